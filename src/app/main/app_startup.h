@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/method_channel.h"
+#include "services/install_identity_boot.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class JsonFilePreferenceStore;
+class QMainWindow;
+
+// Start-up of the application inside the host's window: installs the
+// application view, then runs the start-up steps in their fixed order.
+class AppStartup final : public QObject {
+    Q_OBJECT
+
+public:
+    AppStartup(QMainWindow* window, MethodChannelMessenger* messenger, QObject* parent);
+    ~AppStartup() override;
+
+    void start();
+
+    [[nodiscard]] const std::optional<InstallIdentityBoot>& identityBoot() const { return _identityBoot; }
+
+signals:
+    void identityBooted();
+
+private:
+    QCoro::Task<> run();
+
+    QPointer<QMainWindow> _window;
+    MethodChannelMessenger* _messenger;
+    MethodChannel _launchChannel;
+    std::unique_ptr<JsonFilePreferenceStore> _preferences;
+    std::optional<InstallIdentityBoot> _identityBoot;
+};

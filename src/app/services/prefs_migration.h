@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class PreferenceStore;
+
+// Preferences that once lived under the earlier product's key names.
+namespace PrefsMigration {
+// The legacy key of a registered current key; none for any other key.
+[[nodiscard]] std::optional<QString> legacyKeyFor(const QString& key);
+}  // namespace PrefsMigration
+
+// Copies the legacy value into `key` when `key` is absent, then removes the legacy key.
+// Raises `ArgumentError` for an unregistered key; raises `StateError` for an
+// unmigratable value (the legacy key then stays) or a failed write.
+QCoro::Task<> migrateLegacyPrefKey(PreferenceStore& store, QString key);
+QCoro::Task<std::optional<QString>> migratedGetString(PreferenceStore& store, QString key);
+// Clears the live theme under its current and its legacy key.
+QCoro::Task<> removeWithLegacy(PreferenceStore& store);

@@ -1,0 +1,14 @@
+#include "utils/json_document.h"
+
+JsonDocument JsonDocument::parse(std::string_view text)
+{
+    JsonDocument document;
+    document._parser = std::make_unique<simdjson::dom::parser>();
+    const auto result = document._parser->parse(text.data(), text.size(), true);
+    if (result.error()) {
+        document._error = DecodeError{DecodeError::Code::Malformed, {}, simdjson::error_message(result.error())};
+        return document;
+    }
+    document._root = result.value_unsafe();
+    return document;
+}

@@ -1,0 +1,309 @@
+#include "utils/json_object_reader.h"
+
+#include "utils/json_type_names.h"
+
+#include <cmath>
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+namespace {
+
+bool isInteger(element value)
+{
+    return value.type() == element_type::INT64 || value.type() == element_type::UINT64;
+}
+
+bool isNumber(element value)
+{
+    return isInteger(value) || value.type() == element_type::DOUBLE;
+}
+
+qint64 integerOf(element value)
+{
+    if (value.type() == element_type::UINT64) {
+        const uint64_t big = value.get_uint64().value_unsafe();
+        return big > uint64_t(INT64_MAX) ? INT64_MAX : qint64(big);
+    }
+    return value.get_int64().value_unsafe();
+}
+
+double numberOf(element value)
+{
+    if (value.type() == element_type::DOUBLE)
+        return value.get_double().value_unsafe();
+    if (value.type() == element_type::UINT64)
+        return double(value.get_uint64().value_unsafe());
+    return double(value.get_int64().value_unsafe());
+}
+
+std::optional<qint64> truncatedWholeNumber(element value)
+{
+    if (isInteger(value))
+        return integerOf(value);
+    const double real = value.get_double().value_unsafe();
+    if (!std::isfinite(real) || real >= 9.2e18 || real <= -9.2e18)
+        return std::nullopt;
+    return qint64(std::trunc(real));
+}
+
+}  // namespace
+
+QString jsonQString(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+JsonObjectReader::JsonObjectReader(simdjson::dom::object object, std::string path)
+    : _object(object)
+    , _path(std::move(path))
+{
+}
+
+Expected<JsonObjectReader, DecodeError> JsonObjectReader::of(element value, std::string path)
+{
+    if (value.type() != element_type::OBJECT)
+        return DecodeError{DecodeError::Code::WrongType, path.empty() ? std::string("(root)") : path,
+                           "expected object, got " + std::string(JsonTypeNames::of(value))};
+    return JsonObjectReader(value.get_object().value_unsafe(), std::move(path));
+}
+
+std::string JsonObjectReader::fieldPath(std::string_view key) const
+{
+    if (_path.empty())
+        return std::string(key);
+    std::string full = _path;
+    full += '.';
+    full += key;
+    return full;
+}
+
+std::optional<element> JsonObjectReader::field(std::string_view key) const
+{
+    element value;
+    if (_object.at_key(key).get(value) != simdjson::SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+bool JsonObjectReader::contains(std::string_view key) const
+{
+    return field(key).has_value();
+}
+
+bool JsonObjectReader::has(std::string_view key) const
+{
+    const auto value = field(key);
+    return value && !value->is_null();
+}
+
+void JsonObjectReader::fail(DecodeError::Code code, std::string_view key, std::string detail)
+{
+    if (!_error)
+        _error = DecodeError{code, fieldPath(key), std::move(detail)};
+}
+
+void JsonObjectReader::failWrongType(std::string_view key, element found, std::string_view expected)
+{
+    fail(DecodeError::Code::WrongType, key,
+         "expected " + std::string(expected) + ", got " + std::string(JsonTypeNames::of(found)));
+}
+
+std::optional<element> JsonObjectReader::requireField(std::string_view key)
+{
+    const auto value = field(key);
+    if (!value || value->is_null()) {
+        fail(DecodeError::Code::Missing, key);
+        return std::nullopt;
+    }
+    return value;
+}
+
+QString JsonObjectReader::requiredString(std::string_view key)
+{
+    const auto value = requireField(key);
+    if (!value)
+        return {};
+    if (!value->is_string()) {
+        failWrongType(key, *value, JsonTypeNames::kString);
+        return {};
+    }
+    return jsonQString(value->get_string().value_unsafe());
+}
+
+std::string JsonObjectReader::requiredUtf8(std::string_view key)
+{
+    const auto value = requireField(key);
+    if (!value)
+        return {};
+    if (!value->is_string()) {
+        failWrongType(key, *value, JsonTypeNames::kString);
+        return {};
+    }
+    return std::string(value->get_string().value_unsafe());
+}
+
+qint64 JsonObjectReader::requiredInt(std::string_view key)
+{
+    const auto value = requireField(key);
+    if (!value)
+        return 0;
+    if (!isInteger(*value)) {
+        failWrongType(key, *value, JsonTypeNames::kInteger);
+        return 0;
+    }
+    return integerOf(*value);
+}
+
+double JsonObjectReader::requiredNumber(std::string_view key)
+{
+    const auto value = requireField(key);
+    if (!value)
+        return 0;
+    if (!isNumber(*value)) {
+        failWrongType(key, *value, "number");
+        return 0;
+    }
+    return numberOf(*value);
+}
+
+qint64 JsonObjectReader::requiredWholeNumber(std::string_view key)
+{
+    const auto value = requireField(key);
+    if (!value)
+        return 0;
+    if (!isNumber(*value)) {
+        failWrongType(key, *value, "number");
+        return 0;
+    }
+    const auto whole = truncatedWholeNumber(*value);
+    if (!whole) {
+        fail(DecodeError::Code::InvalidValue, key, "out of range");
+        return 0;
+    }
+    return *whole;
+}
+
+bool JsonObjectReader::requiredBool(std::string_view key)
+{
+    const auto value = requireField(key);
+    if (!value)
+        return false;
+    if (!value->is_bool()) {
+        failWrongType(key, *value, JsonTypeNames::kBoolean);
+        return false;
+    }
+    return value->get_bool().value_unsafe();
+}
+
+simdjson::dom::object JsonObjectReader::requiredObject(std::string_view key)
+{
+    const auto value = requireField(key);
+    if (!value)
+        return {};
+    if (!value->is_object()) {
+        failWrongType(key, *value, JsonTypeNames::kObject);
+        return {};
+    }
+    return value->get_object().value_unsafe();
+}
+
+simdjson::dom::array JsonObjectReader::requiredArray(std::string_view key)
+{
+    const auto value = requireField(key);
+    if (!value)
+        return {};
+    if (!value->is_array()) {
+        failWrongType(key, *value, JsonTypeNames::kArray);
+        return {};
+    }
+    return value->get_array().value_unsafe();
+}
+
+QStringList JsonObjectReader::requiredStringList(std::string_view key)
+{
+    const auto array = requiredArray(key);
+    if (failed())
+        return {};
+    QStringList list;
+    list.reserve(qsizetype(array.size()));
+    std::size_t index = 0;
+    for (element item : array) {
+        if (!item.is_string()) {
+            failWrongType(std::string(key) + "[" + std::to_string(index) + "]", item, JsonTypeNames::kString);
+            return {};
+        }
+        list.append(jsonQString(item.get_string().value_unsafe()));
+        ++index;
+    }
+    return list;
+}
+
+std::optional<QString> JsonObjectReader::optionalString(std::string_view key) const
+{
+    const auto value = field(key);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return jsonQString(value->get_string().value_unsafe());
+}
+
+std::optional<qint64> JsonObjectReader::optionalInt(std::string_view key) const
+{
+    const auto value = field(key);
+    if (!value || !isInteger(*value))
+        return std::nullopt;
+    return integerOf(*value);
+}
+
+std::optional<double> JsonObjectReader::optionalNumber(std::string_view key) const
+{
+    const auto value = field(key);
+    if (!value || !isNumber(*value))
+        return std::nullopt;
+    return numberOf(*value);
+}
+
+std::optional<qint64> JsonObjectReader::optionalWholeNumber(std::string_view key) const
+{
+    const auto value = field(key);
+    if (!value || !isNumber(*value))
+        return std::nullopt;
+    return truncatedWholeNumber(*value);
+}
+
+std::optional<bool> JsonObjectReader::optionalBool(std::string_view key) const
+{
+    const auto value = field(key);
+    if (!value || !value->is_bool())
+        return std::nullopt;
+    return value->get_bool().value_unsafe();
+}
+
+std::optional<simdjson::dom::object> JsonObjectReader::optionalObject(std::string_view key) const
+{
+    const auto value = field(key);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return value->get_object().value_unsafe();
+}
+
+std::optional<simdjson::dom::array> JsonObjectReader::optionalArray(std::string_view key) const
+{
+    const auto value = field(key);
+    if (!value || !value->is_array())
+        return std::nullopt;
+    return value->get_array().value_unsafe();
+}
+
+std::optional<QStringList> JsonObjectReader::optionalStringList(std::string_view key) const
+{
+    const auto array = optionalArray(key);
+    if (!array)
+        return std::nullopt;
+    QStringList list;
+    for (element item : *array) {
+        if (item.is_string())
+            list.append(jsonQString(item.get_string().value_unsafe()));
+    }
+    return list;
+}

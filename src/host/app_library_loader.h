@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLibrary>
+#include <QString>
+
+#include <memory>
+
+class MethodChannelMessenger;
+class QMainWindow;
+
+// Loads the application library at run time and hands it the window and the
+// messenger through its one exported entry point.
+class AppLibraryLoader final {
+public:
+    // The library beside the running program, unless QUORBEL_APP_LIBRARY names another.
+    [[nodiscard]] static QString defaultLibraryPath();
+
+    // Answers an empty text on success, else why the library could not be attached.
+    QString attach(const QString& libraryPath, QMainWindow* window, MethodChannelMessenger* messenger);
+
+private:
+    std::unique_ptr<QLibrary> _library;
+};

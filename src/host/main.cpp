@@ -1,0 +1,27 @@
+#include "app_library_loader.h"
+#include "host_main_window.h"
+#include "platform/local_method_channel_messenger.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quorbel"));
+    QApplication::setApplicationName(QStringLiteral("Quorbel"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    LocalMethodChannelMessenger messenger;
+    HostMainWindow window(&messenger);
+    AppLibraryLoader loader;
+    QString failure;
+    window.installApplication([&] { failure = loader.attach(AppLibraryLoader::defaultLibraryPath(), &window, &messenger); });
+    if (!failure.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Quorbel"),
+                              QStringLiteral("The application could not start: %1").arg(failure));
+        return 1;
+    }
+    window.show();
+    return application.exec();
+}
