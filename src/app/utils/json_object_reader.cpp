@@ -119,6 +119,14 @@ std::optional<element> JsonObjectReader::requireField(std::string_view key)
     return value;
 }
 
+std::optional<element> JsonObjectReader::presentField(std::string_view key) const
+{
+    const auto value = field(key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    return value;
+}
+
 QString JsonObjectReader::requiredString(std::string_view key)
 {
     const auto value = requireField(key);
@@ -306,4 +314,67 @@ std::optional<QStringList> JsonObjectReader::optionalStringList(std::string_view
             list.append(jsonQString(item.get_string().value_unsafe()));
     }
     return list;
+}
+
+std::optional<QString> JsonObjectReader::strictOptionalString(std::string_view key)
+{
+    const auto value = presentField(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string()) {
+        failWrongType(key, *value, JsonTypeNames::kString);
+        return std::nullopt;
+    }
+    return jsonQString(value->get_string().value_unsafe());
+}
+
+std::optional<double> JsonObjectReader::strictOptionalNumber(std::string_view key)
+{
+    const auto value = presentField(key);
+    if (!value)
+        return std::nullopt;
+    if (!isNumber(*value)) {
+        failWrongType(key, *value, "number");
+        return std::nullopt;
+    }
+    return numberOf(*value);
+}
+
+std::optional<qint64> JsonObjectReader::strictOptionalWholeNumber(std::string_view key)
+{
+    const auto value = presentField(key);
+    if (!value)
+        return std::nullopt;
+    if (!isNumber(*value)) {
+        failWrongType(key, *value, "number");
+        return std::nullopt;
+    }
+    const auto whole = truncatedWholeNumber(*value);
+    if (!whole)
+        fail(DecodeError::Code::InvalidValue, key, "out of range");
+    return whole;
+}
+
+std::optional<simdjson::dom::object> JsonObjectReader::strictOptionalObject(std::string_view key)
+{
+    const auto value = presentField(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_object()) {
+        failWrongType(key, *value, JsonTypeNames::kObject);
+        return std::nullopt;
+    }
+    return value->get_object().value_unsafe();
+}
+
+std::optional<simdjson::dom::array> JsonObjectReader::strictOptionalArray(std::string_view key)
+{
+    const auto value = presentField(key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_array()) {
+        failWrongType(key, *value, JsonTypeNames::kArray);
+        return std::nullopt;
+    }
+    return value->get_array().value_unsafe();
 }

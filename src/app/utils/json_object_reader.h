@@ -58,11 +58,20 @@ public:
     // Only the text members of an array; none when the key holds no array.
     [[nodiscard]] std::optional<QStringList> optionalStringList(std::string_view key) const;
 
+    // Absent or null give no value, like `optional…`; a present value of another
+    // type fails like a `required…` read.
+    std::optional<QString> strictOptionalString(std::string_view key);
+    std::optional<double> strictOptionalNumber(std::string_view key);
+    std::optional<qint64> strictOptionalWholeNumber(std::string_view key);
+    std::optional<simdjson::dom::object> strictOptionalObject(std::string_view key);
+    std::optional<simdjson::dom::array> strictOptionalArray(std::string_view key);
+
     // Records an error found by the decoder itself (an out-of-range value, say).
     void fail(DecodeError::Code code, std::string_view key, std::string detail = {});
 
 private:
     std::optional<simdjson::dom::element> requireField(std::string_view key);
+    std::optional<simdjson::dom::element> presentField(std::string_view key) const;
     void failWrongType(std::string_view key, simdjson::dom::element found, std::string_view expected);
 
     simdjson::dom::object _object;

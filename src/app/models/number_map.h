@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <simdjson.h>
+
+#include <optional>
+#include <utility>
+
+// Named reals in the order received, read leniently: only the members whose
+// value is a JSON number are kept, and a value that is no object gives none.
+class NumberMap final {
+public:
+    using Entry = std::pair<QString, double>;
+
+    NumberMap() = default;
+    explicit NumberMap(QList<Entry> entries) : _entries(std::move(entries)) {}
+
+    static NumberMap fromJson(simdjson::dom::element json);
+
+    [[nodiscard]] const QList<Entry>& entries() const { return _entries; }
+    [[nodiscard]] bool isEmpty() const { return _entries.isEmpty(); }
+    [[nodiscard]] std::optional<double> value(const QString& name) const;
+
+    bool operator==(const NumberMap&) const = default;
+
+private:
+    QList<Entry> _entries;
+};

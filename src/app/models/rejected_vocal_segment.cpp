@@ -1,0 +1,17 @@
+#include "models/rejected_vocal_segment.h"
+
+#include "utils/json_object_reader.h"
+
+Expected<RejectedVocalSegment, DecodeError> RejectedVocalSegment::fromJson(simdjson::dom::element json)
+{
+    auto opened = JsonObjectReader::of(json);
+    if (!opened)
+        return opened.error();
+    JsonObjectReader& reader = *opened;
+    RejectedVocalSegment segment;
+    segment.clipId = reader.requiredString("clip_id");
+    segment.segmentIndex = reader.requiredWholeNumber("segment_index");
+    if (reader.failed())
+        return reader.error();
+    return segment;
+}

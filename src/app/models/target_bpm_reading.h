@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <simdjson.h>
+
+#include <optional>
+
+// The target tempo as the engine reports it.
+struct TargetBpmReading {
+    QString mode;  // "fixed", "auto", or the engine's own mode text
+    std::optional<double> bpm;
+
+    // Lenient: the tempo is `target_bpm` when it is a number; the mode is
+    // `mode` when it is a string, else "fixed" with a tempo and "auto" without.
+    static TargetBpmReading fromResponse(simdjson::dom::element reply);
+
+    [[nodiscard]] bool isAuto() const { return mode != QStringLiteral("fixed"); }
+    [[nodiscard]] QString toString() const;
+    bool operator==(const TargetBpmReading&) const = default;
+};

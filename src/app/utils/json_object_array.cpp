@@ -1,0 +1,15 @@
+#include "utils/json_object_array.h"
+
+std::string arrayElementPath(std::string_view key, std::size_t index)
+{
+    std::string path(key);
+    path += '[';
+    path += std::to_string(index);
+    path += ']';
+    return path;
+}
+
+void failNested(JsonObjectReader& reader, const std::string& parentKey, const DecodeError& inner)
+{
+    reader.fail(inner.code, inner.field.empty() ? parentKey : parentKey + "." + inner.field, inner.detail);
+}

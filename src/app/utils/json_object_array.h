@@ -1,0 +1,54 @@
+#pragma once
+
+#include "utils/decode_error.h"
+#include "utils/json_object_reader.h"
+#include "utils/json_type_names.h"
+
+#include <QList>
+
+#include <simdjson.h>
+
+#include <string>
+#include <string_view>
+
+// The path of one element of the array under `key`: "words[3]".
+[[nodiscard]] std::string arrayElementPath(std::string_view key, std::size_t index);
+
+// Fails `reader` with the error of a record nested under `parentKey`, so the
+// message names the full path ("main_vocal_lines[2].text"). Nested decoders
+// report paths relative to their own object; the prefix is only built when a
+// decode fails, which keeps the success path free of string work.
+void failNested(JsonObjectReader& reader, const std::string& parentKey, const DecodeError& inner);
+
+enum class NonObjectElements { Fail, Skip };
+
+// Decodes the elements of `array` (the value of `key`) in order with
+// `decode(simdjson::dom::element) -> Expected<T, DecodeError>`. The first
+// element that `decode` refuses, or that is not an object when `nonObjects` is
+// `Fail`, fails `reader` with that element's path and gives an empty list.
+template <typename T, typename Decode>
+QList<T> decodeObjectArray(JsonObjectReader& reader, std::string_view key, simdjson::dom::array array,
+                           Decode&& decode, NonObjectElements nonObjects = NonObjectElements::Fail)
+{
+    QList<T> items;
+    items.reserve(qsizetype(array.size()));
+    std::size_t index = 0;
+    for (simdjson::dom::element item : array) {
+        if (!item.is_object()) {
+            if (nonObjects == NonObjectElements::Fail) {
+                reader.fail(DecodeError::Code::WrongType, arrayElementPath(key, index),
+                            "expected object, got " + std::string(JsonTypeNames::of(item)));
+                return {};
+            }
+        } else {
+            auto decoded = decode(item);
+            if (!decoded.ok()) {
+                failNested(reader, arrayElementPath(key, index), decoded.error());
+                return {};
+            }
+            items.append(std::move(decoded).value());
+        }
+        ++index;
+    }
+    return items;
+}
