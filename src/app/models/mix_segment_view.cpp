@@ -4,6 +4,12 @@
 
 Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json)
 {
+    JsonStringPool strings;
+    return fromJson(json, strings);
+}
+
+Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json, JsonStringPool& strings)
+{
     auto opened = JsonObjectReader::of(json);
     if (!opened)
         return opened.error();
@@ -11,26 +17,28 @@ Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::el
     MixSegmentView segment;
     segment.startDownbeat = reader.requiredNumber("start_downbeat");
     segment.downbeats = reader.requiredNumber("downbeats");
-    segment.instrumentalClipId = reader.requiredString("instrumental_clip_id");
+    segment.instrumentalClipId = strings.text(reader.requiredStringView("instrumental_clip_id"));
     segment.isTransition = reader.requiredBool("is_transition");
     segment.bpm = reader.requiredNumber("bpm");
-    segment.fromClipId = reader.strictOptionalString("from_clip_id");
-    segment.toClipId = reader.strictOptionalString("to_clip_id");
+    segment.fromClipId = strings.text(reader.strictOptionalStringView("from_clip_id"));
+    segment.toClipId = strings.text(reader.strictOptionalStringView("to_clip_id"));
     segment.fromBpm = reader.strictOptionalNumber("from_bpm");
     segment.toBpm = reader.strictOptionalNumber("to_bpm");
     segment.compsegIndex = reader.requiredWholeNumber("compseg_index");
-    segment.segmentType = reader.strictOptionalString("segment_type");
+    segment.segmentType = strings.text(reader.strictOptionalStringView("segment_type"));
     if (reader.failed())
         return reader.error();
 
     if (const auto mains = reader.strictOptionalArray("secondary_mains"))
-        segment.secondaryMains = decodeObjectArray<SecondaryMainView>(reader, "secondary_mains", *mains,
-                                                                      SecondaryMainView::fromJson);
-    const auto readLines = [&reader](std::string_view key) -> QList<VocalLineView> {
+        segment.secondaryMains = decodeObjectArray<SecondaryMainView>(
+            reader, "secondary_mains", *mains,
+            [&strings](auto item) { return SecondaryMainView::fromJson(item, strings); });
+    const auto readLines = [&reader, &strings](std::string_view key) -> QList<VocalLineView> {
         const simdjson::dom::array lines = reader.requiredArray(key);
         if (reader.failed())
             return {};
-        return decodeObjectArray<VocalLineView>(reader, key, lines, VocalLineView::fromJson);
+        return decodeObjectArray<VocalLineView>(
+            reader, key, lines, [&strings](auto item) { return VocalLineView::fromJson(item, strings); });
     };
     segment.mainVocalLines = readLines("main_vocal_lines");
     segment.sectionVocalLines = readLines("section_vocal_lines");
@@ -40,7 +48,8 @@ Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::el
 
     if (const auto rejected = reader.strictOptionalArray("rejected_vocal_segments"))
         segment.rejectedVocalSegments = decodeObjectArray<RejectedVocalSegment>(
-            reader, "rejected_vocal_segments", *rejected, RejectedVocalSegment::fromJson);
+            reader, "rejected_vocal_segments", *rejected,
+            [&strings](auto item) { return RejectedVocalSegment::fromJson(item, strings); });
     if (reader.failed())
         return reader.error();
 
@@ -50,7 +59,7 @@ Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::el
                         "expected object, got " + std::string(JsonTypeNames::of(*seamValue)));
             return reader.error();
         }
-        auto seam = SeamView::fromJson(*seamValue);
+        auto seam = SeamView::fromJson(*seamValue, strings);
         if (!seam) {
             failNested(reader, "seam", seam.error());
             return reader.error();
@@ -58,6 +67,14 @@ Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::el
         segment.seam = std::move(seam).value();
     }
     return segment;
+}
+
+QList<MixSegmentView> MixSegmentView::listFromJson(JsonObjectReader& reader, std::string_view key,
+                                                   simdjson::dom::array segments)
+{
+    JsonStringPool strings;
+    return decodeObjectArray<MixSegmentView>(reader, key, segments,
+                                             [&strings](auto item) { return fromJson(item, strings); });
 }
 
 bool MixSegmentView::isTransitionFriendly() const

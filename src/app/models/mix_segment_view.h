@@ -6,6 +6,8 @@
 #include "models/vocal_line_view.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_object_reader.h"
+#include "utils/json_string_pool.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +41,14 @@ struct MixSegmentView {
     // Strict: a missing or mistyped key, or any element of its lists that does
     // not decode, fails the whole section with the key's path.
     static Expected<MixSegmentView, DecodeError> fromJson(simdjson::dom::element json);
+    // Shares repeated texts (clip ids, lane ids) through `strings` while one document is decoded.
+    static Expected<MixSegmentView, DecodeError> fromJson(simdjson::dom::element json, JsonStringPool& strings);
+
+    // The `key` array of the object read by `reader` as a whole, sharing
+    // repeated texts across all sections: the first section that fails fails
+    // `reader` with its path ("segments[12].bpm") and gives an empty list.
+    static QList<MixSegmentView> listFromJson(JsonObjectReader& reader, std::string_view key,
+                                              simdjson::dom::array segments);
 
     [[nodiscard]] bool isTransitionFriendly() const;
     [[nodiscard]] bool isHighEnergy() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/json_string_pool.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,6 +20,7 @@ public:
     explicit NumberMap(QList<Entry> entries) : _entries(std::move(entries)) {}
 
     static NumberMap fromJson(simdjson::dom::element json);
+    static NumberMap fromJson(simdjson::dom::element json, JsonStringPool& names);
 
     [[nodiscard]] const QList<Entry>& entries() const { return _entries; }
     [[nodiscard]] bool isEmpty() const { return _entries.isEmpty(); }

@@ -4,12 +4,18 @@
 
 Expected<RejectedVocalSegment, DecodeError> RejectedVocalSegment::fromJson(simdjson::dom::element json)
 {
+    JsonStringPool strings;
+    return fromJson(json, strings);
+}
+
+Expected<RejectedVocalSegment, DecodeError> RejectedVocalSegment::fromJson(simdjson::dom::element json, JsonStringPool& strings)
+{
     auto opened = JsonObjectReader::of(json);
     if (!opened)
         return opened.error();
     JsonObjectReader& reader = *opened;
     RejectedVocalSegment segment;
-    segment.clipId = reader.requiredString("clip_id");
+    segment.clipId = strings.text(reader.requiredStringView("clip_id"));
     segment.segmentIndex = reader.requiredWholeNumber("segment_index");
     if (reader.failed())
         return reader.error();

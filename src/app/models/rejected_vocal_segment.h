@@ -2,6 +2,7 @@
 
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_string_pool.h"
 
 #include <QString>
 
@@ -13,5 +14,7 @@ struct RejectedVocalSegment {
     qint64 segmentIndex = 0;
 
     static Expected<RejectedVocalSegment, DecodeError> fromJson(simdjson::dom::element json);
+    // Shares repeated texts (clip ids, lane ids) through `strings` while one document is decoded.
+    static Expected<RejectedVocalSegment, DecodeError> fromJson(simdjson::dom::element json, JsonStringPool& strings);
     bool operator==(const RejectedVocalSegment&) const = default;
 };

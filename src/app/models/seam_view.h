@@ -18,5 +18,7 @@ struct SeamView {
     // No value in, no value out; only a `base_rating` that is present and not a
     // number fails (the maps drop what they cannot read).
     static Expected<std::optional<SeamView>, DecodeError> fromJson(std::optional<simdjson::dom::element> json);
+    static Expected<std::optional<SeamView>, DecodeError> fromJson(std::optional<simdjson::dom::element> json,
+                                                                   JsonStringPool& names);
     bool operator==(const SeamView&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_string_pool.h"
 
 #include <QString>
 
@@ -17,5 +18,7 @@ struct SecondaryMainView {
     qint64 originalIndex = 0;  // identifies the alternative when it is selected
 
     static Expected<SecondaryMainView, DecodeError> fromJson(simdjson::dom::element json);
+    // Shares repeated texts (clip ids, lane ids) through `strings` while one document is decoded.
+    static Expected<SecondaryMainView, DecodeError> fromJson(simdjson::dom::element json, JsonStringPool& strings);
     bool operator==(const SecondaryMainView&) const = default;
 };

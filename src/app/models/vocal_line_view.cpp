@@ -4,22 +4,28 @@
 
 Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::element json)
 {
+    JsonStringPool strings;
+    return fromJson(json, strings);
+}
+
+Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::element json, JsonStringPool& strings)
+{
     auto opened = JsonObjectReader::of(json);
     if (!opened)
         return opened.error();
     JsonObjectReader& reader = *opened;
     VocalLineView line;
-    line.clipId = reader.requiredString("clip_id");
+    line.clipId = strings.text(reader.requiredStringView("clip_id"));
     line.text = reader.requiredString("text");
     line.startDownbeat = reader.requiredNumber("start_downbeat");
     line.endDownbeat = reader.requiredNumber("end_downbeat");
     if (const auto words = reader.strictOptionalArray("words"))
         line.words = decodeObjectArray<WordTiming>(reader, "words", *words, WordTiming::fromJson);
     line.wordQuality = reader.strictOptionalNumber("word_quality").value_or(0.0);
-    line.lane = reader.strictOptionalString("lane");
+    line.lane = strings.text(reader.strictOptionalStringView("lane"));
     line.segrefId = reader.strictOptionalString("segref_id");
     line.lineIndex = reader.strictOptionalWholeNumber("line_index");
-    line.wordSource = reader.strictOptionalString("word_source");
+    line.wordSource = strings.text(reader.strictOptionalStringView("word_source"));
     if (reader.failed())
         return reader.error();
     return line;

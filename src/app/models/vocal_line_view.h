@@ -3,6 +3,7 @@
 #include "models/word_timing.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_string_pool.h"
 
 #include <QList>
 #include <QString>
@@ -26,5 +27,7 @@ struct VocalLineView {
     std::optional<QString> wordSource;
 
     static Expected<VocalLineView, DecodeError> fromJson(simdjson::dom::element json);
+    // Shares repeated texts (clip ids, lane ids) through `strings` while one document is decoded.
+    static Expected<VocalLineView, DecodeError> fromJson(simdjson::dom::element json, JsonStringPool& strings);
     bool operator==(const VocalLineView&) const = default;
 };

@@ -80,10 +80,30 @@ std::string JsonObjectReader::fieldPath(std::string_view key) const
 
 std::optional<element> JsonObjectReader::field(std::string_view key) const
 {
-    element value;
-    if (_object.at_key(key).get(value) != simdjson::SUCCESS)
+    // Decoders mostly read keys in the order the engine writes them, so a
+    // lookup starts just after the previous hit and wraps around: reading an
+    // object in wire order costs one key comparison per field instead of a
+    // scan from the first member each time.
+    if (!_nextSet) {
+        _next = _object.begin();
+        _end = _object.end();
+        _nextSet = true;
+    }
+    const auto search = [this, key](simdjson::dom::object::iterator from,
+                                    simdjson::dom::object::iterator to) -> std::optional<element> {
+        for (auto member = from; member != to; ++member) {
+            if (member.key_equals(key)) {
+                _next = member;
+                ++_next;
+                return member.value();
+            }
+        }
         return std::nullopt;
-    return value;
+    };
+    const auto start = _next;
+    if (auto value = search(start, _end))
+        return value;
+    return search(_object.begin(), start);
 }
 
 bool JsonObjectReader::contains(std::string_view key) const
@@ -129,6 +149,11 @@ std::optional<element> JsonObjectReader::presentField(std::string_view key) cons
 
 QString JsonObjectReader::requiredString(std::string_view key)
 {
+    return jsonQString(requiredStringView(key));
+}
+
+std::string_view JsonObjectReader::requiredStringView(std::string_view key)
+{
     const auto value = requireField(key);
     if (!value)
         return {};
@@ -136,7 +161,7 @@ QString JsonObjectReader::requiredString(std::string_view key)
         failWrongType(key, *value, JsonTypeNames::kString);
         return {};
     }
-    return jsonQString(value->get_string().value_unsafe());
+    return value->get_string().value_unsafe();
 }
 
 std::string JsonObjectReader::requiredUtf8(std::string_view key)
@@ -318,6 +343,14 @@ std::optional<QStringList> JsonObjectReader::optionalStringList(std::string_view
 
 std::optional<QString> JsonObjectReader::strictOptionalString(std::string_view key)
 {
+    const auto text = strictOptionalStringView(key);
+    if (!text)
+        return std::nullopt;
+    return jsonQString(*text);
+}
+
+std::optional<std::string_view> JsonObjectReader::strictOptionalStringView(std::string_view key)
+{
     const auto value = presentField(key);
     if (!value)
         return std::nullopt;
@@ -325,7 +358,7 @@ std::optional<QString> JsonObjectReader::strictOptionalString(std::string_view k
         failWrongType(key, *value, JsonTypeNames::kString);
         return std::nullopt;
     }
-    return jsonQString(value->get_string().value_unsafe());
+    return value->get_string().value_unsafe();
 }
 
 std::optional<double> JsonObjectReader::strictOptionalNumber(std::string_view key)

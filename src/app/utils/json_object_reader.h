@@ -65,6 +65,10 @@ public:
     std::optional<qint64> strictOptionalWholeNumber(std::string_view key);
     std::optional<simdjson::dom::object> strictOptionalObject(std::string_view key);
     std::optional<simdjson::dom::array> strictOptionalArray(std::string_view key);
+    // The same reads of a string as UTF-8 inside the document, for decoders
+    // that share repeated texts (see `JsonStringPool`).
+    std::string_view requiredStringView(std::string_view key);
+    std::optional<std::string_view> strictOptionalStringView(std::string_view key);
 
     // Records an error found by the decoder itself (an out-of-range value, say).
     void fail(DecodeError::Code code, std::string_view key, std::string detail = {});
@@ -75,6 +79,10 @@ private:
     void failWrongType(std::string_view key, simdjson::dom::element found, std::string_view expected);
 
     simdjson::dom::object _object;
+    // Where the next key lookup starts (see `field`).
+    mutable simdjson::dom::object::iterator _next;
+    mutable simdjson::dom::object::iterator _end;
+    mutable bool _nextSet = false;
     std::string _path;
     std::optional<DecodeError> _error;
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+// Shares one QString among repeats of the same text while a document is
+// decoded: clip ids, lane ids and rating names recur thousands of times in a
+// mix reply, and sharing them saves an allocation and a conversion each.
+// Keys are views into the parsed document, so a pool must not outlive it.
+class JsonStringPool final {
+public:
+    [[nodiscard]] QString text(std::string_view utf8);
+    [[nodiscard]] std::optional<QString> text(std::optional<std::string_view> utf8);
+
+private:
+    std::unordered_map<std::string_view, QString> _texts;
+};
