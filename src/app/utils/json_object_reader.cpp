@@ -19,6 +19,21 @@ bool isNumber(element value)
     return isInteger(value) || value.type() == element_type::DOUBLE;
 }
 
+bool isString(element value)
+{
+    return value.is_string();
+}
+
+bool isObject(element value)
+{
+    return value.is_object();
+}
+
+bool isArray(element value)
+{
+    return value.is_array();
+}
+
 qint64 integerOf(element value)
 {
     if (value.type() == element_type::UINT64) {
@@ -166,14 +181,7 @@ std::string_view JsonObjectReader::requiredStringView(std::string_view key)
 
 std::string JsonObjectReader::requiredUtf8(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return {};
-    if (!value->is_string()) {
-        failWrongType(key, *value, JsonTypeNames::kString);
-        return {};
-    }
-    return std::string(value->get_string().value_unsafe());
+    return std::string(requiredStringView(key));
 }
 
 qint64 JsonObjectReader::requiredInt(std::string_view key)
@@ -349,39 +357,33 @@ std::optional<QString> JsonObjectReader::strictOptionalString(std::string_view k
     return jsonQString(*text);
 }
 
-std::optional<std::string_view> JsonObjectReader::strictOptionalStringView(std::string_view key)
+std::optional<element> JsonObjectReader::presentOfType(std::string_view key, bool (*isType)(element),
+                                                       std::string_view typeName)
 {
     const auto value = presentField(key);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_string()) {
-        failWrongType(key, *value, JsonTypeNames::kString);
-        return std::nullopt;
-    }
-    return value->get_string().value_unsafe();
+    if (!value || isType(*value))
+        return value;
+    failWrongType(key, *value, typeName);
+    return std::nullopt;
+}
+
+std::optional<std::string_view> JsonObjectReader::strictOptionalStringView(std::string_view key)
+{
+    const auto value = presentOfType(key, isString, JsonTypeNames::kString);
+    return value ? std::optional(value->get_string().value_unsafe()) : std::nullopt;
 }
 
 std::optional<double> JsonObjectReader::strictOptionalNumber(std::string_view key)
 {
-    const auto value = presentField(key);
-    if (!value)
-        return std::nullopt;
-    if (!isNumber(*value)) {
-        failWrongType(key, *value, "number");
-        return std::nullopt;
-    }
-    return numberOf(*value);
+    const auto value = presentOfType(key, isNumber, "number");
+    return value ? std::optional(numberOf(*value)) : std::nullopt;
 }
 
 std::optional<qint64> JsonObjectReader::strictOptionalWholeNumber(std::string_view key)
 {
-    const auto value = presentField(key);
+    const auto value = presentOfType(key, isNumber, "number");
     if (!value)
         return std::nullopt;
-    if (!isNumber(*value)) {
-        failWrongType(key, *value, "number");
-        return std::nullopt;
-    }
     const auto whole = truncatedWholeNumber(*value);
     if (!whole)
         fail(DecodeError::Code::InvalidValue, key, "out of range");
@@ -390,24 +392,12 @@ std::optional<qint64> JsonObjectReader::strictOptionalWholeNumber(std::string_vi
 
 std::optional<simdjson::dom::object> JsonObjectReader::strictOptionalObject(std::string_view key)
 {
-    const auto value = presentField(key);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_object()) {
-        failWrongType(key, *value, JsonTypeNames::kObject);
-        return std::nullopt;
-    }
-    return value->get_object().value_unsafe();
+    const auto value = presentOfType(key, isObject, JsonTypeNames::kObject);
+    return value ? std::optional(value->get_object().value_unsafe()) : std::nullopt;
 }
 
 std::optional<simdjson::dom::array> JsonObjectReader::strictOptionalArray(std::string_view key)
 {
-    const auto value = presentField(key);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_array()) {
-        failWrongType(key, *value, JsonTypeNames::kArray);
-        return std::nullopt;
-    }
-    return value->get_array().value_unsafe();
+    const auto value = presentOfType(key, isArray, JsonTypeNames::kArray);
+    return value ? std::optional(value->get_array().value_unsafe()) : std::nullopt;
 }

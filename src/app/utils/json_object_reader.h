@@ -76,6 +76,9 @@ public:
 private:
     std::optional<simdjson::dom::element> requireField(std::string_view key);
     std::optional<simdjson::dom::element> presentField(std::string_view key) const;
+    // Present and not null and of the type (else a wrong-type error), or none.
+    std::optional<simdjson::dom::element> presentOfType(std::string_view key, bool (*isType)(simdjson::dom::element),
+                                                        std::string_view typeName);
     void failWrongType(std::string_view key, simdjson::dom::element found, std::string_view expected);
 
     simdjson::dom::object _object;
