@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <stdexcept>
@@ -105,7 +104,6 @@ AppLogSink::AppLogSink(AppLogSessionHeader header, qint64 maxFileBytes, QString 
     , _maxFileBytes(maxFileBytes)
     , _directory(std::move(directory))
     , _clock(clock)
-    , _tail(QtFuture::makeReadyFuture())
 {
 }
 
@@ -146,7 +144,7 @@ QFuture<void> AppLogSink::append(const QString& level, const QString& tag, const
 
     const QString recordLine = JsonWriter::compactText(record) + u'\n';
     RecordWrite write{_directory, fileStem(), jsonLine(headerRow), recordLine.toUtf8(), recordLine.size(), _maxFileBytes};
-    _tail = _tail.then(QThreadPool::globalInstance(), [write = std::move(write), tag] {
+    return _queue.enqueue([write = std::move(write), tag] {
         try {
             writeRecord(write);
         } catch (const std::exception& error) {
@@ -154,12 +152,11 @@ QFuture<void> AppLogSink::append(const QString& level, const QString& tag, const
                 QStringLiteral("AppLogSink.append failed (tag=%1): %2").arg(tag, QString::fromUtf8(error.what())));
         }
     });
-    return _tail;
 }
 
 QFuture<void> AppLogSink::pruneOldSessions()
 {
-    _tail = _tail.then(QThreadPool::globalInstance(), [directory = _directory, stem = fileStem()] {
+    return _queue.enqueue([directory = _directory, stem = fileStem()] {
         try {
             pruneSessions(directory, stem);
         } catch (const std::exception& error) {
@@ -167,5 +164,4 @@ QFuture<void> AppLogSink::pruneOldSessions()
                 QStringLiteral("AppLogSink.pruneOldSessions failed: %1").arg(QString::fromUtf8(error.what())));
         }
     });
-    return _tail;
 }

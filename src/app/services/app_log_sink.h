@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/serial_work_queue.h"
 #include "services/app_log_session_header.h"
 
 #include <QFuture>
@@ -32,9 +33,9 @@ public:
     QFuture<void> pruneOldSessions();
 
     // The completion of the last queued operation.
-    [[nodiscard]] QFuture<void> queueTail() const { return _tail; }
+    [[nodiscard]] QFuture<void> queueTail() const { return _queue.tail(); }
     // Blocks until every queued operation is done (shutdown and tests).
-    void waitForQueue() { _tail.waitForFinished(); }
+    void waitForQueue() { _queue.waitForIdle(); }
 
     [[nodiscard]] std::optional<QString> liveSessionFile() const;
     [[nodiscard]] QString fileStem() const;
@@ -48,6 +49,6 @@ private:
     const qint64 _maxFileBytes;
     const QString _directory;
     Clock& _clock;
-    QFuture<void> _tail;
+    SerialWorkQueue _queue;
     bool _hasAppended = false;
 };

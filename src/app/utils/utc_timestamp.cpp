@@ -5,11 +5,6 @@
 
 namespace {
 
-qint64 floorDiv(qint64 value, qint64 divisor)
-{
-    return value / divisor - ((value % divisor != 0 && value < 0) ? 1 : 0);
-}
-
 int fractionToMicroseconds(const QString& digits)
 {
     if (digits.isEmpty())
@@ -32,9 +27,14 @@ std::optional<int> zoneOffsetSeconds(const QString& zone)
 
 }  // namespace
 
+qint64 UtcTimestamp::floorToMs(qint64 epochUs)
+{
+    return epochUs / 1000 - ((epochUs % 1000 < 0) ? 1 : 0);
+}
+
 QString UtcTimestamp::format(qint64 epochUs)
 {
-    const qint64 epochMs = floorDiv(epochUs, 1000);
+    const qint64 epochMs = floorToMs(epochUs);
     const qint64 micros = epochUs - epochMs * 1000;
     QString text = QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC)
                        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
