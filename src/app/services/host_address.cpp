@@ -1,6 +1,7 @@
 #include "services/host_address.h"
 
 #include "services/host_address_result.h"
+#include "utils/address_text.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -209,15 +210,7 @@ HostAddressResult parseHostAddress(const QString& input)
     if (text.isEmpty())
         return HostAddressResult::failure(sentenceEmpty());
 
-    static const QRegularExpression scheme(QStringLiteral(R"(^[A-Za-z][A-Za-z0-9+.\-]*://)"));
-    text.remove(scheme);
-    if (text.startsWith(QStringLiteral("//")))
-        text.remove(0, 2);
-    static const QRegularExpression pathQueryFragment(QStringLiteral("[/?#]"));
-    const qsizetype cut = text.indexOf(pathQueryFragment);
-    if (cut >= 0)
-        text.truncate(cut);
-    text = text.trimmed();
+    text = AddressText::authorityOf(text);
     if (text.isEmpty())
         return HostAddressResult::failure(sentenceNoAddress());
 

@@ -4,6 +4,7 @@
 #include "platform/debug_console.h"
 #include "platform/preference_store.h"
 #include "services/install_ids.h"
+#include "utils/address_text.h"
 #include "utils/json_document.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
@@ -21,20 +22,10 @@ QString typeName(simdjson::dom::element element)
     return QString::fromUtf8(JsonTypeNames::of(element));
 }
 
-// The key of an address: "host:port" as the engine client dials it, without
-// scheme, path, query or fragment. No default port is added.
+// The key of an address: "host:port" as the engine client dials it.
 QString normalizeAddress(const QString& address)
 {
-    QString key = address.trimmed().toLower();
-    static const QRegularExpression scheme(QStringLiteral(R"(^[a-z][a-z0-9+.\-]*://)"));
-    key.remove(scheme);
-    if (key.startsWith(QStringLiteral("//")))
-        key.remove(0, 2);
-    static const QRegularExpression pathQueryFragment(QStringLiteral("[/?#]"));
-    const qsizetype cut = key.indexOf(pathQueryFragment);
-    if (cut >= 0)
-        key.truncate(cut);
-    return key.trimmed();
+    return AddressText::authorityOf(address.trimmed().toLower());
 }
 
 bool isUsableHostId(const QString& id)
