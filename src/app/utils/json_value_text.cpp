@@ -61,7 +61,11 @@ std::optional<QString> jsonStringMember(simdjson::dom::element object, std::stri
 
 std::optional<QString> jsonTrimmedString(simdjson::dom::element object, std::string_view key)
 {
-    const auto text = jsonStringMember(object, key);
+    return trimmedOrNone(jsonStringMember(object, key));
+}
+
+std::optional<QString> trimmedOrNone(const std::optional<QString>& text)
+{
     if (!text)
         return std::nullopt;
     QString trimmed = text->trimmed();

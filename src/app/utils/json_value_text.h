@@ -18,6 +18,9 @@
 // The text form of a member, or "null" when the member is missing or null.
 [[nodiscard]] QString jsonMemberTextOrNull(simdjson::dom::element object, std::string_view key);
 
+// The text trimmed; none when it is none or blank.
+[[nodiscard]] std::optional<QString> trimmedOrNone(const std::optional<QString>& text);
+
 // A string member as it is; none when it is missing or of another type.
 [[nodiscard]] std::optional<QString> jsonStringMember(simdjson::dom::element object, std::string_view key);
 

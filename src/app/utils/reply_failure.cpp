@@ -11,20 +11,7 @@ std::optional<QString> replyText(const std::optional<simdjson::dom::element>& re
 {
     if (!reply)
         return std::nullopt;
-    const auto text = jsonMemberText(*reply, key);
-    if (!text)
-        return std::nullopt;
-    QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
-}
-
-std::optional<QString> nonEmpty(QString text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
+    return trimmedOrNone(jsonMemberText(*reply, key));
 }
 
 }  // namespace
@@ -43,7 +30,7 @@ ReplyFailure ReplyFailure::fromReply(std::optional<simdjson::dom::element> reply
         auto message = replyText(reply, "message");
         if (!message)
             message = replyText(reply, "error");
-        detail = nonEmpty(FailureCopy::joinDetails({message, replyText(reply, "detail")}).trimmed());
+        detail = trimmedOrNone(FailureCopy::joinDetails({message, replyText(reply, "detail")}));
     }
     return ReplyFailure(replyText(reply, "code"), replyText(reply, "status"), std::move(detail));
 }
