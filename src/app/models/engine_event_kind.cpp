@@ -1,37 +1,58 @@
 #include "models/engine_event_kind.h"
 
 #include <array>
-#include <utility>
 
 namespace {
 
-constexpr std::array<std::pair<EngineEventKind, const char*>, 8> kWireNames = {{
-    {EngineEventKind::queuedDropFulfilled, "queued_drop_fulfilled"},
-    {EngineEventKind::queuedDropSkipped, "queued_drop_skipped"},
-    {EngineEventKind::queuedDropExpired, "queued_drop_expired"},
-    {EngineEventKind::mashupVeto, "mashup_veto"},
-    {EngineEventKind::mashupSaveOverride, "mashup_save_override"},
-    {EngineEventKind::saveRecording, "save_recording"},
-    {EngineEventKind::actionUnacked, "action_unacked"},
-    {EngineEventKind::actionLate, "action_late"},
+struct KindRow {
+    EngineEventKind kind;
+    QStringView wire;
+    QStringView activityLine;
+};
+
+constexpr std::array<KindRow, 8> kRows{{
+    {EngineEventKind::queuedDropFulfilled, u"queued_drop_fulfilled", u"Queued drop played"},
+    {EngineEventKind::queuedDropSkipped, u"queued_drop_skipped", u"Queued drop skipped"},
+    {EngineEventKind::queuedDropExpired, u"queued_drop_expired", u"Queued drop expired"},
+    {EngineEventKind::mashupVeto, u"mashup_veto", u"Pairing rejected"},
+    {EngineEventKind::mashupSaveOverride, u"mashup_save_override", u"Pairing kept"},
+    {EngineEventKind::saveRecording, u"save_recording", u"Recording saved"},
+    {EngineEventKind::actionUnacked, u"action_unacked", u"Tap got no reply"},
+    {EngineEventKind::actionLate, u"action_late", u"Tap reply was slow"},
 }};
+
+constexpr bool rowsFollowTheEnumeration()
+{
+    for (std::size_t index = 0; index < kRows.size(); ++index) {
+        if (std::size_t(kRows[index].kind) != index)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsFollowTheEnumeration(), "rows are looked up by the kind's position");
+
+const KindRow& rowOf(EngineEventKind kind)
+{
+    return kRows[std::size_t(kind)];
+}
 
 }  // namespace
 
-QString engineEventKindWireName(EngineEventKind kind)
+QString EngineEventKinds::wireName(EngineEventKind kind)
 {
-    for (const auto& [member, wireName] : kWireNames) {
-        if (member == kind)
-            return QString::fromLatin1(wireName);
-    }
-    return {};
+    return rowOf(kind).wire.toString();
 }
 
-std::optional<EngineEventKind> engineEventKindFromWire(const QString& wireName)
+std::optional<EngineEventKind> EngineEventKinds::fromWire(QStringView wire)
 {
-    for (const auto& [member, name] : kWireNames) {
-        if (wireName == QLatin1String(name))
-            return member;
+    for (const KindRow& row : kRows) {
+        if (row.wire == wire)
+            return row.kind;
     }
     return std::nullopt;
+}
+
+QString EngineEventKinds::activityLine(EngineEventKind kind)
+{
+    return rowOf(kind).activityLine.toString();
 }

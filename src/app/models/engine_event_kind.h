@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
-// What an engine event records, in this order.
+// What an entry of the engine event log records, in the order of the log's table.
 enum class EngineEventKind {
     queuedDropFulfilled,
     queuedDropSkipped,
@@ -16,7 +17,11 @@ enum class EngineEventKind {
     actionLate,
 };
 
-// The spelling in the event log files ("queued_drop_fulfilled", …).
-[[nodiscard]] QString engineEventKindWireName(EngineEventKind kind);
-// Exact and case-sensitive; none for a spelling of no kind.
-[[nodiscard]] std::optional<EngineEventKind> engineEventKindFromWire(const QString& wireName);
+namespace EngineEventKinds {
+// The spelling used in the event log files and in the text form of an event.
+[[nodiscard]] QString wireName(EngineEventKind kind);
+// The kind of an exact, case-sensitive wire spelling; none for any other text.
+[[nodiscard]] std::optional<EngineEventKind> fromWire(QStringView wire);
+// The line shown for the kind in the recent activity.
+[[nodiscard]] QString activityLine(EngineEventKind kind);
+}  // namespace EngineEventKinds

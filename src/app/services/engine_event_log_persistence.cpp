@@ -100,7 +100,7 @@ std::optional<EngineEvent> tryParseLine(simdjson::dom::parser& parser, const QBy
         return std::nullopt;
     }
     const QString kindText = describe(kind);
-    const std::optional<EngineEventKind> parsedKind = engineEventKindFromWire(kindText);
+    const std::optional<EngineEventKind> parsedKind = EngineEventKinds::fromWire(kindText);
     if (!parsedKind) {
         printOnMainThread(QStringLiteral("%1: skipping JSONL line %2 with unknown kind wire-string: %3")
                               .arg(kLogPrefix)
@@ -191,11 +191,11 @@ QString EngineEventLogPersistence::fileFor(const QString& key) const
 QFuture<void> EngineEventLogPersistence::appendEvent(const EngineEvent& event, const QString& key)
 {
     OrderedJson row = OrderedJson::object();
-    row["kind"] = JsonWriter::utf8(engineEventKindWireName(event.kind));
-    row["timestamp"] = JsonWriter::utf8(UtcTimestamp::format(event.timestamp.toMSecsSinceEpoch() * 1000));
-    row["summary"] = JsonWriter::utf8(clamp(event.summary));
-    if (event.detail)
-        row["detail"] = JsonWriter::utf8(clamp(*event.detail));
+    row["kind"] = JsonWriter::utf8(EngineEventKinds::wireName(event.kind()));
+    row["timestamp"] = JsonWriter::utf8(UtcTimestamp::format(event.timestamp().toMSecsSinceEpoch() * 1000));
+    row["summary"] = JsonWriter::utf8(clamp(event.summary()));
+    if (event.detail())
+        row["detail"] = JsonWriter::utf8(clamp(*event.detail()));
     const QString line = JsonWriter::compactText(row) + u'\n';
     EventWrite write{fileFor(key), line.toUtf8(), line.size(), _maxFileBytes};
     return _queue.enqueue([write = std::move(write), directory = _directory, key] {

@@ -1,5 +1,6 @@
 #include "services/host_address.h"
 
+#include "generated/product_copy.h"
 #include "services/host_address_result.h"
 #include "utils/address_text.h"
 
@@ -16,90 +17,13 @@ namespace {
 
 constexpr int kMaxPort = 65535;
 
-// The one-line sentences of the grammar; those with parameters quote what
-// was typed, every inner double quote belongs to the sentence.
-QString quoted(const QString& text)
-{
-    return u'"' + text + u'"';
-}
-
-QString sentenceEmpty()
-{
-    return QStringLiteral("Enter the host's address, like 192.168.1.5:6789.");
-}
-
-QString sentenceNoAddress()
-{
-    return QStringLiteral("That has no address in it. Enter the host's address, like 192.168.1.5:6789.");
-}
-
-QString hostAddressSpace(const QString& text)
-{
-    return quoted(text) + QStringLiteral(" has a space in it. Remove the space.");
-}
-
-QString sentenceMissingBracket()
-{
-    return QStringLiteral("The address is missing a closing \"]\".");
-}
-
-QString hostAddressAfterBracket(const QString& text)
-{
-    return QStringLiteral("Remove ") + quoted(text) + QStringLiteral(" after the \"]\".");
-}
-
-QString hostAddressTooManyColons(const QString& text)
-{
-    return quoted(text) + QStringLiteral(" has too many \":\" in it. Use an address like 192.168.1.5:6789.");
-}
-
-QString sentenceEmptyHost()
-{
-    return QStringLiteral("The address needs something before the \":\". Use one like 192.168.1.5:6789.");
-}
-
-QString hostAddressPortMissing(const QString& host, const QString& port)
-{
-    return QStringLiteral("The port after ") + quoted(host + u':') + QStringLiteral(" is missing. Use ") + port
-        + u'.';
-}
-
-QString hostAddressPortNotNumber(const QString& text, const QString& port)
-{
-    return quoted(text) + QStringLiteral(" isn't a port number. Use ") + port + u'.';
-}
-
-QString hostAddressPortRange(const QString& port)
-{
-    return QStringLiteral("Port ") + port + QStringLiteral(" isn't valid. Use a number from 1 to 65535.");
-}
-
-QString hostAddressInvalid(const QString& text)
-{
-    return quoted(text) + QStringLiteral(" isn't a valid address. Use one like 192.168.1.5:6789.");
-}
-
-QString hostAddressNotFourNumbers(const QString& text)
-{
-    return quoted(text)
-        + QStringLiteral(" isn't a valid address. It should be four numbers from 0 to 255 separated by dots.");
-}
-
-QString hostAddressOctetRange(const QString& text)
-{
-    return quoted(text) + QStringLiteral(" isn't a valid address. Each of the four numbers must be from 0 to 255.");
-}
-
-QString hostAddressBadCharacter(const QString& character, const QString& text)
-{
-    return quoted(character) + QStringLiteral(" doesn't belong in an address. Check ") + quoted(text)
-        + QStringLiteral(" for a typo.");
-}
-
-QString hostAddressMisplacedDot(const QString& text)
-{
-    return quoted(text) + QStringLiteral(" has a misplaced \".\". Check it for a typo.");
-}
+// The sentences without parameters; those with parameters come from ProductCopy.
+const QString kSentenceEmpty = QStringLiteral("Enter the host's address, like 192.168.1.5:6789.");
+const QString kSentenceNoAddress =
+    QStringLiteral("That has no address in it. Enter the host's address, like 192.168.1.5:6789.");
+const QString kSentenceMissingBracket = QStringLiteral("The address is missing a closing \"]\".");
+const QString kSentenceEmptyHost =
+    QStringLiteral("The address needs something before the \":\". Use one like 192.168.1.5:6789.");
 
 bool isAllDigits(const QString& text)
 {
@@ -156,23 +80,23 @@ std::optional<QString> validateHostOrIpv4(const QString& host)
             return std::nullopt;
         const QStringList parts = host.split(u'.');
         if (parts.size() != 4)
-            return hostAddressNotFourNumbers(host);
+            return ProductCopy::hostAddressNotFourNumbers(host);
         for (const QString& part : parts) {
             bool isInteger = false;
             const int value = part.toInt(&isInteger);
             if (part.isEmpty() || !isInteger || value > 255)
-                return hostAddressOctetRange(host);
+                return ProductCopy::hostAddressOctetRange(host);
         }
-        return hostAddressNotFourNumbers(host);
+        return ProductCopy::hostAddressNotFourNumbers(host);
     }
     for (qsizetype i = 0; i < host.size(); ++i) {
         if (isHostNameCharacter(host[i]))
             continue;
         const bool pair = host[i].isHighSurrogate() && i + 1 < host.size() && host[i + 1].isLowSurrogate();
-        return hostAddressBadCharacter(host.mid(i, pair ? 2 : 1), host);
+        return ProductCopy::hostAddressBadCharacter(host.mid(i, pair ? 2 : 1), host);
     }
     if (host.startsWith(u'.') || host.endsWith(u'.') || host.contains(QStringLiteral("..")))
-        return hostAddressMisplacedDot(host);
+        return ProductCopy::hostAddressMisplacedDot(host);
     return std::nullopt;
 }
 
@@ -184,15 +108,15 @@ std::variant<int, QString> readPort(const QString& portText)
     static const QRegularExpression integer(QStringLiteral("^([+-]?)0*([0-9]+)$"));
     const QRegularExpressionMatch match = integer.match(portText);
     if (!match.hasMatch())
-        return hostAddressPortNotNumber(portText, defaultPort);
+        return ProductCopy::hostAddressPortNotNumber(portText, defaultPort);
     const QString digits = match.captured(2);
     const bool negative = match.captured(1) == QStringLiteral("-") && digits != QStringLiteral("0");
     const QString decimal = negative ? u'-' + digits : digits;
     if (negative || digits.size() > 5)
-        return hostAddressPortRange(decimal);
+        return ProductCopy::hostAddressPortRange(decimal);
     const int port = digits.toInt();
     if (port < 1 || port > kMaxPort)
-        return hostAddressPortRange(decimal);
+        return ProductCopy::hostAddressPortRange(decimal);
     return port;
 }
 
@@ -208,15 +132,15 @@ HostAddressResult parseHostAddress(const QString& input)
 {
     QString text = input.trimmed();
     if (text.isEmpty())
-        return HostAddressResult::failure(sentenceEmpty());
+        return HostAddressResult::failure(kSentenceEmpty);
 
     text = AddressText::authorityOf(text);
     if (text.isEmpty())
-        return HostAddressResult::failure(sentenceNoAddress());
+        return HostAddressResult::failure(kSentenceNoAddress);
 
     for (const QChar c : std::as_const(text)) {
         if (c.isSpace())
-            return HostAddressResult::failure(hostAddressSpace(text));
+            return HostAddressResult::failure(ProductCopy::hostAddressSpace(text));
     }
 
     QString host;
@@ -225,12 +149,12 @@ HostAddressResult parseHostAddress(const QString& input)
     if (text.startsWith(u'[')) {
         const qsizetype close = text.indexOf(u']');
         if (close < 0)
-            return HostAddressResult::failure(sentenceMissingBracket());
+            return HostAddressResult::failure(kSentenceMissingBracket);
         host = text.mid(1, close - 1);
         const QString rest = text.mid(close + 1);
         if (!rest.isEmpty()) {
             if (!rest.startsWith(u':'))
-                return HostAddressResult::failure(hostAddressAfterBracket(rest));
+                return HostAddressResult::failure(ProductCopy::hostAddressAfterBracket(rest));
             portText = rest.mid(1);
         }
         meantAsIpv6 = true;
@@ -246,18 +170,18 @@ HostAddressResult parseHostAddress(const QString& input)
             host = text;
             meantAsIpv6 = true;
         } else {
-            return HostAddressResult::failure(hostAddressTooManyColons(text));
+            return HostAddressResult::failure(ProductCopy::hostAddressTooManyColons(text));
         }
     }
 
     if (host.isEmpty())
-        return HostAddressResult::failure(sentenceEmptyHost());
+        return HostAddressResult::failure(kSentenceEmptyHost);
 
     int port = HostAddress::kDefaultPort;
     if (portText) {
         if (portText->isEmpty())
             return HostAddressResult::failure(
-                hostAddressPortMissing(host, QString::number(HostAddress::kDefaultPort)));
+                ProductCopy::hostAddressPortMissing(host, QString::number(HostAddress::kDefaultPort)));
         const std::variant<int, QString> read = readPort(*portText);
         if (const auto* error = std::get_if<QString>(&read))
             return HostAddressResult::failure(*error);
@@ -266,7 +190,7 @@ HostAddressResult parseHostAddress(const QString& input)
 
     if (meantAsIpv6) {
         if (!isIpv6Literal(host))
-            return HostAddressResult::failure(hostAddressInvalid(host));
+            return HostAddressResult::failure(ProductCopy::hostAddressInvalid(host));
         return HostAddressResult::success(HostAddress{host.toLower(), port, true});
     }
     if (const std::optional<QString> error = validateHostOrIpv4(host))
