@@ -16,6 +16,7 @@ public:
         Busy,           // the engine stayed busy through the retries
         HandshakeHeld,  // the engine build check has not passed yet
         Refused,        // the engine answered with a refusal
+        ReplyRouting,   // a reply arrived but applying it threw
     };
 
     [[nodiscard]] Kind kind() const { return _kind; }

@@ -10,3 +10,14 @@ void MixStore::setWsStatus(const QString& status)
     _wsStatus = status;
     notifyChanged();
 }
+
+void MixStore::setWsServerAddress(const QString& address)
+{
+    _wsServerAddress = address;
+    notifyChanged();
+}
+
+void MixStore::setNeedsLibraryOnboarding(bool value)
+{
+    setAndNotify(_needsLibraryOnboarding, std::optional<bool>(value));
+}

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The live mix as this device sees it. The engine client is the only writer
 // of the connection status; screens count the application as connected
 // exactly when it is `kStatusConnected`.
@@ -24,6 +26,16 @@ public:
     // "connected" after a quick reconnect is still news to the listeners.
     void setWsStatus(const QString& status);
 
+    // The engine address shown while connecting ("host:port").
+    [[nodiscard]] const QString& wsServerAddress() const { return _wsServerAddress; }
+    void setWsServerAddress(const QString& address);
+
+    // None until the engine's capability reply said whether the library needs onboarding.
+    [[nodiscard]] std::optional<bool> needsLibraryOnboarding() const { return _needsLibraryOnboarding; }
+    void setNeedsLibraryOnboarding(bool value);
+
 private:
     QString _wsStatus = kStatusDisconnected;
+    QString _wsServerAddress;
+    std::optional<bool> _needsLibraryOnboarding;
 };
