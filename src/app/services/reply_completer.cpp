@@ -19,7 +19,7 @@ void ReplyCompleter::fail(std::exception_ptr error)
     resumeLater();
 }
 
-EngineFrame ReplyCompleter::await_resume()
+EngineFrame ReplyCompleter::result() const
 {
     if (_error)
         std::rethrow_exception(_error);

@@ -12,17 +12,32 @@
 // the frame handling or clean-up that settled it.
 class ReplyCompleter final {
 public:
+    // What `co_await completer.settled()` waits on: answers the reply or
+    // throws the error. It refers to the completer, which must outlive it.
+    class Awaiter final {
+    public:
+        explicit Awaiter(ReplyCompleter& completer) : _completer(&completer) {}
+        [[nodiscard]] bool await_ready() const noexcept { return _completer->isSettled(); }
+        void await_suspend(std::coroutine_handle<> waiting) { _completer->_waiting = waiting; }
+        EngineFrame await_resume() { return _completer->result(); }
+
+    private:
+        ReplyCompleter* _completer;
+    };
+
+    ReplyCompleter() = default;
+    ReplyCompleter(const ReplyCompleter&) = delete;
+    ReplyCompleter& operator=(const ReplyCompleter&) = delete;
+
     [[nodiscard]] bool isSettled() const { return _reply.has_value() || _error != nullptr; }
 
     void complete(EngineFrame reply);
     void fail(std::exception_ptr error);
 
-    // Awaited as `co_await completer`: answers the reply or throws the error.
-    [[nodiscard]] bool await_ready() const noexcept { return isSettled(); }
-    void await_suspend(std::coroutine_handle<> waiting) { _waiting = waiting; }
-    EngineFrame await_resume();
+    [[nodiscard]] Awaiter settled() { return Awaiter(*this); }
 
 private:
+    EngineFrame result() const;
     void resumeLater();
 
     std::optional<EngineFrame> _reply;

@@ -150,11 +150,12 @@ QCoro::Task<EngineFrame> WebSocketService::sendRequest(OrderedJson frame, std::c
     if (isLong)
         ++_longRequestsInFlight;
     try {
-        EngineFrame first = co_await sendWithBusyRetry(frame, timeout);
-        EngineFrame result = self ? co_await withGuestReregisterRetry(std::move(frame), timeout, std::move(first)) : first;
+        std::optional<EngineFrame> result = co_await sendWithBusyRetry(frame, timeout);
+        if (self)
+            result = co_await withGuestReregisterRetry(std::move(frame), timeout, *result);
         if (self && isLong)
             self->endLongRequest();
-        co_return result;
+        co_return *result;
     } catch (...) {
         if (self && isLong)
             self->endLongRequest();
@@ -169,9 +170,10 @@ void WebSocketService::endLongRequest()
 
 QCoro::Task<EngineFrame> WebSocketService::sendWithBusyRetry(OrderedJson frame, std::chrono::milliseconds timeout)
 {
+    // After each suspension the client (and the clock it was given) may be
+    // gone: `self` is checked before either is touched again.
     QPointer<WebSocketService> self(this);
-    Clock& clock = _clock;
-    const qint64 start = clock.monotonicMs();
+    const qint64 start = _clock.monotonicMs();
     const qint64 deadline = start + timeout.count();
     const bool keepsId = keepsIdAcrossRetries(frame);
     std::optional<QString> keptId;
@@ -180,39 +182,39 @@ QCoro::Task<EngineFrame> WebSocketService::sendWithBusyRetry(OrderedJson frame, 
 
     int ordinal = 1;  // of the next busy reply
     std::optional<QString> lastHeldBy;
-    while (clock.monotonicMs() < deadline) {
+    while (true) {
         if (!self)
             throw WebSocketDisconnectedException();
+        if (self->_clock.monotonicMs() >= deadline)
+            throw RequestTimeoutException();
         QString id;
         if (keepsId) {
             if (!keptId)
-                keptId = _framer.takeId(OutboundFramer::kRequestPrefix);
+                keptId = self->_framer.takeId(OutboundFramer::kRequestPrefix);
             id = *keptId;
         } else {
-            id = _framer.takeId(OutboundFramer::kRequestPrefix);
+            id = self->_framer.takeId(OutboundFramer::kRequestPrefix);
         }
-        const EngineFrame reply = co_await dispatchOnce(frame, id, deadline - clock.monotonicMs());
-        if (reply.text("status") != kProcessing || !reply.memberText("retry_hint"))
+        const EngineFrame reply = co_await self->dispatchOnce(frame, id, deadline - self->_clock.monotonicMs());
+        if (reply.text("status") != kProcessing || !reply.memberText("retry_hint") || !self)
             co_return reply;
 
         std::optional<QString> heldBy = reply.memberText("held_by");
         if (!heldBy)
             heldBy = lastHeldBy;
         const qint64 waitMs = busyWaitMs(reply);
-        const qint64 now = clock.monotonicMs();
+        const qint64 now = self->_clock.monotonicMs();
         if (ordinal == kBusyRepliesBeforeGivingUp || now + waitMs >= start + kBusyRetryWindowMs || now + waitMs >= deadline)
             throw BusyRejectException(heldBy);
-        co_await clock.sleep(waitMs);
+        co_await self->_clock.sleep(waitMs);
         ++ordinal;
         lastHeldBy = heldBy;
     }
-    throw RequestTimeoutException();
 }
 
 QCoro::Task<EngineFrame> WebSocketService::dispatchOnce(OrderedJson frame, QString id, qint64 timeoutMs)
 {
     QPointer<WebSocketService> self(this);
-    Clock& clock = _clock;
     const auto completer = std::make_shared<ReplyCompleter>();
     _pending.insert(id, completer);
     OrderedJson attempt = frame;
@@ -228,19 +230,22 @@ QCoro::Task<EngineFrame> WebSocketService::dispatchOnce(OrderedJson frame, QStri
     }
 
     const QString action = actionText(frame);
-    const Clock::TimerId timer = clock.schedule(timeoutMs * 1000, [self, id, completer, action, timeoutMs] {
+    const Clock::TimerId timer = _clock.schedule(timeoutMs * 1000, [self, id, completer, action, timeoutMs] {
         if (completer->isSettled())
             return;
         if (self)
             self->expireRequest(id, completer, action, timeoutMs);
         completer->fail(std::make_exception_ptr(RequestTimeoutException()));
     });
+    // The clock is only touched while the client lives: it may be gone with it.
     try {
-        EngineFrame reply = co_await *completer;
-        clock.cancel(timer);
+        EngineFrame reply = co_await completer->settled();
+        if (self)
+            self->_clock.cancel(timer);
         co_return reply;
     } catch (...) {
-        clock.cancel(timer);
+        if (self)
+            self->_clock.cancel(timer);
         throw;
     }
 }
@@ -272,7 +277,8 @@ QCoro::Task<EngineFrame> WebSocketService::withGuestReregisterRetry(OrderedJson 
     }
     if (!registered || !self)
         co_return first;
-    co_return co_await sendWithBusyRetry(std::move(frame), timeout);
+    EngineFrame second = co_await sendWithBusyRetry(std::move(frame), timeout);
+    co_return second;
 }
 
 void WebSocketService::throwIfRequestRefused(const EngineFrame& reply, const QString& action, const QString& subject)
