@@ -1,0 +1,12 @@
+#include "state/mix_store.h"
+
+MixStore::MixStore(QObject* parent)
+    : ChangeNotifier(parent)
+{
+}
+
+void MixStore::setWsStatus(const QString& status)
+{
+    _wsStatus = status;
+    notifyChanged();
+}
