@@ -3,7 +3,7 @@
 #include "utils/json_object_reader.h"
 #include "utils/json_or_null.h"
 #include "utils/json_string_list.h"
-#include "utils/json_text_form.h"
+#include "utils/json_value_text.h"
 
 using simdjson::dom::element;
 
@@ -129,7 +129,7 @@ ClipCompletion decodeRecord(const JsonObjectReader& completion)
     record.analysisUpgradeAvailable = problems.optionalFlag(whole, "analysis_upgrade_available").value_or(false);
     record.features = problems.requireFlag(whole, "features");
     if (const auto needs = completion.optionalArray("needs"))
-        record.needs = jsonTextForms(*needs);
+        record.needs = jsonValueTexts(*needs);
     else
         problems.note("needs");
     record.stems.capabilityOk = problems.optionalFlag(stemsPart, "capability_ok");
@@ -147,7 +147,7 @@ ClipCompletion decodeRecord(const JsonObjectReader& completion)
     record.steering.shortfallCode = problems.optionalText(steeringPart, "shortfall_code");
     if (steeringPart) {
         if (const auto stages = steeringPart->optionalArray("shortfall_stages"))
-            record.steering.shortfallStages = jsonTextForms(*stages);
+            record.steering.shortfallStages = jsonValueTexts(*stages);
     }
     record.owedBy = problems.requireText(whole, "owed_by");
     record.notBefore.reason = problems.optionalText(notBeforePart, "reason");
@@ -175,7 +175,7 @@ std::optional<ClipCompletion> ClipCompletion::fromWire(std::optional<element> va
         return errorState(QStringLiteral("the host sent a completion record that is not an object"));
     const JsonObjectReader completion(value->get_object().value_unsafe());
     if (completion.has("error"))
-        return errorState(jsonTextForm(*completion.field("error")));
+        return errorState(jsonValueText(*completion.field("error")));
     return decodeRecord(completion);
 }
 
