@@ -1,6 +1,8 @@
 #include "utils/display_collation.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -67,19 +69,55 @@ bool isAsciiLowerAlnum(QChar character)
     return (unit >= u'a' && unit <= u'z') || (unit >= u'0' && unit <= u'9');
 }
 
+bool isFoldable(char16_t unit)
+{
+    return unit < kFoldLimit && kFoldTable[unit] != nullptr;
+}
+
+// Below U+0180 a character's full lower case is its simple lower case, one
+// unit long, except for U+0130 (capital I with dot), whose full lower case
+// is two characters.
+constexpr char16_t kSimpleLowerLimit = 0x0180;
+constexpr char16_t kDottedCapitalI = 0x0130;
+
+// Lower-cases and folds in one pass when every character lies below
+// U+0180; none when the text needs the full Unicode rules.
+std::optional<QString> foldSimpleText(const QString& text)
+{
+    QString folded;
+    folded.reserve(text.size() + 4);
+    for (QChar character : text) {
+        char16_t unit = character.unicode();
+        if (unit >= kSimpleLowerLimit || unit == kDottedCapitalI)
+            return std::nullopt;
+        if (unit < 0x80) {
+            if (unit >= u'A' && unit <= u'Z')
+                unit = char16_t(unit + (u'a' - u'A'));
+        } else {
+            unit = QChar::toLower(unit);
+        }
+        if (isFoldable(unit))
+            folded.append(QLatin1String(kFoldTable[unit]));
+        else
+            folded.append(QChar(unit));
+    }
+    return folded;
+}
+
 }  // namespace
 
 QString foldForCollation(const QString& text)
 {
+    if (auto folded = foldSimpleText(text))
+        return *std::move(folded);
     const QString lower = text.toLower();
     QString folded;
     folded.reserve(lower.size() + 4);
     // Surrogate halves are never in the table, so walking UTF-16 units folds
     // exactly the same characters as walking code points.
     for (QChar character : lower) {
-        const char16_t unit = character.unicode();
-        if (unit < kFoldLimit && kFoldTable[unit])
-            folded.append(QLatin1String(kFoldTable[unit]));
+        if (isFoldable(character.unicode()))
+            folded.append(QLatin1String(kFoldTable[character.unicode()]));
         else
             folded.append(character);
     }
@@ -88,10 +126,20 @@ QString foldForCollation(const QString& text)
 
 QString collationKey(const QString& text)
 {
-    const QString trimmed = foldForCollation(text).trimmed();
-    for (qsizetype i = 0; i < trimmed.size(); ++i) {
-        if (isAsciiLowerAlnum(trimmed.at(i)))
-            return i == 0 ? trimmed : trimmed.mid(i);
+    QString key = foldForCollation(text);
+    qsizetype end = key.size();
+    while (end > 0 && key.at(end - 1).isSpace())
+        --end;
+    qsizetype start = 0;
+    while (start < end && !isAsciiLowerAlnum(key.at(start)))
+        ++start;
+    if (start == end) {
+        // No letter or digit: the trimmed text is the key.
+        start = 0;
+        while (start < end && key.at(start).isSpace())
+            ++start;
     }
-    return trimmed;
+    key.truncate(end);
+    key.remove(0, start);
+    return key;
 }
