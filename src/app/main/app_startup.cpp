@@ -4,6 +4,8 @@
 #include "main/boot_install_identity.h"
 #include "platform/channel_names.h"
 #include "platform/json_file_preference_store.h"
+#include "services/app_log.h"
+#include "services/host_identity.h"
 #include "services/install_identity.h"
 
 #include <QCoreApplication>
@@ -35,6 +37,10 @@ QCoro::Task<> AppStartup::run()
     if (!self)
         co_return;
     _identityBoot = boot;
+    HostIdentity::instance().load(*_preferences);
+    // Not awaited: the log takes records at once and prunes old sessions meanwhile.
+    QCoro::connect(AppLog::initialize(boot.installClass, boot.installId), this, [] {});
+    // After the log is open, so that a failed identity load is a fatal line of this session.
     boot.reportFailure(false);
     emit identityBooted();
 }

@@ -65,6 +65,8 @@ public:
 
 private:
     std::optional<simdjson::dom::element> requireField(std::string_view key);
+    template <typename T, typename Accepts, typename Extract>
+    T requireTyped(std::string_view key, std::string_view expected, Accepts accepts, Extract extract);
     void failWrongType(std::string_view key, simdjson::dom::element found, std::string_view expected);
 
     simdjson::dom::object _object;

@@ -1,6 +1,6 @@
 #include "utils/edit_refusal_copy.h"
 
-#include "support/debug_console_capture.h"
+#include "support/app_log_capture.h"
 #include "utils/json_document.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EditRefusalCopyTest, EveryRefusalIsLoggedOnce)
 {
-    DebugConsoleCapture log;
+    AppLogCapture log;
     (void)refuse(R"({"status":"error","code":"brand_new","message":" m ","detail":"d"})");
     (void)refuse(R"({"reason":"compseg_changed"})");
     ASSERT_EQ(log.lines().size(), 2);

@@ -8,7 +8,7 @@
 #include "services/web_socket_disconnected_exception.h"
 #include "services/web_socket_not_connected_exception.h"
 #include "state/mix_store.h"
-#include "support/debug_console_capture.h"
+#include "support/app_log_capture.h"
 #include "utils/json_document.h"
 
 #include <gtest/gtest.h>
@@ -105,14 +105,14 @@ TEST(FailureCopyTest, RefusalReasonMapsKnownCodesAndAlwaysLogsOneWarning)
 {
     const QHash<QString, QString> codes{{QStringLiteral("clip_busy"), QStringLiteral("That song is being prepared.")}};
     {
-        DebugConsoleCapture log;
+        AppLogCapture log;
         EXPECT_EQ(refusal(R"({"status":"error","code":"clip_busy","message":"busy preparing"})", codes),
                   QStringLiteral("That song is being prepared."));
         ASSERT_EQ(log.lines().size(), 1);
         EXPECT_TRUE(log.contains(QStringLiteral("[warn] [library] hide_clip refused code: clip_busy\nstatus: error\nbusy preparing")));
     }
     {
-        DebugConsoleCapture log;
+        AppLogCapture log;
         EXPECT_EQ(refusal(R"({"status":"error","code":"clip_busy"})"), QStringLiteral("Try again."));
         EXPECT_EQ(log.lines().size(), 1);
     }
@@ -158,7 +158,7 @@ TEST(FailureCopyTest, MixStartRefusalsHaveTheirSentencesElseTheFallback)
 
 TEST(FailureCopyTest, MixStartRefusalIsLoggedWithItsCodeAndMessage)
 {
-    DebugConsoleCapture log;
+    AppLogCapture log;
     (void)mixStart(R"({"status":"error","error":"seed_not_applied","message":"seed moved"})");
     (void)mixStart(R"({"status":"error","error":42})");
     ASSERT_EQ(log.lines().size(), 2);

@@ -1,6 +1,6 @@
 #include "utils/undo_copy.h"
 
-#include "support/debug_console_capture.h"
+#include "support/app_log_capture.h"
 #include "utils/json_document.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST(UndoCopyTest, RefusedUndoIsWordedByCode)
 
 TEST(UndoCopyTest, IgnoredUndoIsHostOnlyAndNotLogged)
 {
-    DebugConsoleCapture log;
+    AppLogCapture log;
     EXPECT_EQ(undoMessage(R"({"status":"ignored","code":"nothing_to_undo"})"), QStringLiteral("Only the host can change the mix."));
     EXPECT_TRUE(log.lines().isEmpty());
 
