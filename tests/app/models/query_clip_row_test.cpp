@@ -2,6 +2,8 @@
 #include "models/query_clip_row.h"
 #include "utils/json_document.h"
 
+#include "support/app_log_capture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -56,6 +58,20 @@ TEST(QueryClipRow, GapLabelsAndDetails)
         EXPECT_EQ(row->readinessGapLabel(), c.label);
         EXPECT_EQ(row->readinessGapDetail(), c.detail);
     }
+}
+
+TEST(QueryClipRow, UnknownGapReasonIsLoggedOncePerProcess)
+{
+    // A reason no other test uses: the set of reported reasons lives for the process.
+    const char* json = R"({"clip_id": "a", "is_mix_ready": false, "mix_ready_gap_reason": "poltergeist"})";
+    AppLogCapture log;
+    const auto row = rowOf(json);
+    const auto sameReason = rowOf(json);
+    EXPECT_EQ(row->readinessGapLabel(), QStringLiteral("Not ready for mashups"));
+    EXPECT_EQ(row->readinessGapLabel(), QStringLiteral("Not ready for mashups"));
+    EXPECT_EQ(sameReason->readinessGapLabel(), QStringLiteral("Not ready for mashups"));
+    EXPECT_EQ(row->readinessGapDetail(), QStringLiteral("Not ready for mashups yet. It needs to finish preparing."));
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("[warn] [library] unknown mix_ready_gap_reason poltergeist")});
 }
 
 TEST(QueryClipRow, DecodesLenientlyAndNamesTheSong)
