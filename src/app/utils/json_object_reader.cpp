@@ -217,6 +217,18 @@ std::optional<QString> JsonObjectReader::optionalString(std::string_view key) co
     return jsonQString(value->get_string().value_unsafe());
 }
 
+std::optional<QString> JsonObjectReader::nullableString(std::string_view key)
+{
+    const auto value = field(key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (!value->is_string()) {
+        failWrongType(key, *value, JsonTypeNames::kString);
+        return std::nullopt;
+    }
+    return jsonQString(value->get_string().value_unsafe());
+}
+
 std::optional<qint64> JsonObjectReader::optionalInt(std::string_view key) const
 {
     const auto value = field(key);
