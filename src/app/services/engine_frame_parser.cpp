@@ -32,7 +32,7 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parsePadded(std::string_vi
 
 Expected<EngineFrame, DecodeError> EngineFrameParser::parseInto(std::string_view utf8, bool padded)
 {
-    auto document = std::make_shared<simdjson::dom::document>();
+    std::shared_ptr<simdjson::dom::document> document = _documents.acquire();
     simdjson::dom::element root;
     const simdjson::error_code error = _parser.parse_into_document(*document, utf8.data(), utf8.size(), !padded).get(root);
     if (error != simdjson::SUCCESS)

@@ -63,17 +63,17 @@ struct WordingCase {
 
 TEST(EngineCapabilityReportTest, SummaryAndBannerWordTheDegradedCapabilities)
 {
-    const QString general = QStringLiteral("Some parts of Quorbel aren't working on this computer. Install Quorbel again to repair it.");
+    const char* const general = "Some parts of Quorbel aren't working on this computer. Install Quorbel again to repair it.";
     const WordingCase cases[] = {
-        {"none", {}, "", general.toUtf8().constData()},
+        {"none", {}, "", general},
         {"stems_twice", {"stem_separation", "stem_separation"}, "Stem separation",
          "Preparing songs for mashups isn't working on this computer. Install Quorbel again to repair it."},
         {"lyrics", {"speech_to_text"}, "Lyrics transcription",
          "Getting lyrics isn't working on this computer. Install Quorbel again to repair it."},
         {"stems_and_lyrics", {"stem_separation", "speech_to_text"}, "Stem separation and lyrics transcription",
-         general.toUtf8().constData()},
+         general},
         {"three", {"speech_to_text", "stem_separation", "gpu_driver"}, "Lyrics transcription, stem separation and gpu driver",
-         general.toUtf8().constData()},
+         general},
     };
     for (const WordingCase& c : cases) {
         SCOPED_TRACE(c.name);
