@@ -11,7 +11,8 @@ namespace {
 // A 401 answer becomes the store's unauthorized error, which makes it refresh the token.
 QCoro::Task<LogUploadResponse> postRefusingUnauthorized(LogUploadPost post, QString accessToken)
 {
-    LogUploadResponse response = co_await post(std::move(accessToken));
+    QCoro::Task<LogUploadResponse> posting = post(std::move(accessToken));
+    LogUploadResponse response = co_await posting;
     if (response.statusCode == 401)
         throw AuthApiError::unauthorized();
     co_return response;
@@ -21,10 +22,17 @@ QCoro::Task<LogUploadResponse> authorizeWithAccount(QPointer<AccountStore> store
 {
     if (!store || store->status() == AccountStatus::unknown)
         throw LogUploadDeferred(LogUploadDeferred::kAccountNotLoaded);
-    if (store->status() != AccountStatus::signedIn)
-        co_return co_await post(std::nullopt);
-    co_return co_await store->authorized<LogUploadResponse>(
-        [post](QString accessToken) { return postRefusingUnauthorized(post, std::move(accessToken)); });
+    if (store->status() != AccountStatus::signedIn) {
+        QCoro::Task<LogUploadResponse> posting = post(std::nullopt);
+        LogUploadResponse response = co_await posting;
+        co_return response;
+    }
+    std::function<QCoro::Task<LogUploadResponse>(QString)> call = [post](QString accessToken) {
+        return postRefusingUnauthorized(post, std::move(accessToken));
+    };
+    QCoro::Task<LogUploadResponse> posting = store->authorized(std::move(call));
+    LogUploadResponse response = co_await posting;
+    co_return response;
 }
 
 }  // namespace

@@ -211,8 +211,11 @@ QCoro::Task<OrderedJson> AppLogDirectUploader::send(OrderedJson request)
         {"X-Quorbel-Channel", kReleaseChannel.toUtf8()},
     };
     QPointer<AppLogDirectUploader> self(this);
-    const LogUploadResponse response = co_await _authorizer(
-        [self, prepared](std::optional<QString> accessToken) { return postOnce(self, prepared, std::move(accessToken)); });
+    LogUploadPost post = [self, prepared](std::optional<QString> accessToken) {
+        return postOnce(self, prepared, std::move(accessToken));
+    };
+    QCoro::Task<LogUploadResponse> posting = _authorizer(std::move(post));
+    const LogUploadResponse response = co_await posting;
     if (response.statusCode < 200 || response.statusCode > 299)
         throw LogUploadError::refused(response.statusCode);
     if (!acknowledges(response.body))
@@ -226,7 +229,9 @@ QCoro::Task<LogUploadResponse> AppLogDirectUploader::postOnce(QPointer<AppLogDir
 {
     if (!self)
         throw StateError(QStringLiteral("the log uploader is gone"));
-    co_return co_await self->transmit(std::move(prepared), std::move(accessToken));
+    QCoro::Task<LogUploadResponse> transmitting = self->transmit(std::move(prepared), std::move(accessToken));
+    LogUploadResponse response = co_await transmitting;
+    co_return response;
 }
 
 QCoro::Task<> AppLogDirectUploader::chargeIfMetered(qint64 bytes)
@@ -242,7 +247,8 @@ QCoro::Task<> AppLogDirectUploader::chargeIfMetered(qint64 bytes)
     }
     if (!_budget)
         _budget = std::make_unique<MeteredLogUploadBudget>(_preferences, _clock);
-    co_await _budget->charge(bytes);
+    QCoro::Task<> charging = _budget->charge(bytes);
+    co_await charging;
 }
 
 QCoro::Task<LogUploadResponse> AppLogDirectUploader::transmit(std::shared_ptr<const PreparedPost> prepared,
@@ -254,7 +260,8 @@ QCoro::Task<LogUploadResponse> AppLogDirectUploader::transmit(std::shared_ptr<co
                              QStringLiteral("log upload refused: %1 is neither https nor on this computer")
                                  .arg(_uploadUrl.toString()));
     }
-    co_await chargeIfMetered(prepared->body.size());
+    QCoro::Task<> charging = chargeIfMetered(prepared->body.size());
+    co_await charging;
     if (!self)
         throw StateError(QStringLiteral("the log uploader is gone"));
 

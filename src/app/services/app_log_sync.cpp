@@ -98,14 +98,16 @@ QCoro::Task<> AppLogSync::flush(bool force)
         try {
             std::optional<AppLogPendingBatch> batch = _pending;
             if (!batch) {
-                batch = co_await buildBatch();
+                QCoro::Task<std::optional<AppLogPendingBatch>> building = buildBatch();
+                batch = co_await building;
                 if (!self)
                     co_return;
             }
             if (!batch)
                 break;
             _pending = batch;
-            const OrderedJson reply = co_await _send(requestFor(*batch));
+            QCoro::Task<OrderedJson> sending = _send(requestFor(*batch));
+            const OrderedJson reply = co_await sending;
             if (!self)
                 co_return;
             if (!acknowledges(reply, batch->seq))
@@ -129,7 +131,8 @@ QCoro::Task<std::optional<AppLogPendingBatch>> AppLogSync::buildBatch()
 {
     QPointer<AppLogSync> self(this);
     for (const std::shared_ptr<AppLogSink>& sink : _sinks()) {
-        std::optional<AppLogPendingBatch> batch = co_await batchFromSink(sink);
+        QCoro::Task<std::optional<AppLogPendingBatch>> reading = batchFromSink(sink);
+        std::optional<AppLogPendingBatch> batch = co_await reading;
         if (!self || batch)
             co_return batch;
     }
@@ -139,7 +142,8 @@ QCoro::Task<std::optional<AppLogPendingBatch>> AppLogSync::buildBatch()
 QCoro::Task<std::optional<AppLogPendingBatch>> AppLogSync::batchFromSink(std::shared_ptr<AppLogSink> sink)
 {
     QPointer<AppLogSync> self(this);
-    co_await sink->queueTail();  // records queued before now are on disk
+    QFuture<void> written = sink->queueTail();  // records queued before now are on disk
+    co_await written;
     if (!self)
         co_return std::nullopt;
     const std::optional<QString> path = sink->liveSessionFile();
@@ -149,8 +153,9 @@ QCoro::Task<std::optional<AppLogPendingBatch>> AppLogSync::batchFromSink(std::sh
     const qint64 cursor = _cursors.value(fileName, 0);
     const std::optional<QString> storedMark =
         _marks.contains(fileName) ? std::optional<QString>(_marks.value(fileName)) : std::nullopt;
-    const SessionFileScan scan = co_await QtConcurrent::run(&SessionFileScan::read, *path, fileName, cursor, storedMark,
-                                                            SessionBatchLimits{kMaxBatchRecords, kMaxBatchBytes});
+    QFuture<SessionFileScan> scanning = QtConcurrent::run(&SessionFileScan::read, *path, fileName, cursor, storedMark,
+                                                          SessionBatchLimits{kMaxBatchRecords, kMaxBatchBytes});
+    const SessionFileScan scan = co_await scanning;
     if (!self)
         co_return std::nullopt;
 

@@ -39,7 +39,8 @@ QString preferenceText(const PreferenceValue& value)
 
 QCoro::Task<> persist(PreferenceStore& preferences, QString key, PreferenceValue value)
 {
-    const PreferenceWriteResult result = co_await preferences.write(key, std::move(value));
+    QCoro::Task<PreferenceWriteResult> writing = preferences.write(key, std::move(value));
+    const PreferenceWriteResult result = co_await writing;
     if (!result.ok())
         throw std::runtime_error(QStringLiteral("could not persist log-upload budget key %1").arg(key).toStdString());
 }
@@ -88,6 +89,8 @@ QCoro::Task<> MeteredLogUploadBudget::charge(qint64 bytes)
                                     .arg(_dailyCapBytes));
     }
     PreferenceStore& preferences = _preferences;
-    co_await persist(preferences, kDayKey, day);
-    co_await persist(preferences, kBytesKey, spent + bytes);
+    QCoro::Task<> dayWrite = persist(preferences, kDayKey, day);
+    co_await dayWrite;
+    QCoro::Task<> countWrite = persist(preferences, kBytesKey, spent + bytes);
+    co_await countWrite;
 }

@@ -47,13 +47,18 @@ private:
 template <typename T>
 QCoro::Task<T> AccountStore::authorized(std::function<QCoro::Task<T>(QString accessToken)> call)
 {
+    // Awaited tasks are named: g++ 12 may destroy a temporary of a co_await operand twice.
     QPointer<AccountStore> self(this);
-    if (!_accessToken)
-        co_await refreshAccessToken();
+    if (!_accessToken) {
+        QCoro::Task<> refreshing = refreshAccessToken();
+        co_await refreshing;
+    }
     if (!self || !_accessToken)
         throw AuthApiError::noSession();
     try {
-        co_return co_await call(*_accessToken);
+        QCoro::Task<T> calling = call(*_accessToken);
+        T result = co_await calling;
+        co_return result;
     } catch (const AuthApiError& error) {
         if (error.status() != 401)
             throw;
@@ -61,8 +66,11 @@ QCoro::Task<T> AccountStore::authorized(std::function<QCoro::Task<T>(QString acc
     // Only a 401 gets here: the token was refused, so one refresh and one more run.
     if (!self)
         throw AuthApiError::noSession();
-    co_await refreshAccessToken();
+    QCoro::Task<> refreshing = refreshAccessToken();
+    co_await refreshing;
     if (!self || !_accessToken)
         throw AuthApiError::noSession();
-    co_return co_await call(*_accessToken);
+    QCoro::Task<T> calling = call(*_accessToken);
+    T result = co_await calling;
+    co_return result;
 }
