@@ -1,14 +1,26 @@
 #include "platform/serial_work_queue.h"
 
-#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 SerialWorkQueue::SerialWorkQueue()
-    : _tail(QtFuture::makeReadyFuture())
+    : _worker(std::make_unique<QThreadPool>())
+    , _tail(QtFuture::makeReadyFuture())
 {
+    _worker->setMaxThreadCount(1);
+}
+
+SerialWorkQueue::~SerialWorkQueue()
+{
+    waitForIdle();
 }
 
 QFuture<void> SerialWorkQueue::enqueue(std::function<void()> job)
 {
-    _tail = _tail.then(QThreadPool::globalInstance(), std::move(job));
+    _tail = QtConcurrent::run(_worker.get(), std::move(job));
     return _tail;
+}
+
+void SerialWorkQueue::waitForIdle()
+{
+    _worker->waitForDone();
 }

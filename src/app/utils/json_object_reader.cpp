@@ -119,64 +119,49 @@ std::optional<element> JsonObjectReader::requireField(std::string_view key)
     return value;
 }
 
-QString JsonObjectReader::requiredString(std::string_view key)
+template <typename T, typename Accepts, typename Extract>
+T JsonObjectReader::requireTyped(std::string_view key, std::string_view expected, Accepts accepts, Extract extract)
 {
     const auto value = requireField(key);
     if (!value)
-        return {};
-    if (!value->is_string()) {
-        failWrongType(key, *value, JsonTypeNames::kString);
-        return {};
+        return T{};
+    if (!accepts(*value)) {
+        failWrongType(key, *value, expected);
+        return T{};
     }
-    return jsonQString(value->get_string().value_unsafe());
+    return extract(*value);
+}
+
+QString JsonObjectReader::requiredString(std::string_view key)
+{
+    return requireTyped<QString>(
+        key, JsonTypeNames::kString, [](element v) { return v.is_string(); },
+        [](element v) { return jsonQString(v.get_string().value_unsafe()); });
 }
 
 std::string JsonObjectReader::requiredUtf8(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return {};
-    if (!value->is_string()) {
-        failWrongType(key, *value, JsonTypeNames::kString);
-        return {};
-    }
-    return std::string(value->get_string().value_unsafe());
+    return requireTyped<std::string>(
+        key, JsonTypeNames::kString, [](element v) { return v.is_string(); },
+        [](element v) { return std::string(v.get_string().value_unsafe()); });
 }
 
 qint64 JsonObjectReader::requiredInt(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return 0;
-    if (!isInteger(*value)) {
-        failWrongType(key, *value, JsonTypeNames::kInteger);
-        return 0;
-    }
-    return integerOf(*value);
+    return requireTyped<qint64>(key, JsonTypeNames::kInteger, isInteger, integerOf);
 }
 
 double JsonObjectReader::requiredNumber(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return 0;
-    if (!isNumber(*value)) {
-        failWrongType(key, *value, "number");
-        return 0;
-    }
-    return numberOf(*value);
+    return requireTyped<double>(key, "number", isNumber, numberOf);
 }
 
 qint64 JsonObjectReader::requiredWholeNumber(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
+    const auto whole = requireTyped<std::optional<qint64>>(
+        key, "number", isNumber, [](element v) { return std::optional<qint64>(truncatedWholeNumber(v)); });
+    if (failed())
         return 0;
-    if (!isNumber(*value)) {
-        failWrongType(key, *value, "number");
-        return 0;
-    }
-    const auto whole = truncatedWholeNumber(*value);
     if (!whole) {
         fail(DecodeError::Code::InvalidValue, key, "out of range");
         return 0;
@@ -186,38 +171,23 @@ qint64 JsonObjectReader::requiredWholeNumber(std::string_view key)
 
 bool JsonObjectReader::requiredBool(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return false;
-    if (!value->is_bool()) {
-        failWrongType(key, *value, JsonTypeNames::kBoolean);
-        return false;
-    }
-    return value->get_bool().value_unsafe();
+    return requireTyped<bool>(
+        key, JsonTypeNames::kBoolean, [](element v) { return v.is_bool(); },
+        [](element v) { return v.get_bool().value_unsafe(); });
 }
 
 simdjson::dom::object JsonObjectReader::requiredObject(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return {};
-    if (!value->is_object()) {
-        failWrongType(key, *value, JsonTypeNames::kObject);
-        return {};
-    }
-    return value->get_object().value_unsafe();
+    return requireTyped<simdjson::dom::object>(
+        key, JsonTypeNames::kObject, [](element v) { return v.is_object(); },
+        [](element v) { return simdjson::dom::object(v.get_object().value_unsafe()); });
 }
 
 simdjson::dom::array JsonObjectReader::requiredArray(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return {};
-    if (!value->is_array()) {
-        failWrongType(key, *value, JsonTypeNames::kArray);
-        return {};
-    }
-    return value->get_array().value_unsafe();
+    return requireTyped<simdjson::dom::array>(
+        key, JsonTypeNames::kArray, [](element v) { return v.is_array(); },
+        [](element v) { return simdjson::dom::array(v.get_array().value_unsafe()); });
 }
 
 QStringList JsonObjectReader::requiredStringList(std::string_view key)
@@ -244,6 +214,18 @@ std::optional<QString> JsonObjectReader::optionalString(std::string_view key) co
     const auto value = field(key);
     if (!value || !value->is_string())
         return std::nullopt;
+    return jsonQString(value->get_string().value_unsafe());
+}
+
+std::optional<QString> JsonObjectReader::nullableString(std::string_view key)
+{
+    const auto value = field(key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (!value->is_string()) {
+        failWrongType(key, *value, JsonTypeNames::kString);
+        return std::nullopt;
+    }
     return jsonQString(value->get_string().value_unsafe());
 }
 

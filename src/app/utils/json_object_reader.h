@@ -49,6 +49,8 @@ public:
     QStringList requiredStringList(std::string_view key);
 
     [[nodiscard]] std::optional<QString> optionalString(std::string_view key) const;
+    // Text, or none for an absent key or null; any other value records a type error.
+    std::optional<QString> nullableString(std::string_view key);
     [[nodiscard]] std::optional<qint64> optionalInt(std::string_view key) const;
     [[nodiscard]] std::optional<double> optionalNumber(std::string_view key) const;
     [[nodiscard]] std::optional<qint64> optionalWholeNumber(std::string_view key) const;
@@ -63,6 +65,8 @@ public:
 
 private:
     std::optional<simdjson::dom::element> requireField(std::string_view key);
+    template <typename T, typename Accepts, typename Extract>
+    T requireTyped(std::string_view key, std::string_view expected, Accepts accepts, Extract extract);
     void failWrongType(std::string_view key, simdjson::dom::element found, std::string_view expected);
 
     simdjson::dom::object _object;

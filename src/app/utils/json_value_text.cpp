@@ -1,22 +1,7 @@
 #include "utils/json_value_text.h"
 
 #include "utils/json_object_reader.h"
-
-#include <QLocale>
-
-namespace {
-
-QString realText(double real)
-{
-    QString text = QString::number(real, 'g', QLocale::FloatingPointShortest);
-    const bool spelledAsWhole = !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))
-        && !text.contains(QLatin1String("inf")) && !text.contains(QLatin1String("nan"));
-    if (spelledAsWhole)
-        text += QLatin1String(".0");
-    return text;
-}
-
-}  // namespace
+#include "utils/real_text.h"
 
 QString jsonValueText(simdjson::dom::element value)
 {
@@ -32,6 +17,24 @@ QString jsonValueText(simdjson::dom::element value)
     case element_type::OBJECT: return QString::fromStdString(simdjson::minify(value));
     }
     return QStringLiteral("null");
+}
+
+QString jsonValueText(const OrderedJson& value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_number_float())
+        return realText(value.get<double>());
+    return JsonWriter::compactText(value);
+}
+
+QStringList jsonValueTexts(simdjson::dom::array array)
+{
+    QStringList texts;
+    texts.reserve(qsizetype(array.size()));
+    for (simdjson::dom::element item : array)
+        texts.append(jsonValueText(item));
+    return texts;
 }
 
 std::optional<QString> jsonMemberText(simdjson::dom::element object, std::string_view key)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "utils/json_writer.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <simdjson.h>
 
@@ -11,6 +14,10 @@
 // real in its shortest form keeping a decimal point ("2.0"), true/false, null
 // as "null", and an array or object as compact JSON.
 [[nodiscard]] QString jsonValueText(simdjson::dom::element value);
+// The same for a value already copied out of its document.
+[[nodiscard]] QString jsonValueText(const OrderedJson& value);
+// The text form of every element of an array, in order.
+[[nodiscard]] QStringList jsonValueTexts(simdjson::dom::array array);
 
 // The text form of a member, or none when the member is missing or null.
 [[nodiscard]] std::optional<QString> jsonMemberText(simdjson::dom::element object, std::string_view key);
