@@ -251,6 +251,20 @@ TEST_F(AppLogSyncFileTest, OnlyCompleteLinesAreSentAndTheCursorLandsExactlyAfter
     EXPECT_EQ(sent.size(), 2u);
 }
 
+TEST_F(AppLogSyncFileTest, AFlushSendsAtMostEightBatchesAndTheNextGoesOn)
+{
+    QByteArray lines = QByteArray(kHeaderRow) + '\n';
+    for (int i = 0; i < 8 * AppLogSync::kMaxBatchRecords + 1; ++i)
+        lines += record("r") + '\n';
+    write(lines);
+
+    flushNow();
+    EXPECT_EQ(seqsOf(sent), (std::vector<qint64>{1, 2, 3, 4, 5, 6, 7, 8}));
+    flushNow();
+    EXPECT_EQ(seqsOf(sent).back(), 9);
+    EXPECT_EQ(recordCountsOf(sent).back(), 1u);
+}
+
 TEST_F(AppLogSyncFileTest, ARolledOverFileIsSentFromItsFirstRecord)
 {
     write(QByteArray(kHeaderRow) + '\n' + record("old one") + '\n' + record("old two") + '\n');
