@@ -101,6 +101,19 @@ struct QuietLog {
     ~QuietLog() { AppLog::use(nullptr); }
 };
 
+// The client with nothing connected: the benchmark hands it the frames itself.
+struct InboundClient {
+    QuietLog quiet;
+    VirtualClock clock;
+    HostIdentity hostIdentity{clock};
+    WebSocketService service{clock, hostIdentity};
+
+    [[nodiscard]] bool decodedEverything() const
+    {
+        return service.droppedMessageCount() == 0 && service.chunkAssemblies().size() == 0;
+    }
+};
+
 void BM_PlainSimdjsonParse(benchmark::State& state)
 {
     const simdjson::padded_string text(mixContentReply());
@@ -117,16 +130,13 @@ BENCHMARK(BM_PlainSimdjsonParse)->Unit(benchmark::kMillisecond);
 
 void BM_InboundChunkedReply(benchmark::State& state)
 {
-    QuietLog quiet;
-    VirtualClock clock;
-    HostIdentity hostIdentity(clock);
-    WebSocketService service(clock, hostIdentity);
+    InboundClient client;
     const QStringList& frames = chunkFrames();
     for (auto _ : state) {
         for (const QString& frame : frames)
-            service.receiveTextFrame(frame);
+            client.service.receiveTextFrame(frame);
     }
-    if (service.droppedMessageCount() != 0 || service.chunkAssemblies().size() != 0)
+    if (!client.decodedEverything())
         state.SkipWithError("the chunked reply did not decode");
     state.SetBytesProcessed(state.iterations() * int64_t(mixContentReply().size()));
 }
@@ -136,19 +146,16 @@ BENCHMARK(BM_InboundChunkedReply)->Unit(benchmark::kMillisecond);
 // chunk, which joins the pieces, parses the reply and hands it on.
 void BM_InboundChunkedReplyLastFrame(benchmark::State& state)
 {
-    QuietLog quiet;
-    VirtualClock clock;
-    HostIdentity hostIdentity(clock);
-    WebSocketService service(clock, hostIdentity);
+    InboundClient client;
     const QStringList& frames = chunkFrames();
     for (auto _ : state) {
         state.PauseTiming();
         for (qsizetype i = 0; i + 1 < frames.size(); ++i)
-            service.receiveTextFrame(frames[i]);
+            client.service.receiveTextFrame(frames[i]);
         state.ResumeTiming();
-        service.receiveTextFrame(frames.last());
+        client.service.receiveTextFrame(frames.last());
     }
-    if (service.droppedMessageCount() != 0 || service.chunkAssemblies().size() != 0)
+    if (!client.decodedEverything())
         state.SkipWithError("the chunked reply did not decode");
 }
 BENCHMARK(BM_InboundChunkedReplyLastFrame)->Unit(benchmark::kMillisecond);

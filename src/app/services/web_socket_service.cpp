@@ -76,13 +76,16 @@ WebSocketService::WebSocketService(Clock& clock, HostIdentity& hostIdentity, QOb
 
 WebSocketService::~WebSocketService()
 {
-    _handshakeTimer.stop();
-    _capabilityReprobeTimer.stop();
     if (_channel)
         _channel->disconnect(this);
+    failWaitingRequests();
+    delete _channel;
+}
+
+void WebSocketService::failWaitingRequests()
+{
     for (const PendingRequestTable::Completer& completer : _pending.takeAll())
         completer->fail(std::make_exception_ptr(WebSocketDisconnectedException()));
-    delete _channel;
 }
 
 WebSocketService& WebSocketService::instance()

@@ -134,6 +134,7 @@ private:
     QCoro::Task<EngineFrame> withGuestReregisterRetry(OrderedJson frame, std::chrono::milliseconds timeout, EngineFrame first);
     void expireRequest(const QString& id, const PendingRequestTable::Completer& completer, const QString& action, qint64 timeoutMs);
     void endLongRequest();
+    void failWaitingRequests();
 
     // Inbound.
     void dropInboundFrame(const QString& error, const QString& snippet);

@@ -9,7 +9,6 @@
 #include "services/engine_channel.h"
 #include "services/engine_error.h"
 #include "services/host_identity.h"
-#include "services/web_socket_disconnected_exception.h"
 #include "state/engine_event_log_store.h"
 #include "state/mix_store.h"
 #include "state/update_nudge_store.h"
@@ -276,8 +275,7 @@ void WebSocketService::cleanup()
     _marks.reset();
     if (_channel)
         _channel->disconnect(this);
-    for (const PendingRequestTable::Completer& completer : _pending.takeAll())
-        completer->fail(std::make_exception_ptr(WebSocketDisconnectedException()));
+    failWaitingRequests();
     if (_channel) {
         _channel->close();
         _channel->deleteLater();
