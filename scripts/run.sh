@@ -1,5 +1,33 @@
 #!/usr/bin/env bash
-# Starts the application from a build folder.
+# Starts the application from a build folder. Without QUORBEL_ENGINE ("host:port"
+# of a real engine) the test engine runs on 127.0.0.1:6789 beside it and stops
+# when the application exits.
 set -euo pipefail
 build_dir=${1:-build}
-exec "$build_dir/bin/quorbel_app" "${@:2}"
+sim_port=6789
+
+port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+if [[ -z ${QUORBEL_ENGINE:-} ]]; then
+  if port_answers "$sim_port"; then
+    echo "run: 127.0.0.1:$sim_port is taken; set QUORBEL_ENGINE=host:port to use the engine there" >&2
+    exit 1
+  fi
+  "$build_dir/bin/engine_sim" --port "$sim_port" &
+  sim_pid=$!
+  trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
+  # Wait until it listens; give up if it exits first.
+  for _ in $(seq 50); do
+    if ! kill -0 "$sim_pid" 2>/dev/null; then
+      echo "run: engine_sim could not start on 127.0.0.1:$sim_port" >&2
+      exit 1
+    fi
+    if port_answers "$sim_port"; then
+      break
+    fi
+    sleep 0.1
+  done
+  export QUORBEL_ENGINE="127.0.0.1:$sim_port"
+fi
+
+"$build_dir/bin/quorbel_app" "${@:2}"

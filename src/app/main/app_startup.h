@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+class AccountStore;
+class AppLogDirectUploader;
+class AppLogSync;
+class ConnectivityWatcher;
 class JsonFilePreferenceStore;
 class QMainWindow;
 
@@ -31,10 +35,15 @@ signals:
 
 private:
     QCoro::Task<> run();
+    void startLogUpload();
 
     QPointer<QMainWindow> _window;
     MethodChannelMessenger* _messenger;
     MethodChannel _launchChannel;
     std::unique_ptr<JsonFilePreferenceStore> _preferences;
     std::optional<InstallIdentityBoot> _identityBoot;
+    std::unique_ptr<AccountStore> _accountStore;
+    std::unique_ptr<ConnectivityWatcher> _connectivity;
+    std::unique_ptr<AppLogDirectUploader> _logUploader;
+    std::unique_ptr<AppLogSync> _logSync;
 };

@@ -1,7 +1,8 @@
 #include "models/affordance_result.h"
 
-#include "utils/json_element_copy.h"
 #include "utils/json_object_reader.h"
+#include "utils/json_or_null.h"
+#include "utils/ordered_json_of.h"
 
 namespace {
 
@@ -26,18 +27,18 @@ Expected<AffordanceResult, DecodeError> AffordanceResult::fromResponse(simdjson:
     JsonObjectReader& reader = *opened;
     AffordanceResult result;
     result.status = statusFromWire(reader.optionalString("status"));
-    result.role = reader.strictOptionalString("role");
-    result.message = reader.strictOptionalString("message");
+    result.role = reader.nullableString("role");
+    result.message = reader.nullableString("message");
     if (reader.failed())
         return reader.error();
-    result.reply = copyToOrderedJson(reply);
+    result.reply = orderedJsonOf(reply);
     return result;
 }
 
 AffordanceResult AffordanceResult::busy(const std::optional<QString>& heldBy)
 {
     OrderedJson reply = OrderedJson::object();
-    reply["held_by"] = heldBy ? OrderedJson(JsonWriter::utf8(*heldBy)) : OrderedJson(nullptr);
+    reply["held_by"] = jsonOrNull(heldBy);
     return {AffordanceStatus::busy, std::nullopt, std::nullopt, std::move(reply)};
 }
 

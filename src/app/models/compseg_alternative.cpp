@@ -1,7 +1,8 @@
 #include "models/compseg_alternative.h"
 
-#include "utils/json_element_copy.h"
 #include "utils/json_object_reader.h"
+#include "utils/json_or_null.h"
+#include "utils/ordered_json_of.h"
 
 std::optional<CompsegAlternative> CompsegAlternative::fromJson(simdjson::dom::element json)
 {
@@ -19,21 +20,18 @@ std::optional<CompsegAlternative> CompsegAlternative::fromJson(simdjson::dom::el
     alternative.qualityScore = reader.optionalNumber("quality_score");
     alternative.meanRating = reader.optionalNumber("mean_rating");
     if (const auto compseg = reader.field("compseg_json"); compseg && compseg->is_object())
-        alternative.compsegJson = copyToOrderedJson(*compseg);
+        alternative.compsegJson = orderedJsonOf(*compseg);
     return alternative;
 }
 
 OrderedJson CompsegAlternative::toJson() const
 {
-    const auto orNull = [](const std::optional<double>& value) -> OrderedJson {
-        return value ? OrderedJson(*value) : OrderedJson(nullptr);
-    };
     OrderedJson json = OrderedJson::object();
     json["alternative_index"] = alternativeIndex;
     json["rng_seed"] = rngSeed;
     json["wall_s"] = wallS;
-    json["quality_score"] = orNull(qualityScore);
-    json["mean_rating"] = orNull(meanRating);
-    json["compseg_json"] = compsegJson ? *compsegJson : OrderedJson(nullptr);
+    json["quality_score"] = jsonOrNull(qualityScore);
+    json["mean_rating"] = jsonOrNull(meanRating);
+    json["compseg_json"] = jsonOrNull(compsegJson);
     return json;
 }

@@ -1,8 +1,8 @@
 #include "models/eligible_count.h"
 
-#include "utils/json_element_copy.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
+#include "utils/json_value_text.h"
 
 #include <cmath>
 
@@ -46,6 +46,6 @@ Expected<std::optional<qint64>, PoolWireException> readEligibleCount(simdjson::d
         return std::optional<qint64>(*whole);
     return PoolWireException(QStringLiteral("eligible.") + jsonQString(key)
                              + QStringLiteral(" is not an integer or null (got ")
-                             + jsonQString(JsonTypeNames::of(value)) + QStringLiteral(": ") + jsonTextForm(value)
+                             + jsonQString(JsonTypeNames::of(value)) + QStringLiteral(": ") + jsonValueText(value)
                              + QStringLiteral(")"));
 }

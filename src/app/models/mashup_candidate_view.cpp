@@ -1,7 +1,7 @@
 #include "models/mashup_candidate_view.h"
 
-#include "utils/json_element_copy.h"
 #include "utils/json_object_reader.h"
+#include "utils/json_value_text.h"
 
 Expected<MashupCandidateView, DecodeError> MashupCandidateView::fromJson(simdjson::dom::element json)
 {
@@ -10,7 +10,7 @@ Expected<MashupCandidateView, DecodeError> MashupCandidateView::fromJson(simdjso
         return opened.error();
     JsonObjectReader& reader = *opened;
     MashupCandidateView candidate;
-    candidate.clipId = reader.strictOptionalString("clip_id").value_or(QString());
+    candidate.clipId = reader.nullableString("clip_id").value_or(QString());
     candidate.segmentIndex = reader.strictOptionalWholeNumber("segment_index").value_or(0);
     if (const auto ratings = reader.field("ratings"); ratings && ratings->is_object())
         candidate.ratings = MashupRatings::fromJson(*ratings);
@@ -19,11 +19,11 @@ Expected<MashupCandidateView, DecodeError> MashupCandidateView::fromJson(simdjso
     candidate.ratingBoost = reader.strictOptionalNumber("rating_boost");
     candidate.isSelected = reader.optionalBool("is_selected").value_or(false);
     candidate.isVetoed = reader.optionalBool("is_vetoed").value_or(false);
-    candidate.runnerUpAnnotation = reader.strictOptionalString("runner_up_annotation").value_or(QString());
-    candidate.title = reader.strictOptionalString("title").value_or(QString()).trimmed();
+    candidate.runnerUpAnnotation = reader.nullableString("runner_up_annotation").value_or(QString());
+    candidate.title = reader.nullableString("title").value_or(QString()).trimmed();
     if (const auto artists = reader.optionalArray("artists"))
-        candidate.artists = jsonTextForms(*artists);
-    (void)reader.strictOptionalString("stem");  // validated, not kept
+        candidate.artists = jsonValueTexts(*artists);
+    (void)reader.strictOptionalStringView("stem");  // validated, not kept
     (void)reader.strictOptionalNumber("shift");
     if (reader.failed())
         return reader.error();

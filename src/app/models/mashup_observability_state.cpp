@@ -13,7 +13,7 @@ void checkCompseg(JsonObjectReader& state, simdjson::dom::object compseg)
     if (const auto main = reader.optionalObject("main")) {
         JsonObjectReader mainReader(*main);
         for (const char* key : {"kind", "clip_id", "segment_label", "from_clip_id", "to_clip_id"})
-            (void)mainReader.strictOptionalString(key);
+            (void)mainReader.strictOptionalStringView(key);
         for (const char* key : {"segment_index", "from_segment_index", "to_segment_index"})
             (void)mainReader.strictOptionalNumber(key);
         if (mainReader.failed())

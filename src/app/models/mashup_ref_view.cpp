@@ -1,7 +1,7 @@
 #include "models/mashup_ref_view.h"
 
-#include "utils/json_element_copy.h"
 #include "utils/json_object_array.h"
+#include "utils/json_value_text.h"
 
 Expected<MashupRefView, DecodeError> MashupRefView::fromJson(simdjson::dom::element json)
 {
@@ -10,8 +10,8 @@ Expected<MashupRefView, DecodeError> MashupRefView::fromJson(simdjson::dom::elem
         return opened.error();
     JsonObjectReader& reader = *opened;
     MashupRefView ref;
-    ref.clipId = reader.strictOptionalString("clip_id").value_or(QString());
-    ref.stem = reader.strictOptionalString("stem").value_or(QString());
+    ref.clipId = reader.nullableString("clip_id").value_or(QString());
+    ref.stem = reader.nullableString("stem").value_or(QString());
     ref.shift = reader.strictOptionalWholeNumber("shift").value_or(0);
     ref.offsetInCompseg = reader.strictOptionalNumber("offset_in_compseg").value_or(0.0);
     if (const auto considered = reader.field("candidates_considered"); considered && considered->is_object()) {
@@ -21,9 +21,9 @@ Expected<MashupRefView, DecodeError> MashupRefView::fromJson(simdjson::dom::elem
         else
             failNested(reader, "candidates_considered", decoded.error());
     }
-    ref.title = reader.strictOptionalString("title").value_or(QString()).trimmed();
+    ref.title = reader.nullableString("title").value_or(QString()).trimmed();
     if (const auto artists = reader.optionalArray("artists"))
-        ref.artists = jsonTextForms(*artists);
+        ref.artists = jsonValueTexts(*artists);
     (void)reader.strictOptionalNumber("segment_index");  // validated, not kept
     (void)reader.strictOptionalNumber("downbeats");
     if (reader.failed())

@@ -3,6 +3,7 @@
 #include "services/app_log.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
+#include "utils/text_form.h"
 
 #include <QHashFunctions>
 
@@ -22,11 +23,6 @@ QString typeNameAt(const JsonObjectReader& reader, std::string_view key)
 {
     const auto value = reader.field(key);
     return jsonQString(value ? JsonTypeNames::of(*value) : JsonTypeNames::kNull);
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 }  // namespace
@@ -69,7 +65,7 @@ QString MixLimitStatus::toString() const
         .arg(limit)
         .arg(compsegCount)
         .arg(compsegsRemaining)
-        .arg(boolText(nearLimit), boolText(atEnd));
+        .arg(TextForm::of(nearLimit), TextForm::of(atEnd));
 }
 
 size_t qHash(const MixLimitStatus& status, size_t seed)

@@ -1,8 +1,9 @@
 #include "models/plan_intent_view.h"
 
 #include "generated/product_copy.h"
-#include "utils/json_element_copy.h"
 #include "utils/json_object_reader.h"
+#include "utils/json_value_text.h"
+#include "utils/ordered_json_of.h"
 
 #include <cmath>
 
@@ -13,10 +14,7 @@ std::optional<QString> nonBlankTrimmed(const OrderedJson& target, const char* ke
     const auto found = target.find(key);
     if (found == target.end() || !found->is_string())
         return std::nullopt;
-    const QString text = QString::fromStdString(found->get<std::string>()).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
+    return trimmedOrNone(QString::fromStdString(found->get<std::string>()));
 }
 
 std::optional<double> numberAt(const OrderedJson& target, const char* key)
@@ -57,7 +55,7 @@ Expected<std::optional<PlanIntentView>, DecodeError> PlanIntentView::fromJson(si
     intent.type = *type;
     intent.binding = reader.optionalString("binding").value_or(QString());
     if (const auto target = reader.field("target"); target && target->is_object())
-        intent.target = copyToOrderedJson(*target);
+        intent.target = orderedJsonOf(*target);
     (void)reader.strictOptionalNumber("created_at");  // checked only for its type
     if (reader.failed())
         return reader.error();

@@ -9,11 +9,11 @@ Expected<std::optional<QueuedDrop>, DecodeError> QueuedDrop::fromJson(simdjson::
     if (!json.is_object())
         return std::optional<QueuedDrop>();
     JsonObjectReader reader(json.get_object().value_unsafe());
-    const auto dropId = reader.strictOptionalString("drop_id");
-    const auto clipId = reader.strictOptionalString("clip_id");
-    const auto lane = reader.strictOptionalString("lane");
-    const auto anchor = reader.strictOptionalString("anchor");
-    const auto queuedAt = reader.strictOptionalString("queued_at_ts_utc");
+    const auto dropId = reader.nullableString("drop_id");
+    const auto clipId = reader.nullableString("clip_id");
+    const auto lane = reader.nullableString("lane");
+    const auto anchor = reader.nullableString("anchor");
+    const auto queuedAt = reader.nullableString("queued_at_ts_utc");
     if (reader.failed())
         return reader.error();
     if (!dropId || !clipId || !lane || !anchor || !queuedAt)

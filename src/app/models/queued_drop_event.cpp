@@ -8,8 +8,8 @@ Expected<std::optional<QueuedDropEvent>, DecodeError> QueuedDropEvent::fromJson(
     if (!json.is_object())
         return std::optional<QueuedDropEvent>();
     JsonObjectReader reader(json.get_object().value_unsafe());
-    const auto dropId = reader.strictOptionalString("drop_id");
-    const auto eventType = reader.strictOptionalString("event_type");
+    const auto dropId = reader.nullableString("drop_id");
+    const auto eventType = reader.nullableString("event_type");
     if (reader.failed())
         return reader.error();
     if (!dropId || !eventType)
@@ -17,7 +17,7 @@ Expected<std::optional<QueuedDropEvent>, DecodeError> QueuedDropEvent::fromJson(
     const auto kind = dropEventKindFromWire(*eventType);
     if (!kind)
         return std::optional<QueuedDropEvent>();
-    auto reason = reader.strictOptionalString("reason");
+    auto reason = reader.nullableString("reason");
     if (reader.failed())
         return reader.error();
     return std::optional<QueuedDropEvent>(QueuedDropEvent{*dropId, *kind, std::move(reason), std::move(receivedAt)});

@@ -1,7 +1,9 @@
 #include "models/saved_mix.h"
 
-#include "utils/iso_date_time.h"
 #include "utils/json_object_reader.h"
+#include "utils/utc_timestamp.h"
+
+#include <QTimeZone>
 
 std::optional<SavedMix> SavedMix::fromJson(simdjson::dom::element json)
 {
@@ -16,7 +18,8 @@ std::optional<SavedMix> SavedMix::fromJson(simdjson::dom::element json)
     const auto displayName = reader.optionalString("display_name");
     mix.displayName = displayName && !displayName->isEmpty() ? *displayName : *name;
     if (const auto updatedAt = reader.optionalString("updated_at"); updatedAt && !updatedAt->isEmpty())
-        mix.updatedAt = parseIsoDateTime(*updatedAt);
+        if (const auto epochUs = UtcTimestamp::parse(*updatedAt))
+            mix.updatedAt = QDateTime::fromMSecsSinceEpoch(UtcTimestamp::floorToMs(*epochUs), QTimeZone::utc());
     mix.theme = reader.optionalString("theme").value_or(QString());
     mix.compsegCount = reader.optionalInt("compseg_count");
     return mix;

@@ -1,6 +1,7 @@
 #include "models/target_bpm_reading.h"
 
 #include "utils/json_object_reader.h"
+#include "utils/real_text.h"
 
 TargetBpmReading TargetBpmReading::fromResponse(simdjson::dom::element reply)
 {
@@ -18,5 +19,5 @@ TargetBpmReading TargetBpmReading::fromResponse(simdjson::dom::element reply)
 QString TargetBpmReading::toString() const
 {
     return QStringLiteral("TargetBpmReading(mode: %1, bpm: %2)")
-        .arg(mode, bpm ? QString::number(*bpm) : QStringLiteral("null"));
+        .arg(mode, bpm ? realText(*bpm) : QStringLiteral("null"));
 }

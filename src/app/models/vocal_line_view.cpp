@@ -23,7 +23,7 @@ Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::elem
         line.words = decodeObjectArray<WordTiming>(reader, "words", *words, WordTiming::fromJson);
     line.wordQuality = reader.strictOptionalNumber("word_quality").value_or(0.0);
     line.lane = strings.text(reader.strictOptionalStringView("lane"));
-    line.segrefId = reader.strictOptionalString("segref_id");
+    line.segrefId = reader.nullableString("segref_id");
     line.lineIndex = reader.strictOptionalWholeNumber("line_index");
     line.wordSource = strings.text(reader.strictOptionalStringView("word_source"));
     if (reader.failed())

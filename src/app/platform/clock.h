@@ -16,6 +16,8 @@ public:
     virtual ~Clock() = default;
 
     [[nodiscard]] virtual qint64 wallMs() const = 0;       // milliseconds since the epoch
+    // Microseconds since the epoch, for time stamps and rules measured to the microsecond.
+    [[nodiscard]] virtual qint64 wallUs() const { return wallMs() * 1000; }
     [[nodiscard]] virtual qint64 monotonicUs() const = 0;  // never goes back
     [[nodiscard]] qint64 monotonicMs() const { return monotonicUs() / 1000; }
 

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -33,9 +32,7 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 
 JsonFilePreferenceStore::JsonFilePreferenceStore(QString path)
     : _path(std::move(path))
-    , _writeQueue(std::make_unique<QThreadPool>())
 {
-    _writeQueue->setMaxThreadCount(1);
     load();
 }
 
@@ -51,7 +48,7 @@ QString JsonFilePreferenceStore::defaultPath()
 
 void JsonFilePreferenceStore::waitForWrites()
 {
-    _writeQueue->waitForDone();
+    _writeQueue.waitForIdle();
 }
 
 void JsonFilePreferenceStore::load()
@@ -155,9 +152,10 @@ QCoro::Task<PreferenceWriteResult> JsonFilePreferenceStore::write(QString key, s
     else
         _values.remove(key);
     // The snapshot is taken now, so the file always holds a state that existed.
-    QFuture<QString> done = QtConcurrent::run(_writeQueue.get(), writeFile, _path, serialize());
-    const QString error = co_await done;
-    if (!error.isEmpty())
-        co_return PreferenceWriteResult::failure(error);
+    auto error = std::make_shared<QString>();
+    QFuture<void> done = _writeQueue.enqueue([error, path = _path, bytes = serialize()] { *error = writeFile(path, bytes); });
+    co_await done;
+    if (!error->isEmpty())
+        co_return PreferenceWriteResult::failure(*error);
     co_return PreferenceWriteResult::success();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/preference_store.h"
+#include "platform/serial_work_queue.h"
 
 #include <QMap>
 #include <QString>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -36,6 +36,5 @@ private:
     QString _path;
     QMap<QString, PreferenceValue> _values;
     std::optional<QString> _openError;
-    // One worker thread: writes reach the disk in the order they were queued.
-    std::unique_ptr<QThreadPool> _writeQueue;
+    SerialWorkQueue _writeQueue;
 };

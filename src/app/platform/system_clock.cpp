@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 SystemClock::SystemClock()
@@ -21,6 +22,12 @@ SystemClock::~SystemClock()
 qint64 SystemClock::wallMs() const
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+qint64 SystemClock::wallUs() const
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 qint64 SystemClock::monotonicUs() const

@@ -14,6 +14,7 @@ public:
     ~SystemClock() override;
 
     [[nodiscard]] qint64 wallMs() const override;
+    [[nodiscard]] qint64 wallUs() const override;
     [[nodiscard]] qint64 monotonicUs() const override;
     TimerId schedule(qint64 delayUs, std::function<void()> callback) override;
     void cancel(TimerId id) override;

@@ -14,6 +14,7 @@ public:
     explicit VirtualClock(qint64 wallMs = 1'700'000'000'000, qint64 monotonicUs = 1'000'000'000);
 
     [[nodiscard]] qint64 wallMs() const override { return _wallUs / 1000; }
+    [[nodiscard]] qint64 wallUs() const override { return _wallUs; }
     [[nodiscard]] qint64 monotonicUs() const override { return _monotonicUs; }
     TimerId schedule(qint64 delayUs, std::function<void()> callback) override;
     void cancel(TimerId id) override;
@@ -22,6 +23,7 @@ public:
     void advanceMs(qint64 deltaMs) { advanceUs(deltaMs * 1000); }
     // Moves only the wall clock, as a machine that sleeps or whose clock is set.
     void setWallMs(qint64 wallMs) { _wallUs = wallMs * 1000; }
+    void setWallUs(qint64 wallUs) { _wallUs = wallUs; }
 
     [[nodiscard]] std::size_t pendingTimers() const { return _timers.size(); }
     // Microseconds until the next timer is due, or -1 when none is.

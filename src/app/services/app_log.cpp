@@ -1,20 +1,94 @@
 #include "services/app_log.h"
 
-#include "platform/debug_console.h"
+#include "platform/clock.h"
+#include "services/app_logger.h"
+#include "services/host_identity.h"
+#include "services/install_identity.h"
+#include "services/install_ids.h"
+
+#include <QStandardPaths>
 
 namespace {
 
-void write(const char* level, const QString& tag, const QString& summary, const AppLogDetail& detail)
+AppLogger& processLogger()
 {
-    QString line = QStringLiteral("[%1] [%2] %3").arg(QString::fromLatin1(level), tag, summary);
-    if (detail.text())
-        line += QStringLiteral(" ") + *detail.text();
-    DebugConsole::print(line);
+    static AppLogger logger(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/app_log"),
+                            Clock::system(), HostIdentity::instance(), InstallIdentity::instance());
+    return logger;
+}
+
+AppLogger*& routedLogger()
+{
+    static AppLogger* logger = nullptr;
+    return logger;
 }
 
 }  // namespace
 
-void AppLog::d(const QString& tag, const QString& summary, const AppLogDetail& detail) { write("debug", tag, summary, detail); }
-void AppLog::i(const QString& tag, const QString& summary, const AppLogDetail& detail) { write("info", tag, summary, detail); }
-void AppLog::w(const QString& tag, const QString& summary, const AppLogDetail& detail) { write("warn", tag, summary, detail); }
-void AppLog::e(const QString& tag, const QString& summary, const AppLogDetail& detail) { write("error", tag, summary, detail); }
+AppLogger& AppLog::logger()
+{
+    AppLogger* routed = routedLogger();
+    return routed ? *routed : processLogger();
+}
+
+AppLogger* AppLog::use(AppLogger* logger)
+{
+    return std::exchange(routedLogger(), logger);
+}
+
+void AppLog::d(const QString& tag, const QString& summary, const AppLogDetail& detail)
+{
+    logger().write(AppLogLevel::debug, tag, summary, detail.text());
+}
+
+void AppLog::i(const QString& tag, const QString& summary, const AppLogDetail& detail)
+{
+    logger().write(AppLogLevel::info, tag, summary, detail.text());
+}
+
+void AppLog::w(const QString& tag, const QString& summary, const AppLogDetail& detail)
+{
+    logger().write(AppLogLevel::warn, tag, summary, detail.text());
+}
+
+void AppLog::e(const QString& tag, const QString& summary, const AppLogDetail& detail)
+{
+    logger().write(AppLogLevel::error, tag, summary, detail.text());
+}
+
+QCoro::Task<> AppLog::initialize(QString installClass, QString installId)
+{
+    return logger().initialize(std::move(installClass), std::move(installId));
+}
+
+void AppLog::bindAccountSource(ChangeNotifier* store, std::function<std::optional<QString>()> source)
+{
+    logger().bindAccountSource(store, std::move(source));
+}
+
+void AppLog::setErrorHook(std::function<void()> hook)
+{
+    logger().setErrorHook(std::move(hook));
+}
+
+std::shared_ptr<AppLogSink> AppLog::sink()
+{
+    return logger().sink();
+}
+
+std::vector<std::shared_ptr<AppLogSink>> AppLog::pendingSinks()
+{
+    return logger().pendingSinks();
+}
+
+QString AppLog::sentinelAccountIdFor(const QString& installClass)
+{
+    if (installClass == InstallClasses::kReal || installClass == InstallClasses::kSynthetic)
+        return installSentinelAccountId(installClass);
+    return QStringLiteral("unknown");
+}
+
+QString AppLog::mintSessionId()
+{
+    return rawUuid4();
+}

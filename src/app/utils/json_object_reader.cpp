@@ -19,21 +19,6 @@ bool isNumber(element value)
     return isInteger(value) || value.type() == element_type::DOUBLE;
 }
 
-bool isString(element value)
-{
-    return value.is_string();
-}
-
-bool isObject(element value)
-{
-    return value.is_object();
-}
-
-bool isArray(element value)
-{
-    return value.is_array();
-}
-
 qint64 integerOf(element value)
 {
     if (value.type() == element_type::UINT64) {
@@ -41,6 +26,16 @@ qint64 integerOf(element value)
         return big > uint64_t(INT64_MAX) ? INT64_MAX : qint64(big);
     }
     return value.get_int64().value_unsafe();
+}
+
+bool isString(element value)
+{
+    return value.is_string();
+}
+
+std::string_view stringOf(element value)
+{
+    return value.get_string().value_unsafe();
 }
 
 double numberOf(element value)
@@ -154,29 +149,41 @@ std::optional<element> JsonObjectReader::requireField(std::string_view key)
     return value;
 }
 
-std::optional<element> JsonObjectReader::presentField(std::string_view key) const
+template <typename T, typename Accepts, typename Extract>
+T JsonObjectReader::requireTyped(std::string_view key, std::string_view expected, Accepts accepts, Extract extract)
+{
+    const auto value = requireField(key);
+    if (!value)
+        return T{};
+    if (!accepts(*value)) {
+        failWrongType(key, *value, expected);
+        return T{};
+    }
+    return extract(*value);
+}
+
+template <typename T, typename Accepts, typename Extract>
+std::optional<T> JsonObjectReader::presentTyped(std::string_view key, std::string_view expected, Accepts accepts,
+                                                Extract extract)
 {
     const auto value = field(key);
     if (!value || value->is_null())
         return std::nullopt;
-    return value;
+    if (!accepts(*value)) {
+        failWrongType(key, *value, expected);
+        return std::nullopt;
+    }
+    return extract(*value);
+}
+
+std::string_view JsonObjectReader::requiredStringView(std::string_view key)
+{
+    return requireTyped<std::string_view>(key, JsonTypeNames::kString, isString, stringOf);
 }
 
 QString JsonObjectReader::requiredString(std::string_view key)
 {
     return jsonQString(requiredStringView(key));
-}
-
-std::string_view JsonObjectReader::requiredStringView(std::string_view key)
-{
-    const auto value = requireField(key);
-    if (!value)
-        return {};
-    if (!value->is_string()) {
-        failWrongType(key, *value, JsonTypeNames::kString);
-        return {};
-    }
-    return value->get_string().value_unsafe();
 }
 
 std::string JsonObjectReader::requiredUtf8(std::string_view key)
@@ -186,38 +193,20 @@ std::string JsonObjectReader::requiredUtf8(std::string_view key)
 
 qint64 JsonObjectReader::requiredInt(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return 0;
-    if (!isInteger(*value)) {
-        failWrongType(key, *value, JsonTypeNames::kInteger);
-        return 0;
-    }
-    return integerOf(*value);
+    return requireTyped<qint64>(key, JsonTypeNames::kInteger, isInteger, integerOf);
 }
 
 double JsonObjectReader::requiredNumber(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return 0;
-    if (!isNumber(*value)) {
-        failWrongType(key, *value, "number");
-        return 0;
-    }
-    return numberOf(*value);
+    return requireTyped<double>(key, "number", isNumber, numberOf);
 }
 
 qint64 JsonObjectReader::requiredWholeNumber(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
+    const auto whole = requireTyped<std::optional<qint64>>(
+        key, "number", isNumber, [](element v) { return std::optional<qint64>(truncatedWholeNumber(v)); });
+    if (failed())
         return 0;
-    if (!isNumber(*value)) {
-        failWrongType(key, *value, "number");
-        return 0;
-    }
-    const auto whole = truncatedWholeNumber(*value);
     if (!whole) {
         fail(DecodeError::Code::InvalidValue, key, "out of range");
         return 0;
@@ -227,38 +216,23 @@ qint64 JsonObjectReader::requiredWholeNumber(std::string_view key)
 
 bool JsonObjectReader::requiredBool(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return false;
-    if (!value->is_bool()) {
-        failWrongType(key, *value, JsonTypeNames::kBoolean);
-        return false;
-    }
-    return value->get_bool().value_unsafe();
+    return requireTyped<bool>(
+        key, JsonTypeNames::kBoolean, [](element v) { return v.is_bool(); },
+        [](element v) { return v.get_bool().value_unsafe(); });
 }
 
 simdjson::dom::object JsonObjectReader::requiredObject(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return {};
-    if (!value->is_object()) {
-        failWrongType(key, *value, JsonTypeNames::kObject);
-        return {};
-    }
-    return value->get_object().value_unsafe();
+    return requireTyped<simdjson::dom::object>(
+        key, JsonTypeNames::kObject, [](element v) { return v.is_object(); },
+        [](element v) { return simdjson::dom::object(v.get_object().value_unsafe()); });
 }
 
 simdjson::dom::array JsonObjectReader::requiredArray(std::string_view key)
 {
-    const auto value = requireField(key);
-    if (!value)
-        return {};
-    if (!value->is_array()) {
-        failWrongType(key, *value, JsonTypeNames::kArray);
-        return {};
-    }
-    return value->get_array().value_unsafe();
+    return requireTyped<simdjson::dom::array>(
+        key, JsonTypeNames::kArray, [](element v) { return v.is_array(); },
+        [](element v) { return simdjson::dom::array(v.get_array().value_unsafe()); });
 }
 
 QStringList JsonObjectReader::requiredStringList(std::string_view key)
@@ -286,6 +260,17 @@ std::optional<QString> JsonObjectReader::optionalString(std::string_view key) co
     if (!value || !value->is_string())
         return std::nullopt;
     return jsonQString(value->get_string().value_unsafe());
+}
+
+std::optional<std::string_view> JsonObjectReader::strictOptionalStringView(std::string_view key)
+{
+    return presentTyped<std::string_view>(key, JsonTypeNames::kString, isString, stringOf);
+}
+
+std::optional<QString> JsonObjectReader::nullableString(std::string_view key)
+{
+    const auto text = strictOptionalStringView(key);
+    return text ? std::optional(jsonQString(*text)) : std::nullopt;
 }
 
 std::optional<qint64> JsonObjectReader::optionalInt(std::string_view key) const
@@ -349,55 +334,29 @@ std::optional<QStringList> JsonObjectReader::optionalStringList(std::string_view
     return list;
 }
 
-std::optional<QString> JsonObjectReader::strictOptionalString(std::string_view key)
-{
-    const auto text = strictOptionalStringView(key);
-    if (!text)
-        return std::nullopt;
-    return jsonQString(*text);
-}
-
-std::optional<element> JsonObjectReader::presentOfType(std::string_view key, bool (*isType)(element),
-                                                       std::string_view typeName)
-{
-    const auto value = presentField(key);
-    if (!value || isType(*value))
-        return value;
-    failWrongType(key, *value, typeName);
-    return std::nullopt;
-}
-
-std::optional<std::string_view> JsonObjectReader::strictOptionalStringView(std::string_view key)
-{
-    const auto value = presentOfType(key, isString, JsonTypeNames::kString);
-    return value ? std::optional(value->get_string().value_unsafe()) : std::nullopt;
-}
-
 std::optional<double> JsonObjectReader::strictOptionalNumber(std::string_view key)
 {
-    const auto value = presentOfType(key, isNumber, "number");
-    return value ? std::optional(numberOf(*value)) : std::nullopt;
+    return presentTyped<double>(key, "number", isNumber, numberOf);
 }
 
 std::optional<qint64> JsonObjectReader::strictOptionalWholeNumber(std::string_view key)
 {
-    const auto value = presentOfType(key, isNumber, "number");
-    if (!value)
-        return std::nullopt;
-    const auto whole = truncatedWholeNumber(*value);
-    if (!whole)
+    const auto whole = presentTyped<std::optional<qint64>>(key, "number", isNumber, truncatedWholeNumber);
+    if (whole && !*whole)
         fail(DecodeError::Code::InvalidValue, key, "out of range");
-    return whole;
+    return whole.value_or(std::nullopt);
 }
 
 std::optional<simdjson::dom::object> JsonObjectReader::strictOptionalObject(std::string_view key)
 {
-    const auto value = presentOfType(key, isObject, JsonTypeNames::kObject);
-    return value ? std::optional(value->get_object().value_unsafe()) : std::nullopt;
+    return presentTyped<simdjson::dom::object>(
+        key, JsonTypeNames::kObject, [](element v) { return v.is_object(); },
+        [](element v) { return simdjson::dom::object(v.get_object().value_unsafe()); });
 }
 
 std::optional<simdjson::dom::array> JsonObjectReader::strictOptionalArray(std::string_view key)
 {
-    const auto value = presentOfType(key, isArray, JsonTypeNames::kArray);
-    return value ? std::optional(value->get_array().value_unsafe()) : std::nullopt;
+    return presentTyped<simdjson::dom::array>(
+        key, JsonTypeNames::kArray, [](element v) { return v.is_array(); },
+        [](element v) { return simdjson::dom::array(v.get_array().value_unsafe()); });
 }

@@ -49,6 +49,8 @@ public:
     QStringList requiredStringList(std::string_view key);
 
     [[nodiscard]] std::optional<QString> optionalString(std::string_view key) const;
+    // Text, or none for an absent key or null; any other value records a type error.
+    std::optional<QString> nullableString(std::string_view key);
     [[nodiscard]] std::optional<qint64> optionalInt(std::string_view key) const;
     [[nodiscard]] std::optional<double> optionalNumber(std::string_view key) const;
     [[nodiscard]] std::optional<qint64> optionalWholeNumber(std::string_view key) const;
@@ -59,14 +61,13 @@ public:
     [[nodiscard]] std::optional<QStringList> optionalStringList(std::string_view key) const;
 
     // Absent or null give no value, like `optional…`; a present value of another
-    // type fails like a `required…` read.
-    std::optional<QString> strictOptionalString(std::string_view key);
+    // type fails like a `required…` read (as `nullableString` does).
     std::optional<double> strictOptionalNumber(std::string_view key);
     std::optional<qint64> strictOptionalWholeNumber(std::string_view key);
     std::optional<simdjson::dom::object> strictOptionalObject(std::string_view key);
     std::optional<simdjson::dom::array> strictOptionalArray(std::string_view key);
-    // The same reads of a string as UTF-8 inside the document, for decoders
-    // that share repeated texts (see `JsonStringPool`).
+    // The string reads as UTF-8 inside the document, for decoders that share
+    // repeated texts (see `JsonStringPool`).
     std::string_view requiredStringView(std::string_view key);
     std::optional<std::string_view> strictOptionalStringView(std::string_view key);
 
@@ -75,10 +76,10 @@ public:
 
 private:
     std::optional<simdjson::dom::element> requireField(std::string_view key);
-    std::optional<simdjson::dom::element> presentField(std::string_view key) const;
-    // Present and not null and of the type (else a wrong-type error), or none.
-    std::optional<simdjson::dom::element> presentOfType(std::string_view key, bool (*isType)(simdjson::dom::element),
-                                                        std::string_view typeName);
+    template <typename T, typename Accepts, typename Extract>
+    T requireTyped(std::string_view key, std::string_view expected, Accepts accepts, Extract extract);
+    template <typename T, typename Accepts, typename Extract>
+    std::optional<T> presentTyped(std::string_view key, std::string_view expected, Accepts accepts, Extract extract);
     void failWrongType(std::string_view key, simdjson::dom::element found, std::string_view expected);
 
     simdjson::dom::object _object;

@@ -73,12 +73,12 @@ TEST(TargetBpmReading, FromResponse)
     };
     const Case cases[] = {
         {R"({"status": "success", "target_bpm": 124})", {"fixed", 124.0}, false,
-         "TargetBpmReading(mode: fixed, bpm: 124)"},
+         "TargetBpmReading(mode: fixed, bpm: 124.0)"},
         {R"({"mode": "auto", "target_bpm": 122.5})", {"auto", 122.5}, true, "TargetBpmReading(mode: auto, bpm: 122.5)"},
         {R"({"target_bpm": "124"})", {"auto", std::nullopt}, true, "TargetBpmReading(mode: auto, bpm: null)"},
         {R"({"mode": 1, "target_bpm": null})", {"auto", std::nullopt}, true, "TargetBpmReading(mode: auto, bpm: null)"},
         {R"({"mode": "follow", "target_bpm": 90})", {"follow", 90.0}, true,
-         "TargetBpmReading(mode: follow, bpm: 90)"},
+         "TargetBpmReading(mode: follow, bpm: 90.0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);

@@ -1,0 +1,16 @@
+#include "models/separation_placement.h"
+
+#include "utils/json_object_reader.h"
+
+std::optional<SeparationPlacement> SeparationPlacement::fromJson(simdjson::dom::element value)
+{
+    simdjson::dom::object object;
+    if (value.get_object().get(object) != simdjson::SUCCESS)
+        return std::nullopt;
+    const JsonObjectReader reader(object);
+    const std::optional<QString> code = reader.optionalString("code");
+    const std::optional<QString> reason = reader.optionalString("reason");
+    if (!code || !reason || code->trimmed().isEmpty() || reason->trimmed().isEmpty())
+        return std::nullopt;
+    return SeparationPlacement{*code, reason->trimmed()};
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <simdjson.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+// One reply that the engine sends in `totalChunks` pieces, in any order. The
+// pieces stay texts until the last one arrives; then they are joined once.
+// Memory follows the pieces that arrived, not the count a header announced.
+class ChunkAssembly final {
+public:
+    explicit ChunkAssembly(qint64 totalChunks) : _totalChunks(totalChunks) {}
+
+    [[nodiscard]] qint64 totalChunks() const { return _totalChunks; }
+    [[nodiscard]] qint64 received() const { return qint64(_parts.size()); }
+    [[nodiscard]] bool isComplete() const { return received() == _totalChunks; }
+    [[nodiscard]] bool acceptsSeq(qint64 seq) const { return seq >= 0 && seq < _totalChunks; }
+
+    // Puts the text of piece `seq` (which `acceptsSeq`); a repeated piece
+    // replaces the earlier text and is not counted again.
+    void put(qint64 seq, std::string_view data) { _parts[seq].assign(data); }
+
+    // The pieces in order, in a buffer a parser may read past the end of.
+    [[nodiscard]] simdjson::padded_string joined() const;
+
+private:
+    qint64 _totalChunks;
+    std::map<qint64, std::string> _parts;
+};

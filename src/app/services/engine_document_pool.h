@@ -1,0 +1,30 @@
+#pragma once
+
+#include <simdjson.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Parsed documents for inbound frames, kept for reuse once every frame that
+// shares one is gone. A large reply then parses into memory that is already
+// mapped instead of fresh pages the system has to fault in and zero each time.
+class EngineDocumentPool final {
+public:
+    static constexpr std::size_t kMaxIdle = 4;
+
+    EngineDocumentPool();
+
+    // A document to parse into; it returns to the pool when released.
+    [[nodiscard]] std::shared_ptr<simdjson::dom::document> acquire();
+
+    [[nodiscard]] std::size_t idleCount() const;
+
+private:
+    struct Idle {
+        mutable std::mutex mutex;  // a frame may be released on another thread
+        std::vector<std::unique_ptr<simdjson::dom::document>> documents;
+    };
+
+    std::shared_ptr<Idle> _idle;
+};

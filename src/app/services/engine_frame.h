@@ -1,0 +1,44 @@
+#pragma once
+
+#include "utils/json_object_reader.h"
+
+#include <QString>
+
+#include <simdjson.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+// One JSON object the engine sent: a reply, a chunk of one, or a pushed
+// event. It owns its parsed document, so a copy may be kept across
+// suspensions (a request's caller holds its reply as long as it likes).
+class EngineFrame final {
+public:
+    EngineFrame(std::shared_ptr<const simdjson::dom::document> document, simdjson::dom::object object);
+
+    [[nodiscard]] simdjson::dom::object object() const { return _object; }
+    [[nodiscard]] JsonObjectReader reader() const { return JsonObjectReader(_object); }
+    [[nodiscard]] std::optional<simdjson::dom::element> member(std::string_view key) const;
+
+    // A member that is a JSON string; none for any other type.
+    [[nodiscard]] std::optional<QString> text(std::string_view key) const;
+    // The same without conversion; the view lives as long as this frame.
+    [[nodiscard]] std::optional<std::string_view> utf8(std::string_view key) const;
+    // The text form of any member that is present and not null: a string as
+    // it is, any other value as its JSON text.
+    [[nodiscard]] std::optional<QString> memberText(std::string_view key) const;
+    // A JSON string member that is not empty; none otherwise.
+    [[nodiscard]] std::optional<QString> nonEmptyText(std::string_view key) const;
+    // A member that is a JSON integer (not a real); none otherwise.
+    [[nodiscard]] std::optional<qint64> integer(std::string_view key) const;
+    [[nodiscard]] bool isTrue(std::string_view key) const;
+    [[nodiscard]] bool isText(std::string_view key) const;
+
+    // The compact JSON text of the whole frame.
+    [[nodiscard]] QString toJsonText() const;
+
+private:
+    std::shared_ptr<const simdjson::dom::document> _document;
+    simdjson::dom::object _object;
+};

@@ -1,0 +1,113 @@
+#include "services/tcp_phase_probe.h"
+
+#include "platform/clock.h"
+
+#include <QTcpSocket>
+
+#include <cxxabi.h>
+
+#include <coroutine>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+
+namespace {
+
+// A refused connect is a host that answered; the error text is the fallback
+// for platforms whose code the socket layer did not map.
+bool looksRefused(QAbstractSocket::SocketError error, const QString& message)
+{
+    return error == QAbstractSocket::ConnectionRefusedError || message.toLower().contains(QStringLiteral("refused"));
+}
+
+// One connect attempt racing the caller's bound; the first outcome wins.
+class ProbeRun final {
+public:
+    ProbeRun(Clock& clock) : _clock(clock) {}
+    ~ProbeRun() { release(); }
+
+    void start(const QString& host, quint16 port, qint64 boundMs)
+    {
+        _socket = new QTcpSocket();
+        QObject::connect(_socket, &QTcpSocket::connected, _socket,
+                         [this] { finish(TcpPhaseVerdicts::kEstablished); });
+        QObject::connect(_socket, &QTcpSocket::errorOccurred, _socket, [this](QAbstractSocket::SocketError error) {
+            finish(looksRefused(error, _socket->errorString()) ? TcpPhaseVerdicts::kRefused
+                                                               : TcpPhaseVerdicts::kUnreachable);
+        });
+        _timer = _clock.schedule(boundMs * 1000, [this] {
+            _timer = 0;
+            finish(TcpPhaseVerdicts::kUnreachable);
+        });
+        _socket->connectToHost(host, port);
+    }
+
+    [[nodiscard]] bool done() const { return _verdict.has_value(); }
+    [[nodiscard]] const QString& verdict() const { return *_verdict; }
+    void awaitWith(std::coroutine_handle<> waiter) { _waiter = waiter; }
+
+private:
+    void finish(const QString& verdict)
+    {
+        if (_verdict)
+            return;
+        _verdict = verdict;
+        release();
+        if (std::coroutine_handle<> waiter = std::exchange(_waiter, {}))
+            waiter.resume();
+    }
+
+    void release()
+    {
+        if (_timer)
+            _clock.cancel(std::exchange(_timer, 0));
+        if (QTcpSocket* socket = std::exchange(_socket, nullptr)) {
+            socket->disconnect();
+            socket->abort();
+            socket->deleteLater();  // we may be inside one of its signals
+        }
+    }
+
+    Clock& _clock;
+    QTcpSocket* _socket = nullptr;
+    Clock::TimerId _timer = 0;
+    std::optional<QString> _verdict;
+    std::coroutine_handle<> _waiter;
+};
+
+struct VerdictAwaiter {
+    ProbeRun& run;
+
+    bool await_ready() const noexcept { return run.done(); }
+    void await_suspend(std::coroutine_handle<> waiter) { run.awaitWith(waiter); }
+    QString await_resume() const { return run.verdict(); }
+};
+
+QString demangledTypeName(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     &std::free);
+    return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
+}
+
+}  // namespace
+
+QCoro::Task<QString> probeTcpPhase(QString host, quint16 port, Clock& clock, qint64 boundMs)
+{
+    std::optional<QString> verdict;
+    try {
+        ProbeRun run(clock);
+        run.start(host, port, boundMs);
+        verdict = co_await VerdictAwaiter{run};
+    } catch (const std::exception& error) {
+        verdict = tcpPhaseUnknown(error);
+    }
+    co_return *verdict;
+}
+
+QString tcpPhaseUnknown(const std::exception& error)
+{
+    return QStringLiteral("tcp=unknown (%1)").arg(demangledTypeName(typeid(error)));
+}

@@ -1,0 +1,34 @@
+#include "state/engine_event_log_store.h"
+
+#include "services/engine_event_log_persistence.h"
+
+#include <QPointer>
+
+EngineEventLogStore::EngineEventLogStore(QObject* parent)
+    : ChangeNotifier(parent)
+{
+}
+
+void EngineEventLogStore::bindPersistence(std::shared_ptr<EngineEventLogPersistence> persistence, QString key)
+{
+    _persistence = std::move(persistence);
+    _key = std::move(key);
+}
+
+QCoro::Task<> EngineEventLogStore::rehydrateFromPersistence()
+{
+    if (!_persistence || _key.isEmpty())
+        co_return;
+    QPointer<EngineEventLogStore> self(this);
+    const std::shared_ptr<EngineEventLogPersistence> persistence = _persistence;
+    const QString key = _key;
+    QList<EngineEvent> loaded = co_await persistence->loadRecent(key);
+    if (!self || self->_key != key)
+        co_return;
+    if (loaded.isEmpty() && self->_events.isEmpty())
+        co_return;
+    if (loaded.size() > kMaxEvents)
+        loaded.erase(loaded.begin() + kMaxEvents, loaded.end());
+    self->_events = std::move(loaded);
+    self->notifyChanged();
+}

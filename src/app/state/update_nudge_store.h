@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/update_check_result.h"
+#include "state/change_notifier.h"
+
+#include <simdjson.h>
+
+#include <optional>
+
+// The engine's last usable update verdict and notice, for the home tab's
+// update banner. Nothing of it is persisted.
+class UpdateNudgeStore final : public ChangeNotifier {
+    Q_OBJECT
+
+public:
+    explicit UpdateNudgeStore(QObject* parent = nullptr);
+
+    [[nodiscard]] const std::optional<UpdateCheckResult>& result() const { return _result; }
+    [[nodiscard]] const std::optional<QString>& notice() const { return _notice; }
+
+    // Reads a get_update_check reply; every call stores and notifies. An
+    // unusable reply clears the nudge and is logged once per run.
+    void ingestReply(simdjson::dom::object reply);
+
+private:
+    void logOnce(const QString& text);
+
+    std::optional<UpdateCheckResult> _result;
+    std::optional<QString> _notice;
+    bool _unusableReplyLogged = false;
+};

@@ -1,0 +1,9 @@
+#include "utils/json_string_list.h"
+
+OrderedJson jsonStringList(const QStringList& texts)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const QString& text : texts)
+        list.push_back(JsonWriter::utf8(text));
+    return list;
+}

@@ -1,0 +1,53 @@
+#include "support/engine_link_fixture.h"
+
+#include "support/task_runner.h"
+
+namespace TestSupport {
+
+namespace {
+
+QCoro::Task<> awaitInto(QCoro::Task<EngineFrame> request, std::shared_ptr<RequestOutcome> outcome)
+{
+    try {
+        outcome->reply.emplace(co_await std::move(request));
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+
+}  // namespace
+
+std::shared_ptr<RequestOutcome> startRequest(QCoro::Task<EngineFrame> request)
+{
+    auto outcome = std::make_shared<RequestOutcome>();
+    awaitInto(std::move(request), outcome);
+    return outcome;
+}
+
+}  // namespace TestSupport
+
+void EngineLinkFixture::SetUp()
+{
+    ASSERT_TRUE(sim.listen());
+    service.setMixStore(&mixStore);
+}
+
+void EngineLinkFixture::connectToSim()
+{
+    service.connect(QStringLiteral("127.0.0.1"), sim.port());
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return mixStore.isConnected(); }));
+}
+
+bool EngineLinkFixture::waitForReceived(std::size_t count)
+{
+    return TestSupport::waitUntil([this, count] { return sim.received().size() >= count; });
+}
+
+std::vector<std::string> EngineLinkFixture::receivedActionNames() const
+{
+    std::vector<std::string> names;
+    for (const EngineSim::ReceivedFrame& entry : sim.received())
+        names.push_back(entry.frame.value("action", std::string()));
+    return names;
+}

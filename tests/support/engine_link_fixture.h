@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine_sim.h"
+#include "platform/virtual_clock.h"
+#include "services/engine_frame.h"
+#include "services/host_identity.h"
+#include "services/web_socket_service.h"
+#include "state/mix_store.h"
+#include "support/app_log_capture.h"
+#include "support/task_runner.h"
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace TestSupport {
+
+// How a request started by a test ended, once `done`.
+struct RequestOutcome {
+    std::optional<EngineFrame> reply;
+    std::exception_ptr error;
+    bool done = false;
+
+    // The error's type is `E` (false while running or after a reply).
+    template <typename E>
+    [[nodiscard]] bool failedWith() const
+    {
+        if (!error)
+            return false;
+        try {
+            std::rethrow_exception(error);
+        } catch (const E&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+};
+
+// Lets a request run on its own; the outcome fills in when it ends.
+std::shared_ptr<RequestOutcome> startRequest(QCoro::Task<EngineFrame> request);
+
+}  // namespace TestSupport
+
+// The engine client on a virtual clock against `engine_sim` over a real
+// loopback socket, with the log captured. Real time only carries the frames;
+// every timer of the client waits for the test to move the clock.
+class EngineLinkFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // Dials the engine and waits until the hand-shake completed.
+    void connectToSim();
+    // Waits (in real time) until the engine has received `count` frames.
+    [[nodiscard]] bool waitForReceived(std::size_t count);
+    // Processes events until `condition` holds, moving the virtual clock to
+    // each timer due within `stepMs`; false after 5 s of real time.
+    template <typename Condition>
+    bool driveUntil(Condition condition, qint64 stepMs);
+    // `action` of each frame the engine received, in order.
+    [[nodiscard]] std::vector<std::string> receivedActionNames() const;
+
+    AppLogCapture log;
+    VirtualClock clock;
+    HostIdentity hostIdentity{clock};
+    MixStore mixStore;
+    EngineSim sim;
+    WebSocketService service{clock, hostIdentity};
+};
+
+template <typename Condition>
+bool EngineLinkFixture::driveUntil(Condition condition, qint64 stepMs)
+{
+    return TestSupport::waitUntil([&] {
+        const qint64 due = clock.nextDueInUs();
+        if (due >= 0 && due <= stepMs * 1000)
+            clock.advanceUs(due);
+        return condition();
+    });
+}

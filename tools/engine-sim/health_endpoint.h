@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QTcpServer>
+
+#include <nlohmann/json.hpp>
+
+class QTcpSocket;
+class QWebSocketServer;
+
+// The listening socket of the engine: reads the head of each new connection,
+// hands WebSocket upgrades to the WebSocket server and answers plain HTTP
+// itself (GET /healthz with the health body, anything else 404), so both
+// share one port as they do on the real engine.
+class HealthEndpoint final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit HealthEndpoint(QWebSocketServer* webSockets, QObject* parent = nullptr);
+
+    bool listen(quint16 port);
+    void close() { _server.close(); }
+    [[nodiscard]] bool isListening() const { return _server.isListening(); }
+    [[nodiscard]] quint16 port() const { return _server.serverPort(); }
+
+    void setBody(nlohmann::ordered_json body) { _body = std::move(body); }
+
+private:
+    void accept();
+    void sort(QTcpSocket* socket);
+    void answerHttp(QTcpSocket* socket, const QByteArray& head);
+
+    QTcpServer _server;
+    QWebSocketServer* _webSockets;
+    nlohmann::ordered_json _body;
+};
