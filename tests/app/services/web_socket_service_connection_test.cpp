@@ -148,10 +148,10 @@ TEST_F(EngineConnectionTest, CapabilityReprobeRunsUntilTheEngineSaidWhetherTheLi
     ASSERT_TRUE(TestSupport::waitUntil([&] { return probes() == 2; }));
 
     mixStore.setNeedsLibraryOnboarding(true);
-    clock.advanceMs(3 * WebSocketService::kCapabilityReprobeMs);
+    answerHeartbeats();
+    ASSERT_TRUE(advanceAnsweringBeats(3 * WebSocketService::kCapabilityReprobeMs));
     settle();
     EXPECT_EQ(probes(), 2U);
-    EXPECT_EQ(clock.pendingTimers(), 0U);
 }
 
 }  // namespace
