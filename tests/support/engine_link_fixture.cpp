@@ -52,6 +52,11 @@ std::vector<std::string> EngineLinkFixture::receivedActionNames() const
     return names;
 }
 
+void EngineLinkFixture::settle()
+{
+    TestSupport::waitUntil([] { return false; }, 100);
+}
+
 void EngineLinkFixture::answerHeartbeats()
 {
     sim.reply(QStringLiteral("get_playback_state"), {{"status", "success"}, {"playback", {{"current_downbeat", 1.0}}}});

@@ -222,6 +222,8 @@ private:
     void beginChunkedReply(const EngineFrame& frame);
     void appendChunk(const QString& id, const EngineFrame& frame);
     bool routeReplyShape(const EngineFrame& frame);
+    // Hands a playback report to `MixStore` with the round trip of the beat it answers.
+    void applyHeartbeatPlayback(const EngineFrame& playback, const std::optional<QString>& id);
     void matchReply(const EngineFrame& frame);
     qint64 countDropped() { return ++_droppedMessageCount; }
 

@@ -129,8 +129,8 @@ void WebSocketService::routeMessage(const EngineFrame& frame)
     if (frame.text("code") == kWorkerUnavailable)
         noteWorkerUnavailable(frame);
 
-    // The event branches come here; what none of them takes is either a
-    // reply or a push nobody applied.
+    // The event branches come here, then the reply shapes; what none of them
+    // takes is either a reply or a push nobody applied.
     if (routeReplyShape(frame))
         return;
     const std::optional<QString> event = frame.text("event");
@@ -151,18 +151,26 @@ bool WebSocketService::routeReplyShape(const EngineFrame& frame)
     const std::optional<QString> id = frame.nonEmptyText("request_id");
     // A heartbeat's playback answer; the same shape answering a waiting request is that request's.
     if (const std::optional<EngineFrame> playback = frame.memberFrame("playback"); playback && !(id && _pending.contains(*id))) {
-        const qint64 now = nowMs();
-        const std::optional<qint64> sentAtMs = id ? _heartbeatStamps.take(*id) : std::nullopt;
-        if (_mixStore)
-            _mixStore->updatePlaybackState(playback->object(), now, sentAtMs ? now - *sentAtMs : 0);
+        applyHeartbeatPlayback(*playback, id);
         return true;
     }
     // An engine-state answer; a request waiting for it is completed by the backstop.
     if (const std::optional<EngineFrame> state = frame.memberFrame("state")) {
         refreshStatusOnEngineStateEdge(state->object());
+        // A guest's beat asks for the engine state alone, so its playhead comes from there.
+        if (_guestMode && state->reader().optionalNumber("current_downbeat"))
+            applyHeartbeatPlayback(*state, id);
         return true;
     }
     return false;
+}
+
+void WebSocketService::applyHeartbeatPlayback(const EngineFrame& playback, const std::optional<QString>& id)
+{
+    const qint64 now = nowMs();
+    const std::optional<qint64> sentAtMs = id ? _heartbeatStamps.take(*id) : std::nullopt;
+    if (_mixStore)
+        _mixStore->updatePlaybackState(playback.object(), now, sentAtMs ? now - *sentAtMs : 0);
 }
 
 void WebSocketService::beginChunkedReply(const EngineFrame& frame)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "utils/resume_later.h"
 
 #include <coroutine>
 #include <optional>
@@ -45,14 +44,6 @@ public:
     [[nodiscard]] Awaiter wait() { return Awaiter(*this); }
 
 private:
-    static void resumeLater(std::coroutine_handle<> waiting)
-    {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(application, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-        else
-            waiting.resume();
-    }
-
     std::optional<T> _value;
     std::vector<std::coroutine_handle<>> _waiting;
 };

@@ -21,12 +21,6 @@ QCoro::Task<bool> answerAfter(Clock& clock, qint64 delayMs, bool answer)
     co_return answer;
 }
 
-// Lets the event loop run for a short real time, for checks that something did not happen.
-void settle()
-{
-    TestSupport::waitUntil([] { return false; }, 100);
-}
-
 using EngineConnectionTest = EngineLinkFixture;
 
 TEST_F(EngineConnectionTest, StatusGoesReconnectingThenConnectedAndTheHandshakeRepublishesNoRetryChange)

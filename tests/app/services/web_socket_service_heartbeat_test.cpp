@@ -11,12 +11,6 @@ using TestSupport::startRequest;
 
 const QString kMixStatus = QStringLiteral("get_mix_status");
 
-// Lets the event loop run for a short real time, for checks that something did not happen.
-void settle()
-{
-    TestSupport::waitUntil([] { return false; }, 100);
-}
-
 class EngineHeartbeatTest : public EngineLinkFixture {
 protected:
     void SetUp() override
@@ -64,6 +58,11 @@ TEST_F(EngineHeartbeatTest, BeatsCarryWireStatsFirstAndAskForTheMixStatusEveryTh
               R"("client_seq":5})");
     EXPECT_FALSE(beats[1].contains("wire_stats")) << "nothing changed since the first beat";
     EXPECT_EQ(sim.receivedActions(QStringLiteral("get_engine_state")).size(), 9U);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("[ws-stats]")),
+              QStringList{QStringLiteral(
+                  R"([info] [ws-stats] reliability counters {"dropped_frames":0,"unhandled_pushes":0,"unacked":0,"wire":0,)"
+                  R"("host":0,"unknown":0,"busy_dropped":0,"redelivered":0,"superseded":0,"gave_up":0,"expected_refusals":0})")})
+        << "the first beat logs the counters; unchanged ones are not logged again";
 
     // Beat 12 comes a second after a mix status asked by someone else: it does not ask again.
     ASSERT_TRUE(advanceAnsweringBeats(2 * WebSocketService::kHeartbeatIntervalMs));
@@ -105,6 +104,24 @@ TEST_F(EngineHeartbeatTest, APlayOrReadyEdgeOfTheEngineStateReadsTheMixStatusAtO
     EXPECT_TRUE(log.contains(QStringLiteral(
         "[info] [ws] engine state edge (playing false to false, audio waking to ready): reading mix status now")));
     EXPECT_EQ(service.droppedMessageCount(), 0) << "engine-state answers are routed, not dropped";
+}
+
+TEST_F(EngineHeartbeatTest, AGuestBeatsWithTheEngineStateAloneAndTakesItsPlayheadWithTheRoundTrip)
+{
+    service.setGuestMode(true);
+    std::vector<std::pair<int, Frame>> asked;
+    sim.handle(QStringLiteral("get_engine_state"), [&](int client, const Frame& request) { asked.emplace_back(client, request); });
+    connectToSim();
+
+    clock.advanceMs(WebSocketService::kHeartbeatIntervalMs);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return asked.size() == 1; }));
+    EXPECT_EQ(receivedActionNames(), std::vector<std::string>{"get_engine_state"}) << "no cold-open burst for a guest";
+    EXPECT_EQ(EngineSim::requestIdOf(asked[0].second).left(2), QStringLiteral("hb"));
+
+    clock.advanceMs(250);
+    sim.sendReply(asked[0].first, asked[0].second, {{"status", "success"}, {"state", {{"current_downbeat", 7.5}}}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.playheadDownbeat() == 7.5; }));
+    EXPECT_EQ(mixStore.playbackReplyTimeMs(), 250);
 }
 
 TEST_F(EngineHeartbeatTest, WorkerUnavailableKeepsItsStartAndCountsEachObservationUntilTheSocketDrops)

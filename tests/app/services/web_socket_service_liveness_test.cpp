@@ -13,12 +13,6 @@ using TestSupport::startRequest;
 
 const QString kAttemptLine = QStringLiteral("[join] ws connect attempt url=");
 
-// Lets the event loop run for a short real time, for checks that something did not happen.
-void settle()
-{
-    TestSupport::waitUntil([] { return false; }, 100);
-}
-
 class EngineLivenessTest : public EngineLinkFixture {
 protected:
     void SetUp() override
@@ -60,8 +54,9 @@ TEST_F(EngineLivenessTest, AStoppedEngineIsRedialledWithADoublingBackOffUntilDis
     while (clock.wallMs() - dropMs < 200'000) {
         const std::size_t attempts = attemptTimesMs().size();
         clock.advanceUs(clock.nextDueInUs());
-        if (attemptTimesMs().size() > attempts)
+        if (attemptTimesMs().size() > attempts) {
             ASSERT_TRUE(TestSupport::waitUntil([&] { return published.size() == attemptTimesMs().size() - attemptsBefore + 1; }));
+        }
     }
 
     std::vector<qint64> secondsAfterDrop;
@@ -169,8 +164,9 @@ TEST_P(EngineResumeTest, TwoResumesWithinASecondSendOnePresenceAndOneBeatThenPro
     settle();
     EXPECT_EQ(sim.receivedActions(QStringLiteral("note_presence")).size(), 2U) << "the cold-open one and one resume";
     EXPECT_EQ(sim.receivedActions(QStringLiteral("get_playback_state")).size(), 1U);
-    if (GetParam().engineAnswersTheBeat)
+    if (GetParam().engineAnswersTheBeat) {
         ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != handshakeMs; }));
+    }
 
     // The probe runs 2 s after the first resume, with the regular beat at 2 s in between.
     clock.advanceMs(WebSocketService::kResumeProbeMs - WebSocketService::kResumeDebounceMs);
