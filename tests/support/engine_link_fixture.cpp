@@ -51,3 +51,24 @@ std::vector<std::string> EngineLinkFixture::receivedActionNames() const
         names.push_back(entry.frame.value("action", std::string()));
     return names;
 }
+
+void EngineLinkFixture::settle()
+{
+    TestSupport::waitUntil([] { return false; }, 100);
+}
+
+void EngineLinkFixture::answerHeartbeats()
+{
+    sim.reply(QStringLiteral("get_playback_state"), {{"status", "success"}, {"playback", {{"current_downbeat", 1.0}}}});
+}
+
+bool EngineLinkFixture::advanceAnsweringBeats(qint64 ms)
+{
+    for (qint64 moved = 0; moved < ms; moved += WebSocketService::kHeartbeatIntervalMs) {
+        const qint64 stepStart = clock.wallMs();
+        clock.advanceMs(WebSocketService::kHeartbeatIntervalMs);
+        if (!TestSupport::waitUntil([&] { return mixStore.playbackReceivedAtMs() > stepStart; }))
+            return false;
+    }
+    return true;
+}

@@ -63,6 +63,14 @@ protected:
     bool driveUntil(Condition condition, qint64 stepMs);
     // `action` of each frame the engine received, in order.
     [[nodiscard]] std::vector<std::string> receivedActionNames() const;
+    // Lets the event loop run for a short real time, for checks that something did not happen.
+    static void settle();
+    // The engine answers every heartbeat with a playback report.
+    void answerHeartbeats();
+    // Moves the clock on by `ms` (whole heartbeats) one beat at a time,
+    // waiting each time until the beat's answer came in, so the link never
+    // looks silent; false when an answer did not come within 5 s.
+    [[nodiscard]] bool advanceAnsweringBeats(qint64 ms);
 
     AppLogCapture log;
     VirtualClock clock;

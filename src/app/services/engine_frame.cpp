@@ -16,6 +16,14 @@ std::optional<simdjson::dom::element> EngineFrame::member(std::string_view key) 
     return value;
 }
 
+std::optional<EngineFrame> EngineFrame::memberFrame(std::string_view key) const
+{
+    simdjson::dom::object value;
+    if (_object.at_key(key).get_object().get(value) != simdjson::SUCCESS)
+        return std::nullopt;
+    return EngineFrame(_document, value);
+}
+
 std::optional<QString> EngineFrame::text(std::string_view key) const
 {
     const std::optional<std::string_view> value = utf8(key);

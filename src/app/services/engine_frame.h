@@ -21,6 +21,10 @@ public:
     [[nodiscard]] JsonObjectReader reader() const { return JsonObjectReader(_object); }
     [[nodiscard]] std::optional<simdjson::dom::element> member(std::string_view key) const;
 
+    // A member that is a JSON object, as a frame sharing this one's document;
+    // none for any other type.
+    [[nodiscard]] std::optional<EngineFrame> memberFrame(std::string_view key) const;
+
     // A member that is a JSON string; none for any other type.
     [[nodiscard]] std::optional<QString> text(std::string_view key) const;
     // The same without conversion; the view lives as long as this frame.

@@ -1,14 +1,13 @@
 #include "services/reply_completer.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
+#include "utils/resume_later.h"
 
 void ReplyCompleter::complete(EngineFrame reply)
 {
     if (isSettled())
         return;
     _reply.emplace(std::move(reply));
-    resumeLater();
+    resumeWaiter();
 }
 
 void ReplyCompleter::fail(std::exception_ptr error)
@@ -16,7 +15,7 @@ void ReplyCompleter::fail(std::exception_ptr error)
     if (isSettled())
         return;
     _error = std::move(error);
-    resumeLater();
+    resumeWaiter();
 }
 
 EngineFrame ReplyCompleter::result() const
@@ -26,13 +25,8 @@ EngineFrame ReplyCompleter::result() const
     return *_reply;
 }
 
-void ReplyCompleter::resumeLater()
+void ReplyCompleter::resumeWaiter()
 {
-    const std::coroutine_handle<> waiting = std::exchange(_waiting, {});
-    if (!waiting)
-        return;
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-    else
-        waiting.resume();
+    if (const std::coroutine_handle<> waiting = std::exchange(_waiting, {}))
+        resumeLater(waiting);
 }

@@ -38,7 +38,7 @@ public:
 
 private:
     EngineFrame result() const;
-    void resumeLater();
+    void resumeWaiter();
 
     std::optional<EngineFrame> _reply;
     std::exception_ptr _error;

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <cxxabi.h>
@@ -27,9 +28,9 @@ public:
     ProbeRun(Clock& clock) : _clock(clock) {}
     ~ProbeRun() { release(); }
 
-    void start(const QString& host, quint16 port, qint64 boundMs)
+    void start(const QString& host, quint16 port, qint64 boundMs, QObject* owner)
     {
-        _socket = new QTcpSocket();
+        _socket = new QTcpSocket(owner);
         QObject::connect(_socket, &QTcpSocket::connected, _socket,
                          [this] { finish(TcpPhaseVerdicts::kEstablished); });
         QObject::connect(_socket, &QTcpSocket::errorOccurred, _socket, [this](QAbstractSocket::SocketError error) {
@@ -62,7 +63,7 @@ private:
     {
         if (_timer)
             _clock.cancel(std::exchange(_timer, 0));
-        if (QTcpSocket* socket = std::exchange(_socket, nullptr)) {
+        if (const QPointer<QTcpSocket> socket = std::exchange(_socket, nullptr)) {
             socket->disconnect();
             socket->abort();
             socket->deleteLater();  // we may be inside one of its signals
@@ -70,7 +71,7 @@ private:
     }
 
     Clock& _clock;
-    QTcpSocket* _socket = nullptr;
+    QPointer<QTcpSocket> _socket;
     Clock::TimerId _timer = 0;
     std::optional<QString> _verdict;
     std::coroutine_handle<> _waiter;
@@ -94,12 +95,12 @@ QString demangledTypeName(const std::type_info& type)
 
 }  // namespace
 
-QCoro::Task<QString> probeTcpPhase(QString host, quint16 port, Clock& clock, qint64 boundMs)
+QCoro::Task<QString> probeTcpPhase(QString host, quint16 port, Clock& clock, qint64 boundMs, QObject* owner)
 {
     std::optional<QString> verdict;
     try {
         ProbeRun run(clock);
-        run.start(host, port, boundMs);
+        run.start(host, port, boundMs, owner);
         verdict = co_await VerdictAwaiter{run};
     } catch (const std::exception& error) {
         verdict = tcpPhaseUnknown(error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -17,8 +18,9 @@ inline const QString kUnreachable = QStringLiteral("tcp=unreachable (host down o
 
 // One plain TCP connect, closed at once when it succeeds. The caller's bound
 // `boundMs` runs on `clock`; when it passes first the verdict is unreachable.
-// Always completes with a verdict line, never fails.
-QCoro::Task<QString> probeTcpPhase(QString host, quint16 port, Clock& clock, qint64 boundMs);
+// Always completes with a verdict line, never fails. With an `owner`, the
+// connect is dropped when the owner goes (the bound then gives the verdict).
+QCoro::Task<QString> probeTcpPhase(QString host, quint16 port, Clock& clock, qint64 boundMs, QObject* owner = nullptr);
 
 // "tcp=unknown (<type>)" for an error that is neither a socket error nor a time-out.
 [[nodiscard]] QString tcpPhaseUnknown(const std::exception& error);

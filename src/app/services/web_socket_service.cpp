@@ -12,7 +12,9 @@
 #include "services/web_socket_not_connected_exception.h"
 #include "services/engine_event_log_persistence.h"
 #include "state/engine_event_log_store.h"
+#include "state/mix_status_store.h"
 #include "state/mix_store.h"
+#include "state/readiness_store.h"
 #include "state/update_nudge_store.h"
 
 #include <algorithm>
@@ -71,6 +73,10 @@ WebSocketService::WebSocketService(Clock& clock, HostIdentity& hostIdentity, QOb
     , _hostIdentity(hostIdentity)
     , _handshakeTimer(clock)
     , _capabilityReprobeTimer(clock)
+    , _reconnectTimer(clock)
+    , _livenessTimer(clock)
+    , _resumeProbeTimer(clock)
+    , _heartbeatTimer(clock)
 {
 }
 
@@ -97,6 +103,16 @@ WebSocketService& WebSocketService::instance()
 void WebSocketService::setMixStore(MixStore* store)
 {
     _mixStore = store;
+}
+
+void WebSocketService::setMixStatusStore(MixStatusStore* store)
+{
+    _mixStatusStore = store;
+}
+
+void WebSocketService::setReadinessStore(ReadinessStore* store)
+{
+    _readinessStore = store;
 }
 
 void WebSocketService::setUpdateNudgeStore(UpdateNudgeStore* store)

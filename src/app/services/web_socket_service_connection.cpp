@@ -35,6 +35,7 @@ void WebSocketService::connect(const QString& host, int port)
     const QString address = addressOf(host, port);
     _url = QStringLiteral("ws://") + address;
     _intentionalClose = false;
+    _pendingSupersede.reset();
     _hostIdentity.pointAt(address);
     if (_mixStore)
         _mixStore->setWsServerAddress(address);
@@ -42,6 +43,9 @@ void WebSocketService::connect(const QString& host, int port)
         _engineEventLogStore->bindPersistence(_engineEventLogPersistence, address);
         _engineEventLogStore->rehydrateFromPersistence();  // not waited for
     }
+    attachLifecycleObserver();
+    if (!_livenessTimer.isActive())
+        _livenessTimer.startRepeating(kLivenessSweepMs, [this] { sweepLiveness(); });
     attemptConnect();
 }
 
@@ -58,6 +62,8 @@ void WebSocketService::attemptConnect()
     if (!target.isValid() || target.scheme() != QStringLiteral("ws") || target.host().isEmpty()) {
         AppLog::e(kJoinTag, QStringLiteral("ws connect could not be started url=") + _url + QStringLiteral(" — scheduling a reconnect"),
                   target.isValid() ? QStringLiteral("the address names no host") : target.errorString());
+        rollBackUnconfirmedSupersede();
+        scheduleReconnect();
         return;
     }
 
@@ -106,13 +112,26 @@ void WebSocketService::onHandshakeTimeout(EngineChannel* channel, qint64 started
     joinLine(QStringLiteral("ws handshake TIMEOUT after ") + QString::number(_clock.monotonicMs() - startedMs)
                  + QStringLiteral("ms url=") + _url + QStringLiteral(" — recovering"),
              true);
-    _hostIdentity.noteAttemptFailed(_url);
+    const QString timedOut = _url;
+    _hostIdentity.noteAttemptFailed(timedOut);
     recoverFromDrop();
+    // A rolled-back supersede has moved the link on: nothing to diagnose here.
+    if (_url == timedOut)
+        diagnoseHandshakeTimeout(timedOut);
 }
 
 void WebSocketService::onHandshakeComplete()
 {
     _reconnectDelayMs = kInitialReconnectDelayMs;
+    if (_pendingSupersede && _pendingSupersede->newUrl == _url) {
+        // Anyone on the LAN can announce an install id: the address is
+        // remembered only once the engine's own frames carry the one asked for.
+        _pendingSupersede->handshakeCompleted = true;
+        joinLine(QStringLiteral("superseding address ") + _pendingSupersede->newAddress
+                     + QStringLiteral(" completed its handshake — remembering it once the engine there names itself as install id ")
+                     + _pendingSupersede->expectedInstallId,
+                 false);
+    }
     _connectRetry.publish(ConnectRetryStatus{});
     ++_handshakeGeneration;
     _hold.end();
@@ -121,6 +140,7 @@ void WebSocketService::onHandshakeComplete()
 
     if (_guestMode) {
         // A guest sends no cold-open burst and asks for no build or update check.
+        startHeartbeat();
         callAfterConnect();
         return;
     }
@@ -180,6 +200,7 @@ bool WebSocketService::resumeHeldHostHandshake()
 void WebSocketService::finishHostHandshake()
 {
     sendHostColdOpenBurst();
+    startHeartbeat();
     callAfterConnect();
     refreshUpdateNudge();
 }
@@ -192,7 +213,7 @@ void WebSocketService::callAfterConnect()
 
 void WebSocketService::sendHostColdOpenBurst()
 {
-    send(OrderedJson{{"action", "note_presence"}, {"foreground", true}});
+    sendForegroundPresence();
     send(OrderedJson{{"action", "get_mix_content"}, {"accept_chunked", true}});
     sendGetEngineCapabilities();
     startCapabilityReprobe();
@@ -252,37 +273,6 @@ void WebSocketService::onTransportError(const QString& error)
 {
     AppLog::w(kTag, QStringLiteral("transport stream error — recovering"), error);
     recoverFromDrop();
-}
-
-void WebSocketService::recoverFromDrop()
-{
-    cleanup();
-    if (_intentionalClose)
-        return;
-    writeStatus(MixStore::kStatusReconnecting);
-}
-
-void WebSocketService::cleanup()
-{
-    ++_socketGeneration;
-    _hold.end();
-    _engineStartup.publish(_engineStartup.value().withWorkerHealth(std::nullopt));
-    _handshakeTimer.stop();
-    _capabilityReprobeTimer.stop();
-    _lastInboundMs = 0;
-    _chunks.clear();
-    _framer.resetSocket();
-    _marks.reset();
-    if (_channel)
-        _channel->disconnect(this);
-    failWaitingRequests();
-    if (_channel) {
-        _channel->close();
-        _channel->deleteLater();
-        _channel = nullptr;
-    }
-    if (isConnected())
-        writeStatus(_intentionalClose ? MixStore::kStatusDisconnected : MixStore::kStatusReconnecting);
 }
 
 void WebSocketService::writeStatus(const QString& status)

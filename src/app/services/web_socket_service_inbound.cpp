@@ -7,12 +7,14 @@
 #include "services/dropped_frame_snippet.h"
 #include "services/host_identity.h"
 #include "services/reply_routing_exception.h"
+#include "state/mix_store.h"
 
 #include <stdexcept>
 
 namespace {
 
 const QString kTag = QStringLiteral("ws");
+const QString kWorkerUnavailable = QStringLiteral("worker_unavailable");
 
 QString describe(const std::exception_ptr& error)
 {
@@ -71,8 +73,11 @@ void WebSocketService::handleMessage(const EngineFrame& frame)
         }
         return;
     }
-    if (const std::optional<QString> installId = frame.text("host_install_id"))
+    const std::optional<QString> installId = frame.text("host_install_id");
+    if (installId)
         _hostIdentity.learn(_url, installId);
+    if (!checkSupersedeIdentity(installId))
+        return;
 
     std::optional<QString> replyId;
     if (!frame.isTrue("chunked") && !frame.isText("chunk_of"))
@@ -120,8 +125,14 @@ void WebSocketService::routeMessage(const EngineFrame& frame)
         return;
     }
 
-    // The event and reply-shape branches come here; what none of them takes
-    // is either a reply or a push nobody applied.
+    // The code goes on to the frame's waiting request, if any.
+    if (frame.text("code") == kWorkerUnavailable)
+        noteWorkerUnavailable(frame);
+
+    // The event branches come here, then the reply shapes; what none of them
+    // takes is either a reply or a push nobody applied.
+    if (routeReplyShape(frame))
+        return;
     const std::optional<QString> event = frame.text("event");
     if (!event) {
         matchReply(frame);
@@ -133,6 +144,33 @@ void WebSocketService::routeMessage(const EngineFrame& frame)
         AppLog::d(kTag, QStringLiteral("unhandled server push event=") + *event + QStringLiteral(" (unhandledPushCount=")
                             + QString::number(_unhandledPushCount) + QStringLiteral(")"));
     }
+}
+
+bool WebSocketService::routeReplyShape(const EngineFrame& frame)
+{
+    const std::optional<QString> id = frame.nonEmptyText("request_id");
+    // A heartbeat's playback answer; the same shape answering a waiting request is that request's.
+    if (const std::optional<EngineFrame> playback = frame.memberFrame("playback"); playback && !(id && _pending.contains(*id))) {
+        applyHeartbeatPlayback(*playback, id);
+        return true;
+    }
+    // An engine-state answer; a request waiting for it is completed by the backstop.
+    if (const std::optional<EngineFrame> state = frame.memberFrame("state")) {
+        refreshStatusOnEngineStateEdge(state->object());
+        // A guest's beat asks for the engine state alone, so its playhead comes from there.
+        if (_guestMode && state->reader().optionalNumber("current_downbeat"))
+            applyHeartbeatPlayback(*state, id);
+        return true;
+    }
+    return false;
+}
+
+void WebSocketService::applyHeartbeatPlayback(const EngineFrame& playback, const std::optional<QString>& id)
+{
+    const qint64 now = nowMs();
+    const std::optional<qint64> sentAtMs = id ? _heartbeatStamps.take(*id) : std::nullopt;
+    if (_mixStore)
+        _mixStore->updatePlaybackState(playback.object(), now, sentAtMs ? now - *sentAtMs : 0);
 }
 
 void WebSocketService::beginChunkedReply(const EngineFrame& frame)
@@ -200,7 +238,7 @@ void WebSocketService::matchReply(const EngineFrame& frame)
         AppLog::d(kTag, QStringLiteral("gesture superseded (request_id=") + *id + QStringLiteral(") — newer gesture won"));
         return;
     }
-    if (frame.text("code") == QStringLiteral("worker_unavailable")) {
+    if (frame.text("code") == kWorkerUnavailable) {
         AppLog::i(kTag, QStringLiteral("worker_unavailable (request_id=") + *id
                             + QStringLiteral(") — engine worker still starting; surfaced via engineStartup"));
         return;

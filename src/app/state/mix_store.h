@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <simdjson.h>
+
 #include <optional>
 
 // The live mix as this device sees it. The engine client is the only writer
@@ -34,8 +36,30 @@ public:
     [[nodiscard]] std::optional<bool> needsLibraryOnboarding() const { return _needsLibraryOnboarding; }
     void setNeedsLibraryOnboarding(bool value);
 
+    // The host's audio output, as the engine last reported it.
+    [[nodiscard]] bool audioStreamDead() const { return _audioStreamDead; }
+    [[nodiscard]] bool audioOutputDegraded() const { return _audioOutputDegraded; }
+    void setAudioStreamDead(bool value);
+    void setAudioOutputDegraded(bool value);
+
+    // The playhead as the engine's latest playback report gave it.
+    [[nodiscard]] double playheadDownbeat() const { return _playheadDownbeat; }
+    [[nodiscard]] std::optional<double> bpm() const { return _bpm; }
+    [[nodiscard]] qint64 playbackReceivedAtMs() const { return _playbackReceivedAtMs; }
+    // The heartbeat's round trip that brought the report; 0 when unknown.
+    [[nodiscard]] qint64 playbackReplyTimeMs() const { return _playbackReplyTimeMs; }
+    // Takes "current_downbeat" when a number and "bpm" when a number above
+    // 0, with the time the report arrived and its round trip; notifies.
+    void updatePlaybackState(simdjson::dom::object playback, qint64 receivedAtMs, qint64 replyTimeMs);
+
 private:
     QString _wsStatus = kStatusDisconnected;
     QString _wsServerAddress;
     std::optional<bool> _needsLibraryOnboarding;
+    bool _audioStreamDead = false;
+    bool _audioOutputDegraded = false;
+    double _playheadDownbeat = 0;
+    std::optional<double> _bpm;
+    qint64 _playbackReceivedAtMs = 0;
+    qint64 _playbackReplyTimeMs = 0;
 };

@@ -21,12 +21,6 @@ QCoro::Task<bool> answerAfter(Clock& clock, qint64 delayMs, bool answer)
     co_return answer;
 }
 
-// Lets the event loop run for a short real time, for checks that something did not happen.
-void settle()
-{
-    TestSupport::waitUntil([] { return false; }, 100);
-}
-
 using EngineConnectionTest = EngineLinkFixture;
 
 TEST_F(EngineConnectionTest, StatusGoesReconnectingThenConnectedAndTheHandshakeRepublishesNoRetryChange)
@@ -148,10 +142,10 @@ TEST_F(EngineConnectionTest, CapabilityReprobeRunsUntilTheEngineSaidWhetherTheLi
     ASSERT_TRUE(TestSupport::waitUntil([&] { return probes() == 2; }));
 
     mixStore.setNeedsLibraryOnboarding(true);
-    clock.advanceMs(3 * WebSocketService::kCapabilityReprobeMs);
+    answerHeartbeats();
+    ASSERT_TRUE(advanceAnsweringBeats(3 * WebSocketService::kCapabilityReprobeMs));
     settle();
     EXPECT_EQ(probes(), 2U);
-    EXPECT_EQ(clock.pendingTimers(), 0U);
 }
 
 }  // namespace

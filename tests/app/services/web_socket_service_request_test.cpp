@@ -13,6 +13,8 @@ using Frame = EngineSim::Frame;
 using TestSupport::startRequest;
 
 const QString kProbe = QStringLiteral("get_readiness");
+// Shorter than a heartbeat interval, so only the busy waits move the clock.
+constexpr qint64 kBusyStepMs = WebSocketService::kHeartbeatIntervalMs / 2;
 
 OrderedJson probe()
 {
@@ -82,7 +84,7 @@ TEST_P(EngineBusyRetryTest, GivesUpBusyAfterTheAllowedResends)
     const qint64 start = clock.monotonicMs();
 
     const auto outcome = startRequest(service.sendRequest(probe()));
-    ASSERT_TRUE(driveUntil([&] { return outcome->done; }, WebSocketService::kBusyRetryWindowMs));
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }, kBusyStepMs));
 
     ASSERT_TRUE(outcome->failedWith<BusyRejectException>());
     try {
@@ -113,7 +115,7 @@ TEST_F(EngineRequestTest, GestureKeepsItsIdAcrossBusyResends)
     });
 
     const auto outcome = startRequest(service.sendRequest(OrderedJson{{"action", "seek"}, {"gesture_seq", 1}}));
-    ASSERT_TRUE(driveUntil([&] { return outcome->done; }, WebSocketService::kBusyRetryWindowMs));
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }, kBusyStepMs));
 
     ASSERT_TRUE(outcome->reply);
     const std::vector<Frame> sent = framesOf(sim, QStringLiteral("seek"));
@@ -130,11 +132,13 @@ TEST_F(EngineRequestTest, UnansweredRequestTimesOutAndItsLateReplyIsDropped)
         heldClient = client;
         held = request;
     });
-    const auto outcome = startRequest(service.sendRequest(probe(), std::chrono::seconds(30)));
+    // Longer than the link's silence limit, and ending between two beats, so
+    // the silence check has not run again when the late reply arrives.
+    const auto outcome = startRequest(service.sendRequest(probe(), std::chrono::seconds(29)));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return heldClient != 0; }));
     EXPECT_EQ(service.longRequestsInFlight(), 1);
 
-    clock.advanceMs(29'999);
+    clock.advanceMs(28'999);
     EXPECT_FALSE(outcome->done);
     clock.advanceMs(1);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));

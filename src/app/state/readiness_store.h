@@ -1,0 +1,48 @@
+#pragma once
+
+#include "state/change_notifier.h"
+
+#include <simdjson.h>
+
+#include <optional>
+
+// How much of the library is ready, as the engine's readiness roll-up says.
+class ReadinessStore final : public ChangeNotifier {
+    Q_OBJECT
+
+public:
+    explicit ReadinessStore(QObject* parent = nullptr);
+
+    [[nodiscard]] qint64 total() const { return _total; }
+    [[nodiscard]] qint64 metadataReady() const { return _metadataReady; }
+    [[nodiscard]] qint64 mixReady() const { return _mixReady; }
+    [[nodiscard]] qint64 lyricsComplete() const { return _lyricsComplete; }
+    [[nodiscard]] qint64 lyricsPending() const { return _lyricsPending; }
+    [[nodiscard]] qint64 lyricsFailed() const { return _lyricsFailed; }
+    [[nodiscard]] qint64 errored() const { return _errored; }
+    [[nodiscard]] std::optional<qint64> mainReady() const { return _mainReady; }
+    // A full roll-up has arrived.
+    [[nodiscard]] bool hydrated() const { return _hydrated; }
+    // The engine is still counting; only the total may be known.
+    [[nodiscard]] bool warming() const { return _warming; }
+
+    // Reads a get_readiness reply (the boot state's readiness band has the
+    // same shape). Reads strictly: a refused envelope or a missing or
+    // non-numeric count throws `FormatError` naming it, keeping the counts
+    // read before it and notifying nobody. Notifies once on success.
+    void ingestReadinessReply(simdjson::dom::object reply);
+
+private:
+    void readCounts(simdjson::dom::object readiness);
+
+    qint64 _total = 0;
+    qint64 _metadataReady = 0;
+    qint64 _mixReady = 0;
+    qint64 _lyricsComplete = 0;
+    qint64 _lyricsPending = 0;
+    qint64 _lyricsFailed = 0;
+    qint64 _errored = 0;
+    std::optional<qint64> _mainReady;
+    bool _hydrated = false;
+    bool _warming = false;
+};
