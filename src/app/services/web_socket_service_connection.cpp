@@ -3,6 +3,8 @@
 
 #include "services/web_socket_service.h"
 
+#include "models/mix_limit_read_warnings.h"
+
 #include "platform/clock.h"
 #include "platform/debug_console.h"
 #include "services/app_log.h"
@@ -134,6 +136,8 @@ void WebSocketService::onHandshakeComplete()
     }
     _connectRetry.publish(ConnectRetryStatus{});
     ++_handshakeGeneration;
+    // Each connection reports an unreadable mix-limit block once per distinct problem.
+    MixLimitReadWarnings::shared().reset();
     _hold.end();
     _lastInboundMs = nowMs();
     writeStatus(MixStore::kStatusConnected);
