@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ make pkg-config ccache
+  cmake ninja-build g++ make pkg-config ccache python3
   qt6-base-dev qt6-websockets-dev libgl-dev qcoro-qt6-dev
   libsimdjson-dev nlohmann-json3-dev
   libssl-dev zlib1g-dev libqrencode-dev libavahi-client-dev libsecret-1-dev
