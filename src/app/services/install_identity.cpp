@@ -3,6 +3,7 @@
 #include "platform/debug_console.h"
 #include "platform/method_channel.h"
 #include "platform/preference_store.h"
+#include "platform/preference_write_error.h"
 #include "services/install_ids.h"
 #include "services/launch_flags.h"
 #include "utils/argument_error.h"
@@ -11,17 +12,10 @@
 
 namespace {
 
-class PreferenceFailure final : public std::runtime_error {
+class PreferencesUnreadable final : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-QCoro::Task<> writeOrRaise(PreferenceStore& store, QString key, PreferenceValue value)
-{
-    const PreferenceWriteResult result = co_await store.write(key, std::move(value));
-    if (!result.ok())
-        throw PreferenceFailure(QStringLiteral("cannot write %1: %2").arg(key, *result.error).toStdString());
-}
 
 std::optional<QString> validClass(const PreferenceStore& store)
 {
@@ -80,7 +74,7 @@ void InstallIdentity::finish(QString id, QString installClass)
 QCoro::Task<> InstallIdentity::load(PreferenceStore& store, const MethodChannel& launchChannel, QStringList arguments)
 {
     if (const auto error = store.openError())
-        throw PreferenceFailure(error->toStdString());
+        throw PreferencesUnreadable(error->toStdString());
 
     const std::optional<QString> storedId = store.getString(kIdKey);
     const std::optional<QString> storedClass = validClass(store);
@@ -92,8 +86,8 @@ QCoro::Task<> InstallIdentity::load(PreferenceStore& store, const MethodChannel&
         const QString installClass = signal.value_or(storedClass.value_or(InstallClasses::kReal));
         if (!storedId) {
             const QString id = mintTypedInstallId(installClass);
-            co_await writeOrRaise(store, kIdKey, id);
-            co_await writeOrRaise(store, kClassKey, installClass);
+            co_await writePreferenceOrThrow(store, kIdKey, id);
+            co_await writePreferenceOrThrow(store, kClassKey, installClass);
             finish(id, installClass);
             co_return;
         }
@@ -109,7 +103,7 @@ QCoro::Task<> InstallIdentity::load(PreferenceStore& store, const MethodChannel&
         // Marked loaded only once the class agrees on disk: a failed rewrite must not
         // leave this process running with an id the next launch would not see.
         if (storedClass != idClass)
-            co_await writeOrRaise(store, kClassKey, idClass);
+            co_await writePreferenceOrThrow(store, kClassKey, idClass);
         finish(*storedId, idClass);
         co_return;
     }
@@ -120,7 +114,7 @@ QCoro::Task<> InstallIdentity::remint(PreferenceStore& store, QString installCla
 {
     const QString id = mintTypedInstallId(installClass);
     if (!store.contains(kPreviousIdKey)) {
-        co_await writeOrRaise(store, kPreviousIdKey, oldId);
+        co_await writePreferenceOrThrow(store, kPreviousIdKey, oldId);
     } else {
         DebugConsole::print(QStringLiteral("InstallIdentity: re-minting again (was %1) — `%2` keeps the ORIGINAL id it "
                                            "already holds")
@@ -128,8 +122,8 @@ QCoro::Task<> InstallIdentity::remint(PreferenceStore& store, QString installCla
     }
     const qint64 count = store.getInt(kRemintCountKey).value_or(0) + 1;
     _remintCount = count;
-    co_await writeOrRaise(store, kRemintCountKey, count);
-    co_await writeOrRaise(store, kIdKey, id);
-    co_await writeOrRaise(store, kClassKey, installClass);
+    co_await writePreferenceOrThrow(store, kRemintCountKey, count);
+    co_await writePreferenceOrThrow(store, kIdKey, id);
+    co_await writePreferenceOrThrow(store, kClassKey, installClass);
     finish(id, installClass);
 }

@@ -1,6 +1,7 @@
 #include "services/prefs_migration.h"
 
 #include "platform/preference_store.h"
+#include "platform/preference_write_error.h"
 #include "utils/argument_error.h"
 
 #include <array>
@@ -16,13 +17,6 @@ constexpr std::array<std::pair<const char*, const char*>, 4> kLegacyKeys{{
 }};
 
 const QString kLiveThemeKey = QStringLiteral("quorbel_live_theme");
-
-QCoro::Task<> writeOrRaise(PreferenceStore& store, QString key, std::optional<PreferenceValue> value)
-{
-    const PreferenceWriteResult result = co_await store.write(key, std::move(value));
-    if (!result.ok())
-        throw StateError(QStringLiteral("cannot write %1: %2").arg(key, *result.error));
-}
 
 }  // namespace
 
@@ -45,8 +39,8 @@ QCoro::Task<> migrateLegacyPrefKey(PreferenceStore& store, QString key)
         co_return;
     // Every type the store can hold is migratable, so only a failed write stops the move.
     if (!store.contains(key))
-        co_await writeOrRaise(store, key, *legacyValue);
-    co_await writeOrRaise(store, *legacyKey, std::nullopt);
+        co_await writePreferenceOrThrow(store, key, *legacyValue);
+    co_await writePreferenceOrThrow(store, *legacyKey, std::nullopt);
 }
 
 QCoro::Task<std::optional<QString>> migratedGetString(PreferenceStore& store, QString key)
@@ -58,5 +52,5 @@ QCoro::Task<std::optional<QString>> migratedGetString(PreferenceStore& store, QS
 QCoro::Task<> removeWithLegacy(PreferenceStore& store)
 {
     co_await migrateLegacyPrefKey(store, kLiveThemeKey);
-    co_await writeOrRaise(store, kLiveThemeKey, std::nullopt);
+    co_await writePreferenceOrThrow(store, kLiveThemeKey, std::nullopt);
 }

@@ -14,8 +14,8 @@ namespace PrefsMigration {
 }  // namespace PrefsMigration
 
 // Copies the legacy value into `key` when `key` is absent, then removes the legacy key.
-// Raises `ArgumentError` for an unregistered key; raises `StateError` for an
-// unmigratable value (the legacy key then stays) or a failed write.
+// Raises `ArgumentError` for an unregistered key and `PreferenceWriteError`
+// for a failed write.
 QCoro::Task<> migrateLegacyPrefKey(PreferenceStore& store, QString key);
 QCoro::Task<std::optional<QString>> migratedGetString(PreferenceStore& store, QString key);
 // Clears the live theme under its current and its legacy key.
