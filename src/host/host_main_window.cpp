@@ -51,8 +51,7 @@ void HostMainWindow::sendFeedback()
     raise();
     activateWindow();
     if (!_appMenuChannelReady) {
-        showAlert(kFeedbackAlertName, QStringLiteral("Send feedback"),
-                  QStringLiteral("The feedback box couldn't open. Open Settings in Quorbel and use Send feedback there."));
+        showFeedbackFailure();
         return;
     }
     QPointer<HostMainWindow> self(this);
@@ -63,10 +62,14 @@ void HostMainWindow::sendFeedback()
                                  const bool opened = result.isSuccess() && result.value.typeId() == QMetaType::Bool &&
                                                      result.value.toBool();
                                  if (!opened)
-                                     self->showAlert(kFeedbackAlertName, QStringLiteral("Send feedback"),
-                                                     QStringLiteral("The feedback box couldn't open. Open Settings in "
-                                                                    "Quorbel and use Send feedback there."));
+                                     self->showFeedbackFailure();
                              });
+}
+
+void HostMainWindow::showFeedbackFailure()
+{
+    showAlert(kFeedbackAlertName, QStringLiteral("Send feedback"),
+              QStringLiteral("The feedback box couldn't open. Open Settings in Quorbel and use Send feedback there."));
 }
 
 void HostMainWindow::showAlert(const QString& name, const QString& title, const QString& text)

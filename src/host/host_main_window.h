@@ -6,7 +6,6 @@
 #include <functional>
 
 class MethodChannelMessenger;
-class QMessageBox;
 
 // The host's main window: the application view inside, the Help menu's two
 // actions, and the calling end of the application menu channel.
@@ -35,6 +34,7 @@ public slots:
     void sendFeedback();
 
 private:
+    void showFeedbackFailure();
     void showAlert(const QString& name, const QString& title, const QString& text);
 
     MethodChannelMessenger* _messenger;

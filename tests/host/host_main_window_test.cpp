@@ -3,9 +3,9 @@
 #include "main/app_root_view.h"
 #include "platform/channel_names.h"
 #include "platform/local_method_channel_messenger.h"
+#include "support/task_runner.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QSignalSpy>
 
@@ -15,16 +15,7 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using TestSupport::waitUntil;
 
 QMessageBox* findAlert(QWidget* window, const QString& name)
 {
