@@ -3,18 +3,21 @@
 #include "utils/json_object_reader.h"
 #include "utils/json_or_null.h"
 #include "utils/ordered_json_of.h"
+#include "utils/wire_name.h"
 
 namespace {
 
+// Any other status, or none, is the engine refusing the switch.
 AffordanceStatus statusFromWire(const std::optional<QString>& status)
 {
-    if (status == QStringLiteral("success"))
-        return AffordanceStatus::binding;
-    if (status == QStringLiteral("suggestion"))
-        return AffordanceStatus::suggestion;
-    if (status == QStringLiteral("ignored"))
-        return AffordanceStatus::ignored;
-    return AffordanceStatus::error;
+    static constexpr std::array<WireName<AffordanceStatus>, 3> kNames{{
+        {AffordanceStatus::binding, u"success"},
+        {AffordanceStatus::suggestion, u"suggestion"},
+        {AffordanceStatus::ignored, u"ignored"},
+    }};
+    if (!status)
+        return AffordanceStatus::error;
+    return fromWireName(kNames, *status).value_or(AffordanceStatus::error);
 }
 
 }  // namespace

@@ -128,8 +128,8 @@ ClipCompletion decodeRecord(const JsonObjectReader& completion)
     ClipCompletion record;
     record.analysisUpgradeAvailable = problems.optionalFlag(whole, "analysis_upgrade_available").value_or(false);
     record.features = problems.requireFlag(whole, "features");
-    if (const auto needs = completion.optionalArray("needs"))
-        record.needs = jsonValueTexts(*needs);
+    if (auto needs = jsonMemberTexts(completion, "needs"))
+        record.needs = std::move(*needs);
     else
         problems.note("needs");
     record.stems.capabilityOk = problems.optionalFlag(stemsPart, "capability_ok");
@@ -145,10 +145,8 @@ ClipCompletion decodeRecord(const JsonObjectReader& completion)
     record.steering.source = problems.requireText(steeringPart, "source");
     record.steering.shortfallReason = problems.optionalText(steeringPart, "shortfall_reason");
     record.steering.shortfallCode = problems.optionalText(steeringPart, "shortfall_code");
-    if (steeringPart) {
-        if (const auto stages = steeringPart->optionalArray("shortfall_stages"))
-            record.steering.shortfallStages = jsonValueTexts(*stages);
-    }
+    if (steeringPart)
+        record.steering.shortfallStages = jsonMemberTexts(*steeringPart, "shortfall_stages").value_or(QStringList());
     record.owedBy = problems.requireText(whole, "owed_by");
     record.notBefore.reason = problems.optionalText(notBeforePart, "reason");
 

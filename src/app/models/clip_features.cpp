@@ -12,14 +12,6 @@ using simdjson::dom::element;
 
 namespace {
 
-std::optional<QStringList> textFormsOf(const JsonObjectReader& reader, std::string_view key)
-{
-    const auto list = reader.optionalArray(key);
-    if (!list)
-        return std::nullopt;
-    return jsonValueTexts(*list);
-}
-
 // Candidates with a text label and a numeric confidence; none when nothing usable is left.
 std::optional<std::vector<GenreCandidate>> genreCandidatesOf(const JsonObjectReader& scalars)
 {
@@ -79,7 +71,7 @@ Expected<std::optional<ClipFeatures>, DecodeError> ClipFeatures::fromJson(elemen
     if (scalars.failed())
         return scalars.error();
 
-    record.artists = textFormsOf(reader, "artists");
+    record.artists = jsonMemberTexts(reader, "artists");
     record.danceability = scalars.optionalNumber("danceability").value_or(0);
     record.valence = scalars.optionalNumber("valence").value_or(0);
     record.arousal = scalars.optionalNumber("arousal").value_or(0);
@@ -95,7 +87,7 @@ Expected<std::optional<ClipFeatures>, DecodeError> ClipFeatures::fromJson(elemen
         record.hidden = exactlyTrue(curation, "hidden");
         record.favorite = exactlyTrue(curation, "favorite");
         record.rating = curation.optionalWholeNumber("rating");
-        record.tags = textFormsOf(curation, "tags").value_or(QStringList());
+        record.tags = jsonMemberTexts(curation, "tags").value_or(QStringList());
         if (const auto edits = curation.field("metadata_edits"); edits && edits->is_object())
             record.metadataEdits = orderedJsonOf(*edits);
     }
@@ -104,7 +96,7 @@ Expected<std::optional<ClipFeatures>, DecodeError> ClipFeatures::fromJson(elemen
     record.hasMetadata = exactlyTrue(reader, "has_metadata");
     record.lyricsStatus = reader.optionalString("lyrics_status").value_or(QString());
     record.isNonLyrical = exactlyTrue(reader, "is_non_lyrical");
-    record.missingStems = textFormsOf(reader, "missing_stems").value_or(QStringList());
+    record.missingStems = jsonMemberTexts(reader, "missing_stems").value_or(QStringList());
     record.mixReadyGapReason = reader.optionalString("mix_ready_gap_reason");
     record.completion = ClipCompletion::fromWire(reader.field("completion"));
     return std::optional<ClipFeatures>(std::move(record));

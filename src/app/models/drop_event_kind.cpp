@@ -1,12 +1,13 @@
 #include "models/drop_event_kind.h"
 
+#include "utils/wire_name.h"
+
 std::optional<DropEventKind> dropEventKindFromWire(const QString& spelling)
 {
-    if (spelling == QStringLiteral("fulfilled"))
-        return DropEventKind::fulfilled;
-    if (spelling == QStringLiteral("skipped"))
-        return DropEventKind::skipped;
-    if (spelling == QStringLiteral("expired"))
-        return DropEventKind::expired;
-    return std::nullopt;
+    static constexpr std::array<WireName<DropEventKind>, 3> kNames{{
+        {DropEventKind::fulfilled, u"fulfilled"},
+        {DropEventKind::skipped, u"skipped"},
+        {DropEventKind::expired, u"expired"},
+    }};
+    return fromWireName(kNames, spelling);
 }

@@ -1,10 +1,12 @@
 #include "models/drop_lane.h"
 
+#include "utils/wire_name.h"
+
 std::optional<DropLane> dropLaneFromWire(const QString& spelling)
 {
-    if (spelling == QStringLiteral("main"))
-        return DropLane::main;
-    if (spelling == QStringLiteral("vocal"))
-        return DropLane::vocal;
-    return std::nullopt;
+    static constexpr std::array<WireName<DropLane>, 2> kNames{{
+        {DropLane::main, u"main"},
+        {DropLane::vocal, u"vocal"},
+    }};
+    return fromWireName(kNames, spelling);
 }

@@ -1,12 +1,12 @@
 #include "models/engine_event_kind.h"
 
-#include <array>
+#include "utils/wire_name.h"
 
 namespace {
 
 struct KindRow {
-    EngineEventKind kind;
-    QStringView wire;
+    EngineEventKind value;
+    QStringView spelling;
     QStringView activityLine;
 };
 
@@ -24,7 +24,7 @@ constexpr std::array<KindRow, 8> kRows{{
 constexpr bool rowsFollowTheEnumeration()
 {
     for (std::size_t index = 0; index < kRows.size(); ++index) {
-        if (std::size_t(kRows[index].kind) != index)
+        if (std::size_t(kRows[index].value) != index)
             return false;
     }
     return true;
@@ -40,16 +40,12 @@ const KindRow& rowOf(EngineEventKind kind)
 
 QString EngineEventKinds::wireName(EngineEventKind kind)
 {
-    return rowOf(kind).wire.toString();
+    return rowOf(kind).spelling.toString();
 }
 
 std::optional<EngineEventKind> EngineEventKinds::fromWire(QStringView wire)
 {
-    for (const KindRow& row : kRows) {
-        if (row.wire == wire)
-            return row.kind;
-    }
-    return std::nullopt;
+    return fromWireName(kRows, wire);
 }
 
 QString EngineEventKinds::activityLine(EngineEventKind kind)

@@ -21,8 +21,7 @@ Expected<MashupCandidateView, DecodeError> MashupCandidateView::fromJson(simdjso
     candidate.isVetoed = reader.optionalBool("is_vetoed").value_or(false);
     candidate.runnerUpAnnotation = reader.nullableString("runner_up_annotation").value_or(QString());
     candidate.title = reader.nullableString("title").value_or(QString()).trimmed();
-    if (const auto artists = reader.optionalArray("artists"))
-        candidate.artists = jsonValueTexts(*artists);
+    candidate.artists = jsonMemberTexts(reader, "artists").value_or(QStringList());
     (void)reader.strictOptionalStringView("stem");  // validated, not kept
     (void)reader.strictOptionalNumber("shift");
     if (reader.failed())

@@ -22,8 +22,7 @@ Expected<MashupRefView, DecodeError> MashupRefView::fromJson(simdjson::dom::elem
             failNested(reader, "candidates_considered", decoded.error());
     }
     ref.title = reader.nullableString("title").value_or(QString()).trimmed();
-    if (const auto artists = reader.optionalArray("artists"))
-        ref.artists = jsonValueTexts(*artists);
+    ref.artists = jsonMemberTexts(reader, "artists").value_or(QStringList());
     (void)reader.strictOptionalNumber("segment_index");  // validated, not kept
     (void)reader.strictOptionalNumber("downbeats");
     if (reader.failed())

@@ -5,18 +5,6 @@
 
 namespace {
 
-QStringList reasonTexts(const JsonObjectReader& entry)
-{
-    QStringList reasons;
-    const auto array = entry.optionalArray("reasons");
-    if (!array)
-        return reasons;
-    reasons.reserve(qsizetype(array->size()));
-    for (simdjson::dom::element reason : *array)
-        reasons.append(jsonValueText(reason));
-    return reasons;
-}
-
 RequestStatus::Detail readDetail(JsonObjectReader& detail)
 {
     RequestStatus::Detail read;
@@ -58,7 +46,7 @@ Expected<std::optional<RequestStatus>, DecodeError> RequestStatus::fromJson(simd
         if (detailReader.failed())
             return detailReader.error();
     }
-    return std::optional<RequestStatus>(RequestStatus(std::move(*status), reasonTexts(entry), detail));
+    return std::optional<RequestStatus>(RequestStatus(std::move(*status), jsonMemberTexts(entry, "reasons").value_or(QStringList()), detail));
 }
 
 std::optional<QString> RequestStatus::primaryReason() const

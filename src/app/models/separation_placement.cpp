@@ -1,6 +1,7 @@
 #include "models/separation_placement.h"
 
 #include "utils/json_object_reader.h"
+#include "utils/json_value_text.h"
 
 std::optional<SeparationPlacement> SeparationPlacement::fromJson(simdjson::dom::element value)
 {
@@ -9,8 +10,8 @@ std::optional<SeparationPlacement> SeparationPlacement::fromJson(simdjson::dom::
         return std::nullopt;
     const JsonObjectReader reader(object);
     const std::optional<QString> code = reader.optionalString("code");
-    const std::optional<QString> reason = reader.optionalString("reason");
-    if (!code || !reason || code->trimmed().isEmpty() || reason->trimmed().isEmpty())
+    const std::optional<QString> reason = trimmedOrNone(reader.optionalString("reason"));
+    if (!code || code->trimmed().isEmpty() || !reason)
         return std::nullopt;
-    return SeparationPlacement{*code, reason->trimmed()};
+    return SeparationPlacement{*code, *reason};
 }

@@ -37,6 +37,14 @@ QStringList jsonValueTexts(simdjson::dom::array array)
     return texts;
 }
 
+std::optional<QStringList> jsonMemberTexts(const JsonObjectReader& reader, std::string_view key)
+{
+    const auto array = reader.optionalArray(key);
+    if (!array)
+        return std::nullopt;
+    return jsonValueTexts(*array);
+}
+
 std::optional<QString> jsonMemberText(simdjson::dom::element object, std::string_view key)
 {
     if (!object.is_object())
@@ -75,4 +83,11 @@ std::optional<QString> trimmedOrNone(const std::optional<QString>& text)
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;
+}
+
+std::optional<QString> nonEmptyOrNone(std::optional<QString> text)
+{
+    if (text && text->isEmpty())
+        return std::nullopt;
+    return text;
 }

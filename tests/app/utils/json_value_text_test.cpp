@@ -1,6 +1,7 @@
 #include "utils/json_value_text.h"
 
 #include "utils/json_document.h"
+#include "utils/json_object_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,28 @@ TEST(JsonValueTextTest, EveryJsonTypeHasATextForm)
     EXPECT_EQ(jsonMemberTextOrNull(document.root(), "n"), QStringLiteral("null"));
     EXPECT_EQ(jsonTrimmedString(document.root(), "s"), QStringLiteral("a"));
     EXPECT_FALSE(jsonTrimmedString(document.root(), "i"));
+}
+
+TEST(JsonValueTextTest, MemberTextsReadEveryElementOfAnArrayOnly)
+{
+    const JsonDocument document = JsonDocument::parse(R"({"mixed":["a",1,2.0,null,[true]],"empty":[],"n":null,"s":"a"})");
+    ASSERT_TRUE(document.ok());
+    const JsonObjectReader reader(document.root().get_object().value_unsafe());
+    EXPECT_EQ(jsonMemberTexts(reader, "mixed"),
+              QStringList({QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2.0"), QStringLiteral("null"),
+                           QStringLiteral("[true]")}));
+    EXPECT_EQ(jsonMemberTexts(reader, "empty"), QStringList());
+    for (const char* key : {"n", "s", "missing"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(jsonMemberTexts(reader, key));
+    }
+}
+
+TEST(JsonValueTextTest, NonEmptyOrNoneDropsOnlyTheEmptyText)
+{
+    EXPECT_EQ(nonEmptyOrNone(QStringLiteral(" ")), QStringLiteral(" "));
+    EXPECT_FALSE(nonEmptyOrNone(QString()));
+    EXPECT_FALSE(nonEmptyOrNone(std::nullopt));
 }
 
 }  // namespace
