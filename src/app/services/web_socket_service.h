@@ -59,7 +59,7 @@ class WebSocketService final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kDefaultPort = 6789;
+    static constexpr int kDefaultPort = HostAddress::kDefaultPort;
     static constexpr std::chrono::milliseconds kDefaultRequestTimeout{10'000};
     static constexpr std::chrono::milliseconds kUpdateCheckTimeout{30'000};
     // A request waiting longer than this keeps the link's silence checks quiet.
