@@ -243,6 +243,8 @@ private:
     // Heartbeat.
     void startHeartbeat();
     void sendHeartbeat();
+    // Silence past the dead-link bound on a link whose silence counts.
+    [[nodiscard]] bool linkSilentTooLong(qint64 now) const;
     void maybeLogReliabilityCounters();
     QCoro::Task<> refreshMixStatusQuietly();
     void markMixStatusUnavailable();
