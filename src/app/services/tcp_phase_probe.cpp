@@ -1,13 +1,13 @@
 #include "services/tcp_phase_probe.h"
 
 #include "platform/clock.h"
+#include "utils/settle_once.h"
 
 #include <QPointer>
 #include <QTcpSocket>
 
 #include <cxxabi.h>
 
-#include <coroutine>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -44,19 +44,15 @@ public:
         _socket->connectToHost(host, port);
     }
 
-    [[nodiscard]] bool done() const { return _verdict.has_value(); }
-    [[nodiscard]] const QString& verdict() const { return *_verdict; }
-    void awaitWith(std::coroutine_handle<> waiter) { _waiter = waiter; }
+    [[nodiscard]] SettleOnce<QString>::Awaiter verdict() { return _verdict.wait(); }
 
 private:
     void finish(const QString& verdict)
     {
-        if (_verdict)
+        if (_verdict.isSettled())
             return;
-        _verdict = verdict;
         release();
-        if (std::coroutine_handle<> waiter = std::exchange(_waiter, {}))
-            waiter.resume();
+        _verdict.settle(verdict);
     }
 
     void release()
@@ -73,16 +69,7 @@ private:
     Clock& _clock;
     QPointer<QTcpSocket> _socket;
     Clock::TimerId _timer = 0;
-    std::optional<QString> _verdict;
-    std::coroutine_handle<> _waiter;
-};
-
-struct VerdictAwaiter {
-    ProbeRun& run;
-
-    bool await_ready() const noexcept { return run.done(); }
-    void await_suspend(std::coroutine_handle<> waiter) { run.awaitWith(waiter); }
-    QString await_resume() const { return run.verdict(); }
+    SettleOnce<QString> _verdict;
 };
 
 QString demangledTypeName(const std::type_info& type)
@@ -101,7 +88,7 @@ QCoro::Task<QString> probeTcpPhase(QString host, quint16 port, Clock& clock, qin
     try {
         ProbeRun run(clock);
         run.start(host, port, boundMs, owner);
-        verdict = co_await VerdictAwaiter{run};
+        verdict = co_await run.verdict();
     } catch (const std::exception& error) {
         verdict = tcpPhaseUnknown(error);
     }

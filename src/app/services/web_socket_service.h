@@ -59,7 +59,7 @@ class WebSocketService final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kDefaultPort = 6789;
+    static constexpr int kDefaultPort = HostAddress::kDefaultPort;
     static constexpr std::chrono::milliseconds kDefaultRequestTimeout{10'000};
     static constexpr std::chrono::milliseconds kUpdateCheckTimeout{30'000};
     // A request waiting longer than this keeps the link's silence checks quiet.
@@ -243,6 +243,8 @@ private:
     // Heartbeat.
     void startHeartbeat();
     void sendHeartbeat();
+    // Silence past the dead-link bound on a link whose silence counts.
+    [[nodiscard]] bool linkSilentTooLong(qint64 now) const;
     void maybeLogReliabilityCounters();
     QCoro::Task<> refreshMixStatusQuietly();
     void markMixStatusUnavailable();

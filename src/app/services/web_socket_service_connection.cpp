@@ -23,18 +23,13 @@ namespace {
 const QString kTag = QStringLiteral("ws");
 const QString kJoinTag = QStringLiteral("join");
 
-// host:port, with an IPv6 literal host in square brackets.
-QString addressOf(const QString& host, int port)
-{
-    const bool bareIpv6 = host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['));
-    return (bareIpv6 ? QStringLiteral("[") + host + QStringLiteral("]") : host) + QStringLiteral(":") + QString::number(port);
-}
-
 }  // namespace
 
 void WebSocketService::connect(const QString& host, int port)
 {
-    const QString address = addressOf(host, port);
+    // An IPv6 literal goes in square brackets; one that already has them stays as it is.
+    const bool bareIpv6 = host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['));
+    const QString address = HostAddress{host, port, bareIpv6}.normalized();
     _url = QStringLiteral("ws://") + address;
     _intentionalClose = false;
     _pendingSupersede.reset();

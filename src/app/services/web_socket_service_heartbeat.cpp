@@ -29,9 +29,8 @@ void WebSocketService::sendHeartbeat()
         return;
     maybeLogReliabilityCounters();
     const qint64 now = nowMs();
-    const qint64 silentMs = now - _lastInboundMs;
-    if (_lastInboundMs > 0 && _longRequestsInFlight == 0 && silentMs > kDeadLinkSilenceMs) {
-        AppLog::w(kTag, QStringLiteral("dead-link watchdog: no inbound frame for ") + QString::number(silentMs)
+    if (linkSilentTooLong(now)) {
+        AppLog::w(kTag, QStringLiteral("dead-link watchdog: no inbound frame for ") + QString::number(now - _lastInboundMs)
                             + QStringLiteral("ms (> ") + QString::number(kDeadLinkSilenceMs)
                             + QStringLiteral(" ms) while connected — forcing a reconnect cycle"));
         recoverFromDrop();
@@ -52,6 +51,12 @@ void WebSocketService::sendHeartbeat()
     ++_beatCount;
     if (_beatCount % kMixStatusEveryBeats == 0 && _mixStatusStore && now - _lastMixStatusRequestMs >= kMixStatusSpacingMs)
         refreshMixStatusQuietly();
+}
+
+bool WebSocketService::linkSilentTooLong(qint64 now) const
+{
+    // A held hand-shake ignores what comes in, and a long request may keep the engine quiet.
+    return !_hold.isHeld() && _lastInboundMs > 0 && _longRequestsInFlight == 0 && now - _lastInboundMs > kDeadLinkSilenceMs;
 }
 
 void WebSocketService::maybeLogReliabilityCounters()

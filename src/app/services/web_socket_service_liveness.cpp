@@ -110,9 +110,9 @@ void WebSocketService::sweepLiveness()
         return;
     }
     // The heartbeat's own check may not run (a stopped timer); this one does.
-    const qint64 silentMs = nowMs() - _lastInboundMs;
-    if (connected && !_hold.isHeld() && _lastInboundMs > 0 && _longRequestsInFlight == 0 && silentMs > kDeadLinkSilenceMs) {
-        AppLog::w(kTag, QStringLiteral("liveness sweep: no inbound frame for ") + QString::number(silentMs)
+    const qint64 now = nowMs();
+    if (connected && linkSilentTooLong(now)) {
+        AppLog::w(kTag, QStringLiteral("liveness sweep: no inbound frame for ") + QString::number(now - _lastInboundMs)
                             + QStringLiteral("ms while connected — forcing a reconnect cycle (the heartbeat tick did not run)"));
         _intentionalClose = false;
         recoverFromDrop();

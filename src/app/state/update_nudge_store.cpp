@@ -2,16 +2,9 @@
 
 #include "services/app_log.h"
 #include "utils/json_object_reader.h"
+#include "utils/json_value_text.h"
 
 namespace {
-
-std::optional<QString> sanitizedNotice(const JsonObjectReader& reply)
-{
-    const std::optional<QString> notice = reply.optionalString("notice");
-    if (!notice || notice->trimmed().isEmpty())
-        return std::nullopt;
-    return notice->trimmed();
-}
 
 QString replyText(simdjson::dom::object reply)
 {
@@ -40,7 +33,7 @@ void UpdateNudgeStore::ingestReply(simdjson::dom::object reply)
         return;
     }
 
-    const std::optional<QString> notice = sanitizedNotice(reader);
+    const std::optional<QString> notice = trimmedOrNone(reader.optionalString("notice"));
     const std::optional<AppVersion> current = AppVersion::tryParse(reader.optionalString("current"));
     std::optional<UpdateCheckResult> result;
     if (verdict == QStringLiteral("behind")) {
