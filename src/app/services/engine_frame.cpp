@@ -48,10 +48,7 @@ std::optional<QString> EngineFrame::memberText(std::string_view key) const
 
 std::optional<QString> EngineFrame::nonEmptyText(std::string_view key) const
 {
-    std::optional<QString> value = text(key);
-    if (value && value->isEmpty())
-        return std::nullopt;
-    return value;
+    return nonEmptyOrNone(text(key));
 }
 
 std::optional<qint64> EngineFrame::integer(std::string_view key) const
