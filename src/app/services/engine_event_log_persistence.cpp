@@ -3,6 +3,7 @@
 #include "platform/main_thread_console.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
+#include "utils/json_value_text.h"
 #include "utils/json_writer.h"
 #include "utils/log_file.h"
 #include "utils/utc_timestamp.h"
@@ -43,11 +44,7 @@ void writeEvent(const EventWrite& write)
 // How a field of a skipped line is named in its notice.
 QString describe(const std::optional<simdjson::dom::element>& value)
 {
-    if (!value)
-        return QStringLiteral("null");
-    if (value->is_string())
-        return jsonQString(value->get_string().value_unsafe());
-    return QString::fromStdString(simdjson::to_string(*value));
+    return value ? jsonValueText(*value) : QStringLiteral("null");
 }
 
 QString typeOf(const std::optional<simdjson::dom::element>& value)
