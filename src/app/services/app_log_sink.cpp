@@ -93,14 +93,19 @@ AppLogSink::AppLogSink(AppLogSessionHeader header, qint64 maxFileBytes, QString 
 {
 }
 
+QString AppLogSink::fileNameFor(const QString& installId, const QString& accountId, const QString& sessionId)
+{
+    return installId + u'-' + accountId + u'-' + sessionId + kLiveSuffix;
+}
+
 QString AppLogSink::fileStem() const
 {
-    return _header.installId + u'-' + _header.accountId + u'-' + _header.sessionId;
+    return fileName().chopped(kLiveSuffix.size());
 }
 
 QString AppLogSink::fileName() const
 {
-    return fileStem() + kLiveSuffix;
+    return fileNameFor(_header.installId, _header.accountId, _header.sessionId);
 }
 
 std::optional<QString> AppLogSink::liveSessionFile() const
