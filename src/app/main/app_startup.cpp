@@ -34,7 +34,6 @@ std::optional<QString> uploadAccountIdFor(const AccountStore* accounts, const QS
 AppStartup::AppStartup(QMainWindow* window, MethodChannelMessenger* messenger, QObject* parent)
     : QObject(parent)
     , _window(window)
-    , _messenger(messenger)
     , _launchChannel(QString::fromLatin1(ChannelNames::kLaunch), messenger)
 {
 }
@@ -56,13 +55,11 @@ QCoro::Task<> AppStartup::run()
                                                             QCoreApplication::arguments());
     if (!self)
         co_return;
-    _identityBoot = boot;
     HostIdentity::instance().load(*_preferences);
     // Not awaited: the log takes records at once and prunes old sessions meanwhile.
     QCoro::connect(AppLog::initialize(boot.installClass, boot.installId), this, [] {});
     // After the log is open, so that a failed identity load is a fatal line of this session.
     boot.reportFailure(false);
-    emit identityBooted();
 
     _accountStore = std::make_unique<AccountStore>();
     // Bound before the account state loads, so a saved sign-in starts its own session file.

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "platform/method_channel.h"
-#include "services/install_identity_boot.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
-#include <optional>
 
 class AccountStore;
 class AppLogDirectUploader;
@@ -28,20 +26,13 @@ public:
 
     void start();
 
-    [[nodiscard]] const std::optional<InstallIdentityBoot>& identityBoot() const { return _identityBoot; }
-
-signals:
-    void identityBooted();
-
 private:
     QCoro::Task<> run();
     void startLogUpload();
 
     QPointer<QMainWindow> _window;
-    MethodChannelMessenger* _messenger;
     MethodChannel _launchChannel;
     std::unique_ptr<JsonFilePreferenceStore> _preferences;
-    std::optional<InstallIdentityBoot> _identityBoot;
     std::unique_ptr<AccountStore> _accountStore;
     std::unique_ptr<ConnectivityWatcher> _connectivity;
     std::unique_ptr<AppLogDirectUploader> _logUploader;

@@ -83,7 +83,7 @@ std::vector<std::shared_ptr<AppLogSink>> AppLog::pendingSinks()
 
 QString AppLog::sentinelAccountIdFor(const QString& installClass)
 {
-    if (installClass == InstallClasses::kReal || installClass == InstallClasses::kSynthetic)
+    if (isStoredInstallClass(installClass))
         return installSentinelAccountId(installClass);
     return QStringLiteral("unknown");
 }

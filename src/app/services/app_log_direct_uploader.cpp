@@ -3,6 +3,7 @@
 #include "constants/build_settings.h"
 #include "platform/clock.h"
 #include "platform/debug_console.h"
+#include "services/app_log_sink.h"
 #include "services/log_upload_deferred.h"
 #include "services/log_upload_error.h"
 #include "services/metered_log_upload_budget.h"
@@ -87,8 +88,8 @@ OrderedJson uploadBody(const BatchSession& session, const OrderedJson& records)
         recordTexts.push_back(JsonWriter::compact(record));
     OrderedJson batch = OrderedJson::object();
     batch["role"] = "appclient";
-    batch["source_file"] = JsonWriter::utf8(session.installId + u'-' + session.accountId + u'-' + session.sessionId
-                                            + QStringLiteral(".jsonl"));
+    batch["source_file"] =
+        JsonWriter::utf8(AppLogSink::fileNameFor(session.installId, session.accountId, session.sessionId));
     batch["records"] = std::move(recordTexts);
 
     OrderedJson body = OrderedJson::object();

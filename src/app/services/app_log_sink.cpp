@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/main_thread_console.h"
+#include "utils/log_file.h"
 #include "utils/utc_timestamp.h"
 
 #include <QDateTime>
@@ -17,16 +18,6 @@ namespace {
 const QString kLiveSuffix = QStringLiteral(".jsonl");
 const QString kRolloverSuffix = QStringLiteral(".1");
 
-// Appends one piece and flushes it before the next step starts.
-void appendToFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw std::runtime_error(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()).toStdString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
-}
-
 struct RecordWrite {
     QString directory;
     QString stem;
@@ -38,22 +29,17 @@ struct RecordWrite {
 
 void writeRecord(const RecordWrite& write)
 {
-    if (!QDir().mkpath(write.directory))
-        throw std::runtime_error(QStringLiteral("cannot create %1").arg(write.directory).toStdString());
+    LogFile::ensureFolder(write.directory);
     const QString livePath = write.directory + u'/' + write.stem + kLiveSuffix;
     const QFileInfo live(livePath);
     const qint64 length = live.exists() ? live.size() : 0;
     if (length > 0 && length + write.recordChars > write.maxFileBytes) {
-        const QString rolloverPath = write.directory + u'/' + write.stem + kRolloverSuffix;
-        if (QFile::exists(rolloverPath) && !QFile::remove(rolloverPath))
-            throw std::runtime_error(QStringLiteral("cannot delete %1").arg(rolloverPath).toStdString());
-        if (!QFile::rename(livePath, rolloverPath))
-            throw std::runtime_error(QStringLiteral("cannot move %1 to %2").arg(livePath, rolloverPath).toStdString());
-        appendToFile(livePath, write.headerLine);
+        LogFile::rollOver(livePath, write.directory + u'/' + write.stem + kRolloverSuffix);
+        LogFile::append(livePath, write.headerLine);
     } else if (length == 0) {
-        appendToFile(livePath, write.headerLine);
+        LogFile::append(livePath, write.headerLine);
     }
-    appendToFile(livePath, write.recordLine);
+    LogFile::append(livePath, write.recordLine);
 }
 
 void pruneSessions(const QString& directory, const QString& ownStem)
@@ -107,14 +93,19 @@ AppLogSink::AppLogSink(AppLogSessionHeader header, qint64 maxFileBytes, QString 
 {
 }
 
+QString AppLogSink::fileNameFor(const QString& installId, const QString& accountId, const QString& sessionId)
+{
+    return installId + u'-' + accountId + u'-' + sessionId + kLiveSuffix;
+}
+
 QString AppLogSink::fileStem() const
 {
-    return _header.installId + u'-' + _header.accountId + u'-' + _header.sessionId;
+    return fileName().chopped(kLiveSuffix.size());
 }
 
 QString AppLogSink::fileName() const
 {
-    return fileStem() + kLiveSuffix;
+    return fileNameFor(_header.installId, _header.accountId, _header.sessionId);
 }
 
 std::optional<QString> AppLogSink::liveSessionFile() const

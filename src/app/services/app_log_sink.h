@@ -38,9 +38,11 @@ public:
     void waitForQueue() { _queue.waitForIdle(); }
 
     [[nodiscard]] std::optional<QString> liveSessionFile() const;
+    // "<install id>-<account id>-<session id>.jsonl": the name of a session's live file.
+    [[nodiscard]] static QString fileNameFor(const QString& installId, const QString& accountId,
+                                             const QString& sessionId);
     [[nodiscard]] QString fileStem() const;
     [[nodiscard]] QString fileName() const;
-    [[nodiscard]] const QString& directory() const { return _directory; }
     [[nodiscard]] const AppLogSessionHeader& header() const { return _header; }
     [[nodiscard]] bool hasAppended() const { return _hasAppended; }
 

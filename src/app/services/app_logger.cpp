@@ -63,7 +63,7 @@ std::shared_ptr<AppLogSink> AppLogger::makeSink(QString installClass, QString in
                                std::move(installClass),
                                std::move(hostId),
                                std::move(accountId)};
-    return std::make_shared<AppLogSink>(std::move(header), kMaxFileBytes, _directory, _clock);
+    return std::make_shared<AppLogSink>(std::move(header), AppLogSink::kDefaultMaxFileBytes, _directory, _clock);
 }
 
 void AppLogger::write(AppLogLevel level, const QString& tag, const QString& summary,
@@ -179,7 +179,7 @@ void AppLogger::rotateForAccount(const std::shared_ptr<AppLogSink>& oldSink, con
         _retiredSinks.erase(_retiredSinks.begin());
     }
     const AppLogSessionHeader header = oldSink->header().forAccount(accountId, hostId, AppLog::mintSessionId());
-    _live = std::make_shared<AppLogSink>(header, kMaxFileBytes, _directory, _clock);
+    _live = std::make_shared<AppLogSink>(header, AppLogSink::kDefaultMaxFileBytes, _directory, _clock);
     _live->append(appLogLevelName(AppLogLevel::info), kAccountSwitchTag,
                   line + QStringLiteral("; continues ") + oldSink->fileName(), std::nullopt, hostId);
     _live->pruneOldSessions();

@@ -25,7 +25,6 @@ public:
     using AccountIdSource = std::function<std::optional<QString>()>;
     using ErrorHook = std::function<void()>;
 
-    static constexpr qint64 kMaxFileBytes = 5242880;  // 5 MiB
     static constexpr int kMaxRetiredSinks = 4;
 
     // `directory` is the session log folder.

@@ -3,11 +3,12 @@
 #include "platform/main_thread_console.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
+#include "utils/json_value_text.h"
 #include "utils/json_writer.h"
+#include "utils/log_file.h"
 #include "utils/utc_timestamp.h"
 
 #include <QCoroFuture>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -25,12 +26,6 @@ QString textOf(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-void ensureDirectory(const QString& directory)
-{
-    if (!QDir().mkpath(directory))
-        throw std::runtime_error(QStringLiteral("cannot create %1").arg(directory).toStdString());
-}
-
 struct EventWrite {
     QString path;
     QByteArray line;
@@ -41,27 +36,15 @@ struct EventWrite {
 void writeEvent(const EventWrite& write)
 {
     const QFileInfo file(write.path);
-    if (file.exists() && file.size() + write.lineChars > write.maxFileBytes) {
-        const QString rollover = write.path + QStringLiteral(".1");
-        if (QFile::exists(rollover) && !QFile::remove(rollover))
-            throw std::runtime_error(QStringLiteral("cannot delete %1").arg(rollover).toStdString());
-        if (!QFile::rename(write.path, rollover))
-            throw std::runtime_error(QStringLiteral("cannot move %1 to %2").arg(write.path, rollover).toStdString());
-    }
-    QFile out(write.path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append) || out.write(write.line) != write.line.size()
-        || !out.flush())
-        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(write.path, out.errorString()).toStdString());
+    if (file.exists() && file.size() + write.lineChars > write.maxFileBytes)
+        LogFile::rollOver(write.path, write.path + QStringLiteral(".1"));
+    LogFile::append(write.path, write.line);
 }
 
 // How a field of a skipped line is named in its notice.
 QString describe(const std::optional<simdjson::dom::element>& value)
 {
-    if (!value)
-        return QStringLiteral("null");
-    if (value->is_string())
-        return jsonQString(value->get_string().value_unsafe());
-    return QString::fromStdString(simdjson::to_string(*value));
+    return value ? jsonValueText(*value) : QStringLiteral("null");
 }
 
 QString typeOf(const std::optional<simdjson::dom::element>& value)
@@ -124,7 +107,7 @@ std::optional<EngineEvent> tryParseLine(simdjson::dom::parser& parser, const QBy
 QList<EngineEvent> readRecent(const QString& directory, const QString& path, const QString& key)
 {
     try {
-        ensureDirectory(directory);
+        LogFile::ensureFolder(directory);
         QFile file(path);
         if (!file.exists())
             return {};
@@ -200,7 +183,7 @@ QFuture<void> EngineEventLogPersistence::appendEvent(const EngineEvent& event, c
     EventWrite write{fileFor(key), line.toUtf8(), line.size(), _maxFileBytes};
     return _queue.enqueue([write = std::move(write), directory = _directory, key] {
         try {
-            ensureDirectory(directory);
+            LogFile::ensureFolder(directory);
             writeEvent(write);
         } catch (const std::exception& error) {
             printOnMainThread(

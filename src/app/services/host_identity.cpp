@@ -249,7 +249,7 @@ QString HostIdentity::hostIdFor(const QString& installClass, const QString& inst
         if (std::optional<QString> id = usableLearnedFor(*_target))
             return *id;
     }
-    if (installClass != InstallClasses::kReal && installClass != InstallClasses::kSynthetic)
+    if (!isStoredInstallClass(installClass))
         return kIndeterminateId;
     if (_targetIsThisDevice)
         return installId;

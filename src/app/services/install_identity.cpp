@@ -23,7 +23,7 @@ std::optional<QString> validClass(const PreferenceStore& store)
     if (!stored)
         return std::nullopt;
     const QString* text = std::get_if<QString>(&*stored);
-    if (text && (*text == InstallClasses::kReal || *text == InstallClasses::kSynthetic))
+    if (text && isStoredInstallClass(*text))
         return *text;
     const QString shown = text ? *text : PreferenceStore::typeName(*stored);
     DebugConsole::print(QStringLiteral("InstallIdentity: stored `%1` is \"%2\", which is not one of [real, synthetic] — ignoring it")

@@ -30,6 +30,11 @@ bool hasCanonicalUuidShape(const QString& id)
 
 }  // namespace
 
+bool isStoredInstallClass(const QString& installClass)
+{
+    return installClass == InstallClasses::kReal || installClass == InstallClasses::kSynthetic;
+}
+
 QChar installClassChar(const QString& installClass)
 {
     if (installClass == InstallClasses::kReal)

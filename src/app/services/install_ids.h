@@ -12,6 +12,8 @@ inline const QString kSynthetic = QStringLiteral("synthetic");
 inline const QString kUnpersisted = QStringLiteral("unpersisted");
 }  // namespace InstallClasses
 
+// Real or synthetic: the classes an install id is minted and stored for.
+[[nodiscard]] bool isStoredInstallClass(const QString& installClass);
 // The class letter; raises `ArgumentError` for any class but real and synthetic.
 [[nodiscard]] QChar installClassChar(const QString& installClass);
 [[nodiscard]] QString installSentinelAccountId(const QString& installClass);
