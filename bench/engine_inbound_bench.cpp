@@ -3,12 +3,12 @@
 // object, through the client's own inbound entry (no socket involved),
 // against a plain simdjson parse of the same 4 MB.
 #include "platform/virtual_clock.h"
-#include "services/app_log.h"
-#include "services/app_logger.h"
-#include "services/engine_frame_parser.h"
-#include "services/host_identity.h"
-#include "services/install_identity.h"
-#include "services/web_socket_service.h"
+#include "services/app_log/app_logger.h"
+#include "services/discovery/host_identity.h"
+#include "services/engine_link/engine_frame_parser.h"
+#include "services/engine_link/web_socket_service.h"
+#include "services/identity/install_identity.h"
+#include "utils/app_log.h"
 #include "utils/json_writer.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 // Decoding a large "query_clips" reply into library rows and ordering them
 // by their collation key, against a plain sort of the same titles.
-#include "models/query_clip_row.h"
+#include "models/clip/query_clip_row.h"
 #include "utils/display_collation.h"
 #include "utils/json_document.h"
 #include "utils/json_writer.h"

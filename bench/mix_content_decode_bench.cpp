@@ -3,8 +3,8 @@
 // decode runs on the UI thread, so the whole of it should stay well inside
 // half a 60 Hz frame.
 
-#include "models/mix_segment_view.h"
-#include "models/plan_intent_view.h"
+#include "models/mix/mix_segment_view.h"
+#include "models/mix/plan_intent_view.h"
 #include "utils/json_document.h"
 #include "utils/json_object_array.h"
 #include "utils/json_writer.h"

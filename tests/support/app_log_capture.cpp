@@ -1,9 +1,9 @@
 #include "support/app_log_capture.h"
 
-#include "services/app_log.h"
-#include "services/app_log_sink.h"
+#include "services/app_log/app_log_sink.h"
 #include "support/json_lines.h"
 #include "support/task_runner.h"
+#include "utils/app_log.h"
 
 AppLogCapture::AppLogCapture()
     : _logger(_root.filePath(QStringLiteral("app_log")), _clock, _hostIdentity, _installIdentity)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/virtual_clock.h"
-#include "services/app_logger.h"
-#include "services/host_identity.h"
-#include "services/install_identity.h"
+#include "services/app_log/app_logger.h"
+#include "services/discovery/host_identity.h"
+#include "services/identity/install_identity.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,9 +2,9 @@
 
 #include "engine_sim.h"
 #include "platform/virtual_clock.h"
-#include "services/engine_frame.h"
-#include "services/host_identity.h"
-#include "services/web_socket_service.h"
+#include "services/discovery/host_identity.h"
+#include "services/engine_link/engine_frame.h"
+#include "services/engine_link/web_socket_service.h"
 #include "state/mix_store.h"
 #include "support/app_log_capture.h"
 #include "support/task_runner.h"

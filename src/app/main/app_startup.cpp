@@ -1,19 +1,19 @@
 #include "main/app_startup.h"
 
+#include "constants/build_settings.h"
 #include "main/app_root_view.h"
 #include "main/boot_install_identity.h"
 #include "platform/channel_names.h"
-#include "constants/build_settings.h"
 #include "platform/clock.h"
+#include "platform/connectivity_watcher.h"
 #include "platform/json_file_preference_store.h"
-#include "services/account_log_upload_authorizer.h"
-#include "services/app_log.h"
-#include "services/app_log_direct_uploader.h"
-#include "services/app_log_sync.h"
-#include "services/connectivity_watcher.h"
-#include "services/host_identity.h"
-#include "services/install_identity.h"
+#include "services/accounts/account_log_upload_authorizer.h"
+#include "services/app_log/app_log_direct_uploader.h"
+#include "services/app_log/app_log_sync.h"
+#include "services/discovery/host_identity.h"
+#include "services/identity/install_identity.h"
 #include "state/account_store.h"
+#include "utils/app_log.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 #include "main/boot_install_identity.h"
 
 #include "platform/debug_console.h"
-#include "services/install_identity.h"
-#include "services/install_ids.h"
+#include "services/identity/install_identity.h"
+#include "services/identity/install_ids.h"
 
 #include <exception>
 

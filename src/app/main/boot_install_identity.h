@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/install_identity_boot.h"
+#include "services/identity/install_identity_boot.h"
 
 #include <QCoroTask>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "main/uncaught_error_handler.h"
 
-#include "services/app_log.h"
+#include "utils/app_log.h"
 #include "utils/json_writer.h"
 
 void handleUncaughtZoneError(const QString& error, const QString& stackTrace, bool forwardToMcp)

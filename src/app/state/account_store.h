@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/auth_api_error.h"
+#include "services/accounts/auth_api_error.h"
 #include "state/account_status.h"
 #include "state/change_notifier.h"
 

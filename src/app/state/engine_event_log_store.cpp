@@ -1,6 +1,6 @@
 #include "state/engine_event_log_store.h"
 
-#include "services/engine_event_log_persistence.h"
+#include "services/app_log/engine_event_log_persistence.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/engine_event.h"
+#include "models/engine/engine_event.h"
 #include "state/change_notifier.h"
 
 #include <QCoroTask>

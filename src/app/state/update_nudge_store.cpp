@@ -1,6 +1,6 @@
 #include "state/update_nudge_store.h"
 
-#include "services/app_log.h"
+#include "utils/app_log.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/update_check_result.h"
+#include "models/engine/update_check_result.h"
 #include "state/change_notifier.h"
 
 #include <simdjson.h>

@@ -1,10 +1,8 @@
 #include "utils/failure_copy.h"
 
 #include "generated/product_copy.h"
-#include "main/provider_registry.h"
-#include "services/app_log.h"
-#include "services/engine_error.h"
-#include "state/mix_store.h"
+#include "utils/app_log.h"
+#include "utils/engine_error.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 #include "utils/reply_failure.h"
@@ -69,13 +67,6 @@ QString FailureCopy::failureReasonFor(const std::exception_ptr& error, bool conn
     case FailureCause::unexplained: return kTryAgain;
     }
     return kTryAgain;
-}
-
-bool FailureCopy::connectedFrom(const ProviderRegistry& context, const std::function<bool()>& engineClientConnected)
-{
-    if (const MixStore* store = context.find<MixStore>())
-        return store->isConnected();
-    return engineClientConnected && engineClientConnected();
 }
 
 QString FailureCopy::joinDetails(const QList<std::optional<QString>>& texts)

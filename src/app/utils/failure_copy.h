@@ -13,8 +13,6 @@
 #include <functional>
 #include <optional>
 
-class ProviderRegistry;
-
 // The sentences a screen shows when an engine request fails or the engine
 // refuses it. Codes never reach the screen: each is mapped to a sentence or
 // to the caller's fallback, and the raw reply goes behind "Details".
@@ -30,12 +28,6 @@ namespace FailureCopy {
 [[nodiscard]] QString messageForCause(FailureCause cause, const QString& action);
 // A short reason for the same failure, for places with no action to name.
 [[nodiscard]] QString failureReasonFor(const std::exception_ptr& error, bool connected);
-
-// Whether the application counts as connected for a screen: the connection
-// status of the `MixStore` the screen can reach, else what the engine client
-// says of itself. Taken before the request, so the sentence describes the
-// state in which the request was made.
-[[nodiscard]] bool connectedFrom(const ProviderRegistry& context, const std::function<bool()>& engineClientConnected);
 
 // The present texts, trimmed, without the blank ones, one a line.
 [[nodiscard]] QString joinDetails(const QList<std::optional<QString>>& texts);

@@ -1,6 +1,6 @@
 #include "utils/undo_copy.h"
 
-#include "services/app_log.h"
+#include "utils/app_log.h"
 #include "utils/edit_refusal_copy.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"

@@ -1,6 +1,6 @@
 #include "main/uncaught_error_handler.h"
 
-#include "services/install_identity_boot.h"
+#include "services/identity/install_identity_boot.h"
 #include "support/app_log_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "models/acs_window_report.h"
-#include "models/connect_retry_status.h"
-#include "models/engine_capability_report.h"
-#include "models/engine_startup_status.h"
-#include "models/tap_refusal.h"
+#include "models/engine/acs_window_report.h"
+#include "models/engine/connect_retry_status.h"
+#include "models/engine/engine_capability_report.h"
+#include "models/engine/engine_startup_status.h"
+#include "models/engine/tap_refusal.h"
 #include "state/published_value.h"
 #include "utils/json_document.h"
 

@@ -1,13 +1,11 @@
 #include "utils/failure_copy.h"
 
-#include "main/provider_registry.h"
-#include "services/busy_reject_exception.h"
-#include "services/host_handshake_held_exception.h"
-#include "services/request_refused_exception.h"
-#include "services/request_timeout_exception.h"
-#include "services/web_socket_disconnected_exception.h"
-#include "services/web_socket_not_connected_exception.h"
-#include "state/mix_store.h"
+#include "services/engine_link/busy_reject_exception.h"
+#include "services/engine_link/host_handshake_held_exception.h"
+#include "services/engine_link/request_refused_exception.h"
+#include "services/engine_link/request_timeout_exception.h"
+#include "services/engine_link/web_socket_disconnected_exception.h"
+#include "services/engine_link/web_socket_not_connected_exception.h"
 #include "support/app_log_capture.h"
 #include "utils/json_document.h"
 
@@ -63,27 +61,6 @@ TEST(FailureCopyTest, WordsEachFailureByItsCause)
         EXPECT_EQ(FailureCopy::userMessageFor(c.error, kAction, c.connected), QString::fromUtf8(c.message));
         EXPECT_EQ(FailureCopy::failureReasonFor(c.error, c.connected), QString::fromUtf8(c.reason));
     }
-}
-
-TEST(FailureCopyTest, ConnectedFromReadsTheReachableStoreElseTheEngineClient)
-{
-    ProviderRegistry context;
-    EXPECT_TRUE(FailureCopy::connectedFrom(context, [] { return true; }));
-    EXPECT_FALSE(FailureCopy::connectedFrom(context, [] { return false; }));
-    EXPECT_FALSE(FailureCopy::connectedFrom(context, {}));
-
-    MixStore store;
-    context.publish<MixStore>(&store);
-    bool askedEngineClient = false;
-    const auto engineClient = [&] {
-        askedEngineClient = true;
-        return true;
-    };
-    store.setWsStatus(QStringLiteral("reconnecting"));
-    EXPECT_FALSE(FailureCopy::connectedFrom(context, engineClient));
-    store.setWsStatus(QStringLiteral("connected"));
-    EXPECT_TRUE(FailureCopy::connectedFrom(context, [] { return false; }));
-    EXPECT_FALSE(askedEngineClient);
 }
 
 TEST(FailureCopyTest, JoinDetailsKeepsPresentTrimmedTextsOneALine)

@@ -1,0 +1,32 @@
+#include "models/engine/acs_window_state.h"
+
+#include "utils/json_object_reader.h"
+#include "utils/text_form.h"
+
+std::optional<AcsWindowState> AcsWindowState::fromPush(simdjson::dom::object push)
+{
+    const JsonObjectReader reader(push);
+    const std::optional<bool> degraded = reader.optionalBool("degraded");
+    if (!degraded)
+        return std::nullopt;
+    AcsWindowState state;
+    state.degraded = *degraded;
+    if (const std::optional<QString> context = reader.optionalString("context"); context && !context->isEmpty())
+        state.context = *context;
+    state.cause = reader.optionalString("cause");
+    state.window = reader.optionalString("window");
+    state.seeded = reader.optionalBool("seeded");
+    state.poolSize = reader.optionalInt("pool_size");
+    state.windowTarget = reader.optionalInt("window_target");
+    state.poolExhausted = reader.optionalBool("pool_exhausted");
+    return state;
+}
+
+QString AcsWindowState::toString() const
+{
+    return QStringLiteral("AcsWindowState(") + context + QStringLiteral(", degraded: ") + TextForm::of(degraded)
+        + QStringLiteral(", cause: ") + TextForm::of(cause) + QStringLiteral(", window: ") + TextForm::of(window)
+        + QStringLiteral(", seeded: ") + TextForm::of(seeded) + QStringLiteral(", poolSize: ") + TextForm::of(poolSize)
+        + QStringLiteral(", windowTarget: ") + TextForm::of(windowTarget) + QStringLiteral(", poolExhausted: ")
+        + TextForm::of(poolExhausted) + QStringLiteral(")");
+}

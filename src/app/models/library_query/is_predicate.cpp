@@ -1,0 +1,17 @@
+#include "models/library_query/is_predicate.h"
+
+IsPredicate::IsPredicate(QString field, bool value, UnknownPolicy unknown)
+    : _field(std::move(field))
+    , _value(value)
+    , _unknown(unknown)
+{
+}
+
+OrderedJson IsPredicate::toJson() const
+{
+    OrderedJson json = OrderedJson::object();
+    json["is"] = JsonWriter::utf8(_field);
+    json["value"] = _value;
+    json["unknown"] = wireName(_unknown);
+    return json;
+}

@@ -1,8 +1,0 @@
-#include "services/engine_error.h"
-
-EngineError::EngineError(Kind kind, const QString& text)
-    : std::runtime_error(text.toStdString())
-    , _kind(kind)
-    , _text(text)
-{
-}

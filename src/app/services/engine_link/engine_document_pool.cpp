@@ -1,0 +1,35 @@
+#include "services/engine_link/engine_document_pool.h"
+
+EngineDocumentPool::EngineDocumentPool()
+    : _idle(std::make_shared<Idle>())
+{
+}
+
+std::shared_ptr<simdjson::dom::document> EngineDocumentPool::acquire()
+{
+    std::unique_ptr<simdjson::dom::document> document;
+    {
+        const std::lock_guard lock(_idle->mutex);
+        if (!_idle->documents.empty()) {
+            document = std::move(_idle->documents.back());
+            _idle->documents.pop_back();
+        }
+    }
+    if (!document)
+        document = std::make_unique<simdjson::dom::document>();
+    const std::weak_ptr<Idle> home = _idle;
+    return std::shared_ptr<simdjson::dom::document>(document.release(), [home](simdjson::dom::document* released) {
+        std::unique_ptr<simdjson::dom::document> owned(released);
+        if (const std::shared_ptr<Idle> idle = home.lock()) {
+            const std::lock_guard lock(idle->mutex);
+            if (idle->documents.size() < kMaxIdle)
+                idle->documents.push_back(std::move(owned));
+        }
+    });
+}
+
+std::size_t EngineDocumentPool::idleCount() const
+{
+    const std::lock_guard lock(_idle->mutex);
+    return _idle->documents.size();
+}

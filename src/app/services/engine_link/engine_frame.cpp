@@ -1,0 +1,74 @@
+#include "services/engine_link/engine_frame.h"
+
+#include "utils/json_value_text.h"
+
+EngineFrame::EngineFrame(std::shared_ptr<const simdjson::dom::document> document, simdjson::dom::object object)
+    : _document(std::move(document))
+    , _object(object)
+{
+}
+
+std::optional<simdjson::dom::element> EngineFrame::member(std::string_view key) const
+{
+    simdjson::dom::element value;
+    if (_object.at_key(key).get(value) != simdjson::SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<EngineFrame> EngineFrame::memberFrame(std::string_view key) const
+{
+    simdjson::dom::object value;
+    if (_object.at_key(key).get_object().get(value) != simdjson::SUCCESS)
+        return std::nullopt;
+    return EngineFrame(_document, value);
+}
+
+std::optional<QString> EngineFrame::text(std::string_view key) const
+{
+    const std::optional<std::string_view> value = utf8(key);
+    return value ? std::optional<QString>(jsonQString(*value)) : std::nullopt;
+}
+
+std::optional<std::string_view> EngineFrame::utf8(std::string_view key) const
+{
+    std::string_view value;
+    if (_object.at_key(key).get_string().get(value) != simdjson::SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> EngineFrame::memberText(std::string_view key) const
+{
+    const std::optional<simdjson::dom::element> value = member(key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    return jsonValueText(*value);
+}
+
+std::optional<QString> EngineFrame::nonEmptyText(std::string_view key) const
+{
+    return nonEmptyOrNone(text(key));
+}
+
+std::optional<qint64> EngineFrame::integer(std::string_view key) const
+{
+    return reader().optionalInt(key);
+}
+
+bool EngineFrame::isTrue(std::string_view key) const
+{
+    bool value = false;
+    return _object.at_key(key).get_bool().get(value) == simdjson::SUCCESS && value;
+}
+
+bool EngineFrame::isText(std::string_view key) const
+{
+    const std::optional<simdjson::dom::element> value = member(key);
+    return value && value->is_string();
+}
+
+QString EngineFrame::toJsonText() const
+{
+    return QString::fromStdString(simdjson::to_string(_object));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "services/engine_link/engine_document_pool.h"
+#include "services/engine_link/engine_frame.h"
+#include "utils/decode_error.h"
+#include "utils/expected.h"
+
+#include <QString>
+
+#include <simdjson.h>
+
+#include <memory>
+#include <string_view>
+
+// Turns the engine's text frames into `EngineFrame`s. The parser's working
+// buffers are kept from frame to frame; each frame gets a document of its
+// own (reused once the frame is gone), so frames outlive the next parse.
+class EngineFrameParser final {
+public:
+    // The frame must be a JSON object; anything else is an error.
+    Expected<EngineFrame, DecodeError> parse(const QString& text);
+    Expected<EngineFrame, DecodeError> parse(std::string_view utf8);
+    // `padded` must have SIMDJSON_PADDING readable bytes after its end.
+    Expected<EngineFrame, DecodeError> parsePadded(std::string_view padded);
+
+private:
+    Expected<EngineFrame, DecodeError> parseInto(std::string_view utf8, bool padded);
+
+    simdjson::dom::parser _parser;
+    EngineDocumentPool _documents;
+    std::unique_ptr<char[]> _utf8;  // reused conversion buffer, padded for the parser
+    std::size_t _utf8Capacity = 0;
+};

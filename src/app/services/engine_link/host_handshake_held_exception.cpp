@@ -1,0 +1,17 @@
+#include "services/engine_link/host_handshake_held_exception.h"
+
+namespace {
+
+QString textFor(const std::optional<QString>& action)
+{
+    return QStringLiteral("HostHandshakeHeldException(") + action.value_or(QStringLiteral("a request"))
+        + QStringLiteral(" was not sent: the engine build check has not passed yet)");
+}
+
+}  // namespace
+
+HostHandshakeHeldException::HostHandshakeHeldException(std::optional<QString> action)
+    : EngineError(Kind::HandshakeHeld, textFor(action))
+    , _action(std::move(action))
+{
+}

@@ -1,7 +1,0 @@
-#include "services/log_upload_deferred.h"
-
-LogUploadDeferred::LogUploadDeferred(QString reason)
-    : std::runtime_error(QStringLiteral("LogUploadDeferred: %1").arg(reason).toStdString())
-    , _reason(std::move(reason))
-{
-}

@@ -1,0 +1,181 @@
+#include "services/engine_link/dropped_frame_snippet.h"
+#include "support/engine_link_fixture.h"
+#include "support/task_runner.h"
+
+namespace {
+
+using Frame = EngineSim::Frame;
+using TestSupport::startRequest;
+
+const QString kInstallId = QStringLiteral("0f8e2a6c-3b1d-4c5e-9a7f-1d2e3f4a5b6c");
+
+class EngineInboundTest : public EngineLinkFixture {
+protected:
+    void SetUp() override
+    {
+        EngineLinkFixture::SetUp();
+        mixStore.setNeedsLibraryOnboarding(false);
+        connectToSim();
+        ASSERT_TRUE(waitForReceived(5));
+    }
+
+    // Sends a frame from the engine and waits until the client has read it.
+    void push(const Frame& frame)
+    {
+        const qint64 before = service.lastInboundMs();
+        clock.advanceMs(1);
+        sim.send(sim.lastClient(), frame);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));
+    }
+    void pushText(const QString& text)
+    {
+        const qint64 before = service.lastInboundMs();
+        clock.advanceMs(1);
+        sim.sendText(sim.lastClient(), text);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));
+    }
+};
+
+TEST_F(EngineInboundTest, ChunksArrivingTwoZeroTwoOneCompleteOnceWithTheLaterText)
+{
+    const std::string whole = R"({"request_id":"X","status":"success","mix_name":"Café ★ nights"})";
+    sim.handle(QStringLiteral("get_mix_overview"), [&](int client, const Frame& request) {
+        const QString id = EngineSim::requestIdOf(request);
+        std::string text = whole;
+        text.replace(text.find("X"), 1, id.toStdString());
+        const std::size_t third = text.size() / 3;
+        sim.sendChunkHeader(client, id, 3);
+        sim.sendChunk(client, id, 2, QStringLiteral("garbage that must be replaced"));
+        sim.sendChunk(client, id, 0, QString::fromStdString(text.substr(0, third)));
+        sim.sendChunk(client, id, 2, QString::fromStdString(text.substr(2 * third)));
+        sim.sendChunk(client, id, 1, QString::fromStdString(text.substr(third, third)));
+        sim.send(client, {{"request_id", id.toStdString()}, {"status", "late duplicate"}});
+    });
+
+    const auto outcome = startRequest(service.sendRequest(OrderedJson{{"action", "get_mix_overview"}, {"accept_chunked", true}}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done && service.droppedMessageCount() == 1; }));
+
+    ASSERT_TRUE(outcome->reply);
+    EXPECT_EQ(outcome->reply->text("status"), QStringLiteral("success"));
+    EXPECT_EQ(outcome->reply->text("mix_name"), QStringLiteral("Café ★ nights"));
+    EXPECT_EQ(service.chunkAssemblies().size(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("reply for unknown/settled request_id=")));
+}
+
+TEST_F(EngineInboundTest, NinthAssemblyEvictsTheOldest)
+{
+    for (int i = 1; i <= 9; ++i)
+        sim.sendChunkHeader(sim.lastClient(), QStringLiteral("r%1").arg(i), 2);
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return service.chunkAssemblies().ids().contains(QStringLiteral("r9")); }));
+
+    EXPECT_EQ(service.chunkAssemblies().ids(),
+              QStringList({"r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+    EXPECT_TRUE(log.contains(QStringLiteral("[warn] [ws] chunk assembly buffer full — evicting stale r1")));
+
+    pushText(QStringLiteral(R"({"chunk_of":"r1","seq":0,"data":"{"})"));
+    EXPECT_EQ(service.droppedMessageCount(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("chunk for unknown/settled request_id=r1 — dropped (droppedMessageCount=1)")));
+}
+
+struct DroppedCase {
+    const char* name;
+    const char* frame;
+    const char* logged;
+};
+
+class EngineDroppedFrameTest : public EngineInboundTest, public ::testing::WithParamInterface<DroppedCase> {};
+
+TEST_P(EngineDroppedFrameTest, CountsAndLogsTheDrop)
+{
+    pushText(QStringLiteral(R"({"chunked":true,"request_id":"open","total_chunks":2})"));
+    pushText(QString::fromUtf8(GetParam().frame));
+
+    EXPECT_EQ(service.droppedMessageCount(), 1);
+    EXPECT_TRUE(log.contains(QString::fromUtf8(GetParam().logged))) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(mixStore.isConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, EngineDroppedFrameTest,
+    ::testing::Values(
+        DroppedCase{"not_json", "{oops", "dropping malformed/unhandled inbound frame (droppedMessageCount=1)"},
+        DroppedCase{"not_an_object", "[1,2]", "dropping malformed/unhandled inbound frame (droppedMessageCount=1)"},
+        DroppedCase{"header_without_chunks", R"({"chunked":true,"request_id":"c9","total_chunks":0})",
+                    "chunked header for c9 has invalid total_chunks=0 — dropped (droppedMessageCount=1)"},
+        DroppedCase{"chunk_seq_out_of_range", R"({"chunk_of":"open","seq":2,"data":"x"})",
+                    "malformed chunk (rid=open seq=2) — dropped (droppedMessageCount=1)"},
+        DroppedCase{"chunk_without_data", R"({"chunk_of":"open","seq":0})",
+                    "malformed chunk (rid=open seq=0) — dropped (droppedMessageCount=1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineInboundTest, ReassembledReplyThatIsNotJsonIsDropped)
+{
+    pushText(QStringLiteral(R"({"chunked":true,"request_id":"r1","total_chunks":2})"));
+    pushText(QStringLiteral(R"({"chunk_of":"r1","seq":1,"data":"]"})"));
+    pushText(QStringLiteral(R"({"chunk_of":"r1","seq":0,"data":"{\"a\":"})"));
+
+    EXPECT_EQ(service.droppedMessageCount(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("[error] [ws] reassembled chunked reply for r1 failed to decode — dropped "
+                                            "(droppedMessageCount=1)")));
+    EXPECT_EQ(service.chunkAssemblies().size(), 0);
+}
+
+TEST_F(EngineInboundTest, ReceiveMarksNeverGoDownOnASocket)
+{
+    push({{"event", "noop"}, {"recv_seq", 5}, {"recv_contiguous_seq", -1}});
+    push({{"event", "noop"}, {"recv_seq", 3}});
+
+    EXPECT_EQ(service.receiveMarks().recvSeq(), 5);
+    EXPECT_EQ(service.receiveMarks().recvContiguousSeq(), -1);
+    EXPECT_TRUE(service.receiveMarks().contiguousMarkSeen());
+    EXPECT_EQ(service.unhandledPushCount(), 2);
+}
+
+TEST_F(EngineInboundTest, LearnsTheEngineInstallIdFromAnyFrame)
+{
+    push({{"event", "noop"}, {"host_install_id", kInstallId.toStdString()}});
+
+    EXPECT_EQ(hostIdentity.lastLearnedIdFor(service.url()), kInstallId);
+}
+
+TEST_F(EngineInboundTest, DroppedFrameSnippetMasksSecretsBeforeTheCut)
+{
+    const QString secret = QStringLiteral("s3cr3t-join-value");
+    const QString frame = QStringLiteral(R"({"action":"x","padding":")") + QString(60, u'p')
+        + QStringLiteral(R"(","join_secret":")") + secret + QStringLiteral(R"(", "oops)");
+    pushText(frame);
+
+    const QStringList lines = log.lines();
+    ASSERT_FALSE(lines.isEmpty());
+    const QString logged = lines.filter(QStringLiteral("dropping malformed/unhandled inbound frame")).join(u'\n');
+    EXPECT_FALSE(logged.isEmpty());
+    EXPECT_FALSE(logged.contains(QStringLiteral("s3cr3t")));
+}
+
+struct SnippetCase {
+    const char* name;
+    QString text;
+    QString snippet;
+};
+
+TEST(DroppedFrameSnippetTest, CutsAtOneHundredTwentyCharactersAfterMasking)
+{
+    // The password's value starts before the cut, so cutting first would leave part of it.
+    const QString longPrefix = QStringLiteral(R"({"a":")") + QString(90, u'a') + QStringLiteral(R"(",)");
+    const SnippetCase cases[] = {
+        {"short_text_unchanged", QStringLiteral("{oops"), QStringLiteral("{oops")},
+        {"exactly_120", QString(120, u'x'), QString(120, u'x')},
+        {"longer_cut_with_ellipsis", QString(121, u'x'), QString(120, u'x') + QStringLiteral("…")},
+        {"secret_in_json_masked", QStringLiteral(R"({"token":"abc","n":1})"), QStringLiteral(R"({"token":"[redacted]","n":1})")},
+        {"secret_straddling_the_cut_masked", longPrefix + QStringLiteral(R"("password":"hunter2-hunter2"})"),
+         (longPrefix + QStringLiteral(R"("password":"[redacted]"})")).left(120) + QStringLiteral("…")},
+        {"secret_in_broken_text_masked", QStringLiteral(R"({"pairing_secret":"xyz" oops)"),
+         QStringLiteral(R"({"pairing_secret":"[redacted]" oops)")},
+    };
+    for (const SnippetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(droppedFrameSnippet(c.text), c.snippet);
+    }
+}
+
+}  // namespace
