@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+// Lets a coroutine that nobody awaits run to its end. Whatever it throws is
+// written to the log at error level under `tag`, as "<what> failed", and never
+// reaches the event loop or vanishes unseen.
+void startDetached(QCoro::Task<> task, QString tag, QString what);
