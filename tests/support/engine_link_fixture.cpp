@@ -30,7 +30,6 @@ std::shared_ptr<RequestOutcome> startRequest(QCoro::Task<EngineFrame> request)
 void EngineLinkFixture::SetUp()
 {
     ASSERT_TRUE(sim.listen());
-    service.setMixStore(&mixStore);
 }
 
 void EngineLinkFixture::connectToSim()
@@ -64,9 +63,9 @@ void EngineLinkFixture::answerHeartbeats()
 
 bool EngineLinkFixture::advanceAnsweringBeats(qint64 ms)
 {
-    for (qint64 moved = 0; moved < ms; moved += WebSocketService::kHeartbeatIntervalMs) {
+    for (qint64 moved = 0; moved < ms; moved += EngineHeartbeat::kIntervalMs) {
         const qint64 stepStart = clock.wallMs();
-        clock.advanceMs(WebSocketService::kHeartbeatIntervalMs);
+        clock.advanceMs(EngineHeartbeat::kIntervalMs);
         if (!TestSupport::waitUntil([&] { return mixStore.playbackReceivedAtMs() > stepStart; }))
             return false;
     }

@@ -5,6 +5,8 @@
 #include "services/discovery/host_identity.h"
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/mix/capability_reprobe.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
 #include "support/app_log_capture.h"
 #include "support/task_runner.h"
@@ -47,8 +49,9 @@ std::shared_ptr<RequestOutcome> startRequest(QCoro::Task<EngineFrame> request);
 }  // namespace TestSupport
 
 // The engine client on a virtual clock against `engine_sim` over a real
-// loopback socket, with the log captured. Real time only carries the frames;
-// every timer of the client waits for the test to move the clock.
+// loopback socket, with the log captured and `MixStore` fed by the link.
+// Real time only carries the frames; every timer of the client waits for
+// the test to move the clock.
 class EngineLinkFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -78,6 +81,8 @@ protected:
     MixStore mixStore;
     EngineSim sim;
     WebSocketService service{clock, hostIdentity};
+    MixStoreFeed mixFeed{service, mixStore};
+    CapabilityReprobe capabilityReprobe{service, mixStore};
 };
 
 template <typename Condition>

@@ -22,14 +22,14 @@ protected:
     // Sends a frame from the engine and waits until the client has read it.
     void push(const Frame& frame)
     {
-        const qint64 before = service.lastInboundMs();
+        const std::optional<qint64> before = service.lastInboundMs();
         clock.advanceMs(1);
         sim.send(sim.lastClient(), frame);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));
     }
     void pushText(const QString& text)
     {
-        const qint64 before = service.lastInboundMs();
+        const std::optional<qint64> before = service.lastInboundMs();
         clock.advanceMs(1);
         sim.sendText(sim.lastClient(), text);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));

@@ -89,7 +89,7 @@ TEST_F(EngineLivenessTest, AnEngineThatRestartsIsRejoinedOnItsOwn)
     sim.stop();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.wsStatus() == MixStore::kStatusReconnecting; }));
     ASSERT_TRUE(sim.listen(sim.port()));
-    clock.advanceMs(WebSocketService::kInitialReconnectDelayMs);
+    clock.advanceMs(LinkSupervisor::kInitialReconnectDelayMs);
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.isConnected(); }));
     EXPECT_EQ(statuses, QStringList({"connected", "reconnecting", "connected"}));
@@ -115,10 +115,10 @@ TEST_P(EngineSilenceTest, MoreThanFifteenSecondsOfSilenceReconnectsUnlessALongRe
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("prepare_library")).empty(); }));
     }
 
-    clock.advanceMs(WebSocketService::kDeadLinkSilenceMs);
+    clock.advanceMs(EngineHeartbeat::kDeadLinkSilenceMs);
     EXPECT_TRUE(mixStore.isConnected()) << "15000 ms is not more than the limit";
 
-    clock.advanceMs(WebSocketService::kHeartbeatIntervalMs / 2);  // the beat at 16 s
+    clock.advanceMs(EngineHeartbeat::kIntervalMs / 2);  // the beat at 16 s
     const QString watchdog = QStringLiteral(
         "[warn] [ws] dead-link watchdog: no inbound frame for 16000ms (> 15000 ms) while connected — forcing a reconnect cycle");
     if (GetParam().longRequestRunning) {
@@ -150,13 +150,13 @@ TEST_P(EngineResumeTest, TwoResumesWithinASecondSendOnePresenceAndOneBeatThenPro
         answerHeartbeats();
     connectToSim();
     ASSERT_TRUE(waitForReceived(5));
-    const qint64 handshakeMs = service.lastInboundMs();
+    const std::optional<qint64> handshakeMs = service.lastInboundMs();
     AppLifecycle* const lifecycle = AppLifecycle::instance();
     ASSERT_NE(lifecycle, nullptr);
 
     clock.advanceMs(1000);
     lifecycle->applyApplicationState(Qt::ApplicationActive);
-    clock.advanceMs(WebSocketService::kResumeDebounceMs - 1);
+    clock.advanceMs(LinkSupervisor::kResumeDebounceMs - 1);
     lifecycle->applyApplicationState(Qt::ApplicationActive);
     lifecycle->applyApplicationState(Qt::ApplicationInactive);
 
@@ -169,7 +169,7 @@ TEST_P(EngineResumeTest, TwoResumesWithinASecondSendOnePresenceAndOneBeatThenPro
     }
 
     // The probe runs 2 s after the first resume, with the regular beat at 2 s in between.
-    clock.advanceMs(WebSocketService::kResumeProbeMs - WebSocketService::kResumeDebounceMs);
+    clock.advanceMs(LinkSupervisor::kResumeProbeMs - LinkSupervisor::kResumeDebounceMs);
     EXPECT_TRUE(mixStore.isConnected());
     clock.advanceMs(1);
     const QString stale = QStringLiteral(

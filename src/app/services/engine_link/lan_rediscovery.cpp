@@ -1,9 +1,4 @@
-// After a hand-shake time-out: what answers at the address at all, and
-// whether the LAN knows the same engine at another address. A move to that
-// address is provisional until the engine there names itself by the install
-// id that was asked for; otherwise the link goes back to the saved address.
-
-#include "services/engine_link/web_socket_service.h"
+#include "services/engine_link/lan_rediscovery.h"
 
 #include "platform/clock.h"
 #include "platform/debug_console.h"
@@ -11,9 +6,13 @@
 #include "services/discovery/host_identity.h"
 #include "services/discovery/local_lan_address.h"
 #include "services/discovery/tcp_phase_probe.h"
-#include "state/mix_store.h"
+#include "services/engine_link/join_line.h"
+#include "services/engine_link/link_state.h"
 #include "utils/app_log.h"
+#include "utils/detached_task.h"
+#include "utils/guarded_call.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -27,20 +26,28 @@ QString addressTextOf(const QString& url)
     if (parsed.host().isEmpty())
         return url;
     const QString host = parsed.host();
-    return HostAddress{host, parsed.port(WebSocketService::kDefaultPort), host.contains(QLatin1Char(':'))}.normalized();
+    return HostAddress{host, parsed.port(HostAddress::kDefaultPort), host.contains(QLatin1Char(':'))}.normalized();
 }
 
 }  // namespace
 
-void WebSocketService::diagnoseHandshakeTimeout(const QString& url)
+LanRediscovery::LanRediscovery(LinkState& state, HostIdentity& hostIdentity, Clock& clock, QObject* parent)
+    : QObject(parent)
+    , _state(state)
+    , _hostIdentity(hostIdentity)
+    , _clock(clock)
+{
+}
+
+void LanRediscovery::diagnoseHandshakeTimeout(const QString& url)
 {
     const TcpVerdict verdict = probeTcpPhaseOf(url);
     // The report waits first, so the diagnosis is logged before a move it may cause.
-    reportTcpPhase(url, verdict);
-    raceRediscovery(url, verdict);
+    startDetached(reportTcpPhase(url, verdict), kJoinTag, QStringLiteral("the hand-shake time-out diagnosis"));
+    startDetached(raceRediscovery(url, verdict), kJoinTag, QStringLiteral("the LAN re-browse"));
 }
 
-WebSocketService::TcpVerdict WebSocketService::probeTcpPhaseOf(const QString& url)
+LanRediscovery::TcpVerdict LanRediscovery::probeTcpPhaseOf(const QString& url)
 {
     auto verdict = std::make_shared<SettleOnce<QString>>();
     const QUrl parsed(url);
@@ -49,22 +56,22 @@ WebSocketService::TcpVerdict WebSocketService::probeTcpPhaseOf(const QString& ur
         verdict->settle(QStringLiteral("tcp=unprobed (no host in ") + url + QStringLiteral(")"));
         return verdict;
     }
-    const int port = parsed.port() > 0 ? parsed.port() : kDefaultPort;
+    const int port = parsed.port() > 0 ? parsed.port() : HostAddress::kDefaultPort;
     abandonTcpProbe();
     _tcpProbe = verdict;
-    runTcpProbe(host, quint16(port), verdict);
+    startDetached(runTcpProbe(host, quint16(port), verdict), kJoinTag, QStringLiteral("the TCP phase probe"));
     return verdict;
 }
 
-void WebSocketService::abandonTcpProbe()
+void LanRediscovery::abandonTcpProbe()
 {
     if (const TcpVerdict running = std::exchange(_tcpProbe, nullptr))
         running->settle(kTcpProbeAbandoned);
 }
 
-QCoro::Task<> WebSocketService::runTcpProbe(QString host, quint16 port, TcpVerdict verdict)
+QCoro::Task<> LanRediscovery::runTcpProbe(QString host, quint16 port, TcpVerdict verdict)
 {
-    QPointer<WebSocketService> self(this);
+    QPointer<LanRediscovery> self(this);
     // Bounded on the link's clock: no answer within the bound reads as unreachable.
     QCoro::Task<QString> probe = probeTcpPhase(host, port, _clock, kTcpProbeBoundMs, this);
     const QString answer = co_await std::move(probe);
@@ -73,17 +80,17 @@ QCoro::Task<> WebSocketService::runTcpProbe(QString host, quint16 port, TcpVerdi
         self->_tcpProbe.reset();
 }
 
-QCoro::Task<> WebSocketService::reportTcpPhase(QString url, TcpVerdict verdict)
+QCoro::Task<> LanRediscovery::reportTcpPhase(QString url, TcpVerdict verdict)
 {
-    QPointer<WebSocketService> self(this);
+    QPointer<LanRediscovery> self(this);
     const QString answer = co_await verdict->wait();
-    if (self && self->_url == url)
-        self->joinLine(QStringLiteral("ws handshake TIMEOUT diagnosis url=") + url + QStringLiteral(" — ") + answer, true);
+    if (self && self->_state.url() == url)
+        joinLine(QStringLiteral("ws handshake TIMEOUT diagnosis url=") + url + QStringLiteral(" — ") + answer, true);
 }
 
-QCoro::Task<> WebSocketService::raceRediscovery(QString url, TcpVerdict verdict)
+QCoro::Task<> LanRediscovery::raceRediscovery(QString url, TcpVerdict verdict)
 {
-    if (!_rediscoverHost || _guestMode || _rediscoveryInFlight)
+    if (!_rediscoverHost || _state.guestMode() || _rediscoveryInFlight)
         co_return;
     const QUrl parsed(url);
     const QString host = parsed.host().isEmpty() ? url : parsed.host();
@@ -98,7 +105,7 @@ QCoro::Task<> WebSocketService::raceRediscovery(QString url, TcpVerdict verdict)
         co_return;
     }
 
-    QPointer<WebSocketService> self(this);
+    QPointer<LanRediscovery> self(this);
     _rediscoveryInFlight = true;
     QCoro::Task<LanAnswer> asking = askLan(*installId);
     const LanAnswer answer = co_await std::move(asking);
@@ -132,38 +139,37 @@ QCoro::Task<> WebSocketService::raceRediscovery(QString url, TcpVerdict verdict)
     const QString tcpVerdict = co_await verdict->wait();
     if (!self)
         co_return;
-    if (self->_intentionalClose || self->_url != url) {
+    if (self->_state.intentionalClose() || self->_state.url() != url) {
         AppLog::i(kJoinTag, QStringLiteral("dropping a late LAN answer (") + found
                                 + QStringLiteral("): this connection is no longer the one that asked"));
         co_return;
     }
     if (tcpVerdict == TcpPhaseVerdicts::kEstablished) {
-        self->joinLine(QStringLiteral("NOT superseding ") + url + QStringLiteral(" with ") + found
-                           + QStringLiteral(": its TCP connect is ESTABLISHED — the host is there, only the upgrade is slow"),
-                       false);
+        joinLine(QStringLiteral("NOT superseding ") + url + QStringLiteral(" with ") + found
+                     + QStringLiteral(": its TCP connect is ESTABLISHED — the host is there, only the upgrade is slow"),
+                 false);
         co_return;
     }
     self->supersede(url, found, *address, *installId);
 }
 
-QCoro::Task<WebSocketService::LanAnswer> WebSocketService::askLan(QString installId)
+QCoro::Task<LanRediscovery::LanAnswer> LanRediscovery::askLan(QString installId)
 {
-    QPointer<WebSocketService> self(this);
+    QPointer<LanRediscovery> self(this);
     auto answer = std::make_shared<SettleOnce<LanAnswer>>();
     const Clock::TimerId limit = _clock.schedule(kRediscoveryLimitMs * 1000, [answer] {
         answer->settle(LanAnswer{LanAnswer::Kind::TimedOut, std::nullopt,
                                  QStringLiteral("no answer within ") + QString::number(kRediscoveryLimitMs) + QStringLiteral(" ms")});
     });
-    awaitLanHook(_rediscoverHost, installId, answer);
+    startDetached(awaitLanHook(_rediscoverHost, installId, answer), kJoinTag, QStringLiteral("the LAN re-browse hook"));
     const LanAnswer result = co_await answer->wait();
-    // The clock is only touched while the client lives: it may be gone with it.
+    // The clock is only touched while the link lives: it may be gone with it.
     if (self)
         self->_clock.cancel(limit);
     co_return result;
 }
 
-QCoro::Task<> WebSocketService::awaitLanHook(RediscoverHost hook, QString installId,
-                                              std::shared_ptr<SettleOnce<LanAnswer>> answer)
+QCoro::Task<> LanRediscovery::awaitLanHook(RediscoverHost hook, QString installId, std::shared_ptr<SettleOnce<LanAnswer>> answer)
 {
     try {
         QCoro::Task<std::optional<QString>> browse = hook(installId);
@@ -174,59 +180,65 @@ QCoro::Task<> WebSocketService::awaitLanHook(RediscoverHost hook, QString instal
     }
 }
 
-void WebSocketService::supersede(const QString& url, const QString& found, const HostAddress& address,
-                                 const QString& installId)
+void LanRediscovery::supersede(const QString& url, const QString& found, const HostAddress& address, const QString& installId)
 {
     AppLog::w(kJoinTag, QStringLiteral("remembered address ") + url
                             + QStringLiteral(" never completed a handshake; the LAN says the host is at ") + found
                             + QStringLiteral(" — superseding"));
     DebugConsole::print(QStringLiteral("[join] superseding stale address ") + url + QStringLiteral(" with discovered ") + found);
-    _reconnectTimer.stop();
-    _reconnectDelayMs = kInitialReconnectDelayMs;
-    if (const AddressHook hook = _onAddressChanged)
-        hook(found);
-    connect(address.host, address.port);
+    // Dialling it starts a new connection, which forgets any earlier move.
+    emit moveRequested(address, found);
     PendingSupersede pending;
     pending.oldUrl = url;
     pending.oldAddress = addressTextOf(url);
-    pending.newUrl = _url;
+    pending.newUrl = _state.url();
     pending.newAddress = found;
     pending.expectedInstallId = installId;
     _pendingSupersede = std::move(pending);
 }
 
-bool WebSocketService::checkSupersedeIdentity(const std::optional<QString>& installId)
+void LanRediscovery::noteHandshakeCompleted()
 {
-    if (!_pendingSupersede || !_pendingSupersede->handshakeCompleted || _pendingSupersede->newUrl != _url)
-        return true;
+    if (!_pendingSupersede || _pendingSupersede->newUrl != _state.url())
+        return;
+    // Anyone on the LAN can announce an install id: the address is
+    // remembered only once the engine's own frames carry the one asked for.
+    _pendingSupersede->handshakeCompleted = true;
+    joinLine(QStringLiteral("superseding address ") + _pendingSupersede->newAddress
+                 + QStringLiteral(" completed its handshake — remembering it once the engine there names itself as install id ")
+                 + _pendingSupersede->expectedInstallId,
+             false);
+}
+
+void LanRediscovery::noteInstallId(const QString& installId)
+{
+    _hostIdentity.learn(_state.url(), installId);
+    if (!_pendingSupersede || !_pendingSupersede->handshakeCompleted || _pendingSupersede->newUrl != _state.url())
+        return;
     // An engine that cannot name itself proves nothing either way.
-    if (!installId || installId->isEmpty() || *installId == HostIdentity::kUnavailableId)
-        return true;
-    if (*installId != _pendingSupersede->expectedInstallId) {
-        _pendingSupersede->answeredInstallId = *installId;
-        recoverFromDrop();
-        return false;
+    if (installId.isEmpty() || installId == HostIdentity::kUnavailableId)
+        return;
+    if (installId != _pendingSupersede->expectedInstallId) {
+        _pendingSupersede->answeredInstallId = installId;
+        emit strangerAnswered();
+        return;
     }
     const PendingSupersede confirmed = *std::exchange(_pendingSupersede, std::nullopt);
     joinLine(QStringLiteral("superseding address ") + confirmed.newAddress
                  + QStringLiteral(" completed its handshake — remembering it in place of ") + confirmed.oldAddress,
              false);
-    if (const AddressHook hook = _onAddressConfirmed)
-        hook(confirmed.newAddress);
-    return true;
+    emit addressConfirmed(confirmed.newAddress);
 }
 
-bool WebSocketService::rollBackUnconfirmedSupersede()
+bool LanRediscovery::rollBackUnconfirmedSupersede()
 {
-    if (!_pendingSupersede || _intentionalClose || _url != _pendingSupersede->newUrl)
+    if (!_pendingSupersede || _state.intentionalClose() || _state.url() != _pendingSupersede->newUrl)
         return false;
     const PendingSupersede rolledBack = *std::exchange(_pendingSupersede, std::nullopt);
     joinLine(rolledBack.rollBackLine(), true);
-    _url = rolledBack.oldUrl;
+    _state.setUrl(rolledBack.oldUrl);
     _hostIdentity.pointAt(rolledBack.oldAddress);
-    if (_mixStore)
-        _mixStore->setWsServerAddress(rolledBack.oldAddress);
-    if (const AddressHook hook = _onAddressChanged)
-        hook(rolledBack.oldAddress);
+    emit addressShown(rolledBack.oldAddress);
+    emit addressChanged(rolledBack.oldAddress);
     return true;
 }

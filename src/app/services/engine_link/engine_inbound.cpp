@@ -1,13 +1,12 @@
-// The way in: from a frame on the socket to the event routing or to the
-// request waiting for it.
+#include "services/engine_link/engine_inbound.h"
 
-#include "services/engine_link/web_socket_service.h"
-
-#include "services/discovery/host_identity.h"
+#include "platform/clock.h"
 #include "services/engine_link/dropped_frame_snippet.h"
+#include "services/engine_link/link_state.h"
+#include "services/engine_link/pending_request_table.h"
 #include "services/engine_link/reply_routing_exception.h"
-#include "state/mix_store.h"
 #include "utils/app_log.h"
+#include "utils/json_writer.h"
 
 #include <stdexcept>
 
@@ -34,9 +33,30 @@ QString countText(qint64 count)
 
 }  // namespace
 
-void WebSocketService::receiveTextFrame(const QString& text)
+EngineInbound::EngineInbound(LinkState& state, PendingRequestTable& pending, Clock& clock, QObject* parent)
+    : QObject(parent)
+    , _state(state)
+    , _pending(pending)
+    , _clock(clock)
 {
-    _lastInboundMs = nowMs();
+}
+
+void EngineInbound::markInbound()
+{
+    _lastInboundMs = _clock.wallMs();
+}
+
+void EngineInbound::resetSocket()
+{
+    ++_socketEpoch;
+    _lastInboundMs.reset();
+    _marks.reset();
+    _chunks.clear();
+}
+
+void EngineInbound::receiveTextFrame(const QString& text)
+{
+    markInbound();
     try {
         const Expected<EngineFrame, DecodeError> frame = _parser.parse(text);
         if (!frame)
@@ -47,13 +67,13 @@ void WebSocketService::receiveTextFrame(const QString& text)
     }
 }
 
-void WebSocketService::receiveBinaryFrame(const QByteArray&)
+void EngineInbound::receiveBinaryFrame(const QByteArray&)
 {
-    _lastInboundMs = nowMs();
+    markInbound();
     dropInboundFrame(QStringLiteral("a binary frame is not a JSON text frame"), QStringLiteral("QByteArray"));
 }
 
-void WebSocketService::dropInboundFrame(const QString& error, const QString& snippet)
+void EngineInbound::dropInboundFrame(const QString& error, const QString& snippet)
 {
     const qint64 count = countDropped();
     // No stack trace is kept for a dropped frame; the key stays for readers of the log.
@@ -63,21 +83,24 @@ void WebSocketService::dropInboundFrame(const QString& error, const QString& sni
               OrderedJson{{"error", JsonWriter::utf8(error)}, {"snippet", JsonWriter::utf8(snippet)}, {"stack", ""}});
 }
 
-void WebSocketService::handleMessage(const EngineFrame& frame)
+void EngineInbound::handleMessage(const EngineFrame& frame)
 {
-    if (_hold.isHeld()) {
-        if (_hold.countIgnoredFrame()) {
+    HandshakeHold& hold = _state.hold();
+    if (hold.isHeld()) {
+        if (hold.countIgnoredFrame()) {
             const QString name = frame.memberText("action").value_or(frame.memberText("event").value_or(QStringLiteral("null")));
             AppLog::i(kTag, QStringLiteral("ignoring frames from the engine until the build check passes (first: ") + name
                                 + QStringLiteral(")"));
         }
         return;
     }
-    const std::optional<QString> installId = frame.text("host_install_id");
-    if (installId)
-        _hostIdentity.learn(_url, installId);
-    if (!checkSupersedeIdentity(installId))
-        return;
+    if (const std::optional<QString> installId = frame.text("host_install_id")) {
+        const quint64 epoch = _socketEpoch;
+        emit hostInstallIdSeen(*installId);
+        // The engine that answered was not the one expected: the socket is gone.
+        if (epoch != _socketEpoch)
+            return;
+    }
 
     std::optional<QString> replyId;
     if (!frame.isTrue("chunked") && !frame.isText("chunk_of"))
@@ -113,7 +136,7 @@ void WebSocketService::handleMessage(const EngineFrame& frame)
         std::rethrow_exception(routingError);
 }
 
-void WebSocketService::routeMessage(const EngineFrame& frame)
+void EngineInbound::routeMessage(const EngineFrame& frame)
 {
     _marks.note(frame);
     if (frame.isTrue("chunked") && frame.isText("request_id")) {
@@ -127,13 +150,13 @@ void WebSocketService::routeMessage(const EngineFrame& frame)
 
     // The code goes on to the frame's waiting request, if any.
     if (frame.text("code") == kWorkerUnavailable)
-        noteWorkerUnavailable(frame);
+        emit workerUnavailable(frame);
 
-    // The event branches come here, then the reply shapes; what none of them
-    // takes is either a reply or a push nobody applied.
+    const std::optional<QString> event = frame.text("event");
+    if (event && _subscriptions.deliverEvent(*event, frame))
+        return;
     if (routeReplyShape(frame))
         return;
-    const std::optional<QString> event = frame.text("event");
     if (!event) {
         matchReply(frame);
         return;
@@ -146,34 +169,21 @@ void WebSocketService::routeMessage(const EngineFrame& frame)
     }
 }
 
-bool WebSocketService::routeReplyShape(const EngineFrame& frame)
+bool EngineInbound::routeReplyShape(const EngineFrame& frame)
 {
     const std::optional<QString> id = frame.nonEmptyText("request_id");
-    // A heartbeat's playback answer; the same shape answering a waiting request is that request's.
-    if (const std::optional<EngineFrame> playback = frame.memberFrame("playback"); playback && !(id && _pending.contains(*id))) {
-        applyHeartbeatPlayback(*playback, id);
-        return true;
+    const std::optional<ReplyShape> shape = replyShapeOf(frame, id && _pending.contains(*id));
+    if (!shape)
+        return false;
+    _subscriptions.deliverShape(*shape, frame);
+    if (completesRequest(*shape) && id) {
+        if (const PendingRequestTable::Completer waiting = _pending.take(*id))
+            waiting->complete(frame);
     }
-    // An engine-state answer; a request waiting for it is completed by the backstop.
-    if (const std::optional<EngineFrame> state = frame.memberFrame("state")) {
-        refreshStatusOnEngineStateEdge(state->object());
-        // A guest's beat asks for the engine state alone, so its playhead comes from there.
-        if (_guestMode && state->reader().optionalNumber("current_downbeat"))
-            applyHeartbeatPlayback(*state, id);
-        return true;
-    }
-    return false;
+    return true;
 }
 
-void WebSocketService::applyHeartbeatPlayback(const EngineFrame& playback, const std::optional<QString>& id)
-{
-    const qint64 now = nowMs();
-    const std::optional<qint64> sentAtMs = id ? _heartbeatStamps.take(*id) : std::nullopt;
-    if (_mixStore)
-        _mixStore->updatePlaybackState(playback.object(), now, sentAtMs ? now - *sentAtMs : 0);
-}
-
-void WebSocketService::beginChunkedReply(const EngineFrame& frame)
+void EngineInbound::beginChunkedReply(const EngineFrame& frame)
 {
     const QString id = frame.text("request_id").value_or(QString());
     const std::optional<qint64> total = frame.integer("total_chunks");
@@ -188,7 +198,7 @@ void WebSocketService::beginChunkedReply(const EngineFrame& frame)
         AppLog::w(kTag, QStringLiteral("chunk assembly buffer full — evicting stale ") + evicted);
 }
 
-void WebSocketService::appendChunk(const QString& id, const EngineFrame& frame)
+void EngineInbound::appendChunk(const QString& id, const EngineFrame& frame)
 {
     ChunkAssembly* const assembly = _chunks.find(id);
     if (!assembly) {
@@ -221,7 +231,7 @@ void WebSocketService::appendChunk(const QString& id, const EngineFrame& frame)
     handleMessage(*whole);
 }
 
-void WebSocketService::matchReply(const EngineFrame& frame)
+void EngineInbound::matchReply(const EngineFrame& frame)
 {
     const std::optional<QString> id = frame.nonEmptyText("request_id");
     if (!id) {

@@ -1,8 +1,7 @@
-// Boot-state hydration: one get_boot_state reply fills what it can of the
-// host's stores, and the caller fetches only the slots it did not fill.
+#include "services/boot_state/boot_state_hydrator.h"
 
 #include "services/engine_link/web_socket_service.h"
-
+#include "services/mix/mix_status_poller.h"
 #include "state/readiness_store.h"
 #include "utils/app_log.h"
 #include "utils/engine_error.h"
@@ -36,15 +35,24 @@ bool queuedDropsBandUsable(const EngineFrame& bands)
 
 }  // namespace
 
-QCoro::Task<EngineFrame> WebSocketService::requestBootState()
+BootStateHydrator::BootStateHydrator(WebSocketService& link, ReadinessStore* readiness, MixStatusPoller* mixStatus,
+                                     QObject* parent)
+    : QObject(parent)
+    , _link(link)
+    , _readiness(readiness)
+    , _mixStatus(mixStatus)
 {
-    return sendRequest(OrderedJson{{"action", "get_boot_state"}, {"accept_chunked", true}}, kBootStateTimeout);
 }
 
-QCoro::Task<QSet<QString>> WebSocketService::hydrateFromBootState()
+QCoro::Task<EngineFrame> BootStateHydrator::requestBootState()
 {
-    QPointer<WebSocketService> self(this);
-    const qint64 generation = _socketGeneration;
+    return _link.sendRequest(OrderedJson{{"action", "get_boot_state"}, {"accept_chunked", true}}, kTimeout);
+}
+
+QCoro::Task<QSet<QString>> BootStateHydrator::hydrateFromBootState()
+{
+    QPointer<BootStateHydrator> self(this);
+    const qint64 generation = _link.socketGeneration();
     std::optional<EngineFrame> reply;
     try {
         QCoro::Task<EngineFrame> request = requestBootState();
@@ -54,12 +62,12 @@ QCoro::Task<QSet<QString>> WebSocketService::hydrateFromBootState()
         co_return QSet<QString>();
     }
     // An answer for an earlier socket would fill the stores with another connection's state.
-    if (!self || self->_socketGeneration != generation)
+    if (!self || self->_link.socketGeneration() != generation)
         co_return QSet<QString>();
     co_return self->applyBootState(*reply);
 }
 
-QSet<QString> WebSocketService::applyBootState(const EngineFrame& reply)
+QSet<QString> BootStateHydrator::applyBootState(const EngineFrame& reply)
 {
     if (reply.text("status") != QStringLiteral("success")) {
         AppLog::i(kTag, QStringLiteral("get_boot_state status=") + reply.memberText("status").value_or(QStringLiteral("null"))
@@ -88,14 +96,14 @@ QSet<QString> WebSocketService::applyBootState(const EngineFrame& reply)
 
     if (const std::optional<EngineFrame> band = readyBand(bands, "readiness")) {
         apply(kReadiness, [&] {
-            if (_readinessStore)
-                _readinessStore->ingestReadinessReply(band->object());
+            if (_readiness)
+                _readiness->ingestReadinessReply(band->object());
         });
     }
     if (const std::optional<EngineFrame> band = readyBand(bands, "mix_status")) {
         apply(kMixStatus, [&] {
-            _lastMixStatusRequestMs = nowMs();
-            applyMixStatusReply(*band);
+            if (_mixStatus)
+                _mixStatus->applyBand(*band);
         });
     }
     if (queuedDropsBandUsable(bands))
@@ -103,7 +111,7 @@ QSet<QString> WebSocketService::applyBootState(const EngineFrame& reply)
     // The playback band goes the way of any playback answer; it is never reported.
     if (const std::optional<EngineFrame> band = readyBand(bands, "playback"); band && band->memberFrame("playback")) {
         try {
-            handleMessage(*band);
+            _link.handleMessage(*band);
         } catch (const std::exception& error) {
             AppLog::w(kTag, QStringLiteral("boot playback band could not be applied"), QString::fromUtf8(error.what()));
         }
