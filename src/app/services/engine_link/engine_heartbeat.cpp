@@ -62,7 +62,7 @@ void EngineHeartbeat::beat()
     }
 
     const QString id = _requests.framer().takeId(OutboundFramer::kHeartbeatPrefix);
-    _stamps.stamp(id, _clock.wallMs());
+    _stamps.stamp(id, _clock.monotonicMs());
     if (_state.guestMode()) {
         _requests.send(OrderedJson{{"action", "get_engine_state"}, {"request_id", JsonWriter::utf8(id)}});
         return;
@@ -81,7 +81,7 @@ std::optional<qint64> EngineHeartbeat::deadLinkSilenceMs() const
     const std::optional<qint64> lastInbound = _inbound.lastInboundMs();
     if (_state.hold().isHeld() || !lastInbound || _requests.longRequestsInFlight() > 0)
         return std::nullopt;
-    const qint64 silence = _clock.wallMs() - *lastInbound;
+    const qint64 silence = _clock.monotonicMs() - *lastInbound;
     return silence > kDeadLinkSilenceMs ? std::optional<qint64>(silence) : std::nullopt;
 }
 
@@ -89,7 +89,7 @@ void EngineHeartbeat::maybeLogReliabilityCounters()
 {
     OrderedJson counters{{"dropped_frames", _inbound.droppedMessageCount()}, {"unhandled_pushes", _inbound.unhandledPushCount()}};
     _wireLoss.appendTo(counters);
-    const qint64 now = _clock.wallMs();
+    const qint64 now = _clock.monotonicMs();
     if (_lastLoggedCounters && (*_lastLoggedCounters == counters || now - _lastCountersLogMs < kReliabilityLogSpacingMs))
         return;
     _lastLoggedCounters = counters;
@@ -99,7 +99,7 @@ void EngineHeartbeat::maybeLogReliabilityCounters()
 
 void EngineHeartbeat::reportPlayback(const EngineFrame& playback, const std::optional<QString>& id)
 {
-    const qint64 now = _clock.wallMs();
+    const qint64 now = _clock.monotonicMs();
     const std::optional<qint64> sentAtMs = id ? _stamps.take(*id) : std::nullopt;
-    emit playbackReported(playback, now, sentAtMs ? now - *sentAtMs : 0);
+    emit playbackReported(playback, _clock.wallMs(), sentAtMs ? now - *sentAtMs : 0);
 }

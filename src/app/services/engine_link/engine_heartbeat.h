@@ -20,7 +20,9 @@ class LinkState;
 // playback (a host) or the engine state (a guest), tells the engine how
 // lossy the link has been, and declares the link dead when nothing came in
 // for more than 15 s while no long request runs. It hands on the playhead
-// each answer brings, with the round trip of the beat it answers.
+// each answer brings, with the round trip of the beat it answers. Silence
+// and round trips are measured on the monotonic clock, so a computer whose
+// clock is set keeps its link.
 class EngineHeartbeat final : public QObject {
     Q_OBJECT
 
@@ -67,5 +69,5 @@ private:
     WireLossCounters _wireLoss;
     WireStatsCadence _wireStats;
     std::optional<OrderedJson> _lastLoggedCounters;
-    qint64 _lastCountersLogMs = 0;
+    qint64 _lastCountersLogMs = 0;  // monotonic
 };

@@ -43,7 +43,7 @@ EngineInbound::EngineInbound(LinkState& state, PendingRequestTable& pending, Clo
 
 void EngineInbound::markInbound()
 {
-    _lastInboundMs = _clock.wallMs();
+    _lastInboundMs = _clock.monotonicMs();
 }
 
 void EngineInbound::resetSocket()

@@ -35,7 +35,8 @@ public:
 
     [[nodiscard]] EngineSubscriptions& subscriptions() { return _subscriptions; }
 
-    // When the latest frame of this socket came in; none before the first.
+    // When the latest frame of this socket came in, on the monotonic clock;
+    // none before the first.
     [[nodiscard]] std::optional<qint64> lastInboundMs() const { return _lastInboundMs; }
     // Counts from now: the silence of a held hand-shake does not count.
     void markInbound();

@@ -244,7 +244,7 @@ void LinkSupervisor::onAppResumed()
     sweepLiveness();
     if (!_state.channel() || _state.intentionalClose())
         return;
-    const qint64 now = _clock.wallMs();
+    const qint64 now = _clock.monotonicMs();
     if (_lastResumeMs && now - *_lastResumeMs < kResumeDebounceMs)
         return;
     _lastResumeMs = now;

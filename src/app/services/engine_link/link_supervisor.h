@@ -93,6 +93,6 @@ private:
     ScheduledTimer _livenessTimer;
     ScheduledTimer _resumeProbeTimer;
     bool _lifecycleObserverAttached = false;
-    std::optional<qint64> _lastResumeMs;
+    std::optional<qint64> _lastResumeMs;  // monotonic
     PublishedValue<ConnectRetryStatus> _connectRetry;
 };

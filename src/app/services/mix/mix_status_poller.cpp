@@ -35,7 +35,7 @@ void MixStatusPoller::reset()
 
 void MixStatusPoller::onHostBeat(int beatCount)
 {
-    const qint64 now = _link.clock().wallMs();
+    const qint64 now = _link.clock().monotonicMs();
     if (beatCount % kEveryBeats == 0 && (!_lastRequestMs || now - *_lastRequestMs >= kSpacingMs))
         startDetached(refreshQuietly(), kTag, QStringLiteral("the mix status refresh"));
 }
@@ -43,7 +43,7 @@ void MixStatusPoller::onHostBeat(int beatCount)
 QCoro::Task<EngineFrame> MixStatusPoller::requestGetMixStatus()
 {
     QPointer<MixStatusPoller> self(this);
-    _lastRequestMs = _link.clock().wallMs();
+    _lastRequestMs = _link.clock().monotonicMs();
     const qint64 generation = _link.socketGeneration();
     std::optional<EngineFrame> reply;
     try {
@@ -75,7 +75,7 @@ QCoro::Task<> MixStatusPoller::refreshQuietly()
 
 void MixStatusPoller::applyBand(const EngineFrame& band)
 {
-    _lastRequestMs = _link.clock().wallMs();
+    _lastRequestMs = _link.clock().monotonicMs();
     apply(band);
 }
 

@@ -50,6 +50,6 @@ private:
     WebSocketService& _link;
     QPointer<MixStatusStore> _statusStore;
     QPointer<MixStore> _mixStore;
-    std::optional<qint64> _lastRequestMs;
+    std::optional<qint64> _lastRequestMs;  // monotonic
     std::optional<EngineStateReading> _lastEngineState;
 };

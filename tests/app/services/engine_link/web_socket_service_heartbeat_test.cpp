@@ -97,7 +97,7 @@ TEST_F(EngineHeartbeatTest, APlayOrReadyEdgeOfTheEngineStateReadsTheMixStatusAtO
         SCOPED_TRACE(push.name);
         clock.advanceMs(1);  // so the push's arrival shows in the inbound time
         sim.send(sim.lastClient(), {{"status", "success"}, {"state", push.state}});
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() == clock.wallMs(); }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() == clock.monotonicMs(); }));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(kMixStatus).size() >= push.mixStatusRequests; }));
         settle();
         EXPECT_EQ(sim.receivedActions(kMixStatus).size(), push.mixStatusRequests);

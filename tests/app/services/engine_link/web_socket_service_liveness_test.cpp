@@ -188,3 +188,76 @@ INSTANTIATE_TEST_SUITE_P(Resume, EngineResumeTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+struct WallStepCase {
+    const char* name;
+    qint64 stepMs;
+};
+
+// The computer's clock is set while the link is up: link health must not notice.
+class EngineWallClockStepTest : public EngineLivenessTest, public ::testing::WithParamInterface<WallStepCase> {
+protected:
+    void stepWallClock() { clock.setWallMs(clock.wallMs() + GetParam().stepMs); }
+};
+
+TEST_P(EngineWallClockStepTest, AnEngineThatFallsSilentIsDeclaredDeadAfterSixteenSecondsOfItsSilence)
+{
+    answerHeartbeats();
+    connectToSim();
+    ASSERT_TRUE(advanceAnsweringBeats(2 * EngineHeartbeat::kIntervalMs));
+
+    sim.withhold(QStringLiteral("get_playback_state"));
+    stepWallClock();
+
+    clock.advanceMs(EngineHeartbeat::kDeadLinkSilenceMs);
+    EXPECT_TRUE(mixStore.isConnected()) << "15 s of silence is not more than the limit";
+    EXPECT_FALSE(log.contains(QStringLiteral("no inbound frame")));
+    clock.advanceMs(EngineHeartbeat::kIntervalMs / 2);
+    EXPECT_EQ(mixStore.wsStatus(), MixStore::kStatusReconnecting);
+    EXPECT_TRUE(log.contains(QStringLiteral("no inbound frame for 16000ms")));
+}
+
+TEST_P(EngineWallClockStepTest, TheRoundTripOfABeatAnsweredAcrossTheStepIsTheTimeItTook)
+{
+    answerHeartbeats();
+    connectToSim();
+
+    clock.advanceMs(EngineHeartbeat::kIntervalMs);  // the first beat goes out
+    stepWallClock();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.playbackReceivedAtMs() == clock.wallMs(); }));
+
+    EXPECT_EQ(mixStore.playbackReplyTimeMs(), 0) << "no virtual time passed between the beat and its answer";
+}
+
+TEST_P(EngineWallClockStepTest, ResumesHalfASecondApartAreOneResumeAndASecondLaterTwo)
+{
+    answerHeartbeats();
+    connectToSim();
+    ASSERT_TRUE(waitForReceived(5));
+    AppLifecycle* const lifecycle = AppLifecycle::instance();
+    ASSERT_NE(lifecycle, nullptr);
+    const auto resume = [&] {
+        lifecycle->applyApplicationState(Qt::ApplicationInactive);
+        lifecycle->applyApplicationState(Qt::ApplicationActive);
+    };
+
+    clock.advanceMs(1000);
+    resume();
+    stepWallClock();
+    clock.advanceMs(LinkSupervisor::kResumeDebounceMs / 2);
+    resume();
+    clock.advanceMs(LinkSupervisor::kResumeDebounceMs);
+    resume();
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(QStringLiteral("note_presence")).size() >= 3; }));
+    settle();
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("note_presence")).size(), 3U) << "the cold-open one and two resumes";
+}
+
+INSTANTIATE_TEST_SUITE_P(WallClock, EngineWallClockStepTest,
+                         ::testing::Values(WallStepCase{"set_forward_20s", 20'000}, WallStepCase{"set_back_1h", -3'600'000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
