@@ -3,11 +3,35 @@
 #include "platform/clock.h"
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/engine_subscriptions.h"
+#include "utils/app_log.h"
 
-EngineHealth::EngineHealth(Clock& clock, EngineSubscriptions&, QObject* parent)
+#include <QStringList>
+
+EngineHealth::EngineHealth(Clock& clock, EngineSubscriptions& subscriptions, QObject* parent)
     : QObject(parent)
     , _clock(clock)
 {
+    subscriptions.subscribe(ReplyShape::capabilities, this, [this](const EngineFrame& frame) { applyCapabilities(frame); });
+}
+
+void EngineHealth::applyCapabilities(const EngineFrame& frame)
+{
+    // The engine answers its capabilities once its worker is up.
+    if (_engineStartup.value().workerStarting)
+        _engineStartup.publish(EngineStartupStatus{});
+    else
+        clearWorkerHealth();
+    const std::optional<EngineCapabilityReport> report = EngineCapabilityReport::fromCapabilitiesReply(frame.object());
+    if (!report || *report == _engineCapabilities.value())
+        return;
+    _engineCapabilities.publish(*report);
+    if (report->reportsDegradation()) {
+        QStringList degraded;
+        for (const DegradedCapability& entry : report->degraded)
+            degraded.append(entry.toString());
+        AppLog::w(QStringLiteral("ws"), QStringLiteral("engine reports DEGRADED capabilities"),
+                  QStringLiteral("[") + degraded.join(QStringLiteral(", ")) + QStringLiteral("]"));
+    }
 }
 
 void EngineHealth::noteWorkerUnavailable(const EngineFrame& frame)

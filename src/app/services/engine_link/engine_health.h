@@ -31,6 +31,9 @@ public:
     void clearWorkerHealth();
 
 private:
+    // The engine's capability reply: the worker is up, and the report is news.
+    void applyCapabilities(const EngineFrame& frame);
+
     Clock& _clock;
     PublishedValue<EngineStartupStatus> _engineStartup;
     PublishedValue<EngineCapabilityReport> _engineCapabilities;

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "services/engine_link/dropped_frame_snippet.h"
 #include "services/engine_link/link_state.h"
+#include "services/engine_link/outbound_framer.h"
 #include "services/engine_link/pending_request_table.h"
 #include "services/engine_link/reply_routing_exception.h"
 #include "utils/app_log.h"
@@ -251,6 +252,11 @@ void EngineInbound::matchReply(const EngineFrame& frame)
     if (frame.text("code") == kWorkerUnavailable) {
         AppLog::i(kTag, QStringLiteral("worker_unavailable (request_id=") + *id
                             + QStringLiteral(") — engine worker still starting; surfaced via engineStartup"));
+        return;
+    }
+    // The engine acknowledges frames too; nobody waits for those answers, and they are no loss.
+    if (OutboundFramer::isFrameId(*id)) {
+        AppLog::d(kTag, QStringLiteral("answer to frame request_id=") + *id + QStringLiteral(" — nothing waits for it"));
         return;
     }
     const qint64 count = countDropped();

@@ -12,6 +12,16 @@ CapabilityReprobe::CapabilityReprobe(WebSocketService& link, MixStore& store, QO
 {
     QObject::connect(&link, &WebSocketService::coldOpenSent, this, &CapabilityReprobe::start);
     QObject::connect(&link, &WebSocketService::socketReset, this, [this] { _timer.stop(); });
+    link.subscriptions().subscribe(ReplyShape::capabilities, this, [this](const EngineFrame& frame) { applyCapabilities(frame); });
+}
+
+void CapabilityReprobe::applyCapabilities(const EngineFrame& frame)
+{
+    const std::optional<bool> needsOnboarding = frame.reader().optionalBool("needs_library_onboarding");
+    if (!needsOnboarding || !_store)
+        return;
+    _store->setNeedsLibraryOnboarding(*needsOnboarding);
+    _timer.stop();
 }
 
 bool CapabilityReprobe::onboardingKnown() const

@@ -5,12 +5,15 @@
 #include <QObject>
 #include <QPointer>
 
+class EngineFrame;
 class MixStore;
 class WebSocketService;
 
 // Until the engine has said whether the library needs onboarding, its
 // capability reply may still be on its way, or lost: after a host's cold
-// open this asks again every 10 s, and stops once `MixStore` knows.
+// open this asks again every 10 s, and stops once `MixStore` knows. The
+// answer itself comes with the engine's capability reply and is written
+// into `MixStore` here.
 class CapabilityReprobe final : public QObject {
     Q_OBJECT
 
@@ -25,6 +28,7 @@ private:
     [[nodiscard]] bool onboardingKnown() const;
     void start();
     void tick();
+    void applyCapabilities(const EngineFrame& frame);
 
     WebSocketService& _link;
     QPointer<MixStore> _store;

@@ -20,4 +20,11 @@ MixStoreFeed::MixStoreFeed(WebSocketService& link, MixStore& store, QObject* par
                          if (_store)
                              _store->updatePlaybackState(playback.object(), receivedAtMs, roundTripMs);
                      });
+    link.subscriptions().subscribe(ReplyShape::audioHealth, this, [this](const EngineFrame& frame) {
+        const EngineFrame health = *frame.memberFrame("health");
+        if (!_store)
+            return;
+        _store->setAudioOutputDegraded(health.isTrue("audio_output_degraded"));
+        _store->setAudioStreamDead(health.isTrue("stream_dead"));
+    });
 }

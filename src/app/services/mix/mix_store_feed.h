@@ -7,8 +7,9 @@ class MixStore;
 class WebSocketService;
 
 // Keeps `MixStore` in step with the engine link: the connection status and
-// the address being dialled, and the playhead each playback report brings
-// with the round trip of the beat it answers.
+// the address being dialled, the playhead each playback report brings with
+// the round trip of the beat it answers, and the audio flags of the
+// engine's audio-health reply.
 class MixStoreFeed final : public QObject {
     Q_OBJECT
 

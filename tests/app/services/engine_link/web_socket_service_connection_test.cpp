@@ -1,6 +1,9 @@
+#include "demo_engine.h"
 #include "services/engine_link/host_handshake_held_exception.h"
 #include "services/engine_link/web_socket_disconnected_exception.h"
+#include "services/mix/mix_status_poller.h"
 #include "services/update_nudge/update_nudge_refresher.h"
+#include "state/mix_status_store.h"
 #include "state/update_nudge_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
@@ -147,6 +150,30 @@ TEST_F(EngineConnectionTest, CapabilityReprobeRunsUntilTheEngineSaidWhetherTheLi
     ASSERT_TRUE(advanceAnsweringBeats(3 * CapabilityReprobe::kIntervalMs));
     settle();
     EXPECT_EQ(probes(), 2U);
+}
+
+TEST_F(EngineConnectionTest, AMinuteAgainstTheDemoEngineRoutesEveryReplyAndStopsTheReprobeOnceAnswered)
+{
+    const DemoEngine demo(sim);
+    MixStatusStore mixStatus;
+    MixStatusPoller poller{service, mixStatus, &mixStore};
+    UpdateNudgeStore nudge;
+    UpdateNudgeRefresher refresher{service, nudge};
+
+    connectToSim();
+    ASSERT_TRUE(advanceAnsweringBeats(60'000));
+    settle();
+
+    EXPECT_EQ(service.droppedMessageCount(), 0) << log.lines().filter(QStringLiteral("dropped")).join(u'\n').toStdString();
+    EXPECT_EQ(service.unhandledPushCount(), 0);
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("get_engine_capabilities")).size(), 1U)
+        << "the re-probe stops once the engine said whether the library needs onboarding";
+    EXPECT_FALSE(capabilityReprobe.isRunning());
+    EXPECT_EQ(mixStore.needsLibraryOnboarding(), false);
+    EXPECT_TRUE(service.engineCapabilities().value().probeComplete());
+    EXPECT_TRUE(mixStatus.hasStatus());
+    EXPECT_TRUE(nudge.result().has_value());
+    EXPECT_TRUE(mixStore.isConnected());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "services/engine_link/dropped_frame_snippet.h"
+#include "services/engine_link/reply_routing_exception.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 
@@ -150,6 +151,46 @@ TEST_F(EngineInboundTest, DroppedFrameSnippetMasksSecretsBeforeTheCut)
     const QString logged = lines.filter(QStringLiteral("dropping malformed/unhandled inbound frame")).join(u'\n');
     EXPECT_FALSE(logged.isEmpty());
     EXPECT_FALSE(logged.contains(QStringLiteral("s3cr3t")));
+}
+
+TEST_F(EngineInboundTest, SubscribersTakeTheirPushesWhileTheyLive)
+{
+    int applied = 0;
+    auto subscriber = std::make_unique<QObject>();
+    service.subscriptions().subscribe(QStringLiteral("pool_changed"), subscriber.get(), [&](const EngineFrame&) {
+        ++applied;
+        return true;
+    });
+    QObject passer;
+    service.subscriptions().subscribe(QStringLiteral("stt_progress"), &passer, [](const EngineFrame&) { return false; });
+
+    push({{"event", "pool_changed"}, {"collection", "main"}});
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(service.unhandledPushCount(), 0);
+
+    push({{"event", "stt_progress"}});
+    EXPECT_EQ(service.unhandledPushCount(), 1) << "a handler that applied nothing leaves the push unhandled";
+
+    subscriber.reset();
+    push({{"event", "pool_changed"}, {"collection", "main"}});
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(service.unhandledPushCount(), 2);
+}
+
+TEST_F(EngineInboundTest, AReplyWhoseSubscriberThrowsFailsItsRequestInsteadOfCompletingIt)
+{
+    QObject store;
+    service.subscriptions().subscribe(ReplyShape::clipCounts, &store,
+                                      [](const EngineFrame&) { throw std::runtime_error("the store refused the counts"); });
+    sim.reply(QStringLiteral("get_playlist_clip_counts"), {{"status", "success"}, {"counts", {{"Warm-up", 12}}}});
+
+    const auto outcome = startRequest(service.sendRequest(OrderedJson{{"action", "get_playlist_clip_counts"}}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
+
+    EXPECT_TRUE(outcome->failedWith<ReplyRoutingException>());
+    EXPECT_EQ(service.droppedMessageCount(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("was delivered but routing it threw")));
+    EXPECT_TRUE(mixStore.isConnected());
 }
 
 struct SnippetCase {
