@@ -194,6 +194,12 @@ void EngineInbound::beginChunkedReply(const EngineFrame& frame)
                             + frame.memberText("total_chunks").value_or(QStringLiteral("null")) + countText(count));
         return;
     }
+    if (*total > ChunkAssembler::kMaxChunks) {
+        const qint64 count = countDropped();
+        AppLog::w(kTag, QStringLiteral("chunked header for ") + id + QStringLiteral(" announces ") + QString::number(*total)
+                            + QStringLiteral(" chunks, more than ") + QString::number(ChunkAssembler::kMaxChunks) + countText(count));
+        return;
+    }
     AppLog::d(kTag, QStringLiteral("chunked reply begins rid=") + id + QStringLiteral(" chunks=") + QString::number(*total));
     for (const QString& evicted : _chunks.open(id, *total))
         AppLog::w(kTag, QStringLiteral("chunk assembly buffer full — evicting stale ") + evicted);
@@ -213,6 +219,13 @@ void EngineInbound::appendChunk(const QString& id, const EngineFrame& frame)
         const qint64 count = countDropped();
         AppLog::w(kTag, QStringLiteral("malformed chunk (rid=") + id + QStringLiteral(" seq=")
                             + frame.memberText("seq").value_or(QStringLiteral("null")) + QStringLiteral(")") + countText(count));
+        return;
+    }
+    if (assembly->bytesWith(*seq, qint64(data->size())) > ChunkAssembler::kMaxBytes) {
+        _chunks.remove(id);
+        const qint64 count = countDropped();
+        AppLog::w(kTag, QStringLiteral("chunked reply rid=") + id + QStringLiteral(" grew past ")
+                            + QString::number(ChunkAssembler::kMaxBytes) + QStringLiteral(" bytes") + countText(count));
         return;
     }
     assembly->put(*seq, *data);

@@ -103,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         DroppedCase{"not_an_object", "[1,2]", "dropping malformed/unhandled inbound frame (droppedMessageCount=1)"},
         DroppedCase{"header_without_chunks", R"({"chunked":true,"request_id":"c9","total_chunks":0})",
                     "chunked header for c9 has invalid total_chunks=0 — dropped (droppedMessageCount=1)"},
+        DroppedCase{"header_announcing_2_to_the_40_chunks", R"({"chunked":true,"request_id":"c9","total_chunks":1099511627776})",
+                    "chunked header for c9 announces 1099511627776 chunks, more than 4096 — dropped (droppedMessageCount=1)"},
         DroppedCase{"chunk_seq_out_of_range", R"({"chunk_of":"open","seq":2,"data":"x"})",
                     "malformed chunk (rid=open seq=2) — dropped (droppedMessageCount=1)"},
         DroppedCase{"chunk_without_data", R"({"chunk_of":"open","seq":0})",
@@ -119,6 +121,27 @@ TEST_F(EngineInboundTest, ReassembledReplyThatIsNotJsonIsDropped)
     EXPECT_TRUE(log.contains(QStringLiteral("[error] [ws] reassembled chunked reply for r1 failed to decode — dropped "
                                             "(droppedMessageCount=1)")));
     EXPECT_EQ(service.chunkAssemblies().size(), 0);
+}
+
+TEST_F(EngineInboundTest, AnAssemblyThatGrowsPastSixtyFourMebibytesIsDroppedAndCounted)
+{
+    // Handed straight to the link's way in: a socket adds nothing here but seconds.
+    QString piece = QStringLiteral(R"({"chunk_of":"big","seq":0,"data":")") + QString(16 << 20, u'x') + QStringLiteral(R"("})");
+    const qsizetype seqAt = piece.indexOf(u'0');
+    service.receiveTextFrame(QStringLiteral(R"({"chunked":true,"request_id":"big","total_chunks":6})"));
+    for (int seq = 0; seq < 4; ++seq) {
+        piece[seqAt] = QChar(u'0' + seq);
+        service.receiveTextFrame(piece);
+    }
+    service.receiveTextFrame(QStringLiteral(R"({"chunk_of":"big","seq":4,"data":"x"})"));
+
+    EXPECT_EQ(service.droppedMessageCount(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "[warn] [ws] chunked reply rid=big grew past 67108864 bytes — dropped (droppedMessageCount=1)")));
+    EXPECT_EQ(service.chunkAssemblies().size(), 0) << "its pieces are freed";
+
+    service.receiveTextFrame(QStringLiteral(R"({"chunk_of":"big","seq":5,"data":"x"})"));
+    EXPECT_EQ(service.droppedMessageCount(), 2) << "later pieces find no assembly";
 }
 
 TEST_F(EngineInboundTest, ReceiveMarksNeverGoDownOnASocket)
