@@ -3,6 +3,7 @@
 #include "constants/build_settings.h"
 #include "main/app_root_view.h"
 #include "main/boot_install_identity.h"
+#include "main/publish_engine_link.h"
 #include "platform/channel_names.h"
 #include "platform/clock.h"
 #include "platform/connectivity_watcher.h"
@@ -61,7 +62,9 @@ QCoro::Task<> AppStartup::run()
     // After the log is open, so that a failed identity load is a fatal line of this session.
     boot.reportFailure(false);
 
+    publishEngineLink(_providers, Clock::system(), HostIdentity::instance());
     _accountStore = std::make_unique<AccountStore>();
+    _providers.publish<AccountStore>(_accountStore.get());
     // Bound before the account state loads, so a saved sign-in starts its own session file.
     AppLog::bindAccountSource(_accountStore.get(), [accounts = QPointer<AccountStore>(_accountStore.get())] {
         return accounts ? accounts->userId() : std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/method_channel.h"
+#include "utils/provider_registry.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -33,6 +34,7 @@ private:
     QPointer<QMainWindow> _window;
     MethodChannel _launchChannel;
     std::unique_ptr<JsonFilePreferenceStore> _preferences;
+    ProviderRegistry _providers;
     std::unique_ptr<AccountStore> _accountStore;
     std::unique_ptr<ConnectivityWatcher> _connectivity;
     std::unique_ptr<AppLogDirectUploader> _logUploader;
