@@ -62,8 +62,10 @@ void EngineDialer::attempt()
     QObject::connect(channel, &EngineChannel::readyFailed, this,
                      guarded(kTag, QStringLiteral("a failed hand-shake"),
                              [this, channel](const QString& error) { onChannelReadyFailed(channel, error); }));
-    QObject::connect(channel, &EngineChannel::textReceived, &_inbound, &EngineInbound::receiveTextFrame);
-    QObject::connect(channel, &EngineChannel::binaryReceived, &_inbound, &EngineInbound::receiveBinaryFrame);
+    QObject::connect(channel, &EngineChannel::textReceived, &_inbound,
+                     guarded(kTag, QStringLiteral("an inbound frame"), [this](const QString& text) { _inbound.receiveTextFrame(text); }));
+    QObject::connect(channel, &EngineChannel::binaryReceived, &_inbound,
+                     guarded(kTag, QStringLiteral("an inbound frame"), [this](const QByteArray& data) { _inbound.receiveBinaryFrame(data); }));
     QObject::connect(channel, &EngineChannel::streamError, this,
                      guarded(kTag, QStringLiteral("a stream error"), [this](const QString& error) { emit streamFailed(error); }));
     QObject::connect(channel, &EngineChannel::streamDone, this,

@@ -46,6 +46,7 @@ public:
     [[nodiscard]] std::optional<qint64> deadLinkSilenceMs() const;
 
     [[nodiscard]] WireLossCounters& wireLossCounters() { return _wireLoss; }
+    [[nodiscard]] const WireLossCounters& wireLossCounters() const { return _wireLoss; }
 
 signals:
     void deadLinkDetected();

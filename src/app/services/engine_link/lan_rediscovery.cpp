@@ -157,10 +157,10 @@ QCoro::Task<LanRediscovery::LanAnswer> LanRediscovery::askLan(QString installId)
 {
     QPointer<LanRediscovery> self(this);
     auto answer = std::make_shared<SettleOnce<LanAnswer>>();
-    const Clock::TimerId limit = _clock.schedule(kRediscoveryLimitMs * 1000, [answer] {
+    const Clock::TimerId limit = _clock.schedule(kRediscoveryLimitMs * 1000, guarded(kJoinTag, QStringLiteral("the LAN re-browse limit"), [answer] {
         answer->settle(LanAnswer{LanAnswer::Kind::TimedOut, std::nullopt,
                                  QStringLiteral("no answer within ") + QString::number(kRediscoveryLimitMs) + QStringLiteral(" ms")});
-    });
+    }));
     startDetached(awaitLanHook(_rediscoverHost, installId, answer), kJoinTag, QStringLiteral("the LAN re-browse hook"));
     const LanAnswer result = co_await answer->wait();
     // The clock is only touched while the link lives: it may be gone with it.

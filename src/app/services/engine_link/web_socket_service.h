@@ -42,7 +42,7 @@ public:
     WebSocketService(Clock& clock, HostIdentity& hostIdentity, QObject* parent = nullptr);
     ~WebSocketService() override;
 
-    // Single hooks that answer the link; each may be absent.
+    // Hooks that answer the link, one each; a hook that is absent is skipped.
     void setBuildCheckHold(BuildCheckHold hook) { _dialer.setBuildCheckHold(std::move(hook)); }
     void setOnUnregisteredRefusal(UnregisteredRefusalHook hook) { _requests.setOnUnregisteredRefusal(std::move(hook)); }
     void setRediscoverHost(RediscoverHost hook) { _rediscovery.setRediscoverHost(std::move(hook)); }
@@ -94,11 +94,12 @@ public:
     [[nodiscard]] qint64 droppedMessageCount() const { return _inbound.droppedMessageCount(); }
     [[nodiscard]] qint64 unhandledPushCount() const { return _inbound.unhandledPushCount(); }
     [[nodiscard]] int longRequestsInFlight() const { return _requests.longRequestsInFlight(); }
+    // On the monotonic clock; none before the socket's first frame.
     [[nodiscard]] std::optional<qint64> lastInboundMs() const { return _inbound.lastInboundMs(); }
     [[nodiscard]] qint64 lastClientSeq() const { return _requests.framer().lastClientSeq(); }
     [[nodiscard]] const EngineReceiveMarks& receiveMarks() const { return _inbound.receiveMarks(); }
     [[nodiscard]] const ChunkAssembler& chunkAssemblies() const { return _inbound.chunkAssemblies(); }
-    [[nodiscard]] WireLossCounters& wireLossCounters() { return _heartbeat.wireLossCounters(); }
+    [[nodiscard]] const WireLossCounters& wireLossCounters() const { return _heartbeat.wireLossCounters(); }
     [[nodiscard]] const std::optional<PendingSupersede>& pendingSupersede() const { return _rediscovery.pendingSupersede(); }
 
     // Published values: each notifies only when a different value is published.
