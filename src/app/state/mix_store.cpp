@@ -1,6 +1,7 @@
 #include "state/mix_store.h"
 
 #include "constants/lane_ids.h"
+#include "models/mix/audio_wake_reading.h"
 #include "models/mix/mix_content_update.h"
 #include "models/mix/playback_report.h"
 #include "platform/clock.h"
@@ -10,21 +11,10 @@
 #include "utils/format_error.h"
 #include "utils/text_form.h"
 
-#include <cmath>
-
 namespace {
 
 const QString kTag = QStringLiteral("mix");
 const QString kVocalEditKeySeparator = QStringLiteral("|");
-
-bool isAudioState(const QString& state)
-{
-    for (const char* known : {"ready", "parked", "waking", "lost"}) {
-        if (state == QLatin1String(known))
-            return true;
-    }
-    return false;
-}
 
 QString vocalEditKey(const QString& laneId, const QString& runKey)
 {
@@ -231,14 +221,10 @@ void MixStore::updateMixContent(simdjson::dom::object content)
 
 void MixStore::setAudioWakeState(bool playQueued, std::optional<QString> audioState, std::optional<double> wakingSeconds)
 {
-    if (audioState && !isAudioState(*audioState))
-        audioState.reset();
-    if (wakingSeconds && (!std::isfinite(*wakingSeconds) || *wakingSeconds < 0))
-        wakingSeconds.reset();
     bool dirty = false;
     dirty |= assignIfChanged(_playQueued, playQueued);
-    dirty |= assignIfChanged(_audioState, std::move(audioState));
-    dirty |= assignIfChanged(_audioWakingSeconds, wakingSeconds);
+    dirty |= assignIfChanged(_audioState, AudioWakeReading::knownState(audioState));
+    dirty |= assignIfChanged(_audioWakingSeconds, AudioWakeReading::wakingSeconds(wakingSeconds));
     if (dirty)
         notifyChanged();
 }

@@ -1,21 +1,12 @@
 #include "models/mix/mix_status_reply.h"
 
+#include "models/mix/audio_wake_reading.h"
 #include "models/mix/mix_limit_status.h"
 #include "utils/json_object_array.h"
 #include "utils/json_object_reader.h"
+#include "utils/text_one_of.h"
 
 namespace {
-
-std::optional<QString> oneOf(const std::optional<QString>& value, std::initializer_list<const char*> known)
-{
-    if (!value)
-        return std::nullopt;
-    for (const char* spelling : known) {
-        if (*value == QLatin1String(spelling))
-            return value;
-    }
-    return std::nullopt;
-}
 
 std::optional<QString> nonEmpty(std::optional<QString> text)
 {
@@ -37,8 +28,8 @@ MixStatusReply::Theme readTheme(JsonObjectReader& theme)
     read.embeddingFailed = theme.optionalBool("embedding_failed");
     if (read.embeddingFailed == true)
         read.embeddingFailureReason = theme.nullableString("embedding_failure_reason");
-    read.steeringEvidence = oneOf(theme.optionalString("steering_evidence"), {"none", "partial", "full"});
-    read.steeringSource = oneOf(theme.optionalString("steering_source"), {"canonical", "local", "mixed", "none"});
+    read.steeringEvidence = textOneOf(theme.optionalString("steering_evidence"), {"none", "partial", "full"});
+    read.steeringSource = textOneOf(theme.optionalString("steering_source"), {"canonical", "local", "mixed", "none"});
     read.shortfallClips = theme.optionalWholeNumber("shortfall_clips");
     read.shortfallReason = nonEmpty(theme.optionalString("shortfall_reason"));
     read.shortfallCode = nonEmpty(theme.optionalString("shortfall_code"));
@@ -70,9 +61,8 @@ MixStatusReply::Audio readAudio(const JsonObjectReader& audio)
     read.streamOpen = audio.optionalBool("stream_open");
     read.streamDead = audio.optionalBool("stream_dead");
     read.audioOutputDegraded = audio.optionalBool("audio_output_degraded");
-    read.audioState = oneOf(audio.optionalString("audio_state"), {"ready", "parked", "waking", "lost"});
-    if (const std::optional<double> seconds = audio.optionalNumber("audio_waking_seconds"); seconds && *seconds >= 0)
-        read.audioWakingSeconds = seconds;
+    read.audioState = AudioWakeReading::knownState(audio.optionalString("audio_state"));
+    read.audioWakingSeconds = AudioWakeReading::wakingSeconds(audio.optionalNumber("audio_waking_seconds"));
     return read;
 }
 
