@@ -21,6 +21,7 @@ QCoro::Task<> MixSurveyStore::refresh()
     }
     QPointer<MixSurveyStore> self(this);
     _refreshInFlight = true;
+    const qint64 staleMarksAtStart = _staleMarks;
     notifyChanged();
     const Expected<QList<double>, QString> starts = co_await readBlockStarts();
     if (!self)
@@ -28,12 +29,13 @@ QCoro::Task<> MixSurveyStore::refresh()
     if (starts) {
         self->_blockStarts = starts.value();
         self->_surveyLoaded = true;
+        self->_surveyStale = self->_staleMarks != staleMarksAtStart;
     } else {
         self->_blockStarts.clear();
         self->_surveyLoaded = false;
+        self->_surveyStale = false;
         AppLog::w(QStringLiteral("mixSurvey"), QStringLiteral("whole-mix survey unavailable"), starts.error());
     }
-    self->_surveyStale = false;
     self->_refreshInFlight = false;
     const bool again = std::exchange(self->_refreshQueued, false);
     self->notifyChanged();
@@ -85,5 +87,6 @@ QCoro::Task<> MixSurveyStore::refreshIfStale()
 
 void MixSurveyStore::markStale()
 {
+    ++_staleMarks;
     setAndNotify(_surveyStale, true);
 }

@@ -28,7 +28,9 @@ public:
     // Reads when the survey was never loaded or is stale; during a read, queues
     // one more only when the survey is stale.
     QCoro::Task<> refreshIfStale();
-    // The timeline changed: the next `refreshIfStale` reads again.
+    // The timeline changed: the next `refreshIfStale` reads again. A change
+    // during a read keeps the survey stale after that read, whose answer may
+    // predate the change.
     void markStale();
 
 private:
@@ -41,4 +43,5 @@ private:
     bool _surveyStale = false;
     bool _refreshInFlight = false;
     bool _refreshQueued = false;
+    qint64 _staleMarks = 0;  // every `markStale`, also one that finds the survey stale already
 };
