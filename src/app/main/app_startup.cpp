@@ -50,12 +50,12 @@ void AppStartup::start()
 QCoro::Task<> AppStartup::run()
 {
     QPointer<AppStartup> self(this);
-    _preferences = std::make_unique<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
+    _preferences = std::make_shared<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
     InstallIdentityBoot boot = co_await bootInstallIdentity(InstallIdentity::instance(), *_preferences, _launchChannel,
                                                             QCoreApplication::arguments());
     if (!self)
         co_return;
-    HostIdentity::instance().load(*_preferences);
+    HostIdentity::instance().load(_preferences);
     // Not awaited: the log takes records at once and prunes old sessions meanwhile.
     QCoro::connect(AppLog::initialize(boot.installClass, boot.installId), this, [] {});
     // After the log is open, so that a failed identity load is a fatal line of this session.

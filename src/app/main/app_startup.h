@@ -32,7 +32,7 @@ private:
 
     QPointer<QMainWindow> _window;
     MethodChannel _launchChannel;
-    std::unique_ptr<JsonFilePreferenceStore> _preferences;
+    std::shared_ptr<JsonFilePreferenceStore> _preferences;
     std::unique_ptr<AccountStore> _accountStore;
     std::unique_ptr<ConnectivityWatcher> _connectivity;
     std::unique_ptr<AppLogDirectUploader> _logUploader;

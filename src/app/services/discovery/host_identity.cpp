@@ -39,11 +39,14 @@ bool isUsableHostId(const QString& id)
 }
 
 // Writes are started in the order of the learning that caused them, and the
-// preference store lands its writes in the order they were started.
-QCoro::Task<> persistText(PreferenceStore* store, QString text)
+// preference store lands its writes in the order they were started. The
+// write holds its own share of the store, so it may finish after the
+// identity and every other owner of the store are gone.
+QCoro::Task<> persistText(std::shared_ptr<PreferenceStore> store, QString text)
 {
     try {
-        const PreferenceWriteResult result = co_await store->setString(HostIdentity::kPreferenceKey, std::move(text));
+        QCoro::Task<PreferenceWriteResult> writing = store->setString(HostIdentity::kPreferenceKey, std::move(text));
+        const PreferenceWriteResult result = co_await writing;
         if (!result.ok())
             throw std::runtime_error(result.error->toStdString());
     } catch (const std::exception& error) {
@@ -66,11 +69,13 @@ HostIdentity& HostIdentity::instance()
     return identity;
 }
 
-void HostIdentity::load(PreferenceStore& store)
+void HostIdentity::load(std::shared_ptr<PreferenceStore> store)
 {
-    _store = &store;
+    _store = std::move(store);
+    if (!_store)
+        return;
     try {
-        const std::optional<PreferenceValue> stored = store.value(kPreferenceKey);
+        const std::optional<PreferenceValue> stored = _store->value(kPreferenceKey);
         if (!stored)
             return;
         const QString* text = std::get_if<QString>(&*stored);

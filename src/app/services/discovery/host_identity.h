@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,8 +35,8 @@ public:
     static HostIdentity& instance();
 
     // Adopts the remembered ids once at start-up; later learning is written
-    // back to `store`, which must outlive this object.
-    void load(PreferenceStore& store);
+    // back to `store`, which this object keeps for as long as it lives.
+    void load(std::shared_ptr<PreferenceStore> store);
 
     void learn(const QString& address, const std::optional<QString>& id);
     void pointAt(const QString& address);
@@ -69,7 +70,7 @@ private:
     [[nodiscard]] std::optional<QString> usableLearnedFor(const QString& key) const;
 
     Clock& _clock;
-    PreferenceStore* _store = nullptr;
+    std::shared_ptr<PreferenceStore> _store;
     std::vector<Entry> _learned;
     QSet<QString> _failedSinceLearned;
     QSet<QString> _reportedBadIds;
