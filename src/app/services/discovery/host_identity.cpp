@@ -63,12 +63,6 @@ HostIdentity::HostIdentity(Clock& clock)
 {
 }
 
-HostIdentity& HostIdentity::instance()
-{
-    static HostIdentity identity(Clock::system());
-    return identity;
-}
-
 void HostIdentity::load(std::shared_ptr<PreferenceStore> store)
 {
     _store = std::move(store);
@@ -254,11 +248,14 @@ QString HostIdentity::hostIdFor(const QString& installClass, const QString& inst
         if (std::optional<QString> id = usableLearnedFor(*_target))
             return *id;
     }
-    if (!isStoredInstallClass(installClass))
-        return kIndeterminateId;
-    if (_targetIsThisDevice)
+    if (_targetIsThisDevice && isStoredInstallClass(installClass))
         return installId;
-    return installSentinelAccountId(installClass);
+    return untargetedHostIdFor(installClass);
+}
+
+QString HostIdentity::untargetedHostIdFor(const QString& installClass)
+{
+    return isStoredInstallClass(installClass) ? installSentinelAccountId(installClass) : kIndeterminateId;
 }
 
 QStringList HostIdentity::learnedAddresses() const

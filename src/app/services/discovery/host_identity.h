@@ -31,9 +31,6 @@ public:
     HostIdentity(const HostIdentity&) = delete;
     HostIdentity& operator=(const HostIdentity&) = delete;
 
-    // The process-wide instance on the system clock.
-    static HostIdentity& instance();
-
     // Adopts the remembered ids once at start-up; later learning is written
     // back to `store`, which this object keeps for as long as it lives.
     void load(std::shared_ptr<PreferenceStore> store);
@@ -47,6 +44,9 @@ public:
     [[nodiscard]] std::optional<QString> lastLearnedIdFor(const QString& address) const;
     // The id of the engine this application talks to, for the log.
     [[nodiscard]] QString hostIdFor(const QString& installClass, const QString& installId) const;
+    // The id for the log while no engine is targeted: "host-id-indeterminate"
+    // for an install class that is neither real nor synthetic, else its sentinel id.
+    [[nodiscard]] static QString untargetedHostIdFor(const QString& installClass);
 
     [[nodiscard]] bool targetIsThisDevice() const { return _targetIsThisDevice; }
     void setTargetIsThisDevice(bool value) { _targetIsThisDevice = value; }
