@@ -8,6 +8,7 @@
 #include "services/identity/install_identity.h"
 #include "state/change_notifier.h"
 #include "utils/app_log.h"
+#include "utils/logged_failure.h"
 #include "utils/secret_redaction.h"
 
 #include <QCoroFuture>
@@ -144,7 +145,10 @@ void AppLogger::bindAccountSource(ChangeNotifier* store, AccountIdSource source)
     QObject::disconnect(_accountBinding);
     _accountIdSource = std::move(source);
     if (store)
-        _accountBinding = QObject::connect(store, &ChangeNotifier::changed, [this] { checkAccount(); });
+        _accountBinding = QObject::connect(store, &ChangeNotifier::changed, [this] {
+            runLoggingFailure(QStringLiteral("account-switch"), QStringLiteral("following the account"),
+                              [this] { checkAccount(); });
+        });
     checkAccount();
 }
 

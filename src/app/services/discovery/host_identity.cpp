@@ -5,6 +5,7 @@
 #include "platform/preference_store.h"
 #include "services/identity/install_ids.h"
 #include "utils/address_text.h"
+#include "utils/detached_task.h"
 #include "utils/json_document.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
@@ -38,6 +39,13 @@ bool isUsableHostId(const QString& id)
     return canonicalUuid.match(id).hasMatch() || legacyHyphenless.match(id).hasMatch();
 }
 
+void reportPersistFailure(const QString& error)
+{
+    DebugConsole::print(QStringLiteral("HostIdentity: could not persist the remembered host ids (%1) — this launch "
+                                       "is unaffected, the next one re-learns")
+                            .arg(error));
+}
+
 // Writes are started in the order of the learning that caused them, and the
 // preference store lands its writes in the order they were started. The
 // write holds its own share of the store, so it may finish after the
@@ -50,9 +58,9 @@ QCoro::Task<> persistText(std::shared_ptr<PreferenceStore> store, QString text)
         if (!result.ok())
             throw std::runtime_error(result.error->toStdString());
     } catch (const std::exception& error) {
-        DebugConsole::print(QStringLiteral("HostIdentity: could not persist the remembered host ids (%1) — this "
-                                           "launch is unaffected, the next one re-learns")
-                                .arg(QString::fromUtf8(error.what())));
+        reportPersistFailure(QString::fromUtf8(error.what()));
+    } catch (...) {
+        reportPersistFailure(QStringLiteral("unknown error"));
     }
 }
 
@@ -190,7 +198,8 @@ void HostIdentity::persist()
         entry["at"] = JsonWriter::utf8(UtcTimestamp::format(host.atUs));
         encoded[JsonWriter::utf8(key)] = std::move(entry);
     }
-    persistText(_store, JsonWriter::compactText(encoded));
+    startDetached(persistText(_store, JsonWriter::compactText(encoded)), QStringLiteral("host-identity"),
+                  QStringLiteral("saving the remembered host ids"));
 }
 
 void HostIdentity::pointAt(const QString& address)
