@@ -1,22 +1,20 @@
 #pragma once
 
 #include "platform/method_channel.h"
+#include "utils/provider_registry.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 
-#include <memory>
-
 class AccountStore;
-class AppLogDirectUploader;
-class AppLogSync;
-class ConnectivityWatcher;
-class JsonFilePreferenceStore;
+class PreferenceStore;
 class QMainWindow;
 
 // Start-up of the application inside the host's window: installs the
-// application view, then runs the start-up steps in their fixed order.
+// application view, then runs the start-up steps in their fixed order. What
+// the steps build is published in the registry, which destroys it in the
+// reverse order when start-up ends with the window.
 class AppStartup final : public QObject {
     Q_OBJECT
 
@@ -26,15 +24,13 @@ public:
 
     void start();
 
+    [[nodiscard]] const ProviderRegistry& providers() const { return _providers; }
+
 private:
     QCoro::Task<> run();
-    void startLogUpload();
+    void startLogUpload(PreferenceStore& preferences, AccountStore& accounts);
 
     QPointer<QMainWindow> _window;
     MethodChannel _launchChannel;
-    std::unique_ptr<JsonFilePreferenceStore> _preferences;
-    std::unique_ptr<AccountStore> _accountStore;
-    std::unique_ptr<ConnectivityWatcher> _connectivity;
-    std::unique_ptr<AppLogDirectUploader> _logUploader;
-    std::unique_ptr<AppLogSync> _logSync;
+    ProviderRegistry _providers;
 };

@@ -1,7 +1,6 @@
 #include "utils/detached_task.h"
 
-#include "utils/app_log.h"
-#include "utils/json_writer.h"
+#include "utils/logged_failure.h"
 
 #include <exception>
 
@@ -11,10 +10,8 @@ QCoro::Task<> awaitAndLog(QCoro::Task<> task, QString tag, QString what)
 {
     try {
         co_await std::move(task);
-    } catch (const std::exception& error) {
-        AppLog::e(tag, what + QStringLiteral(" failed"), OrderedJson{{"error", error.what()}});
     } catch (...) {
-        AppLog::e(tag, what + QStringLiteral(" failed"), OrderedJson{{"error", "unknown exception"}});
+        logFailure(tag, what, std::current_exception());
     }
 }
 

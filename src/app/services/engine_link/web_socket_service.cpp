@@ -94,12 +94,6 @@ void WebSocketService::failWaitingRequests()
         completer->fail(std::make_exception_ptr(WebSocketDisconnectedException()));
 }
 
-WebSocketService& WebSocketService::instance()
-{
-    static auto* const service = new WebSocketService(Clock::system(), HostIdentity::instance());
-    return *service;
-}
-
 void WebSocketService::setMixStore(MixStore* store)
 {
     _mixStore = store;

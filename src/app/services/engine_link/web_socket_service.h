@@ -4,6 +4,7 @@
 #include "models/engine/connect_retry_status.h"
 #include "models/engine/engine_capability_report.h"
 #include "models/engine/engine_startup_status.h"
+#include "models/mix/mix_limit_read_warnings.h"
 #include "platform/app_lifecycle_state.h"
 #include "platform/scheduled_timer.h"
 #include "services/discovery/host_address.h"
@@ -100,9 +101,6 @@ public:
     WebSocketService(Clock& clock, HostIdentity& hostIdentity, QObject* parent = nullptr);
     ~WebSocketService() override;
 
-    // The process-wide client, made on first use and never freed.
-    static WebSocketService& instance();
-
     // Stores and hooks.
     void setMixStore(MixStore* store);
     void setMixStatusStore(MixStatusStore* store);
@@ -185,6 +183,8 @@ public:
     [[nodiscard]] const EngineReceiveMarks& receiveMarks() const { return _marks; }
     [[nodiscard]] const ChunkAssembler& chunkAssemblies() const { return _chunks; }
     [[nodiscard]] const WireLossCounters& wireLossCounters() const { return _wireLoss; }
+    // The unreadable mix-limit problems already logged on this connection.
+    [[nodiscard]] MixLimitReadWarnings& mixLimitReadWarnings() { return _mixLimitReadWarnings; }
     [[nodiscard]] const std::optional<PendingSupersede>& pendingSupersede() const { return _pendingSupersede; }
 
     // Published values: each notifies only when a different value is published.
@@ -304,6 +304,7 @@ private:
     qint64 _socketGeneration = 0;
     qint64 _handshakeGeneration = 0;
     HandshakeHold _hold;
+    MixLimitReadWarnings _mixLimitReadWarnings;
     ScheduledTimer _handshakeTimer;
     ScheduledTimer _capabilityReprobeTimer;
     bool _updateCheckUnavailableLogged = false;

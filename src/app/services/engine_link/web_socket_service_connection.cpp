@@ -132,7 +132,7 @@ void WebSocketService::onHandshakeComplete()
     _connectRetry.publish(ConnectRetryStatus{});
     ++_handshakeGeneration;
     // Each connection reports an unreadable mix-limit block once per distinct problem.
-    MixLimitReadWarnings::shared().reset();
+    _mixLimitReadWarnings.reset();
     _hold.end();
     _lastInboundMs = nowMs();
     writeStatus(MixStore::kStatusConnected);
