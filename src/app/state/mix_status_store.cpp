@@ -41,7 +41,7 @@ void MixStatusStore::applyFromWire(simdjson::dom::object reply)
         markStatusUnavailable();
         return;
     }
-    Expected<MixStatusReply, MixStatusReply::Error> read = MixStatusReply::fromWire(reply);
+    Expected<MixStatusReply, MixStatusReply::Error> read = MixStatusReply::fromWire(reply, _mixLimitWarnings);
     if (read) {
         apply(std::move(read).value());
         return;
@@ -218,6 +218,7 @@ void MixStatusStore::applyTransportAck(bool playing)
 
 void MixStatusStore::reset()
 {
+    _mixLimitWarnings.reset();
     _hasStatus = false;
     _statusUnavailable = false;
     _mixName.reset();

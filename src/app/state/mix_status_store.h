@@ -2,6 +2,7 @@
 
 #include "models/mix/activation_progress.h"
 #include "models/mix/mix_restore_notice.h"
+#include "models/mix/mix_limit_read_warnings.h"
 #include "models/mix/mix_status_reply.h"
 #include "models/pool/eligible_residency.h"
 #include "models/pool/mix_quality_shortfall.h"
@@ -90,6 +91,7 @@ private:
     std::optional<QString> _mixName;
     qint64 _compsegCount = 0;
     double _totalDownbeats = 0;
+    MixLimitReadWarnings _mixLimitWarnings;
     MixStatusReply::Theme _theme;
     TierExclusionStages _exclusionStages;
     EligibleResidency _residency;

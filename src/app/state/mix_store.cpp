@@ -229,9 +229,9 @@ void MixStore::setAudioWakeState(bool playQueued, std::optional<QString> audioSt
         notifyChanged();
 }
 
-void MixStore::setMixLimit(std::optional<simdjson::dom::element> value)
+void MixStore::setMixLimit(std::optional<simdjson::dom::element> value, MixLimitReadWarnings& warnings)
 {
-    std::optional<MixLimitStatus> next = MixLimitStatus::fromWire(value);
+    std::optional<MixLimitStatus> next = MixLimitStatus::fromWire(value, warnings);
     if (next == _mixLimit)
         return;
     const std::optional<QString> message = next ? next->playDisabledMessage : std::nullopt;

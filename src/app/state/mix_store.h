@@ -145,7 +145,8 @@ public:
     // negative or not finite are held as none.
     void setAudioWakeState(bool playQueued, std::optional<QString> audioState, std::optional<double> wakingSeconds);
     // The raw `mix_limit` value (none for absent or null).
-    void setMixLimit(std::optional<simdjson::dom::element> value);
+    // An unreadable block counts as none, with one warning per problem in `warnings`.
+    void setMixLimit(std::optional<simdjson::dom::element> value, MixLimitReadWarnings& warnings);
     // The engine state's raw `active_transition` (none for absent or null).
     void applyEngineStateTransition(std::optional<simdjson::dom::element> value);
     // Transition events; false when `transition_id` is not non-empty text.

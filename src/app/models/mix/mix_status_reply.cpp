@@ -110,7 +110,7 @@ std::optional<MixQualityShortfall> readShortfall(const QString& collection, cons
 
 }  // namespace
 
-Expected<MixStatusReply, MixStatusReply::Error> MixStatusReply::fromWire(simdjson::dom::object reply)
+Expected<MixStatusReply, MixStatusReply::Error> MixStatusReply::fromWire(simdjson::dom::object reply, MixLimitReadWarnings& mixLimitWarnings)
 {
     JsonObjectReader reader(reply);
     MixStatusReply read;
@@ -152,7 +152,7 @@ Expected<MixStatusReply, MixStatusReply::Error> MixStatusReply::fromWire(simdjso
             return Error(generationReader.error());
     }
     // Read for its warnings only: the mix limit that counts comes with the engine state.
-    (void)MixLimitStatus::fromWire(reader.field("mix_limit"));
+    (void)MixLimitStatus::fromWire(reader.field("mix_limit"), mixLimitWarnings);
     read.mixRestore = MixRestoreNotice::fromWire(reader.field("mix_restore"));
     if (const std::optional<simdjson::dom::object> playback = reader.optionalObject("playback")) {
         JsonObjectReader playbackReader(*playback, "playback");

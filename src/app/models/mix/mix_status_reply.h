@@ -17,6 +17,8 @@
 #include <optional>
 #include <variant>
 
+class MixLimitReadWarnings;
+
 // A successful get_mix_status reply, read in full before any of it is
 // applied. A block that is not an object is absent, and the store then keeps
 // what it held for it.
@@ -81,7 +83,8 @@ struct MixStatusReply {
     std::optional<Warm> warm;
     QList<MixQualityShortfall> qualityShortfalls;
 
-    static Expected<MixStatusReply, Error> fromWire(simdjson::dom::object reply);
+    // Problems of the reply's `mix_limit` block are logged once each through `mixLimitWarnings`.
+    static Expected<MixStatusReply, Error> fromWire(simdjson::dom::object reply, MixLimitReadWarnings& mixLimitWarnings);
 
     [[nodiscard]] const PoolCollectionStatus& pool(const QString& collection) const
     {
