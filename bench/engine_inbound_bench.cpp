@@ -93,9 +93,8 @@ const QStringList& chunkFrames()
 struct QuietLog {
     QTemporaryDir folder;
     VirtualClock clock;
-    HostIdentity hostIdentity{clock};
     InstallIdentity installIdentity;
-    AppLogger logger{folder.filePath(QStringLiteral("app_log")), clock, hostIdentity, installIdentity};
+    AppLogger logger{folder.filePath(QStringLiteral("app_log")), clock, installIdentity};
 
     QuietLog() { AppLog::use(&logger); }
     ~QuietLog() { AppLog::use(nullptr); }

@@ -23,17 +23,20 @@ TEST(HostProgram, StartsOffscreenAndBootsTheInstallIdentity)
     ASSERT_TRUE(program.waitForStarted(10000));
 
     // The identity boot is the first step of start-up: its preference file proves the library ran.
+    // The id and the class are two writes, so the file may show the first one alone for a moment.
     const QString preferences = home.filePath(QStringLiteral("data/Quorbel/Quorbel/preferences.json"));
+    const auto storedText = [&] {
+        QFile file(preferences);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray storedClass = "\"quorbel_install_class\": \"real\"";
     const QDeadlineTimer deadline(20000);
-    while (!QFile::exists(preferences) && !deadline.hasExpired() && program.state() == QProcess::Running)
+    while (!storedText().contains(storedClass) && !deadline.hasExpired() && program.state() == QProcess::Running)
         program.waitForFinished(100);
     EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     ASSERT_TRUE(QFile::exists(preferences));
-
-    QFile file(preferences);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.contains("\"quorbel_install_class\": \"real\"")) << text.toStdString();
+    const QByteArray text = storedText();
+    EXPECT_TRUE(text.contains(storedClass)) << text.toStdString();
 
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(10000));

@@ -6,7 +6,7 @@
 #include "utils/app_log.h"
 
 AppLogCapture::AppLogCapture()
-    : _logger(_root.filePath(QStringLiteral("app_log")), _clock, _hostIdentity, _installIdentity)
+    : _logger(_root.filePath(QStringLiteral("app_log")), _clock, _installIdentity)
 {
     TestSupport::run(_logger.initialize(QStringLiteral("real"), QStringLiteral("a1111111-1111-4111-8111-111111111111")));
     _previous = AppLog::use(&_logger);

@@ -2,7 +2,6 @@
 
 #include "platform/virtual_clock.h"
 #include "services/app_log/app_logger.h"
-#include "services/discovery/host_identity.h"
 #include "services/identity/install_identity.h"
 
 #include <nlohmann/json.hpp>
@@ -32,7 +31,6 @@ public:
 private:
     QTemporaryDir _root;
     VirtualClock _clock;
-    HostIdentity _hostIdentity{_clock};
     InstallIdentity _installIdentity;
     AppLogger _logger;
     AppLogger* _previous = nullptr;

@@ -6,68 +6,74 @@
 #include <QEventLoop>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace TestSupport {
 
 namespace detail {
 
+// What a run found out. The waiting side and the coroutine share it, so a
+// coroutine that finishes after `run` gave up writes into memory that is
+// still alive, never into the stack of a `run` that has returned.
 template <typename T>
-QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T>& result, std::exception_ptr& failure, bool& done)
+struct Outcome {
+    std::optional<T> result;
+    std::exception_ptr failure;
+    bool done = false;
+};
+
+template <>
+struct Outcome<void> {
+    std::exception_ptr failure;
+    bool done = false;
+};
+
+template <typename T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
 {
     try {
-        result.emplace(co_await std::move(task));
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            outcome->result.emplace(co_await std::move(task));
     } catch (...) {
-        failure = std::current_exception();
+        outcome->failure = std::current_exception();
     }
-    done = true;
+    outcome->done = true;
 }
 
-inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr& failure, bool& done)
+template <typename T>
+std::shared_ptr<Outcome<T>> runToEnd(QCoro::Task<T> task, int timeoutMs)
 {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    done = true;
-}
-
-inline void spin(const bool& done, int timeoutMs)
-{
+    auto outcome = std::make_shared<Outcome<T>>();
+    auto wrapper = capture(std::move(task), outcome);
     const QDeadlineTimer deadline(timeoutMs);
-    while (!done && !deadline.hasExpired())
+    while (!outcome->done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    if (!done)
+    if (!outcome->done)
         throw std::runtime_error("coroutine did not finish in time");
+    if (outcome->failure)
+        std::rethrow_exception(outcome->failure);
+    return outcome;
 }
 
 }  // namespace detail
 
 // Runs a coroutine to its end on the event loop and returns its value or
-// rethrows its exception; fails instead of hanging after `timeoutMs` of real time.
+// rethrows its exception; fails instead of hanging after `timeoutMs` of real
+// time (the coroutine then goes on by itself).
 template <typename T>
 T run(QCoro::Task<T> task, int timeoutMs = 5000)
 {
-    std::optional<T> result;
-    std::exception_ptr failure;
-    bool done = false;
-    auto wrapper = detail::capture(std::move(task), result, failure, done);
-    detail::spin(done, timeoutMs);
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*result);
+    return std::move(*detail::runToEnd(std::move(task), timeoutMs)->result);
 }
 
 inline void run(QCoro::Task<> task, int timeoutMs = 5000)
 {
-    std::exception_ptr failure;
-    bool done = false;
-    auto wrapper = detail::captureVoid(std::move(task), failure, done);
-    detail::spin(done, timeoutMs);
-    if (failure)
-        std::rethrow_exception(failure);
+    detail::runToEnd(std::move(task), timeoutMs);
 }
 
 // Processes events until `condition` holds or `timeoutMs` passes; answers whether it held.

@@ -1,15 +1,24 @@
 #include "main/app_entry_point.h"
 
 #include "main/app_startup.h"
+#include "utils/logged_failure.h"
 
 #include <QMainWindow>
+
+#include <exception>
 
 extern "C" Q_DECL_EXPORT int quorbel_app_attach(const QuorbelHostContext* context)
 {
     if (!context || context->abiVersion != kQuorbelHostAbiVersion || !context->window)
         return 1;
-    // The start-up belongs to the window and ends with it.
-    auto* startup = new AppStartup(context->window, context->messenger, context->window);
-    startup->start();
+    // Nothing may be thrown across the library boundary into the host.
+    try {
+        // The start-up belongs to the window and ends with it.
+        auto* startup = new AppStartup(context->window, context->messenger, context->window);
+        startup->start();
+    } catch (...) {
+        logFailure(QStringLiteral("startup"), QStringLiteral("attaching to the host window"), std::current_exception());
+        return 1;
+    }
     return 0;
 }

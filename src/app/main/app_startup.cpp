@@ -15,11 +15,15 @@
 #include "services/identity/install_identity.h"
 #include "state/account_store.h"
 #include "utils/app_log.h"
+#include "utils/argument_error.h"
+#include "utils/detached_task.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
 
 namespace {
+
+const QString kTag = QStringLiteral("startup");
 
 // The account the uploads are made for: none until the account state is
 // loaded, then the signed-in user, else the install's sentinel account.
@@ -45,48 +49,60 @@ void AppStartup::start()
 {
     if (_window)
         _window->setCentralWidget(new AppRootView());
-    QCoro::connect(run(), this, [] {});
+    startDetached(run(), kTag, QStringLiteral("start-up"));
 }
 
 QCoro::Task<> AppStartup::run()
 {
     QPointer<AppStartup> self(this);
-    _preferences = std::make_unique<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
-    InstallIdentityBoot boot = co_await bootInstallIdentity(InstallIdentity::instance(), *_preferences, _launchChannel,
-                                                            QCoreApplication::arguments());
+    // This frame keeps its share of the store while the identity load awaits it.
+    const auto preferences = std::make_shared<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
+    _providers.publishShared<PreferenceStore>(preferences);
+    InstallIdentity& installIdentity = InstallIdentity::instance();
+    _providers.publish(&installIdentity);
+    QCoro::Task<InstallIdentityBoot> booting =
+        bootInstallIdentity(installIdentity, *preferences, _launchChannel, QCoreApplication::arguments());
+    InstallIdentityBoot boot = co_await booting;
     if (!self)
         co_return;
-    HostIdentity::instance().load(*_preferences);
+
+    const auto hostIdentity = std::make_shared<HostIdentity>(Clock::system());
+    hostIdentity->load(preferences);
+    _providers.publishShared(hostIdentity);
+    AppLog::setHostIdentity(hostIdentity);
     // Not awaited: the log takes records at once and prunes old sessions meanwhile.
-    QCoro::connect(AppLog::initialize(boot.installClass, boot.installId), this, [] {});
+    startDetached(AppLog::initialize(boot.installClass, boot.installId), kTag, QStringLiteral("opening the log"));
     // After the log is open, so that a failed identity load is a fatal line of this session.
     boot.reportFailure(false);
 
-    publishEngineLink(_providers, Clock::system(), HostIdentity::instance());
-    _accountStore = std::make_unique<AccountStore>();
-    _providers.publish<AccountStore>(_accountStore.get());
+    publishEngineLink(_providers, Clock::system(), *hostIdentity);
+    AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
     // Bound before the account state loads, so a saved sign-in starts its own session file.
-    AppLog::bindAccountSource(_accountStore.get(), [accounts = QPointer<AccountStore>(_accountStore.get())] {
-        return accounts ? accounts->userId() : std::nullopt;
+    AppLog::bindAccountSource(&accounts, [store = QPointer<AccountStore>(&accounts)] {
+        return store ? store->userId() : std::nullopt;
     });
-    startLogUpload();
+    startLogUpload(*preferences, accounts);
 }
 
-void AppStartup::startLogUpload()
+void AppStartup::startLogUpload(PreferenceStore& preferences, AccountStore& accounts)
 {
-    _connectivity = std::make_unique<ConnectivityWatcher>();
-    _connectivity->start();
-    _logUploader = std::make_unique<AppLogDirectUploader>(
-        QString::fromUtf8(BuildSettings::kLogServiceBaseUrl), accountLogUploadAuthorizer(*_accountStore),
-        [watcher = QPointer<ConnectivityWatcher>(_connectivity.get())] {
+    ConnectivityWatcher& connectivity = _providers.publishOwned(std::make_unique<ConnectivityWatcher>());
+    connectivity.start();
+    AppLogDirectUploader& uploader = _providers.publishOwned(std::make_unique<AppLogDirectUploader>(
+        QString::fromUtf8(BuildSettings::kLogServiceBaseUrl), accountLogUploadAuthorizer(accounts),
+        [watcher = QPointer<ConnectivityWatcher>(&connectivity)] {
             return watcher ? watcher->call() : NetworkKind::unknown;
         },
-        [accounts = QPointer<AccountStore>(_accountStore.get())](const QString& installClass) {
-            return uploadAccountIdFor(accounts, installClass);
+        [store = QPointer<AccountStore>(&accounts)](const QString& installClass) {
+            return uploadAccountIdFor(store, installClass);
         },
-        *_preferences, Clock::system());
-    // The sync is destroyed before the uploader (members in reverse order), so its sends find it alive.
-    _logSync = std::make_unique<AppLogSync>(
-        [uploader = _logUploader.get()](OrderedJson request) { return uploader->send(std::move(request)); });
-    _logSync->start();
+        preferences, Clock::system()));
+    // Published after the uploader, so the sync goes first and never sends to an uploader that is gone.
+    AppLogSync& sync = _providers.publishOwned(std::make_unique<AppLogSync>(
+        [target = QPointer<AppLogDirectUploader>(&uploader)](OrderedJson request) {
+            if (!target)
+                throw StateError(QStringLiteral("the log uploader is gone"));
+            return target->send(std::move(request));
+        }));
+    sync.start();
 }

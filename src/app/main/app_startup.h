@@ -7,17 +7,14 @@
 #include <QObject>
 #include <QPointer>
 
-#include <memory>
-
 class AccountStore;
-class AppLogDirectUploader;
-class AppLogSync;
-class ConnectivityWatcher;
-class JsonFilePreferenceStore;
+class PreferenceStore;
 class QMainWindow;
 
 // Start-up of the application inside the host's window: installs the
-// application view, then runs the start-up steps in their fixed order.
+// application view, then runs the start-up steps in their fixed order. What
+// the steps build is published in the registry, which destroys it in the
+// reverse order when start-up ends with the window.
 class AppStartup final : public QObject {
     Q_OBJECT
 
@@ -27,16 +24,13 @@ public:
 
     void start();
 
+    [[nodiscard]] const ProviderRegistry& providers() const { return _providers; }
+
 private:
     QCoro::Task<> run();
-    void startLogUpload();
+    void startLogUpload(PreferenceStore& preferences, AccountStore& accounts);
 
     QPointer<QMainWindow> _window;
     MethodChannel _launchChannel;
-    std::unique_ptr<JsonFilePreferenceStore> _preferences;
     ProviderRegistry _providers;
-    std::unique_ptr<AccountStore> _accountStore;
-    std::unique_ptr<ConnectivityWatcher> _connectivity;
-    std::unique_ptr<AppLogDirectUploader> _logUploader;
-    std::unique_ptr<AppLogSync> _logSync;
 };

@@ -17,32 +17,19 @@
 
 #include <memory>
 
-namespace {
-
-// Publishes `object` as owned by the registry and answers it.
-template <typename T>
-T& publishOwned(ProviderRegistry& providers, std::unique_ptr<T> object)
-{
-    T& published = *object;
-    providers.publishOwned<T>(std::move(object));
-    return published;
-}
-
-}  // namespace
-
 void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& hostIdentity)
 {
-    WebSocketService& link = publishOwned(providers, std::make_unique<WebSocketService>(clock, hostIdentity));
-    MixStore& mix = publishOwned(providers, std::make_unique<MixStore>());
-    EngineEventLogStore& events = publishOwned(providers, std::make_unique<EngineEventLogStore>());
-    ReadinessStore& readiness = publishOwned(providers, std::make_unique<ReadinessStore>());
-    UpdateNudgeStore& nudge = publishOwned(providers, std::make_unique<UpdateNudgeStore>());
-    MixStatusStore& mixStatus = publishOwned(providers, std::make_unique<MixStatusStore>());
+    WebSocketService& link = providers.publishOwned(std::make_unique<WebSocketService>(clock, hostIdentity));
+    MixStore& mix = providers.publishOwned(std::make_unique<MixStore>(clock));
+    EngineEventLogStore& events = providers.publishOwned(std::make_unique<EngineEventLogStore>());
+    ReadinessStore& readiness = providers.publishOwned(std::make_unique<ReadinessStore>());
+    UpdateNudgeStore& nudge = providers.publishOwned(std::make_unique<UpdateNudgeStore>());
+    MixStatusStore& mixStatus = providers.publishOwned(std::make_unique<MixStatusStore>(clock));
 
-    publishOwned(providers, std::make_unique<MixStoreFeed>(link, mix));
-    publishOwned(providers, std::make_unique<CapabilityReprobe>(link, mix));
-    publishOwned(providers, std::make_unique<EngineEventLogBinder>(link, events, std::make_shared<EngineEventLogPersistence>()));
-    MixStatusPoller& poller = publishOwned(providers, std::make_unique<MixStatusPoller>(link, mixStatus, &mix));
-    publishOwned(providers, std::make_unique<BootStateHydrator>(link, &readiness, &poller));
-    publishOwned(providers, std::make_unique<UpdateNudgeRefresher>(link, nudge));
+    providers.publishOwned(std::make_unique<MixStoreFeed>(link, mix));
+    providers.publishOwned(std::make_unique<CapabilityReprobe>(link, mix));
+    providers.publishOwned(std::make_unique<EngineEventLogBinder>(link, events, std::make_shared<EngineEventLogPersistence>()));
+    MixStatusPoller& poller = providers.publishOwned(std::make_unique<MixStatusPoller>(link, mixStatus, &mix));
+    providers.publishOwned(std::make_unique<BootStateHydrator>(link, &readiness, &poller));
+    providers.publishOwned(std::make_unique<UpdateNudgeRefresher>(link, nudge));
 }

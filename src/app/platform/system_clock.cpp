@@ -1,5 +1,7 @@
 #include "platform/system_clock.h"
 
+#include "utils/logged_failure.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -44,7 +46,7 @@ Clock::TimerId SystemClock::schedule(qint64 delayUs, std::function<void()> callb
     QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, callback = std::move(callback)] {
         _timers.remove(id);
         timer->deleteLater();
-        callback();
+        runLoggingFailure(QStringLiteral("clock"), QStringLiteral("a timer callback"), callback);
     });
     _timers.insert(id, timer);
     timer->start(int(std::clamp<qint64>((delayUs + 999) / 1000, 0, INT_MAX)));

@@ -9,6 +9,16 @@ EngineEventLogStore::EngineEventLogStore(QObject* parent)
 {
 }
 
+void EngineEventLogStore::record(EngineEvent event)
+{
+    if (_persistence && !_key.isEmpty())
+        (void)_persistence->appendEvent(event, _key);  // the write finishes on its own queue
+    _events.prepend(std::move(event));
+    if (_events.size() > kMaxEvents)
+        _events.erase(_events.begin() + kMaxEvents, _events.end());
+    notifyChanged();
+}
+
 void EngineEventLogStore::bindPersistence(std::shared_ptr<EngineEventLogPersistence> persistence, QString key)
 {
     _persistence = std::move(persistence);

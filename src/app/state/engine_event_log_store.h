@@ -25,6 +25,9 @@ public:
     [[nodiscard]] const QList<EngineEvent>& events() const { return _events; }  // newest first
     [[nodiscard]] const QString& key() const { return _key; }
 
+    // Puts the event first and keeps the newest ten; once bound, the event is
+    // also appended to the persisted log of the key, without waiting.
+    void record(EngineEvent event);
     // Events from now on are kept under `key` (the engine's "host:port").
     void bindPersistence(std::shared_ptr<EngineEventLogPersistence> persistence, QString key);
     // Replaces the events with the newest ten on disk for the bound key,

@@ -1,24 +1,272 @@
 #include "state/mix_status_store.h"
 
+#include "models/pool/pool_advisories.h"
+#include "platform/clock.h"
+#include "services/app_log/action_telemetry.h"
+#include "utils/app_log.h"
+#include "utils/format_error.h"
+#include "utils/json_element_of.h"
 #include "utils/json_object_reader.h"
+#include "utils/json_value_text.h"
+#include "utils/text_form.h"
+
+namespace {
+
+const QString kTag = QStringLiteral("mix-status");
+const QString kSuccess = QStringLiteral("success");
+
+}  // namespace
 
 MixStatusStore::MixStatusStore(QObject* parent)
-    : ChangeNotifier(parent)
+    : MixStatusStore(Clock::system(), parent)
 {
+}
+
+MixStatusStore::MixStatusStore(Clock& clock, QObject* parent)
+    : ChangeNotifier(parent)
+    , _clock(clock)
+    , _missingPlaylistsTelemetry(QStringLiteral("missing_playlists"), clock)
+    , _qualitySupplyTelemetry(QStringLiteral("quality_supply"), clock)
+{
+}
+
+PoolCollectionStatus MixStatusStore::poolFor(const QString& collection) const
+{
+    return _pools.value(collection);
 }
 
 void MixStatusStore::applyFromWire(simdjson::dom::object reply)
 {
-    if (JsonObjectReader(reply).optionalString("status") != QStringLiteral("success")) {
+    if (JsonObjectReader(reply).optionalString("status") != kSuccess) {
         markStatusUnavailable();
         return;
     }
+    Expected<MixStatusReply, MixStatusReply::Error> read = MixStatusReply::fromWire(reply, _mixLimitWarnings);
+    if (read) {
+        apply(std::move(read).value());
+        return;
+    }
+    const QString summary = QStringLiteral("mix status rejected; the status stays as it was");
+    if (const auto* decodeError = std::get_if<DecodeError>(&read.error())) {
+        const QString error = QString::fromStdString(decodeError->message());
+        AppLog::w(kTag, summary, error);
+        throw FormatError(QStringLiteral("mix status: ") + error);
+    }
+    const PoolWireException& poolError = std::get<PoolWireException>(read.error());
+    AppLog::w(kTag, summary, poolError.toString());
+    throw poolError;
+}
+
+void MixStatusStore::apply(MixStatusReply reply)
+{
     _statusUnavailable = false;
     _hasStatus = true;
+    _mixName = std::move(reply.mixName);
+    _compsegCount = reply.compsegCount;
+    _totalDownbeats = reply.totalDownbeats;
+    if (reply.theme)
+        _theme = *std::move(reply.theme);
+    _exclusionStages = std::move(reply.exclusionStages);
+    _residency = reply.residency;
+    for (const auto& [collection, label] : PoolCollectionStatus::kCollections) {
+        // A rebuild marked by an earlier pool event is replaced too.
+        const PoolCollectionStatus& status = reply.pool(collection);
+        setPool(collection, status);
+        setPlaylistNames(collection, status.playlistNames);
+    }
+    reportPoolTelemetry();
+    if (reply.generation) {
+        if (reply.generation->mixRunning != _generation.mixRunning)
+            logActionTelemetry(QStringLiteral("render mix_running=") + TextForm::of(reply.generation->mixRunning), _clock);
+        _generation = *std::move(reply.generation);
+    }
+    _mixRestore = std::move(reply.mixRestore);
+    if (reply.playback) {
+        _engineReachable = reply.playback->engineReachable;
+        setIsPlaying(reply.playback->isPlaying);
+        _playheadDownbeat = reply.playback->playheadDownbeat;
+    }
+    if (reply.audio)
+        _audio = *std::move(reply.audio);
+    if (reply.warm)
+        _warmPhase = std::move(reply.warm->warmPhase);
+    _qualityShortfalls = std::move(reply.qualityShortfalls);
+    QStringList shortfallKeys;
+    for (const MixQualityShortfall& shortfall : _qualityShortfalls)
+        shortfallKeys.append(shortfall.logKey());
+    _qualitySupplyTelemetry.report(shortfallKeys.isEmpty() ? RenderTelemetryLine::kNone
+                                                           : shortfallKeys.join(QStringLiteral(",")));
     notifyChanged();
+}
+
+void MixStatusStore::setPool(const QString& collection, PoolCollectionStatus status)
+{
+    _pools.insert(collection, std::move(status));
+}
+
+void MixStatusStore::setPlaylistNames(const QString& collection, const std::optional<QStringList>& names)
+{
+    (collection == PoolCollectionStatus::kMain ? _mainPlaylistNames : _vocalsPlaylistNames) = names;
+}
+
+void MixStatusStore::setIsPlaying(std::optional<bool> playing)
+{
+    if (playing && playing != _isPlaying)
+        logActionTelemetry(QStringLiteral("render is_playing=") + TextForm::of(*playing), _clock);
+    _isPlaying = playing;
+}
+
+void MixStatusStore::reportPoolTelemetry()
+{
+    QStringList parts;
+    for (const auto& [collection, label] : PoolCollectionStatus::kCollections) {
+        const std::optional<QStringList> unresolved = poolFor(collection).unresolvedPlaylistNames;
+        if (unresolved && !unresolved->isEmpty())
+            parts.append(label + QStringLiteral(":") + unresolved->join(QStringLiteral("|")));
+    }
+    _missingPlaylistsTelemetry.report(parts.isEmpty() ? RenderTelemetryLine::kNone : parts.join(QStringLiteral(",")));
 }
 
 void MixStatusStore::markStatusUnavailable()
 {
     setAndNotify(_statusUnavailable, true);
+}
+
+void MixStatusStore::applyPoolChanged(simdjson::dom::object event)
+{
+    const JsonObjectReader reader(event);
+    const QString collection = reader.optionalString("collection").value_or(QString());
+    if (!PoolCollectionStatus::isCollection(collection))
+        return;
+    const std::optional<QString> phase = reader.optionalString("phase");
+    const std::optional<QStringList> names = reader.optionalStringList("playlist_names");
+    const std::optional<qint64> newCount = reader.optionalWholeNumber("new_count");
+    const std::optional<QString> eventId = reader.optionalString("rebuild_id");
+    PoolCollectionStatus next = poolFor(collection);
+    const std::optional<QString> inFlight = next.rebuildId;
+    const bool otherRebuild = inFlight && eventId && *eventId != *inFlight;
+
+    if (phase == QStringLiteral("rebuilding")) {
+        if (otherRebuild) {
+            AppLog::d(kTag, QStringLiteral("pool rebuild ") + *inFlight + QStringLiteral(" for ") + collection
+                                + QStringLiteral(" superseded in flight by ") + *eventId
+                                + QStringLiteral(" — the block now follows the newer rebuild"));
+        }
+        next.rebuilding = true;
+        if (eventId)
+            next.rebuildId = eventId;
+        setPool(collection, std::move(next));
+        notifyChanged();
+        return;
+    }
+    if (otherRebuild) {
+        AppLog::d(kTag, QStringLiteral("ignoring stale pool_changed for ") + collection + QStringLiteral(" (rebuild_id=")
+                            + *eventId + QStringLiteral(", in flight=") + *inFlight + QStringLiteral(")"));
+        return;
+    }
+    if (phase == QStringLiteral("superseded") || phase == QStringLiteral("failed")) {
+        next.rebuilding = false;
+        next.rebuildId.reset();
+    } else {
+        // "swapped" and "admitted" settle the rebuild; any other phase only updates the counts.
+        const bool settled = phase == QStringLiteral("swapped") || phase == QStringLiteral("admitted");
+        if (names) {
+            next.playlistNames = names;
+            setPlaylistNames(collection, names);
+        }
+        if (newCount)
+            next.clipCount = newCount;
+        next.hiddenExcluded.reset();
+        next.instrumentalExcluded.reset();
+        if (settled) {
+            next.poolLoaded = true;
+            next.rebuilding = false;
+            next.rebuildId.reset();
+        }
+    }
+    setPool(collection, std::move(next));
+    notifyChanged();
+}
+
+void MixStatusStore::applyActivationChanged(simdjson::dom::object event)
+{
+    const JsonObjectReader reader(event);
+    const std::optional<QString> phase = reader.optionalString("phase");
+    if (!phase || phase->isEmpty()) {
+        AppLog::w(kTag, QStringLiteral("activation_changed with no phase — ignored (data=") + jsonValueText(jsonElementOf(event))
+                            + QStringLiteral(")"));
+        return;
+    }
+    const std::optional<QString> id = reader.optionalString("activation_id");
+    const std::optional<QString> heldId = _activation ? _activation->activationId : std::nullopt;
+    if (*phase != QStringLiteral("activating") && heldId && id && *id != *heldId) {
+        AppLog::d(kTag, QStringLiteral("ignoring stale activation_changed (activation_id=") + *id
+                            + QStringLiteral(", in flight=") + *heldId + QStringLiteral(")"));
+        return;
+    }
+    _activation = ActivationProgress{*phase, id, reader.optionalNumber("elapsed_s")};
+    notifyChanged();
+}
+
+void MixStatusStore::applyTransportAck(bool playing)
+{
+    if (_isPlaying == playing)
+        return;
+    setIsPlaying(playing);
+    notifyChanged();
+}
+
+void MixStatusStore::reset()
+{
+    _mixLimitWarnings.reset();
+    _hasStatus = false;
+    _statusUnavailable = false;
+    _mixName.reset();
+    _compsegCount = 0;
+    _totalDownbeats = 0;
+    _theme = MixStatusReply::Theme();
+    _exclusionStages = TierExclusionStages();
+    _residency = EligibleResidency();
+    _mainPlaylistNames.reset();
+    _vocalsPlaylistNames.reset();
+    _pools.clear();
+    _missingPlaylistsTelemetry.forget();
+    _activation.reset();
+    _generation = MixStatusReply::Generation();
+    _isPlaying.reset();
+    _playheadDownbeat = 0;
+    _engineReachable = false;
+    _audio = MixStatusReply::Audio();
+    _warmPhase.reset();
+    _qualityShortfalls.clear();
+    _qualitySupplyTelemetry.forget();
+    notifyChanged();
+}
+
+std::optional<QString> MixStatusStore::missingPlaylistAdvisory() const
+{
+    QStringList sentences;
+    for (const auto& [collection, label] : PoolCollectionStatus::kCollections) {
+        if (const std::optional<QString> sentence = PoolAdvisories::missingPlaylists(label, poolFor(collection)))
+            sentences.append(*sentence);
+    }
+    if (sentences.isEmpty())
+        return std::nullopt;
+    return sentences.join(QStringLiteral(" "));
+}
+
+std::optional<QString> MixStatusStore::qualitySupplyAdvisory() const
+{
+    return PoolAdvisories::qualitySupply(_qualityShortfalls);
+}
+
+std::optional<QString> MixStatusStore::poolAdvisory() const
+{
+    std::optional<QString> missing = missingPlaylistAdvisory();
+    return missing ? missing : qualitySupplyAdvisory();
+}
+
+std::optional<QString> MixStatusStore::activationLabel() const
+{
+    return _activation ? _activation->label() : std::nullopt;
 }

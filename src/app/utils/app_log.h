@@ -13,6 +13,7 @@
 class AppLogSink;
 class AppLogger;
 class ChangeNotifier;
+class HostIdentity;
 
 // The application's one log: a static facade that appends one record per
 // call to the live session file and never fails or waits for its caller.
@@ -30,6 +31,9 @@ public:
     static QCoro::Task<> initialize(QString installClass, QString installId);
     // Follows the signed-in account of `store`: `source` gives its user id, or none.
     static void bindAccountSource(ChangeNotifier* store, std::function<std::optional<QString>()> source);
+    // Stamps each record with the host id that `identity` gives while it
+    // lives; without one, the install class's sentinel id.
+    static void setHostIdentity(std::weak_ptr<const HostIdentity> identity);
     // Called after each error record (the log sync wakes on it).
     static void setErrorHook(std::function<void()> hook);
 

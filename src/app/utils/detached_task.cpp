@@ -1,6 +1,6 @@
 #include "utils/detached_task.h"
 
-#include "utils/guarded_call.h"
+#include "utils/logged_failure.h"
 
 #include <exception>
 
@@ -11,7 +11,7 @@ QCoro::Task<> awaitAndLog(QCoro::Task<> task, QString tag, QString what)
     try {
         co_await std::move(task);
     } catch (...) {
-        logUncaught(tag, what, std::current_exception());
+        logFailure(tag, what, std::current_exception());
     }
 }
 

@@ -1,11 +1,5 @@
 #include "models/mix/mix_limit_read_warnings.h"
 
-MixLimitReadWarnings& MixLimitReadWarnings::shared()
-{
-    static MixLimitReadWarnings warnings;
-    return warnings;
-}
-
 bool MixLimitReadWarnings::firstSighting(const QString& problem)
 {
     if (_seen.contains(problem))

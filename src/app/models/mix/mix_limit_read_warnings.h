@@ -7,11 +7,9 @@
 // Which unreadable `mix_limit` problems were already logged on the current
 // engine connection. The heartbeat repeats the block every few seconds, so
 // each distinct problem is logged once per connection rather than on every
-// arrival; the engine client resets it when a new connection starts.
+// arrival; the engine client holds one and resets it when a new connection starts.
 class MixLimitReadWarnings final {
 public:
-    static MixLimitReadWarnings& shared();
-
     // True the first time `problem` is seen since the last reset.
     bool firstSighting(const QString& problem);
     void reset();

@@ -24,9 +24,9 @@ struct MixLimitStatus {
 
     // None for none. A block this build cannot read is none too, so it reads
     // as "no limit reported", with one warning per distinct problem and
-    // connection (see `MixLimitReadWarnings`).
+    // connection in `warnings`.
     static std::optional<MixLimitStatus> fromWire(std::optional<simdjson::dom::element> value,
-                                                  MixLimitReadWarnings& warnings = MixLimitReadWarnings::shared());
+                                                  MixLimitReadWarnings& warnings);
 
     [[nodiscard]] QString toString() const;
     bool operator==(const MixLimitStatus&) const = default;

@@ -2,7 +2,6 @@
 
 #include "platform/clock.h"
 #include "services/app_log/app_logger.h"
-#include "services/discovery/host_identity.h"
 #include "services/identity/install_identity.h"
 #include "services/identity/install_ids.h"
 
@@ -13,7 +12,7 @@ namespace {
 AppLogger& processLogger()
 {
     static AppLogger logger(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/app_log"),
-                            Clock::system(), HostIdentity::instance(), InstallIdentity::instance());
+                            Clock::system(), InstallIdentity::instance());
     return logger;
 }
 
@@ -64,6 +63,11 @@ QCoro::Task<> AppLog::initialize(QString installClass, QString installId)
 void AppLog::bindAccountSource(ChangeNotifier* store, std::function<std::optional<QString>()> source)
 {
     logger().bindAccountSource(store, std::move(source));
+}
+
+void AppLog::setHostIdentity(std::weak_ptr<const HostIdentity> identity)
+{
+    logger().setHostIdentity(std::move(identity));
 }
 
 void AppLog::setErrorHook(std::function<void()> hook)

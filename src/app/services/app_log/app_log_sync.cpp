@@ -4,6 +4,7 @@
 #include "services/app_log/app_log_sink.h"
 #include "services/app_log/session_file_scan.h"
 #include "utils/app_log.h"
+#include "utils/detached_task.h"
 #include "utils/utc_timestamp.h"
 
 #include <QCoroFuture>
@@ -85,7 +86,7 @@ void AppLogSync::onErrorRecorded()
 
 void AppLogSync::startFlush(bool force)
 {
-    QCoro::connect(flush(force), this, [] {});
+    startDetached(flush(force), QStringLiteral("log-sync"), QStringLiteral("a log flush"));
 }
 
 QCoro::Task<> AppLogSync::flush(bool force)

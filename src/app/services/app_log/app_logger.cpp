@@ -8,6 +8,7 @@
 #include "services/identity/install_identity.h"
 #include "state/change_notifier.h"
 #include "utils/app_log.h"
+#include "utils/logged_failure.h"
 #include "utils/secret_redaction.h"
 
 #include <QCoroFuture>
@@ -33,11 +34,9 @@ QString operatingSystemVersion()
 
 }  // namespace
 
-AppLogger::AppLogger(QString directory, Clock& clock, HostIdentity& hostIdentity,
-                     const InstallIdentity& installIdentity)
+AppLogger::AppLogger(QString directory, Clock& clock, const InstallIdentity& installIdentity)
     : _directory(std::move(directory))
     , _clock(clock)
-    , _hostIdentity(hostIdentity)
     , _installIdentity(installIdentity)
 {
 }
@@ -47,14 +46,21 @@ AppLogger::~AppLogger()
     QObject::disconnect(_accountBinding);
 }
 
+QString AppLogger::hostIdFor(const QString& installClass, const QString& installId) const
+{
+    if (const std::shared_ptr<const HostIdentity> identity = _hostIdentity.lock())
+        return identity->hostIdFor(installClass, installId);
+    return HostIdentity::untargetedHostIdFor(installClass);
+}
+
 QString AppLogger::currentHostId(const AppLogSink& sink) const
 {
-    return _hostIdentity.hostIdFor(sink.header().installClass, sink.header().installId);
+    return hostIdFor(sink.header().installClass, sink.header().installId);
 }
 
 std::shared_ptr<AppLogSink> AppLogger::makeSink(QString installClass, QString installId, QString accountId)
 {
-    QString hostId = _hostIdentity.hostIdFor(installClass, installId);
+    QString hostId = hostIdFor(installClass, installId);
     AppLogSessionHeader header{AppLog::mintSessionId(),
                                QString::fromLatin1(BuildSettings::kReleaseVersion),
                                kPlatform,
@@ -139,7 +145,10 @@ void AppLogger::bindAccountSource(ChangeNotifier* store, AccountIdSource source)
     QObject::disconnect(_accountBinding);
     _accountIdSource = std::move(source);
     if (store)
-        _accountBinding = QObject::connect(store, &ChangeNotifier::changed, [this] { checkAccount(); });
+        _accountBinding = QObject::connect(store, &ChangeNotifier::changed, [this] {
+            runLoggingFailure(QStringLiteral("account-switch"), QStringLiteral("following the account"),
+                              [this] { checkAccount(); });
+        });
     checkAccount();
 }
 

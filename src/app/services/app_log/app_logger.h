@@ -28,7 +28,7 @@ public:
     static constexpr int kMaxRetiredSinks = 4;
 
     // `directory` is the session log folder.
-    AppLogger(QString directory, Clock& clock, HostIdentity& hostIdentity, const InstallIdentity& installIdentity);
+    AppLogger(QString directory, Clock& clock, const InstallIdentity& installIdentity);
     ~AppLogger();
     AppLogger(const AppLogger&) = delete;
     AppLogger& operator=(const AppLogger&) = delete;
@@ -41,6 +41,8 @@ public:
     // `store` notifies; replaces an earlier binding.
     void bindAccountSource(ChangeNotifier* store, AccountIdSource source);
     void setErrorHook(ErrorHook hook) { _errorHook = std::move(hook); }
+    // The engine identities that name the host of each record, while they live.
+    void setHostIdentity(std::weak_ptr<const HostIdentity> identity) { _hostIdentity = std::move(identity); }
 
     // The live sink, opening an ad-hoc session when there is none.
     std::shared_ptr<AppLogSink> sink();
@@ -57,11 +59,12 @@ private:
     std::shared_ptr<AppLogSink> openAdHocSession();
     void checkAccount();
     void rotateForAccount(const std::shared_ptr<AppLogSink>& oldSink, const QString& accountId);
+    [[nodiscard]] QString hostIdFor(const QString& installClass, const QString& installId) const;
     [[nodiscard]] QString currentHostId(const AppLogSink& sink) const;
 
     const QString _directory;
     Clock& _clock;
-    HostIdentity& _hostIdentity;
+    std::weak_ptr<const HostIdentity> _hostIdentity;
     const InstallIdentity& _installIdentity;
     std::shared_ptr<AppLogSink> _live;
     std::vector<std::shared_ptr<AppLogSink>> _retiredSinks;

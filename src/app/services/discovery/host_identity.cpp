@@ -5,6 +5,7 @@
 #include "platform/preference_store.h"
 #include "services/identity/install_ids.h"
 #include "utils/address_text.h"
+#include "utils/detached_task.h"
 #include "utils/json_document.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
@@ -38,18 +39,28 @@ bool isUsableHostId(const QString& id)
     return canonicalUuid.match(id).hasMatch() || legacyHyphenless.match(id).hasMatch();
 }
 
+void reportPersistFailure(const QString& error)
+{
+    DebugConsole::print(QStringLiteral("HostIdentity: could not persist the remembered host ids (%1) — this launch "
+                                       "is unaffected, the next one re-learns")
+                            .arg(error));
+}
+
 // Writes are started in the order of the learning that caused them, and the
-// preference store lands its writes in the order they were started.
-QCoro::Task<> persistText(PreferenceStore* store, QString text)
+// preference store lands its writes in the order they were started. The
+// write holds its own share of the store, so it may finish after the
+// identity and every other owner of the store are gone.
+QCoro::Task<> persistText(std::shared_ptr<PreferenceStore> store, QString text)
 {
     try {
-        const PreferenceWriteResult result = co_await store->setString(HostIdentity::kPreferenceKey, std::move(text));
+        QCoro::Task<PreferenceWriteResult> writing = store->setString(HostIdentity::kPreferenceKey, std::move(text));
+        const PreferenceWriteResult result = co_await writing;
         if (!result.ok())
             throw std::runtime_error(result.error->toStdString());
     } catch (const std::exception& error) {
-        DebugConsole::print(QStringLiteral("HostIdentity: could not persist the remembered host ids (%1) — this "
-                                           "launch is unaffected, the next one re-learns")
-                                .arg(QString::fromUtf8(error.what())));
+        reportPersistFailure(QString::fromUtf8(error.what()));
+    } catch (...) {
+        reportPersistFailure(QStringLiteral("unknown error"));
     }
 }
 
@@ -60,17 +71,13 @@ HostIdentity::HostIdentity(Clock& clock)
 {
 }
 
-HostIdentity& HostIdentity::instance()
+void HostIdentity::load(std::shared_ptr<PreferenceStore> store)
 {
-    static HostIdentity identity(Clock::system());
-    return identity;
-}
-
-void HostIdentity::load(PreferenceStore& store)
-{
-    _store = &store;
+    _store = std::move(store);
+    if (!_store)
+        return;
     try {
-        const std::optional<PreferenceValue> stored = store.value(kPreferenceKey);
+        const std::optional<PreferenceValue> stored = _store->value(kPreferenceKey);
         if (!stored)
             return;
         const QString* text = std::get_if<QString>(&*stored);
@@ -191,7 +198,8 @@ void HostIdentity::persist()
         entry["at"] = JsonWriter::utf8(UtcTimestamp::format(host.atUs));
         encoded[JsonWriter::utf8(key)] = std::move(entry);
     }
-    persistText(_store, JsonWriter::compactText(encoded));
+    startDetached(persistText(_store, JsonWriter::compactText(encoded)), QStringLiteral("host-identity"),
+                  QStringLiteral("saving the remembered host ids"));
 }
 
 void HostIdentity::pointAt(const QString& address)
@@ -249,11 +257,14 @@ QString HostIdentity::hostIdFor(const QString& installClass, const QString& inst
         if (std::optional<QString> id = usableLearnedFor(*_target))
             return *id;
     }
-    if (!isStoredInstallClass(installClass))
-        return kIndeterminateId;
-    if (_targetIsThisDevice)
+    if (_targetIsThisDevice && isStoredInstallClass(installClass))
         return installId;
-    return installSentinelAccountId(installClass);
+    return untargetedHostIdFor(installClass);
+}
+
+QString HostIdentity::untargetedHostIdFor(const QString& installClass)
+{
+    return isStoredInstallClass(installClass) ? installSentinelAccountId(installClass) : kIndeterminateId;
 }
 
 QStringList HostIdentity::learnedAddresses() const

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,12 +31,9 @@ public:
     HostIdentity(const HostIdentity&) = delete;
     HostIdentity& operator=(const HostIdentity&) = delete;
 
-    // The process-wide instance on the system clock.
-    static HostIdentity& instance();
-
     // Adopts the remembered ids once at start-up; later learning is written
-    // back to `store`, which must outlive this object.
-    void load(PreferenceStore& store);
+    // back to `store`, which this object keeps for as long as it lives.
+    void load(std::shared_ptr<PreferenceStore> store);
 
     void learn(const QString& address, const std::optional<QString>& id);
     void pointAt(const QString& address);
@@ -46,6 +44,9 @@ public:
     [[nodiscard]] std::optional<QString> lastLearnedIdFor(const QString& address) const;
     // The id of the engine this application talks to, for the log.
     [[nodiscard]] QString hostIdFor(const QString& installClass, const QString& installId) const;
+    // The id for the log while no engine is targeted: "host-id-indeterminate"
+    // for an install class that is neither real nor synthetic, else its sentinel id.
+    [[nodiscard]] static QString untargetedHostIdFor(const QString& installClass);
 
     [[nodiscard]] bool targetIsThisDevice() const { return _targetIsThisDevice; }
     void setTargetIsThisDevice(bool value) { _targetIsThisDevice = value; }
@@ -69,7 +70,7 @@ private:
     [[nodiscard]] std::optional<QString> usableLearnedFor(const QString& key) const;
 
     Clock& _clock;
-    PreferenceStore* _store = nullptr;
+    std::shared_ptr<PreferenceStore> _store;
     std::vector<Entry> _learned;
     QSet<QString> _failedSinceLearned;
     QSet<QString> _reportedBadIds;

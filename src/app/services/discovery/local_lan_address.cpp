@@ -1,7 +1,32 @@
 #include "services/discovery/local_lan_address.h"
 
+#include <QHostAddress>
+
+namespace {
+
+// The host part: inside the brackets, before a single ":", or the whole text
+// when it holds several (an IPv6 literal without a port).
+QString hostOf(const QString& address)
+{
+    if (address.startsWith(u'[')) {
+        const qsizetype close = address.indexOf(u']');
+        return close < 0 ? address.mid(1) : address.mid(1, close - 1);
+    }
+    if (address.count(u':') == 1)
+        return address.left(address.indexOf(u':'));
+    return address;
+}
+
+}  // namespace
+
 bool LocalLanAddress::addressIsLoopbackHost(const QString& address)
 {
-    const QString host = address.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
-    return host.isEmpty() || host == QStringLiteral("localhost") || host == QStringLiteral("127.0.0.1");
+    const QString host = hostOf(address.trimmed()).trimmed().toLower();
+    if (host.isEmpty() || host == QStringLiteral("localhost"))
+        return true;
+    const QHostAddress parsed(host);
+    if (parsed.isNull())
+        return false;
+    // Tolerant: ::1 and 127.0.0.1 in its IPv4-mapped form are the same address.
+    return parsed.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion);
 }

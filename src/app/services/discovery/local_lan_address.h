@@ -4,7 +4,9 @@
 
 // Telling this computer's own addresses from the LAN's.
 namespace LocalLanAddress {
-// True when the part before the first ":" (trimmed, lower-cased) is empty
-// (as for "::1"), "localhost" or "127.0.0.1": no other device is reached there.
+// True when the host of `address` ("host", "host:port", "[ipv6]:port" or a
+// bare IPv6 literal; trimmed, any letter case) is empty, "localhost",
+// 127.0.0.1 (also IPv4-mapped) or ::1: no other device is reached there. Any other address,
+// an IPv4-mapped LAN address included, is not loopback.
 [[nodiscard]] bool addressIsLoopbackHost(const QString& address);
 }  // namespace LocalLanAddress

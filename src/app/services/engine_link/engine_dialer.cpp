@@ -1,6 +1,5 @@
 #include "services/engine_link/engine_dialer.h"
 
-#include "models/mix/mix_limit_read_warnings.h"
 #include "platform/clock.h"
 #include "platform/debug_console.h"
 #include "services/discovery/host_identity.h"
@@ -13,7 +12,7 @@
 #include "services/engine_link/link_state.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/guarded_call.h"
+#include "utils/logged_failure.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -58,19 +57,19 @@ void EngineDialer::attempt()
     auto* const channel = new EngineChannel(this);
     _state.setChannel(channel);
     QObject::connect(channel, &EngineChannel::ready, this,
-                     guarded(kTag, QStringLiteral("the hand-shake"), [this, channel, startedMs] { onChannelReady(channel, startedMs); }));
+                     loggingFailure(kTag, QStringLiteral("the hand-shake"), [this, channel, startedMs] { onChannelReady(channel, startedMs); }));
     QObject::connect(channel, &EngineChannel::readyFailed, this,
-                     guarded(kTag, QStringLiteral("a failed hand-shake"),
+                     loggingFailure(kTag, QStringLiteral("a failed hand-shake"),
                              [this, channel](const QString& error) { onChannelReadyFailed(channel, error); }));
     QObject::connect(channel, &EngineChannel::textReceived, &_inbound,
-                     guarded(kTag, QStringLiteral("an inbound frame"), [this](const QString& text) { _inbound.receiveTextFrame(text); }));
+                     loggingFailure(kTag, QStringLiteral("an inbound frame"), [this](const QString& text) { _inbound.receiveTextFrame(text); }));
     QObject::connect(channel, &EngineChannel::binaryReceived, &_inbound,
-                     guarded(kTag, QStringLiteral("an inbound frame"), [this](const QByteArray& data) { _inbound.receiveBinaryFrame(data); }));
+                     loggingFailure(kTag, QStringLiteral("an inbound frame"), [this](const QByteArray& data) { _inbound.receiveBinaryFrame(data); }));
     QObject::connect(channel, &EngineChannel::streamError, this,
-                     guarded(kTag, QStringLiteral("a stream error"), [this](const QString& error) { emit streamFailed(error); }));
+                     loggingFailure(kTag, QStringLiteral("a stream error"), [this](const QString& error) { emit streamFailed(error); }));
     QObject::connect(channel, &EngineChannel::streamDone, this,
-                     guarded(kTag, QStringLiteral("the end of the stream"), [this] { emit streamEnded(); }));
-    _handshakeTimer.start(kHandshakeTimeoutMs, guarded(kTag, QStringLiteral("the hand-shake time-out"),
+                     loggingFailure(kTag, QStringLiteral("the end of the stream"), [this] { emit streamEnded(); }));
+    _handshakeTimer.start(kHandshakeTimeoutMs, loggingFailure(kTag, QStringLiteral("the hand-shake time-out"),
                                                        [this, channel, startedMs] { onHandshakeTimeout(channel, startedMs); }));
     channel->open(target);
 }
@@ -114,8 +113,6 @@ void EngineDialer::onHandshakeTimeout(EngineChannel* channel, qint64 startedMs)
 void EngineDialer::onHandshakeComplete()
 {
     ++_handshakeGeneration;
-    // Each connection reports an unreadable mix-limit block once per distinct problem.
-    MixLimitReadWarnings::shared().reset();
     _state.hold().end();
     _inbound.markInbound();
     _state.writeStatus(LinkStatus::connected);

@@ -5,7 +5,7 @@
 #include "services/engine_link/engine_requests.h"
 #include "services/engine_link/link_state.h"
 #include "utils/app_log.h"
-#include "utils/guarded_call.h"
+#include "utils/logged_failure.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ EngineHeartbeat::EngineHeartbeat(LinkState& state, EngineRequests& requests, Eng
 
 void EngineHeartbeat::start()
 {
-    _timer.startRepeating(kIntervalMs, guarded(kTag, QStringLiteral("heartbeat"), [this] { beat(); }));
+    _timer.startRepeating(kIntervalMs, loggingFailure(kTag, QStringLiteral("heartbeat"), [this] { beat(); }));
 }
 
 void EngineHeartbeat::stop()

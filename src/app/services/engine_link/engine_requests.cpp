@@ -10,7 +10,7 @@
 #include "services/engine_link/web_socket_disconnected_exception.h"
 #include "services/engine_link/web_socket_not_connected_exception.h"
 #include "utils/app_log.h"
-#include "utils/guarded_call.h"
+#include "utils/logged_failure.h"
 
 #include <QPointer>
 
@@ -193,7 +193,7 @@ QCoro::Task<EngineFrame> EngineRequests::dispatchOnce(OrderedJson frame, QString
     }
 
     const QString action = actionText(frame);
-    const Clock::TimerId timer = _clock.schedule(timeoutMs * 1000, guarded(kTag, QStringLiteral("request time-out"), [self, id, completer, action, timeoutMs] {
+    const Clock::TimerId timer = _clock.schedule(timeoutMs * 1000, loggingFailure(kTag, QStringLiteral("request time-out"), [self, id, completer, action, timeoutMs] {
         if (completer->isSettled())
             return;
         if (self)

@@ -10,7 +10,7 @@
 #include "services/engine_link/link_state.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/guarded_call.h"
+#include "utils/logged_failure.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -157,7 +157,7 @@ QCoro::Task<LanRediscovery::LanAnswer> LanRediscovery::askLan(QString installId)
 {
     QPointer<LanRediscovery> self(this);
     auto answer = std::make_shared<SettleOnce<LanAnswer>>();
-    const Clock::TimerId limit = _clock.schedule(kRediscoveryLimitMs * 1000, guarded(kJoinTag, QStringLiteral("the LAN re-browse limit"), [answer] {
+    const Clock::TimerId limit = _clock.schedule(kRediscoveryLimitMs * 1000, loggingFailure(kJoinTag, QStringLiteral("the LAN re-browse limit"), [answer] {
         answer->settle(LanAnswer{LanAnswer::Kind::TimedOut, std::nullopt,
                                  QStringLiteral("no answer within ") + QString::number(kRediscoveryLimitMs) + QStringLiteral(" ms")});
     }));

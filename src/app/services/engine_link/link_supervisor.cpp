@@ -13,7 +13,7 @@
 #include "services/engine_link/link_frames.h"
 #include "services/engine_link/link_state.h"
 #include "utils/app_log.h"
-#include "utils/guarded_call.h"
+#include "utils/logged_failure.h"
 #include "utils/text_form.h"
 
 #include <algorithm>
@@ -65,7 +65,7 @@ void LinkSupervisor::connectTo(const QString& host, int port)
     emit connecting(address);
     attachLifecycleObserver();
     if (!_livenessTimer.isActive())
-        _livenessTimer.startRepeating(kLivenessSweepMs, guarded(kTag, QStringLiteral("the liveness sweep"), [this] { sweepLiveness(); }));
+        _livenessTimer.startRepeating(kLivenessSweepMs, loggingFailure(kTag, QStringLiteral("the liveness sweep"), [this] { sweepLiveness(); }));
     dial();
 }
 
@@ -131,7 +131,7 @@ void LinkSupervisor::recoverFromDrop()
 void LinkSupervisor::scheduleReconnect()
 {
     const qint64 delayMs = _reconnectDelayMs;
-    _reconnectTimer.start(delayMs, guarded(kTag, QStringLiteral("a reconnect"), [this] { dial(); }));
+    _reconnectTimer.start(delayMs, loggingFailure(kTag, QStringLiteral("a reconnect"), [this] { dial(); }));
     _connectRetry.publish(ConnectRetryStatus{_connectRetry.value().attempts + 1, std::chrono::milliseconds(delayMs)});
     _reconnectDelayMs = std::clamp<qint64>(delayMs * 2, 0, kMaxReconnectDelayMs);
 }
@@ -236,7 +236,7 @@ void LinkSupervisor::detachLifecycleObserver()
 void LinkSupervisor::didChangeAppLifecycleState(AppLifecycleState state)
 {
     if (state == AppLifecycleState::resumed)
-        runGuarded(kTag, QStringLiteral("the resume check"), [this] { onAppResumed(); });
+        runLoggingFailure(kTag, QStringLiteral("the resume check"), [this] { onAppResumed(); });
 }
 
 void LinkSupervisor::onAppResumed()
@@ -256,7 +256,7 @@ void LinkSupervisor::onAppResumed()
     // a beat that draws no answer within the probe's time gives it away.
     const std::optional<qint64> mark = _inbound.lastInboundMs();
     _heartbeat.beat();
-    _resumeProbeTimer.start(kResumeProbeMs, guarded(kTag, QStringLiteral("the resume probe"), [this, mark] {
+    _resumeProbeTimer.start(kResumeProbeMs, loggingFailure(kTag, QStringLiteral("the resume probe"), [this, mark] {
         const std::optional<qint64> lastInbound = _inbound.lastInboundMs();
         if (!_state.channel() || _state.intentionalClose() || !lastInbound || lastInbound != mark)
             return;

@@ -2,7 +2,7 @@
 
 #include "services/engine_link/web_socket_service.h"
 #include "state/mix_store.h"
-#include "utils/guarded_call.h"
+#include "utils/logged_failure.h"
 
 CapabilityReprobe::CapabilityReprobe(WebSocketService& link, MixStore& store, QObject* parent)
     : QObject(parent)
@@ -34,7 +34,7 @@ void CapabilityReprobe::start()
     _timer.stop();
     if (onboardingKnown())
         return;
-    _timer.startRepeating(kIntervalMs, guarded(QStringLiteral("ws"), QStringLiteral("the capability re-probe"), [this] { tick(); }));
+    _timer.startRepeating(kIntervalMs, loggingFailure(QStringLiteral("ws"), QStringLiteral("the capability re-probe"), [this] { tick(); }));
 }
 
 void CapabilityReprobe::tick()

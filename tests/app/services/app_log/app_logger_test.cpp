@@ -36,7 +36,11 @@ public:
 
 class AppLoggerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(root.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        logger.setHostIdentity(hostIdentity);
+    }
 
     [[nodiscard]] std::vector<nlohmann::ordered_json> rowsOf(const std::shared_ptr<AppLogSink>& sink)
     {
@@ -52,9 +56,9 @@ protected:
 
     QTemporaryDir root;
     VirtualClock clock;
-    HostIdentity hostIdentity{clock};
+    std::shared_ptr<HostIdentity> hostIdentity = std::make_shared<HostIdentity>(clock);
     InstallIdentity installIdentity;
-    AppLogger logger{root.filePath(QStringLiteral("app_log")), clock, hostIdentity, installIdentity};
+    AppLogger logger{root.filePath(QStringLiteral("app_log")), clock, installIdentity};
     FakeAccountStore store;
 };
 
@@ -80,14 +84,17 @@ TEST_F(AppLoggerTest, EveryRecordCarriesTheHostIdOfItsMoment)
     TestSupport::run(logger.initialize(QStringLiteral("real"), kInstallId));
     logger.write(AppLogLevel::info, QStringLiteral("ws"), QStringLiteral("before"), std::nullopt);
     const QString engineId = QStringLiteral("b2222222-2222-4222-8222-222222222222");
-    hostIdentity.learn(QStringLiteral("127.0.0.1:6789"), engineId);
-    hostIdentity.pointAt(QStringLiteral("127.0.0.1:6789"));
+    hostIdentity->learn(QStringLiteral("127.0.0.1:6789"), engineId);
+    hostIdentity->pointAt(QStringLiteral("127.0.0.1:6789"));
     logger.write(AppLogLevel::info, QStringLiteral("ws"), QStringLiteral("after"), std::nullopt);
+    hostIdentity.reset();  // the identities went with start-up; the log goes on
+    logger.write(AppLogLevel::info, QStringLiteral("ws"), QStringLiteral("gone"), std::nullopt);
 
     const auto rows = rowsOf(logger.sink());
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[1]["host_id"], kSentinel.toStdString());
     EXPECT_EQ(rows[2]["host_id"], engineId.toStdString());
+    EXPECT_EQ(rows[3]["host_id"], kSentinel.toStdString());
 }
 
 TEST_F(AppLoggerTest, ASignInRotatesToANewFileThatContinuesTheOldOne)

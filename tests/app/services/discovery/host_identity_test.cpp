@@ -3,8 +3,14 @@
 #include "platform/virtual_clock.h"
 #include "support/debug_console_capture.h"
 #include "support/memory_preference_store.h"
+#include "support/task_runner.h"
+#include "utils/settle_once.h"
+
+#include <QMap>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -18,10 +24,50 @@ QString address(int n)
     return QStringLiteral("10.0.0.%1:6789").arg(n);
 }
 
+// What became of the writes of a `GatedPreferenceStore`, kept apart from the store.
+struct GatedWrites {
+    SettleOnce<bool> gate;  // the writes land once it settles
+    int landed = 0;
+    int cameBackToADestroyedStore = 0;
+};
+
+// A store whose writes finish only when the test opens the gate, the way a
+// file write finishes on a later turn of the event loop.
+class GatedPreferenceStore final : public PreferenceStore {
+public:
+    explicit GatedPreferenceStore(std::shared_ptr<GatedWrites> writes) : _writes(std::move(writes)) {}
+    ~GatedPreferenceStore() override { *_alive = false; }
+
+    [[nodiscard]] bool contains(const QString& key) const override { return _values.contains(key); }
+    [[nodiscard]] std::optional<PreferenceValue> value(const QString& key) const override
+    {
+        return _values.contains(key) ? std::optional(_values.value(key)) : std::nullopt;
+    }
+
+    QCoro::Task<PreferenceWriteResult> write(QString key, std::optional<PreferenceValue> value) override
+    {
+        const std::shared_ptr<bool> alive = _alive;
+        const std::shared_ptr<GatedWrites> writes = _writes;
+        co_await writes->gate.wait();
+        if (!*alive) {
+            ++writes->cameBackToADestroyedStore;
+            co_return PreferenceWriteResult::failure(QStringLiteral("the store is gone"));
+        }
+        _values.insert(key, *value);
+        ++writes->landed;
+        co_return PreferenceWriteResult::success();
+    }
+
+private:
+    std::shared_ptr<GatedWrites> _writes;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    QMap<QString, PreferenceValue> _values;
+};
+
 class HostIdentityTest : public ::testing::Test {
 protected:
     VirtualClock clock;
-    MemoryPreferenceStore preferences;
+    std::shared_ptr<MemoryPreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
     HostIdentity identity{clock};
 };
 
@@ -118,7 +164,7 @@ TEST_F(HostIdentityTest, RemembersAcrossLaunchesInLearningOrder)
     clock.advanceUs(123'456);
     identity.learn(kAddress, kIdA);
 
-    const QString stored = *preferences.getString(QStringLiteral("quorbel_host_install_ids"));
+    const QString stored = *preferences->getString(QStringLiteral("quorbel_host_install_ids"));
     EXPECT_TRUE(stored.startsWith(QStringLiteral("{\"[fe80::1]:6789\":{\"id\":\"%1\",\"at\":\"").arg(kIdB)))
         << stored.toStdString();
     EXPECT_TRUE(stored.endsWith(QStringLiteral("T22:13:20.123456Z\"}}"))) << stored.toStdString();
@@ -133,9 +179,30 @@ TEST_F(HostIdentityTest, RemembersAcrossLaunchesInLearningOrder)
     EXPECT_EQ(nextLaunch.lastLearnedIdFor(QStringLiteral("[fe80::1]:6789")), std::nullopt);
 }
 
+TEST_F(HostIdentityTest, AWriteInFlightLandsAfterStartUpLetsGoOfTheStore)
+{
+    const auto writes = std::make_shared<GatedWrites>();
+    auto store = std::make_shared<GatedPreferenceStore>(writes);
+    const std::weak_ptr<GatedPreferenceStore> kept = store;
+    identity.load(store);
+    identity.learn(kAddress, kIdA);  // its write is still on the way
+    store.reset();                   // start-up lets go of the store first
+
+    writes->gate.settle(true);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return writes->landed + writes->cameBackToADestroyedStore == 1; }));
+    EXPECT_EQ(writes->cameBackToADestroyedStore, 0);
+    EXPECT_EQ(writes->landed, 1);
+
+    // Later learning still reaches the store the identity keeps.
+    identity.learn(address(1), kIdB);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return writes->landed == 2; }));
+    ASSERT_FALSE(kept.expired());
+    EXPECT_TRUE(kept.lock()->getString(HostIdentity::kPreferenceKey)->contains(address(1)));
+}
+
 TEST_F(HostIdentityTest, AdoptsOlderAndDamagedStoredFormsEntryByEntry)
 {
-    preferences.seed(QStringLiteral("quorbel_host_install_ids"),
+    preferences->seed(QStringLiteral("quorbel_host_install_ids"),
                      QStringLiteral(R"({"WS://Host:1":{"id":"%1","at":"2000-01-01T00:00:00.000Z"},)"
                                     R"("host:1":"%2",)"
                                     R"("plain:2":{"id":"%1","at":"yesterday"},)"
@@ -156,8 +223,8 @@ TEST_F(HostIdentityTest, AdoptsOlderAndDamagedStoredFormsEntryByEntry)
     EXPECT_TRUE(console.contains(QStringLiteral("HostIdentity: skipping a remembered host under a malformed address key ()")));
 
     HostIdentity damaged(clock);
-    MemoryPreferenceStore notJson;
-    notJson.seed(QStringLiteral("quorbel_host_install_ids"), QStringLiteral("[1,2]"));
+    const auto notJson = std::make_shared<MemoryPreferenceStore>();
+    notJson->seed(QStringLiteral("quorbel_host_install_ids"), QStringLiteral("[1,2]"));
     damaged.load(notJson);
     EXPECT_TRUE(damaged.learnedAddresses().isEmpty());
     EXPECT_TRUE(console.contains(QStringLiteral("HostIdentity: the remembered host ids are a array, not a map — discarding them")));

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "state/engine_request.h"
+
+#include <chrono>
+
+// The whole-mix overview is large: it comes in chunks and may take long.
+inline constexpr std::chrono::milliseconds kMixOverviewTimeout{120'000};
+
+// Asks `request` for get_mix_overview, as a chunked reply.
+[[nodiscard]] QCoro::Task<EngineFrame> sendGetMixOverview(EngineRequest request);
