@@ -116,7 +116,11 @@ void EngineDialer::onHandshakeComplete()
     _state.hold().end();
     _inbound.markInbound();
     _state.writeStatus(LinkStatus::connected);
+    const qint64 generation = _state.socketGeneration();
     emit connected();
+    // A listener may have closed the link meanwhile: this socket is done.
+    if (_state.socketGeneration() != generation)
+        return;
 
     if (_state.guestMode()) {
         // A guest sends no cold-open burst and asks for no build or update check.
