@@ -1,6 +1,7 @@
 #include "main/app_entry_point.h"
 
 #include "main/app_startup.h"
+#include "widgets/theme/app_theme.h"
 
 #include <QMainWindow>
 
@@ -8,6 +9,7 @@ extern "C" Q_DECL_EXPORT int quorbel_app_attach(const QuorbelHostContext* contex
 {
     if (!context || context->abiVersion != kQuorbelHostAbiVersion || !context->window)
         return 1;
+    AppTheme::apply();
     // The start-up belongs to the window and ends with it.
     auto* startup = new AppStartup(context->window, context->messenger, context->window);
     startup->start();
