@@ -19,6 +19,16 @@ void MixStore::setWsServerAddress(const QString& address)
     notifyChanged();
 }
 
+void MixStore::setConnectionClass(ConnectionClass value)
+{
+    setAndNotify(_connectionClass, value);
+}
+
+void MixStore::setIsLoopback(bool value)
+{
+    setAndNotify(_isLoopback, std::optional<bool>(value));
+}
+
 void MixStore::setNeedsLibraryOnboarding(bool value)
 {
     setAndNotify(_needsLibraryOnboarding, std::optional<bool>(value));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/engine/connection_class.h"
 #include "state/change_notifier.h"
 
 #include <QString>
@@ -32,6 +33,14 @@ public:
     [[nodiscard]] const QString& wsServerAddress() const { return _wsServerAddress; }
     void setWsServerAddress(const QString& address);
 
+    // This device's role on the connection; host unless it registered as a guest.
+    [[nodiscard]] ConnectionClass connectionClass() const { return _connectionClass; }
+    void setConnectionClass(ConnectionClass value);
+
+    // Whether the engine reports that this device reaches it over loopback; none until it said.
+    [[nodiscard]] std::optional<bool> isLoopback() const { return _isLoopback; }
+    void setIsLoopback(bool value);
+
     // None until the engine's capability reply said whether the library needs onboarding.
     [[nodiscard]] std::optional<bool> needsLibraryOnboarding() const { return _needsLibraryOnboarding; }
     void setNeedsLibraryOnboarding(bool value);
@@ -55,6 +64,8 @@ public:
 private:
     QString _wsStatus = kStatusDisconnected;
     QString _wsServerAddress;
+    ConnectionClass _connectionClass = ConnectionClass::host;
+    std::optional<bool> _isLoopback;
     std::optional<bool> _needsLibraryOnboarding;
     bool _audioStreamDead = false;
     bool _audioOutputDegraded = false;
