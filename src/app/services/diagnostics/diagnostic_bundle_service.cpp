@@ -77,7 +77,7 @@ QCoro::Task<DiagnosticBundleResult> DiagnosticBundleService::build(QList<LogSour
     request.generatedAt = UtcTimestamp::format(now * 1000);
 
     AssemblyOutcome outcome;
-    if (settings.runInBackground) {
+    if (settings.runInIsolate) {
         QFuture<AssemblyOutcome> assembly = QtConcurrent::run([request] { return assembleCatching(request); });
         outcome = co_await assembly;
     } else {

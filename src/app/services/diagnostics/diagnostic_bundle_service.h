@@ -32,7 +32,7 @@ public:
         DirectoryFactory appSupportDirectoryFactory;
         DirectoryFactory outputDirectoryFactory;
         Now now;
-        bool runInBackground = true;
+        bool runInIsolate = true;
     };
 
     DiagnosticBundleService();

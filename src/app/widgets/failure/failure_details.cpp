@@ -40,11 +40,10 @@ FailureDetails::FailureDetails(const QString& details, bool initiallyExpanded, C
 
     _toggle->setObjectName(kToggleKey);
     _toggle->setAccessibleName(QStringLiteral("Details"));
-    _toggle->setCheckable(true);  // tells assistive technology whether it is expanded
     ThemeRoles::makeTextButton(_toggle, Palette::kSecondaryText);
     _toggle->setLayoutDirection(Qt::RightToLeft);  // the chevron after the label
     connect(_toggle, &QPushButton::clicked, this, &FailureDetails::toggle);
-    column->addWidget(_toggle, 0, Qt::AlignLeft);
+    column->addWidget(_toggle, 0, Qt::AlignLeft | Qt::AlignAbsolute);
 
     _body->setObjectName(kBodyKey);
     _body->setTextFormat(Qt::PlainText);
@@ -98,14 +97,15 @@ void FailureDetails::refresh()
     if (blank)
         return;
 
-    _toggle->setChecked(_expanded);
+    // What assistive technology reads for the toggle's state.
+    _toggle->setAccessibleDescription(_expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
     _toggle->setIcon(themeIcon(_expanded ? ThemeIcon::chevronUp : ThemeIcon::chevronDown, rgba(Palette::kSecondaryText)));
     _body->setText(_details);
     _body->setVisible(_expanded);
     _copy->setVisible(_expanded);
     switch (_copyResult) {
     case CopyResult::notYetCopied:
-        _copy->setIcon(themeIcon(ThemeIcon::copy, rgba(Palette::kAccent)));
+        _copy->setIcon(themeIcon(ThemeIcon::copy, ThemeRoles::accentOnDark()));
         _copy->setText(QStringLiteral("Copy details"));
         break;
     case CopyResult::copied:

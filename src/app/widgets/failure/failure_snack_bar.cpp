@@ -15,7 +15,7 @@ void showFailureSnackBar(OverlayHost& messenger, const QString& details, const Q
     snackBar.message = message;
     snackBar.key = options.key;
     snackBar.background = Palette::kFailureSnackBar;
-    snackBar.durationMs = options.durationMs;
+    snackBar.durationMs = options.duration.count();
     if (!details.trimmed().isEmpty()) {
         snackBar.action = OverlayAction{
             QStringLiteral("Details"), QStringLiteral("failure_snackbar_details"), ThemeColors::kPrimaryText,

@@ -2,12 +2,14 @@
 
 #include <QString>
 
+#include <chrono>
+
 class Clipboard;
 class OverlayHost;
 
 // How long a failure snack bar stays, and its key.
 struct FailureSnackBarOptions {
-    qint64 durationMs = 6000;
+    std::chrono::milliseconds duration{6000};
     QString key;
 };
 

@@ -1,11 +1,11 @@
 #include "widgets/overlay/overlay_dialog.h"
 
+#include "widgets/theme/rounded_surface.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -67,8 +67,8 @@ void OverlayDialog::setContent(QWidget* content)
     if (_content)
         _content->deleteLater();
     _content = content;
-    content->setAutoFillBackground(false);
     _scroll->setWidget(content);
+    content->setAutoFillBackground(false);  // the dialog's own surface shows through
 }
 
 QPushButton* OverlayDialog::addAction(const QString& label, const QString& key, std::function<void()> onPressed)
@@ -147,9 +147,5 @@ bool OverlayDialog::focusNextPrevChild(bool next)
 
 void OverlayDialog::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(_background));
-    painter.drawRoundedRect(rect(), kCornerRadius, kCornerRadius);
+    paintRoundedSurface(this, _background, kCornerRadius);
 }

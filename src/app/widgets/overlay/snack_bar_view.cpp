@@ -1,11 +1,11 @@
 #include "widgets/overlay/snack_bar_view.h"
 
 #include "widgets/overlay/overlay_text.h"
+#include "widgets/theme/rounded_surface.h"
 #include "widgets/theme/theme_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -33,9 +33,5 @@ SnackBarView::SnackBarView(const SnackBar& snackBar, QWidget* parent)
 
 void SnackBarView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(_background));
-    painter.drawRoundedRect(rect(), kCornerRadius, kCornerRadius);
+    paintRoundedSurface(this, _background, kCornerRadius);
 }

@@ -5,6 +5,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "services/support/reply_failure_of.h"
 #include "services/support/support_services.h"
+#include "utils/attempt.h"
 #include "widgets/failure/failure_snack_bar.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/shown_in_layout.h"
@@ -121,27 +122,20 @@ void FeedbackRow::press()
 QCoro::Task<> FeedbackRow::submit(QString note, std::optional<QString> reference)
 {
     QPointer<FeedbackRow> self(this);
-    setBusy(true);
-    QPointer<OverlayHost> messenger = OverlayHost::of(this);
+    const QPointer<OverlayHost> messenger = beginWork();
     SupportServices* support = &services();
-    std::optional<EngineFrame> reply;
-    QString error;
-    try {
-        reply.emplace(co_await support->requests().submitFeedback(note, reference));
-    } catch (const std::exception& failure) {
-        error = QString::fromUtf8(failure.what());
-    }
+    const Attempt<EngineFrame> submitted = co_await attempt(support->requests().submitFeedback(note, reference));
     if (!self)
         co_return;
-    setBusy(false);
+    const std::optional<EngineFrame>& reply = submitted.value;
     const bool sent = reply && reply->text("status") == QStringLiteral("ok");
     if (sent)
         _text->clear();
-    if (!messenger)
+    if (!endWork(messenger))
         co_return;
-    const FailureSnackBarOptions failed{6000, kFailedKey};
+    const FailureSnackBarOptions failed{.key = kFailedKey};
     if (!reply) {
-        showFailureSnackBar(*messenger, error, kCouldNotSend, failed, support->clipboard());
+        showFailureSnackBar(*messenger, submitted.error, kCouldNotSend, failed, support->clipboard());
     } else if (sent) {
         SnackBar thanks;
         thanks.message = QStringLiteral("Feedback sent. Thank you.");

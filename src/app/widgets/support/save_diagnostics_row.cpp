@@ -12,7 +12,6 @@ namespace {
 
 const QString kFailed = QStringLiteral("Couldn't save the diagnostics file. Try again.");
 constexpr qint64 kSavedDurationMs = 8000;
-constexpr qint64 kFailedDurationMs = 6000;
 
 }  // namespace
 
@@ -32,8 +31,7 @@ void SaveDiagnosticsRow::press()
 QCoro::Task<> SaveDiagnosticsRow::save()
 {
     QPointer<SaveDiagnosticsRow> self(this);
-    setBusy(true);
-    QPointer<OverlayHost> messenger = OverlayHost::of(this);
+    const QPointer<OverlayHost> messenger = beginWork();
     SupportServices* support = &services();
     std::optional<QString> path;
     QString details;
@@ -48,13 +46,10 @@ QCoro::Task<> SaveDiagnosticsRow::save()
     } catch (const std::exception& failure) {
         details = QString::fromUtf8(failure.what());
     }
-    if (!self)
-        co_return;
-    setBusy(false);
-    if (!messenger)
+    if (!self || !endWork(messenger))
         co_return;
     if (!path) {
-        showFailureSnackBar(*messenger, details, kFailed, {kFailedDurationMs, kFailedKey}, support->clipboard());
+        showFailureSnackBar(*messenger, details, kFailed, {.key = kFailedKey}, support->clipboard());
         co_return;
     }
     SnackBar saved;

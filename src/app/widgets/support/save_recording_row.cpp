@@ -4,6 +4,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "services/support/reply_failure_of.h"
 #include "services/support/support_services.h"
+#include "utils/attempt.h"
 #include "widgets/failure/failure_snack_bar.h"
 #include "widgets/overlay/overlay_host.h"
 
@@ -30,30 +31,21 @@ void SaveRecordingRow::press()
 QCoro::Task<> SaveRecordingRow::save()
 {
     QPointer<SaveRecordingRow> self(this);
-    setBusy(true);
-    QPointer<OverlayHost> messenger = OverlayHost::of(this);
+    const QPointer<OverlayHost> messenger = beginWork();
     SupportServices* support = &services();
-    std::optional<EngineFrame> reply;
-    QString error;
-    try {
-        reply.emplace(co_await support->requests().requestSaveRecording());
-    } catch (const std::exception& failure) {
-        error = QString::fromUtf8(failure.what());
-    }
-    if (!self)
+    const Attempt<EngineFrame> saved = co_await attempt(support->requests().requestSaveRecording());
+    if (!self || !endWork(messenger))
         co_return;
-    setBusy(false);
-    if (!messenger)
-        co_return;
-    const FailureSnackBarOptions failed{kSavedDurationMs, kFailedKey};
+    const std::optional<EngineFrame>& reply = saved.value;
+    const FailureSnackBarOptions failed{.key = kFailedKey};
     if (!reply) {
-        showFailureSnackBar(*messenger, error, kFailed, failed, support->clipboard());
+        showFailureSnackBar(*messenger, saved.error, kFailed, failed, support->clipboard());
     } else if (reply->text("status") == QStringLiteral("success")) {
         const std::optional<QString> path = reply->nonEmptyText("path");
-        SnackBar saved;
-        saved.message = path ? ProductCopy::settingsSessionRecordingSaved(*path) : QStringLiteral("Recording saved.");
-        saved.durationMs = kSavedDurationMs;
-        messenger->showSnackBar(std::move(saved));
+        SnackBar done;
+        done.message = path ? ProductCopy::settingsSessionRecordingSaved(*path) : QStringLiteral("Recording saved.");
+        done.durationMs = kSavedDurationMs;
+        messenger->showSnackBar(std::move(done));
     } else {
         showFailureSnackBar(*messenger, replyFailureOf(*reply).details(), kFailed, failed, support->clipboard());
     }

@@ -62,26 +62,25 @@ void SendDiagnosticsRow::press()
 QCoro::Task<> SendDiagnosticsRow::send()
 {
     QPointer<SendDiagnosticsRow> self(this);
-    setBusy(true);
-    QPointer<OverlayHost> messenger = OverlayHost::of(this);
+    const QPointer<OverlayHost> messenger = beginWork();
     SupportServices* support = &services();
     DiagnosticSendOptions options = support->sendOptions();
     const DiagnosticSendResult result = co_await buildAndSendDiagnostics(std::move(options));
     if (!self)
         co_return;
-    setBusy(false);
+    const bool canShow = endWork(messenger);
     if (result.ok()) {
         _lastReference = result.ref;
         showReference();
         if (_onReference)
             _onReference(*result.ref);
     }
-    if (!messenger)
+    if (!canShow)
         co_return;
     if (result.ok())
         messenger->showSnackBar(diagnosticRefSnackBar(*result.ref, support->clipboard()));
     else
-        showFailureSnackBar(*messenger, result.details, result.message, {6000, kFailedKey}, support->clipboard());
+        showFailureSnackBar(*messenger, result.details, result.message, {.key = kFailedKey}, support->clipboard());
 }
 
 void SendDiagnosticsRow::showReference()

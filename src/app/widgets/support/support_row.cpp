@@ -4,6 +4,7 @@
 #include "services/support/support_services.h"
 #include "state/mix_store.h"
 #include "utils/detached_task.h"
+#include "widgets/overlay/overlay_host.h"
 #include "widgets/shown_in_layout.h"
 #include "widgets/theme/theme_colors.h"
 #include "widgets/theme/theme_roles.h"
@@ -50,6 +51,18 @@ SupportRow::SupportRow(SupportServices& services, const Look& look, QWidget* par
 bool SupportRow::shouldShow() const
 {
     return _services.isHost();
+}
+
+QPointer<OverlayHost> SupportRow::beginWork()
+{
+    setBusy(true);
+    return OverlayHost::of(this);
+}
+
+bool SupportRow::endWork(const QPointer<OverlayHost>& messenger)
+{
+    setBusy(false);
+    return !messenger.isNull();
 }
 
 void SupportRow::setBusy(bool busy)

@@ -44,6 +44,10 @@ protected:
     // Updates the row's own controls; called at the end of every refresh.
     virtual void refreshContent() {}
 
+    // Marks the row busy for a press's work; answers the page's overlay host (may be null).
+    [[nodiscard]] QPointer<OverlayHost> beginWork();
+    // Clears busy once the work ended; answers whether there is a host to show the outcome on.
+    [[nodiscard]] bool endWork(const QPointer<OverlayHost>& messenger);
     void setBusy(bool busy);
     // Re-reads what decides the row's visibility and button.
     void refresh();

@@ -3,6 +3,7 @@
 #include "constants/lane_colors.h"
 #include "constants/palette.h"
 #include "widgets/theme/theme_colors.h"
+#include "widgets/theme/theme_roles.h"
 
 #include <QPalette>
 
@@ -39,7 +40,7 @@ QPalette darkPalette()
     palette.setColor(QPalette::Shadow, rgba(ThemeColors::kShadow));
     palette.setColor(QPalette::Highlight, rgba(Palette::kAccent));
     palette.setColor(QPalette::HighlightedText, text);
-    palette.setColor(QPalette::Link, glowBorderColor(rgba(Palette::kAccent)));
+    palette.setColor(QPalette::Link, ThemeRoles::accentOnDark());
     palette.setColor(QPalette::LinkVisited, rgba(Palette::kSectionLane));
 
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})

@@ -38,6 +38,14 @@ void cut(QPainter& painter, const QPainterPath& path)
     painter.restore();
 }
 
+QPainterPath polygon(std::initializer_list<QPointF> corners)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(corners)));
+    path.closeSubpath();
+    return path;
+}
+
 QPainterPath exclamationMark(qreal centreX, qreal top, qreal bottom)
 {
     QPainterPath mark;
@@ -94,40 +102,18 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         cloud.addEllipse(QRectF(13, 10, 9, 9));
         cloud.addRect(QRectF(6.5, 14, 12, 5));
         fill(painter, color, cloud.simplified());
-        QPainterPath arrow;
-        arrow.moveTo(12, 8.5);
-        arrow.lineTo(16, 12.5);
-        arrow.lineTo(13.2, 12.5);
-        arrow.lineTo(13.2, 17);
-        arrow.lineTo(10.8, 17);
-        arrow.lineTo(10.8, 12.5);
-        arrow.lineTo(8, 12.5);
-        arrow.closeSubpath();
-        cut(painter, arrow);
+        cut(painter, polygon({{12, 8.5}, {16, 12.5}, {13.2, 12.5}, {13.2, 17}, {10.8, 17}, {10.8, 12.5}, {8, 12.5}}));
         return;
     }
     case ThemeIcon::feedback: {
         QPainterPath bubble;
         bubble.addRoundedRect(QRectF(3, 3, 18, 14), 2.5, 2.5);
-        QPainterPath tail;
-        tail.moveTo(6, 16);
-        tail.lineTo(6, 21);
-        tail.lineTo(11, 16);
-        tail.closeSubpath();
-        fill(painter, color, bubble.united(tail));
+        fill(painter, color, bubble.united(polygon({{6, 16}, {6, 21}, {11, 16}})));
         cut(painter, exclamationMark(12, 6, 14.5));
         return;
     }
     case ThemeIcon::hourglass: {
-        QPainterPath glass;
-        glass.moveTo(6, 3);
-        glass.lineTo(18, 3);
-        glass.lineTo(12.8, 12);
-        glass.lineTo(18, 21);
-        glass.lineTo(6, 21);
-        glass.lineTo(11.2, 12);
-        glass.closeSubpath();
-        fill(painter, color, glass);
+        fill(painter, color, polygon({{6, 3}, {18, 3}, {12.8, 12}, {18, 21}, {6, 21}, {11.2, 12}}));
         return;
     }
     case ThemeIcon::recordDot: {

@@ -29,8 +29,13 @@ void makeTextButton(QAbstractButton* button, QRgb color)
 {
     if (auto* push = qobject_cast<QPushButton*>(button))
         push->setFlat(true);
-    setTextColor(button, color);
+    setTextColor(button, color == Palette::kAccent ? accentOnDark().rgba() : color);
     button->setCursor(Qt::PointingHandCursor);
+}
+
+QColor accentOnDark()
+{
+    return glowBorderColor(QColor::fromRgba(Palette::kAccent));
 }
 
 void makeCaption(QLabel* label)

@@ -3,6 +3,7 @@
 #include <QRgb>
 
 class QAbstractButton;
+class QColor;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -12,8 +13,11 @@ class QWidget;
 namespace ThemeRoles {
 // A button filled with the accent colour and white text.
 void makeFilledButton(QPushButton* button);
-// A flat button whose label is coloured text, as dialog and snack-bar actions.
+// A flat button whose label is coloured text, as dialog and snack-bar
+// actions. An accent label is lifted toward white to read on dark surfaces.
 void makeTextButton(QAbstractButton* button, QRgb color);
+// The accent as text and icons on the dark surfaces show it.
+[[nodiscard]] QColor accentOnDark();
 // Grey explanatory text at the caption size.
 void makeCaption(QLabel* label);
 // The heading of a section or dialog.

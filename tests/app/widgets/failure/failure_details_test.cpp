@@ -45,7 +45,7 @@ TEST_F(FailureDetailsTest, BlankDetailsShowOnlyTheSentence)
         EXPECT_EQ(find<QLabel>(&notice, QStringLiteral("save_failed_message"))->accessibleName(), QStringLiteral("Couldn't save."));
         EXPECT_TRUE(notice.details()->isHidden());  // out of the layout
 
-        showFailureSnackBar(*overlay, blank, QStringLiteral("Couldn't save."), {6000, QStringLiteral("save_failed")}, clipboard);
+        showFailureSnackBar(*overlay, blank, QStringLiteral("Couldn't save."), {.key = QStringLiteral("save_failed")}, clipboard);
         ASSERT_NE(find(&page, QStringLiteral("save_failed")), nullptr);
         EXPECT_EQ(find(&page, QStringLiteral("failure_snackbar_details")), nullptr);
         overlay->removeCurrentSnackBar();
@@ -59,7 +59,8 @@ TEST_F(FailureDetailsTest, TheNoticeStartsFoldedAndTheDialogExpanded)
     EXPECT_FALSE(notice.details()->isExpanded());
     EXPECT_TRUE(find(&notice, FailureDetails::kBodyKey)->isHidden());
     find<QPushButton>(&notice, FailureDetails::kToggleKey)->click();
-    EXPECT_TRUE(find<QPushButton>(&notice, FailureDetails::kToggleKey)->isChecked());
+    EXPECT_TRUE(notice.details()->isExpanded());
+    EXPECT_EQ(find<QPushButton>(&notice, FailureDetails::kToggleKey)->accessibleDescription(), QStringLiteral("expanded"));
     EXPECT_EQ(find<QLabel>(&notice, FailureDetails::kBodyKey)->text(), kDetails);
     EXPECT_EQ(find<QLabel>(&notice, FailureDetails::kBodyKey)->textFormat(), Qt::PlainText);
 
@@ -106,7 +107,7 @@ TEST_F(FailureDetailsTest, FailureSnackBarIsRedWaitsItsTurnAndLeavesAfterSixSeco
     earlier.key = QStringLiteral("earlier");
     earlier.durationMs = 4000;
     overlay->showSnackBar(earlier);
-    showFailureSnackBar(*overlay, kDetails, QStringLiteral("Couldn't save."), {6000, QStringLiteral("save_failed")}, clipboard);
+    showFailureSnackBar(*overlay, kDetails, QStringLiteral("Couldn't save."), {.key = QStringLiteral("save_failed")}, clipboard);
 
     EXPECT_EQ(overlay->currentSnackBar()->objectName(), QStringLiteral("earlier"));
     clock.advanceMs(4000);

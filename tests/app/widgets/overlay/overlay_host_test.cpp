@@ -97,7 +97,7 @@ TEST_F(OverlayHostTest, AnActionRunsDismissesAndStillTheSnackBarLeavesOnTime)
 TEST_F(OverlayHostTest, TakesInputOnlyWhereANoticeShowsAndNeverOverTheMenu)
 {
     EXPECT_EQ(hitAt(QPoint(400, 300)), page);
-    overlay()->showSnackBar(snack("notice", 4000));
+    overlay()->showSnackBar(snack("notice", 4000, [] {}));
     QWidget* bar = overlay()->currentSnackBar();
     ASSERT_NE(bar, nullptr);
     QTest::qWait(0);
@@ -108,6 +108,9 @@ TEST_F(OverlayHostTest, TakesInputOnlyWhereANoticeShowsAndNeverOverTheMenu)
     // The layer lies inside the central view, below the menu bar.
     EXPECT_GE(overlay()->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->geometry().bottom());
     EXPECT_EQ(overlay()->geometry(), root->rect());
+    // Its action is on the keyboard's way from the page.
+    QTest::keyClick(page, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), overlay()->findChild<QPushButton*>(QStringLiteral("notice_action")));
 }
 
 TEST_F(OverlayHostTest, ADialogTakesTheKeyboardAndGivesItBackWhenClosed)
