@@ -1,6 +1,7 @@
 #include "utils/stored_zip.h"
 
 #include "support/zip_reader.h"
+#include "utils/format_error.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,6 +34,14 @@ TEST(StoredZipTest, CommonToolsOpenStoredEntriesWithUtf8NamesInOrder)
         EXPECT_EQ(read[index].method, 0);
         EXPECT_EQ(read[index].flags, 0x0800);
     }
+}
+
+TEST(StoredZipTest, MoreEntriesThanTheFormatCountsAreRefusedNotWrapped)
+{
+    QList<ZipEntry> entries(65536, ZipEntry{QStringLiteral("e"), QByteArray()});
+    EXPECT_THROW((void)encodeStoredZip(entries), FormatError);
+    entries.removeLast();
+    EXPECT_EQ(ZipReader::read(encodeStoredZip(entries)).size(), 65535);
 }
 
 TEST(StoredZipTest, KnownChecksumOfTheStandardCrc)

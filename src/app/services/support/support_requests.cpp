@@ -1,5 +1,6 @@
 #include "services/support/support_requests.h"
 
+#include "models/engine/crash_report.h"
 #include "models/engine/engine_event.h"
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/web_socket_service.h"

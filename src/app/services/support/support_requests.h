@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/engine/crash_report.h"
-
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -12,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class CrashReport;
 class EngineEvent;
 class EngineFrame;
 class WebSocketService;
