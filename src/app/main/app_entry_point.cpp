@@ -2,6 +2,7 @@
 
 #include "main/app_startup.h"
 #include "utils/logged_failure.h"
+#include "widgets/theme/app_theme.h"
 
 #include <QMainWindow>
 
@@ -13,6 +14,7 @@ extern "C" Q_DECL_EXPORT int quorbel_app_attach(const QuorbelHostContext* contex
         return 1;
     // Nothing may be thrown across the library boundary into the host.
     try {
+        AppTheme::apply();
         // The start-up belongs to the window and ends with it.
         auto* startup = new AppStartup(context->window, context->messenger, context->window);
         startup->start();
