@@ -15,10 +15,10 @@ ShotSession::ShotSession(QString outputFolder, QString engineHost, int enginePor
     , _enginePort(enginePort)
     , _hostIdentity(Clock::system())
     , _link(Clock::system(), _hostIdentity)
+    , _mixFeed(_link, _mixStore)
     , _root(new AppRootView())
 {
     _output.mkpath(QStringLiteral("."));
-    _link.setMixStore(&_mixStore);
     _support = std::make_unique<SupportServices>(_link, _mixStore, Clipboard::system(), _directories, Clock::system());
     // As the host program lays its window out.
     _window.setWindowTitle(QStringLiteral("Quorbel"));

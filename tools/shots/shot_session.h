@@ -3,6 +3,7 @@
 #include "main/app_root_view.h"
 #include "services/discovery/host_identity.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/mix/mix_store_feed.h"
 #include "services/support/support_services.h"
 #include "shot_directories.h"
 #include "state/mix_store.h"
@@ -45,6 +46,7 @@ private:
     HostIdentity _hostIdentity;
     MixStore _mixStore;
     WebSocketService _link;
+    MixStoreFeed _mixFeed;
     std::unique_ptr<SupportServices> _support;
     QMainWindow _window;
     AppRootView* _root;
