@@ -56,6 +56,14 @@ void EngineLinkFixture::settle()
     TestSupport::waitUntil([] { return false; }, 100);
 }
 
+void EngineLinkFixture::push(const EngineSim::Frame& frame)
+{
+    const std::optional<qint64> before = service.lastInboundMs();
+    clock.advanceMs(1);
+    sim.send(sim.lastClient(), frame);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));
+}
+
 void EngineLinkFixture::answerHeartbeats()
 {
     sim.reply(QStringLiteral("get_playback_state"), {{"status", "success"}, {"playback", {{"current_downbeat", 1.0}}}});

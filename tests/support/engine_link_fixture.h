@@ -68,6 +68,9 @@ protected:
     [[nodiscard]] std::vector<std::string> receivedActionNames() const;
     // Lets the event loop run for a short real time, for checks that something did not happen.
     static void settle();
+    // Sends a frame from the engine and waits until the link has read it;
+    // the clock moves on by 1 ms first, so its arrival shows in the link.
+    void push(const EngineSim::Frame& frame);
     // The engine answers every heartbeat with a playback report.
     void answerHeartbeats();
     // Moves the clock on by `ms` (whole heartbeats) one beat at a time,

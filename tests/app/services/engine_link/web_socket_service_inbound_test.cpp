@@ -20,14 +20,6 @@ protected:
         ASSERT_TRUE(waitForReceived(5));
     }
 
-    // Sends a frame from the engine and waits until the client has read it.
-    void push(const Frame& frame)
-    {
-        const std::optional<qint64> before = service.lastInboundMs();
-        clock.advanceMs(1);
-        sim.send(sim.lastClient(), frame);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));
-    }
     void pushText(const QString& text)
     {
         const std::optional<qint64> before = service.lastInboundMs();

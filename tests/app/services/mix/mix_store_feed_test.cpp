@@ -14,15 +14,6 @@ protected:
         EngineLinkFixture::SetUp();
         connectToSim();
     }
-
-    // Sends a frame from the engine and waits until the link has read it.
-    void push(const Frame& frame)
-    {
-        const std::optional<qint64> before = service.lastInboundMs();
-        clock.advanceMs(1);
-        sim.send(sim.lastClient(), frame);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));
-    }
 };
 
 TEST_F(MixStoreFeedTest, CapabilityRepliesSetTheLibraryPreparationAndTheEngineFlags)
