@@ -4,6 +4,7 @@
 #include "main/app_root_view.h"
 #include "main/boot_install_identity.h"
 #include "main/publish_engine_link.h"
+#include "main/publish_root_gate.h"
 #include "platform/channel_names.h"
 #include "platform/clock.h"
 #include "platform/connectivity_watcher.h"
@@ -82,6 +83,7 @@ QCoro::Task<> AppStartup::run()
         return store ? store->userId() : std::nullopt;
     });
     startLogUpload(*preferences, accounts);
+    publishRootGate(_providers, Clock::system(), preferences);
 }
 
 void AppStartup::startLogUpload(PreferenceStore& preferences, AccountStore& accounts)
