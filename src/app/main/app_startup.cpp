@@ -1,6 +1,7 @@
 #include "main/app_startup.h"
 
 #include "constants/build_settings.h"
+#include "main/app_error_hooks.h"
 #include "main/app_root_view.h"
 #include "main/boot_install_identity.h"
 #include "main/publish_engine_link.h"
@@ -77,6 +78,7 @@ QCoro::Task<> AppStartup::run()
     boot.reportFailure(false);
 
     publishEngineLink(_providers, Clock::system(), *hostIdentity);
+    AppErrorHooks::registerAppErrorHandlers();
     AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
     // Bound before the account state loads, so a saved sign-in starts its own session file.
     AppLog::bindAccountSource(&accounts, [store = QPointer<AccountStore>(&accounts)] {
