@@ -40,10 +40,10 @@ TEST_F(UrlOpenerTest, OpensWebAndMailLinksOnly)
         {"https://example.com/privacy", true, nullptr},
         {"http://192.168.1.20:6789/healthz", true, nullptr},
         {"mailto:a@b.c", true, nullptr},
-        {"file:///etc/passwd", false, "[warning] [url] refusing to open a URL of scheme file: \"file:///etc/passwd\""},
-        {"quorbel-helper://run", false, "[warning] [url] refusing to open a URL of scheme quorbel-helper: \"quorbel-helper://run\""},
-        {"example.com/page", false, "[warning] [url] refusing to open a non-absolute URL: \"example.com/page\""},
-        {"https:/no-host", false, "[warning] [url] refusing to open a non-absolute URL: \"https:/no-host\""},
+        {"file:///etc/passwd", false, "[warn] [url] refusing to open a URL of scheme file: \"file:///etc/passwd\""},
+        {"quorbel-helper://run", false, "[warn] [url] refusing to open a URL of scheme quorbel-helper: \"quorbel-helper://run\""},
+        {"example.com/page", false, "[warn] [url] refusing to open a non-absolute URL: \"example.com/page\""},
+        {"https:/no-host", false, "[warn] [url] refusing to open a non-absolute URL: \"https:/no-host\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -66,7 +66,7 @@ TEST_F(UrlOpenerTest, AFailingLauncherIsLoggedAndAnswersFalse)
     throwing = true;
     EXPECT_FALSE(TestSupport::run(UrlOpener::open(QStringLiteral("https://example.com"))));
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral(
-                               "[warning] [url] launch failed for \"https://example.com\" no browser")});
+                               "[warn] [url] launch failed for \"https://example.com\" no browser")});
 }
 
 }  // namespace
