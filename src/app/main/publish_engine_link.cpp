@@ -5,6 +5,7 @@
 #include "services/boot_state/boot_state_hydrator.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/capability_reprobe.h"
+#include "services/mix/gesture_notice_feed.h"
 #include "services/mix/mix_status_poller.h"
 #include "services/mix/mix_store_feed.h"
 #include "services/update_nudge/update_nudge_refresher.h"
@@ -28,6 +29,7 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
 
     providers.publishOwned(std::make_unique<MixStoreFeed>(link, mix));
     providers.publishOwned(std::make_unique<CapabilityReprobe>(link, mix));
+    providers.publishOwned(std::make_unique<GestureNoticeFeed>(link, &mix, &mixStatus, &events));
     providers.publishOwned(std::make_unique<EngineEventLogBinder>(link, events, std::make_shared<EngineEventLogPersistence>()));
     MixStatusPoller& poller = providers.publishOwned(std::make_unique<MixStatusPoller>(link, mixStatus, &mix));
     providers.publishOwned(std::make_unique<BootStateHydrator>(link, &readiness, &poller));

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "services/engine_link/dropped_frame_snippet.h"
+#include "services/engine_link/gesture_ack_sink.h"
 #include "services/engine_link/link_state.h"
 #include "services/engine_link/outbound_framer.h"
 #include "services/engine_link/pending_request_table.h"
@@ -58,6 +59,8 @@ void EngineInbound::resetSocket()
 void EngineInbound::receiveTextFrame(const QString& text)
 {
     markInbound();
+    if (_gestureAcks)
+        _gestureAcks->drainReplayQueue();
     try {
         const Expected<EngineFrame, DecodeError> frame = _parser.parse(text);
         if (!frame)
@@ -71,6 +74,8 @@ void EngineInbound::receiveTextFrame(const QString& text)
 void EngineInbound::receiveBinaryFrame(const QByteArray&)
 {
     markInbound();
+    if (_gestureAcks)
+        _gestureAcks->drainReplayQueue();
     dropInboundFrame(QStringLiteral("a binary frame is not a JSON text frame"), QStringLiteral("QByteArray"));
 }
 
@@ -258,6 +263,8 @@ void EngineInbound::matchReply(const EngineFrame& frame)
         waiting->complete(frame);
         return;
     }
+    if (_gestureAcks && _gestureAcks->acknowledge(*id, frame))
+        return;
     if (frame.text("status") == QStringLiteral("superseded")) {
         AppLog::d(kTag, QStringLiteral("gesture superseded (request_id=") + *id + QStringLiteral(") — newer gesture won"));
         return;

@@ -12,6 +12,7 @@
 #include <optional>
 
 class Clock;
+class GestureAckSink;
 class LinkState;
 class PendingRequestTable;
 
@@ -34,6 +35,9 @@ public:
     void handleMessage(const EngineFrame& frame);
 
     [[nodiscard]] EngineSubscriptions& subscriptions() { return _subscriptions; }
+    // Whoever tracks gestures: it resends held gestures before each frame is
+    // read and takes the replies that name a gesture.
+    void setGestureAcks(GestureAckSink* acks) { _gestureAcks = acks; }
 
     // When the latest frame of this socket came in, on the monotonic clock;
     // none before the first.
@@ -71,6 +75,7 @@ private:
     PendingRequestTable& _pending;
     Clock& _clock;
     EngineSubscriptions _subscriptions;
+    GestureAckSink* _gestureAcks = nullptr;
     EngineFrameParser _parser;
     EngineReceiveMarks _marks;
     ChunkAssembler _chunks;

@@ -13,7 +13,10 @@ WebSocketService::WebSocketService(Clock& clock, HostIdentity& hostIdentity, QOb
     , _rediscovery(_state, hostIdentity, clock)
     , _dialer(_state, _requests, _inbound, _heartbeat, hostIdentity, clock)
     , _supervisor(_state, _dialer, _requests, _inbound, _heartbeat, _health, _rediscovery, hostIdentity, clock)
+    , _gestures(_state, _requests, _inbound.receiveMarks(), _heartbeat.wireLossCounters(), clock, [this] { _heartbeat.beat(); })
 {
+    _inbound.setGestureAcks(&_gestures);
+    QObject::connect(&_supervisor, &LinkSupervisor::socketReset, &_gestures, &GestureTracker::onSocketReset);
     QObject::connect(&_requests, &EngineRequests::requestAbandoned, &_inbound, &EngineInbound::forgetAssembly);
     QObject::connect(&_inbound, &EngineInbound::hostInstallIdSeen, &_rediscovery, &LanRediscovery::noteInstallId);
     QObject::connect(&_inbound, &EngineInbound::workerUnavailable, &_health, &EngineHealth::noteWorkerUnavailable);

@@ -6,6 +6,7 @@
 #include "services/engine_link/engine_heartbeat.h"
 #include "services/engine_link/engine_inbound.h"
 #include "services/engine_link/engine_requests.h"
+#include "services/engine_link/gesture_tracker.h"
 #include "services/engine_link/lan_rediscovery.h"
 #include "services/engine_link/link_state.h"
 #include "services/engine_link/link_supervisor.h"
@@ -83,6 +84,8 @@ public:
     void handleMessage(const EngineFrame& frame) { _inbound.handleMessage(frame); }
     // Handlers for pushed events and state-carrying reply shapes.
     [[nodiscard]] EngineSubscriptions& subscriptions() { return _inbound.subscriptions(); }
+    // The host's tracked gestures and their outcomes.
+    [[nodiscard]] GestureTracker& gestures() { return _gestures; }
 
     [[nodiscard]] Clock& clock() const { return _clock; }
     [[nodiscard]] LinkStatus status() const { return _state.status(); }
@@ -151,4 +154,5 @@ private:
     LanRediscovery _rediscovery;
     EngineDialer _dialer;
     LinkSupervisor _supervisor;
+    GestureTracker _gestures;
 };
