@@ -4,7 +4,11 @@
 #include "state/roll_viewport_store.h"
 #include "utils/json_document.h"
 #include "utils/json_writer.h"
+#include "constants/lane_layout.h"
+#include "platform/clock.h"
+#include "widgets/timeline/end_column.h"
 #include "widgets/timeline/roll_canvas.h"
+#include "widgets/timeline/roll_ruler_bar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,23 +50,44 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    constexpr double kPlayhead = 41.3;
+    constexpr double kPlayhead = 79.3;
     MixStore store;
     loadMix(store, kSections, kPlayhead);
     store.setActiveLaneOptimistic(QStringLiteral("section"));
     PublishedValue<double> playhead(kPlayhead);
     RollViewportStore viewport;
 
+    // The page: the ruler bar over the timeline in manual views, the end column at its right edge in follow mode.
+    QWidget page;
+    page.resize(kCanvasSize.width(), RollRulerBar::kHeight + kCanvasSize.height());
+    RollRulerBar ruler(store, viewport, playhead, nullptr, &page);
+    ruler.setGeometry(0, 0, kCanvasSize.width(), RollRulerBar::kHeight);
+    ruler.setInteractive(true, [](double) {}, [](const QString&) {});
+    RollCanvas canvas(store, viewport, playhead, nullptr, &page);
+    canvas.setGeometry(0, RollRulerBar::kHeight, kCanvasSize.width(), kCanvasSize.height());
+    EndColumn column(store, viewport, playhead, nullptr, Clock::system(), &canvas);
+    const int laneHeight = int(pianoRollLaneHeight(kCanvasSize.height()));
+    column.setGeometry(kCanvasSize.width() - laneHeight, 0, laneHeight, kCanvasSize.height());
+    column.setTimelineWidth(kCanvasSize.width());
+    column.setActions({[](qint64, qint64) {}, [](const OffscreenSectionTarget&) {}, [](const OffscreenSectionTarget&) {}});
+
     bool ok = true;
-    RollCanvas canvas(store, viewport, playhead);
-    canvas.resize(kCanvasSize);
+    const auto showFollowMode = [&](bool follow) {
+        ruler.setVisible(!follow);
+        column.setVisible(follow);
+    };
+    showFollowMode(true);
     ok &= save(canvas, folder, QStringLiteral("timeline_follow.png"));
 
-    viewport.setView(RollViewport(0.25, false, 20));
-    ok &= save(canvas, folder, QStringLiteral("timeline_zoomed_out.png"));
+    showFollowMode(false);
+    viewport.setView(RollViewport(0.25, false, 66));
+    ok &= save(page, folder, QStringLiteral("timeline_manual_zoomed_out.png"));
 
-    store.setSwitchPending(5);
-    viewport.setView(RollViewport(0.6, false, 52));
-    ok &= save(canvas, folder, QStringLiteral("timeline_switch_pending.png"));
+    store.setSwitchPending(7);
+    store.setVocalEditPending(QStringLiteral("section"), QStringLiteral("seg:ref-6-s"), VocalEditKind::advance);
+    store.setVocalEditPending(QStringLiteral("main"), QStringLiteral("seg:ref-6-m"), VocalEditKind::extend);
+    store.setVocalEditPending(QStringLiteral("section"), QStringLiteral("seg:ref-6-o"), VocalEditKind::dismiss);
+    viewport.setView(RollViewport(0.6, false, 79.5));
+    ok &= save(page, folder, QStringLiteral("timeline_manual_pending_edits.png"));
     return ok ? 0 : 1;
 }

@@ -107,3 +107,8 @@ void AlbumArtImages::finish(QNetworkReply* reply, const QString& url, const QStr
                                       : new ClipArt{ClipArt::State::Ready, std::move(image)});
     emit artChanged(clipId);
 }
+
+ClipArt artOf(AlbumArtImages* images, const QString& clipId)
+{
+    return images ? images->art(clipId) : ClipArt{};
+}

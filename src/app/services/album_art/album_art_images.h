@@ -49,3 +49,6 @@ private:
     QCache<QString, ClipArt> _cache;  // by address
     QHash<QString, QPointer<QNetworkReply>> _loading;
 };
+
+// The art of a song from `images`, or no art when there is no image source.
+[[nodiscard]] ClipArt artOf(AlbumArtImages* images, const QString& clipId);

@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-void AlbumArtService::configure(const QString& host)
+void AlbumArtService::configure(const QString& host, int port)
 {
     const QString trimmed = host.trimmed();
     if (trimmed.isEmpty()) {
@@ -12,7 +12,7 @@ void AlbumArtService::configure(const QString& host)
     // An IPv6 literal is written in brackets inside an address.
     const bool ipv6 = trimmed.contains(QLatin1Char(':')) && !trimmed.startsWith(QLatin1Char('['));
     const QString hostPart = ipv6 ? QLatin1Char('[') + trimmed + QLatin1Char(']') : trimmed;
-    _baseUrl = QStringLiteral("http://%1:%2").arg(hostPart).arg(kArtPort);
+    _baseUrl = QStringLiteral("http://%1:%2").arg(hostPart).arg(port);
 }
 
 QString AlbumArtService::imageUrl(const QString& clipId) const

@@ -8,7 +8,7 @@ public:
     static constexpr int kArtPort = 6790;
 
     // Points art addresses at `host` on the art port; an empty host turns art off.
-    void configure(const QString& host);
+    void configure(const QString& host, int port = kArtPort);
     [[nodiscard]] const QString& baseUrl() const { return _baseUrl; }
     // base + "/images/" + the percent-encoded clip id + ".png"; empty while art is off.
     [[nodiscard]] QString imageUrl(const QString& clipId) const;

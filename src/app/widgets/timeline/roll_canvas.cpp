@@ -138,11 +138,16 @@ RollFrame RollCanvas::frameAt(double playhead)
     return frame;
 }
 
+void RollCanvas::paintFrame(QPainter& painter, const QRectF& exposed)
+{
+    painter.fillRect(exposed, QColor::fromRgba(Palette::kBackground));
+    RollPainter::paint(painter, _list, frameAt(_framePlayhead), exposed);
+}
+
 void RollCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), QColor::fromRgba(Palette::kBackground));
-    RollPainter::paint(painter, _list, frameAt(_framePlayhead), event->rect());
+    paintFrame(painter, event->rect());
 }
 
 void RollCanvas::resizeEvent(QResizeEvent* event)

@@ -12,6 +12,7 @@
 
 class AlbumArtImages;
 class MixStore;
+class QPainter;
 class RollViewportStore;
 struct RollFrame;
 
@@ -31,6 +32,8 @@ public:
     ~RollCanvas() override;
 
     [[nodiscard]] const RollDisplayList& displayList() const { return _list; }
+    // Paints the current frame where `exposed` (widget pixels) needs it; what a paint event does.
+    void paintFrame(QPainter& painter, const QRectF& exposed);
     // Lane id → run key → half, for telling which of two overlapping runs a point means.
     [[nodiscard]] QHash<QString, QHash<QString, int>> laneHalves() const { return _builder.halves(); }
 
