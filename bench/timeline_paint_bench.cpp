@@ -2,7 +2,8 @@
 // 600 and of 6,000 sections: the canvas walks only the items in view after a
 // binary search, so both should cost the same and stay within 4 ms. Beside
 // it, what a frame does not do: building the display list (on a store or view
-// change) and the end column's per-frame search for what comes next.
+// change, and from scratch after new segments), and the end column's
+// per-frame search for what comes next.
 
 #include "demo_mix.h"
 #include "state/mix_store.h"
@@ -11,7 +12,9 @@
 #include "utils/json_document.h"
 #include "utils/json_writer.h"
 #include "widgets/timeline/end_column.h"
+#include "widgets/timeline/roll_build_inputs.h"
 #include "widgets/timeline/roll_canvas.h"
+#include "widgets/timeline/roll_display_list_builder.h"
 
 #include <QApplication>
 #include <QImage>
@@ -85,15 +88,32 @@ void BM_PaintFrameZoomedOut(benchmark::State& state)
     paintFrames(state, RollViewport(RollViewport::kMinZoom, false, 0));
 }
 
-void BM_BuildDisplayList(benchmark::State& state)
+void BM_RebuildOnViewChange(benchmark::State& state)
 {
     ensureApplication();
     Timeline timeline(int(state.range(0)), RollViewport::followView());
     for (auto _ : state) {
-        // Every store notification rebuilds; the runs are kept while the segments stay.
-        timeline.store.clearPauseRequested();
+        // The lanes' runs are kept while the segments list stays the same.
         timeline.viewport.setView(RollViewport::followView());
         benchmark::DoNotOptimize(timeline.canvas.displayList().originDownbeat);
+    }
+}
+
+void BM_BuildAfterNewSegments(benchmark::State& state)
+{
+    ensureApplication();
+    Timeline timeline(int(state.range(0)), RollViewport::followView());
+    RollBuildInputs inputs;
+    inputs.segments = timeline.store.segments();
+    inputs.activeLaneId = timeline.store.activeLaneId();
+    inputs.width = kFrame.width();
+    inputs.height = kFrame.height();
+    inputs.windowLeft = timeline.middle - 0.8;
+    inputs.windowRight = inputs.windowLeft + 8;
+    for (auto _ : state) {
+        // A fresh builder works out every lane's runs and halves, as after a content update.
+        RollDisplayListBuilder builder(&timeline.store, [](const QString&) { return false; });
+        benchmark::DoNotOptimize(builder.build(inputs).originDownbeat);
     }
 }
 
@@ -115,5 +135,6 @@ void BM_EndColumnFrame(benchmark::State& state)
 
 BENCHMARK(BM_PaintFrameFollowing)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintFrameZoomedOut)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildDisplayList)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildOnViewChange)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAfterNewSegments)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndColumnFrame)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);

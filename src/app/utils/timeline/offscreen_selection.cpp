@@ -36,7 +36,12 @@ QSet<QString> occupiedClipIds(const QList<MixSegmentView>& segments, double now,
 std::optional<OffscreenSectionTarget> nextOffscreenSectionClip(const QList<MixSegmentView>& segments, double now,
                                                                double windowStart, double windowEnd)
 {
-    const QSet<QString> occupied = occupiedClipIds(segments, now, windowStart, windowEnd);
+    return nextOffscreenSectionClip(segments, occupiedClipIds(segments, now, windowStart, windowEnd), windowEnd);
+}
+
+std::optional<OffscreenSectionTarget> nextOffscreenSectionClip(const QList<MixSegmentView>& segments,
+                                                               const QSet<QString>& occupied, double windowEnd)
+{
     const MixSegmentView* bestSegment = nullptr;
     const VocalLineView* best = nullptr;
     for (const MixSegmentView& segment : segments) {
@@ -58,7 +63,12 @@ std::optional<OffscreenSectionTarget> nextOffscreenSectionClip(const QList<MixSe
 std::optional<qsizetype> nextOffscreenMainTransition(const QList<MixSegmentView>& segments, double now,
                                                      double windowStart, double windowEnd)
 {
-    const QSet<QString> occupied = occupiedClipIds(segments, now, windowStart, windowEnd);
+    return nextOffscreenMainTransition(segments, occupiedClipIds(segments, now, windowStart, windowEnd), windowEnd);
+}
+
+std::optional<qsizetype> nextOffscreenMainTransition(const QList<MixSegmentView>& segments,
+                                                     const QSet<QString>& occupied, double windowEnd)
+{
     std::optional<qsizetype> best;
     for (qsizetype i = 0; i < segments.size(); ++i) {
         const MixSegmentView& segment = segments[i];

@@ -28,6 +28,12 @@ namespace OffscreenSelection {
 // ties go to the lower compseg index.
 [[nodiscard]] std::optional<qsizetype> nextOffscreenMainTransition(const QList<MixSegmentView>& segments, double now,
                                                                    double windowStart, double windowEnd);
+// The same two searches over an occupied set already worked out for the window.
+[[nodiscard]] std::optional<OffscreenSectionTarget> nextOffscreenSectionClip(const QList<MixSegmentView>& segments,
+                                                                             const QSet<QString>& occupied,
+                                                                             double windowEnd);
+[[nodiscard]] std::optional<qsizetype> nextOffscreenMainTransition(const QList<MixSegmentView>& segments,
+                                                                   const QSet<QString>& occupied, double windowEnd);
 // The song a main change leads to: a transition's destination (its own song
 // when that is absent), else the segment's song.
 [[nodiscard]] QString nextMainClipOf(const MixSegmentView& segment);

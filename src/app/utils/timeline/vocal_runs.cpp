@@ -42,14 +42,6 @@ VocalRun sortedByStart(const VocalRun& run)
     return sorted;
 }
 
-const VocalLineView& earliestLine(const VocalRun& run)
-{
-    // The first of the lines with the smallest start, as a stable sort would put it.
-    return *std::min_element(run.begin(), run.end(), [](const VocalLineView& a, const VocalLineView& b) {
-        return a.startDownbeat < b.startDownbeat;
-    });
-}
-
 // Previous halves ordered by start, with the largest end seen so far, so the
 // entries that overlap a span are found without walking them all.
 class PreviousHalves final {
@@ -97,51 +89,46 @@ private:
 
 namespace VocalRuns {
 
-QList<VocalRun> vocalRunGroupsForLane(const QList<MixSegmentView>& segments, const QString& laneId)
+void groupVocalRuns(const QList<MixSegmentView>& segments, const QString& laneId,
+                    const std::function<void(const VocalLineView& line, bool startsRun)>& onLine)
 {
     checkLane(laneId);
-    QList<VocalRun> runs;
     if (laneId == LaneIds::kLine) {
         for (const MixSegmentView& segment : segments) {
             for (const VocalLineView& line : segment.lineVocalLines)
-                runs.append(VocalRun{line});
+                onLine(line, true);
         }
-        return runs;
+        return;
     }
 
-    VocalRun current;
-    double latestEnd = 0;
-    const auto startRun = [&](const VocalLineView& line) {
-        if (!current.isEmpty())
-            runs.append(std::move(current));
-        current = VocalRun{line};
-        latestEnd = line.endDownbeat;
-    };
+    const VocalLineView* previous = nullptr;  // the current run's last line
+    double latestEnd = 0;                     // the latest end among the current run's lines
     for (const MixSegmentView& segment : segments) {
         const QList<VocalLineView>& lines = requireLane(segment, laneId);
         for (qsizetype j = 0; j < lines.size(); ++j) {
             const VocalLineView& line = lines[j];
-            if (current.isEmpty()) {
-                startRun(line);
-                continue;
+            bool startsRun = previous == nullptr || previous->clipId != line.clipId;
+            if (!startsRun) {
+                const bool referenceChanged = previous->segrefId != line.segrefId;
+                const bool unreferencedNewSegment = !previous->segrefId && !line.segrefId && j == 0;
+                startsRun = (referenceChanged || unreferencedNewSegment)
+                            && std::abs(line.startDownbeat - latestEnd) > kSeamTolerance;
             }
-            const VocalLineView& previous = current.last();
-            if (previous.clipId != line.clipId) {
-                startRun(line);
-                continue;
-            }
-            const bool referenceChanged = previous.segrefId != line.segrefId;
-            const bool unreferencedNewSegment = !previous.segrefId && !line.segrefId && j == 0;
-            if ((referenceChanged || unreferencedNewSegment) && std::abs(line.startDownbeat - latestEnd) > kSeamTolerance) {
-                startRun(line);
-                continue;
-            }
-            current.append(line);
-            latestEnd = std::max(latestEnd, line.endDownbeat);
+            latestEnd = startsRun ? line.endDownbeat : std::max(latestEnd, line.endDownbeat);
+            previous = &line;
+            onLine(line, startsRun);
         }
     }
-    if (!current.isEmpty())
-        runs.append(std::move(current));
+}
+
+QList<VocalRun> vocalRunGroupsForLane(const QList<MixSegmentView>& segments, const QString& laneId)
+{
+    QList<VocalRun> runs;
+    groupVocalRuns(segments, laneId, [&runs](const VocalLineView& line, bool startsRun) {
+        if (startsRun)
+            runs.append(VocalRun());
+        runs.last().append(line);
+    });
     return runs;
 }
 
@@ -189,11 +176,24 @@ VocalLineView shownLine(const VocalRun& run)
 
 VocalRunSpan runSpan(const VocalRun& run)
 {
-    const VocalLineView& earliest = earliestLine(run);
-    double end = earliest.endDownbeat;
+    QList<const VocalLineView*> lines;
+    lines.reserve(run.size());
     for (const VocalLineView& line : run)
-        end = std::max(end, line.endDownbeat);
-    return {vocalRunKey(earliest), earliest.startDownbeat, end};
+        lines.append(&line);
+    return runSpan(std::span<const VocalLineView* const>(lines.constData(), std::size_t(lines.size())));
+}
+
+VocalRunSpan runSpan(std::span<const VocalLineView* const> lines)
+{
+    // The shown line starts with the first of the earliest lines, as a stable sort would put it.
+    const VocalLineView* earliest = lines.front();
+    double end = earliest->endDownbeat;
+    for (const VocalLineView* line : lines) {
+        if (line->startDownbeat < earliest->startDownbeat)
+            earliest = line;
+        end = std::max(end, line->endDownbeat);
+    }
+    return {vocalRunKey(*earliest), earliest->startDownbeat, end};
 }
 
 QString vocalRunKeyFor(const QString& clipId, const std::optional<QString>& segrefId, double startDownbeat)

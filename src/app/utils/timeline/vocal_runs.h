@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <span>
 
 struct MixSegmentView;
 struct VocalLineView;
@@ -23,6 +25,10 @@ namespace VocalRuns {
 // seamlessly (within 0.01 downbeat) into a new reference or segment. Raises
 // `ArgumentError` (name "laneType") for any other lane id.
 [[nodiscard]] QList<VocalRun> vocalRunGroupsForLane(const QList<MixSegmentView>& segments, const QString& laneId);
+// The same grouping without copying: every line of the lane in run order,
+// flagged where it starts a new run. Raises like `vocalRunGroupsForLane`.
+void groupVocalRuns(const QList<MixSegmentView>& segments, const QString& laneId,
+                    const std::function<void(const VocalLineView& line, bool startsRun)>& onLine);
 // One line standing for a run of two or more: its lines' texts joined in
 // start order, its words timed only when some line had real timings.
 [[nodiscard]] VocalLineView mergeVocalRun(const VocalRun& run);
@@ -30,6 +36,7 @@ namespace VocalRuns {
 [[nodiscard]] VocalLineView shownLine(const VocalRun& run);
 // The shown line's key and span, without merging the texts.
 [[nodiscard]] VocalRunSpan runSpan(const VocalRun& run);
+[[nodiscard]] VocalRunSpan runSpan(std::span<const VocalLineView* const> lines);
 
 // "seg:" + the segment reference, else clip id + "@" + start ("abc@12.0").
 [[nodiscard]] QString vocalRunKeyFor(const QString& clipId, const std::optional<QString>& segrefId, double startDownbeat);

@@ -102,8 +102,9 @@ void EndColumn::refresh()
     const double right = left + view.visibleSpan(_timelineWidth);
     // The column covers the window's right end: look beyond what it leaves visible.
     const double searchEnd = right - h / view.pixelsPerDownbeat();
-    _sectionTarget = OffscreenSelection::nextOffscreenSectionClip(segments, now, left, searchEnd);
-    _mainTarget = OffscreenSelection::nextOffscreenMainTransition(segments, now, left, searchEnd);
+    const QSet<QString> occupied = OffscreenSelection::occupiedClipIds(segments, now, left, searchEnd);
+    _sectionTarget = OffscreenSelection::nextOffscreenSectionClip(segments, occupied, searchEnd);
+    _mainTarget = OffscreenSelection::nextOffscreenMainTransition(segments, occupied, searchEnd);
     const double tileHeight = upcomingTileHeight(h);
 
     UpcomingTile section;
@@ -112,8 +113,9 @@ void EndColumn::refresh()
         section = upcoming(_sectionTarget->clipId, laneColorFor(LaneIds::kSection), _sectionTarget->startDownbeat, now);
         const QString runKey =
             VocalRuns::vocalRunKeyFor(_sectionTarget->clipId, _sectionTarget->segrefId, _sectionTarget->startDownbeat);
-        advancing = _store.pendingVocalEditsForLane(LaneIds::kSection).value(runKey, VocalEditKind::extend)
-                        == VocalEditKind::advance;
+        const QMap<QString, VocalEditKind> pending = _store.pendingVocalEditsForLane(LaneIds::kSection);
+        const auto edit = pending.constFind(runKey);
+        advancing = edit != pending.constEnd() && *edit == VocalEditKind::advance;
     }
     _sectionCell->setTarget(_sectionTarget, section, advancing, tileHeight, _actions);
 

@@ -8,6 +8,13 @@ LaneRuns::LaneRuns(QString laneId)
 }
 
 LaneRuns::~LaneRuns() = default;
+
+std::span<const VocalLineView* const> LaneRuns::run(qsizetype index) const
+{
+    const std::size_t begin = _runStarts[std::size_t(index)];
+    const std::size_t end = std::size_t(index) + 1 < _runStarts.size() ? _runStarts[std::size_t(index) + 1] : _lines.size();
+    return {_lines.data() + begin, end - begin};
+}
 LaneRuns::LaneRuns(LaneRuns&&) noexcept = default;
 LaneRuns& LaneRuns::operator=(LaneRuns&&) noexcept = default;
 
@@ -19,10 +26,16 @@ void LaneRuns::update(const QList<MixSegmentView>& segments)
         return;
     _built = true;
     _segments = segments;
-    _runs = VocalRuns::vocalRunGroupsForLane(segments, _laneId);
+    _lines.clear();
+    _runStarts.clear();
+    VocalRuns::groupVocalRuns(_segments, _laneId, [this](const VocalLineView& line, bool startsRun) {
+        if (startsRun)
+            _runStarts.push_back(_lines.size());
+        _lines.push_back(&line);
+    });
     _spans.clear();
-    _spans.reserve(_runs.size());
-    for (const VocalRun& run : std::as_const(_runs))
-        _spans.append(VocalRuns::runSpan(run));
+    _spans.reserve(qsizetype(_runStarts.size()));
+    for (qsizetype i = 0; i < qsizetype(_runStarts.size()); ++i)
+        _spans.append(VocalRuns::runSpan(run(i)));
     _halves = VocalRuns::assignSublaneHalves(_halves, _spans);
 }

@@ -8,10 +8,13 @@
 #include <QList>
 #include <QString>
 
+#include <span>
+#include <vector>
+
 struct MixSegmentView;
 
 // One lane's runs with their spans and halves, worked out again only when
-// the segments list is replaced; the halves carry over from one list to the
+// the segments list is replaced (the lines are referred to, not copied); the halves carry over from one list to the
 // next so a run keeps its half while the mix changes around it.
 class LaneRuns final {
 public:
@@ -24,7 +27,9 @@ public:
     void update(const QList<MixSegmentView>& segments);
 
     [[nodiscard]] const QString& laneId() const { return _laneId; }
-    [[nodiscard]] const QList<VocalRun>& runs() const { return _runs; }
+    [[nodiscard]] qsizetype runCount() const { return _spans.size(); }
+    // The lines of run `index`, pointing into the segments held here.
+    [[nodiscard]] std::span<const VocalLineView* const> run(qsizetype index) const;
     [[nodiscard]] const QList<VocalRunSpan>& spans() const { return _spans; }
     [[nodiscard]] const QHash<QString, SublaneHalf>& halves() const { return _halves; }
 
@@ -32,7 +37,8 @@ private:
     QString _laneId;
     QList<MixSegmentView> _segments;  // held, so its data cannot be reused by another list
     bool _built = false;
-    QList<VocalRun> _runs;
+    std::vector<const VocalLineView*> _lines;  // every run's lines, run after run
+    std::vector<std::size_t> _runStarts;      // where each run begins in `_lines`
     QList<VocalRunSpan> _spans;
     QHash<QString, SublaneHalf> _halves;
 };

@@ -57,6 +57,7 @@ void RollCanvas::rebuild()
         inputs.pendingEdits.insert(lane, _store.pendingVocalEditsForLane(lane));
     inputs.currentDownbeat = _store.currentDownbeat();
     _list = _builder.build(inputs);
+    _backdrop = QPixmap();
     update();
 }
 
@@ -140,7 +141,14 @@ RollFrame RollCanvas::frameAt(double playhead)
 
 void RollCanvas::paintFrame(QPainter& painter, const QRectF& exposed)
 {
-    painter.fillRect(exposed, QColor::fromRgba(Palette::kBackground));
+    const double dpr = painter.device()->devicePixelRatioF();
+    if (_backdrop.isNull() || _backdrop.devicePixelRatio() != dpr) {
+        _backdrop = QPixmap((QSizeF(_list.width, _list.height) * dpr).toSize().expandedTo(QSize(1, 1)));
+        _backdrop.setDevicePixelRatio(dpr);
+        QPainter backdrop(&_backdrop);
+        RollPainter::paintBackdrop(backdrop, _list);
+    }
+    painter.drawPixmap(exposed, _backdrop, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));
     RollPainter::paint(painter, _list, frameAt(_framePlayhead), exposed);
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/timeline/roll_display_list_builder.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -56,5 +57,6 @@ private:
     QPointer<AlbumArtImages> _art;
     RollDisplayListBuilder _builder;
     RollDisplayList _list;
+    QPixmap _backdrop;  // background and row frames of the current list
     double _framePlayhead = 0;
 };

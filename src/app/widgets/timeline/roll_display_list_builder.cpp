@@ -116,11 +116,13 @@ void RollDisplayListBuilder::addLaneRow(RollDisplayList& list, const RollBuildIn
     const QMap<QString, VocalEditKind> pending = inputs.pendingEdits.value(laneId);
     const bool detailed = p >= kDetailedPixelsPerDownbeat;
     int visibleIndex = 0;
-    for (qsizetype i = 0; i < lane.runs().size(); ++i) {
+    for (qsizetype i = 0; i < lane.runCount(); ++i) {
         const VocalRunSpan& span = lane.spans()[i];
         if (!window.touches(span.start, span.end))
             continue;
-        const VocalRun& run = lane.runs()[i];
+        VocalRun run;
+        for (const VocalLineView* line : lane.run(i))
+            run.append(*line);
         const VocalLineView shown = VocalRuns::shownLine(run);
         VocalRectInputs rect;
         rect.key = QStringLiteral("vl:") + shown.clipId + QLatin1Char('@') + realText(shown.startDownbeat)

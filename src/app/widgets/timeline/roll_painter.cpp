@@ -258,6 +258,17 @@ private:
 
 namespace RollPainter {
 
+void paintBackdrop(QPainter& painter, const RollDisplayList& list)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, list.width, list.height), QColor::fromRgba(Palette::kBackground));
+    ItemPainter items(painter, RollFrame());
+    for (const RollDisplayList::Row& row : list.rows)
+        items.rowFrame(row.frame);
+    painter.restore();
+}
+
 void paint(QPainter& painter, const RollDisplayList& list, const RollFrame& frame, const QRectF& exposed)
 {
     painter.save();
@@ -268,7 +279,6 @@ void paint(QPainter& painter, const RollDisplayList& list, const RollFrame& fram
     for (const RollDisplayList::Row& row : list.rows) {
         if (!row.frame.rect.intersects(exposed))
             continue;
-        items.rowFrame(row.frame);
         painter.save();
         painter.setClipRect(row.frame.rect, Qt::IntersectClip);
         painter.translate(frame.offsetX, 0);

@@ -23,7 +23,9 @@ namespace RollPainter {
 
 inline constexpr double kNowLineWidth = 2;
 
-// Paints the rows, their items that reach into `exposed` (widget pixels) and the now line.
+// What does not move: the background and the rows' frames.
+void paintBackdrop(QPainter& painter, const RollDisplayList& list);
+// The rows' items that reach into `exposed` (widget pixels) and the now line.
 void paint(QPainter& painter, const RollDisplayList& list, const RollFrame& frame, const QRectF& exposed);
 
 }  // namespace RollPainter
