@@ -1,0 +1,39 @@
+#include "widgets/timeline/end_section_badge.h"
+
+#include "constants/lane_colors.h"
+#include "constants/lane_ids.h"
+#include "constants/timeline_colors.h"
+#include "widgets/tiles/painted_icons.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr double kRadius = 4;
+constexpr double kIconInset = 2;
+constexpr double kBorderAlpha = 0.7;
+
+}  // namespace
+
+EndSectionBadge::EndSectionBadge(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("end_section_alternatives"));
+    setToolTip(QStringLiteral("Other vocals for this part"));
+    setAccessibleName(QStringLiteral("Other vocals for this part"));
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(kSide, kSide);
+}
+
+void EndSectionBadge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor section = laneColorFor(LaneIds::kSection);
+    QColor border = section;
+    border.setAlphaF(float(kBorderAlpha));
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(QColor::fromRgba(TimelineColors::kBadgeBackground));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    PaintedIcons::swapArrows(painter, QRectF(rect()).adjusted(kIconInset, kIconInset, -kIconInset, -kIconInset), section);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "utils/timeline/offscreen_section_target.h"
+#include "widgets/timeline/upcoming_tile.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class AlbumArtImages;
+class Clock;
+class EndSectionBadge;
+class EndSectionTile;
+struct EndColumnActions;
+
+// The end column's cell beside the section lane: the next section vocal
+// beyond the window, with its gestures and the swap badge when the host may
+// act on it; empty without a target.
+class EndSectionCell final : public QWidget {
+    Q_OBJECT
+
+public:
+    EndSectionCell(AlbumArtImages* art, Clock& clock, QWidget* parent = nullptr);
+
+    void setTarget(const std::optional<OffscreenSectionTarget>& target, const UpcomingTile& tile, bool advancing,
+                   double tileHeight, const EndColumnActions& actions);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    EndSectionTile* _tile;
+    EndSectionBadge* _badge;
+    double _tileHeight = 0;
+};

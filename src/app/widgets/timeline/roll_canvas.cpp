@@ -1,0 +1,165 @@
+#include "widgets/timeline/roll_canvas.h"
+
+#include "constants/lane_ids.h"
+#include "constants/palette.h"
+#include "services/album_art/album_art_images.h"
+#include "services/album_art/clip_art.h"
+#include "state/mix_store.h"
+#include "state/roll_viewport_store.h"
+#include "widgets/timeline/roll_build_inputs.h"
+#include "widgets/timeline/roll_painter.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+RollCanvas::RollCanvas(const MixStore& store, const RollViewportStore& viewport, const PublishedValue<double>& playhead,
+                       AlbumArtImages* art, QWidget* parent)
+    : QWidget(parent)
+    , _store(store)
+    , _viewport(viewport)
+    , _playhead(playhead)
+    , _art(art)
+    , _builder(&store, [art = QPointer<AlbumArtImages>(art)](const QString& clipId) {
+        return art && art->hasAddress(clipId);
+    })
+{
+    setObjectName(QStringLiteral("roll_canvas"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&_store, &MixStore::changed, this, &RollCanvas::rebuild);
+    connect(&_viewport, &RollViewportStore::changed, this, &RollCanvas::rebuild);
+    connect(&_playhead, &ChangeNotifier::changed, this, &RollCanvas::onPlayheadMoved);
+    if (art)
+        connect(art, &AlbumArtImages::artChanged, this, qOverload<>(&QWidget::update));
+    rebuild();
+}
+
+RollCanvas::~RollCanvas() = default;
+
+void RollCanvas::rebuild()
+{
+    const RollViewport& view = _viewport.view();
+    const double width = this->width();
+    _framePlayhead = _playhead.value();
+    RollBuildInputs inputs;
+    inputs.segments = _store.segments();
+    inputs.activeLaneId = _store.activeLaneId();
+    inputs.width = width;
+    inputs.height = height();
+    inputs.pixelsPerDownbeat = view.pixelsPerDownbeat();
+    // The window follows the playhead as drawn, so a list built between two
+    // playback reports still covers the view.
+    inputs.windowLeft = view.leftDownbeat(_framePlayhead, width);
+    inputs.windowRight = inputs.windowLeft + view.visibleSpan(width);
+    inputs.switchPendingCompseg = _store.switchPendingCompseg();
+    for (const QString& lane : LaneIds::kAll)
+        inputs.pendingEdits.insert(lane, _store.pendingVocalEditsForLane(lane));
+    inputs.currentDownbeat = _store.currentDownbeat();
+    _list = _builder.build(inputs);
+    _backdrop = QPixmap();
+    update();
+}
+
+void RollCanvas::onPlayheadMoved()
+{
+    const double previous = _framePlayhead;
+    const double playhead = _playhead.value();
+    const RollViewport& view = _viewport.view();
+    const double left = view.leftDownbeat(playhead, width());
+    if (!_list.covers(left, left + view.visibleSpan(width()))) {
+        rebuild();
+        return;
+    }
+    const double previousOffset = offsetFor(previous);
+    const std::optional<double> previousNowLine = nowLineAt(previous);
+    _framePlayhead = playhead;
+    const double offset = offsetFor(playhead);
+    if (offset != previousOffset) {
+        update();
+        return;
+    }
+    QRegion changed = wordChanges(previous, playhead, offset);
+    const std::optional<double> nowLine = nowLineAt(playhead);
+    if (nowLine != previousNowLine) {
+        const auto lineRect = [this](double x) {
+            return QRectF(x - RollPainter::kNowLineWidth, 0, 2 * RollPainter::kNowLineWidth, height()).toAlignedRect();
+        };
+        if (previousNowLine)
+            changed += lineRect(*previousNowLine);
+        if (nowLine)
+            changed += lineRect(*nowLine);
+    }
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+double RollCanvas::offsetFor(double playhead) const
+{
+    const RollViewport& view = _viewport.view();
+    return std::round(-(view.leftDownbeat(playhead, width()) - _list.originDownbeat) * view.pixelsPerDownbeat());
+}
+
+std::optional<double> RollCanvas::nowLineAt(double playhead) const
+{
+    const double x = _viewport.view().xOf(playhead, playhead, width());
+    if (x < 0 || x > width())
+        return std::nullopt;
+    return x;
+}
+
+QRegion RollCanvas::wordChanges(double from, double to, double offset) const
+{
+    QRegion changed;
+    const double left = -offset;
+    const double right = width() - offset;
+    for (const RollDisplayList::Row& row : _list.rows) {
+        for (const RollDisplayList::Layer& layer : row.layers) {
+            const auto [first, last] = layer.visible(left, right);
+            for (std::size_t i = first; i < last; ++i) {
+                for (const RollDisplayItem& part : layer.items()[i].children) {
+                    if (part.kind == RollItemKind::WordChip && part.isLitAt(from) != part.isLitAt(to))
+                        changed += part.rect.translated(offset, 0).adjusted(-2, -2, 2, 2).toAlignedRect();
+                }
+            }
+        }
+    }
+    return changed;
+}
+
+RollFrame RollCanvas::frameAt(double playhead)
+{
+    RollFrame frame;
+    frame.offsetX = offsetFor(playhead);
+    frame.playhead = playhead;
+    frame.nowLineX = nowLineAt(playhead);
+    if (_art) {
+        frame.art = [art = _art](const QString& clipId) { return art ? art->art(clipId) : ClipArt{}; };
+    }
+    return frame;
+}
+
+void RollCanvas::paintFrame(QPainter& painter, const QRectF& exposed)
+{
+    const double dpr = painter.device()->devicePixelRatioF();
+    if (_backdrop.isNull() || _backdrop.devicePixelRatio() != dpr) {
+        _backdrop = QPixmap((QSizeF(_list.width, _list.height) * dpr).toSize().expandedTo(QSize(1, 1)));
+        _backdrop.setDevicePixelRatio(dpr);
+        QPainter backdrop(&_backdrop);
+        RollPainter::paintBackdrop(backdrop, _list);
+    }
+    painter.drawPixmap(exposed, _backdrop, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));
+    RollPainter::paint(painter, _list, frameAt(_framePlayhead), exposed);
+}
+
+void RollCanvas::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    paintFrame(painter, event->rect());
+}
+
+void RollCanvas::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    rebuild();
+}

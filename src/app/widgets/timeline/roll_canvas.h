@@ -1,0 +1,62 @@
+#pragma once
+
+#include "state/published_value.h"
+#include "widgets/timeline/roll_display_list.h"
+#include "widgets/timeline/roll_display_list_builder.h"
+
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class AlbumArtImages;
+class MixStore;
+class QPainter;
+class RollViewportStore;
+struct RollFrame;
+
+// The timeline's lanes, band and now line, painted in one widget. A change
+// of the live mix, the view or the size builds a display list for the view
+// and 4 downbeats either side; each frame of the playhead only translates it
+// and repaints what follows the playhead (the now line and the lit words of
+// the active lane, or everything while the view follows). When the view
+// moves past what was built, the list is built again, so the whole view is
+// painted at any width.
+class RollCanvas final : public QWidget {
+    Q_OBJECT
+
+public:
+    RollCanvas(const MixStore& store, const RollViewportStore& viewport, const PublishedValue<double>& playhead,
+               AlbumArtImages* art = nullptr, QWidget* parent = nullptr);
+    ~RollCanvas() override;
+
+    [[nodiscard]] const RollDisplayList& displayList() const { return _list; }
+    // Paints the current frame where `exposed` (widget pixels) needs it; what a paint event does.
+    void paintFrame(QPainter& painter, const QRectF& exposed);
+    // Lane id → run key → half, for telling which of two overlapping runs a point means.
+    [[nodiscard]] QHash<QString, QHash<QString, int>> laneHalves() const { return _builder.halves(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void onPlayheadMoved();
+    [[nodiscard]] RollFrame frameAt(double playhead);
+    [[nodiscard]] double offsetFor(double playhead) const;
+    [[nodiscard]] std::optional<double> nowLineAt(double playhead) const;
+    // Where words of the active lane light up or go out between two playheads.
+    [[nodiscard]] QRegion wordChanges(double from, double to, double offset) const;
+
+    const MixStore& _store;
+    const RollViewportStore& _viewport;
+    const PublishedValue<double>& _playhead;
+    QPointer<AlbumArtImages> _art;
+    RollDisplayListBuilder _builder;
+    RollDisplayList _list;
+    QPixmap _backdrop;  // background and row frames of the current list
+    double _framePlayhead = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "widgets/timeline/clip_directory_lookup.h"
+#include "widgets/timeline/lane_runs.h"
+#include "widgets/timeline/roll_display_list.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class MixStore;
+struct RollBuildInputs;
+
+// Builds the timeline's display list: the three lane rows ("line",
+// "section", "main") with their section tiles, vocal runs and the veil of a
+// pending main switch, then the band of alternative main songs. Only what
+// lies within 4 downbeats of the window becomes an item. The lanes' runs and
+// halves carry over from build to build.
+class RollDisplayListBuilder final {
+public:
+    static constexpr double kMarginDownbeats = 4;
+    static constexpr double kDetailedPixelsPerDownbeat = 100;
+
+    // `hasArtAddress` says whether a song's art has an address (none: no art at all).
+    RollDisplayListBuilder(const MixStore* store, std::function<bool(const QString&)> hasArtAddress);
+
+    [[nodiscard]] RollDisplayList build(const RollBuildInputs& inputs);
+    // Lane id → run key → half (0 upper, 1 lower), as of the last build.
+    [[nodiscard]] QHash<QString, QHash<QString, int>> halves() const;
+
+private:
+    void addLaneRow(RollDisplayList& list, const RollBuildInputs& inputs, int laneIndex);
+    void addBand(RollDisplayList& list, const RollBuildInputs& inputs);
+
+    ClipDirectoryLookup _lookup;
+    std::function<bool(const QString&)> _hasArtAddress;
+    std::vector<LaneRuns> _lanes;
+};

@@ -1,0 +1,165 @@
+#include "widgets/timeline/roll_canvas.h"
+
+#include "constants/lane_colors.h"
+#include "constants/palette.h"
+#include "platform/virtual_clock.h"
+#include "state/mix_store.h"
+#include "state/roll_viewport_store.h"
+#include "support/demo_mix_loader.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TestSupport::loadSections;
+using TestSupport::plainSection;
+
+DemoMix::Line line(const std::string& clipId, double start, double end, const std::string& text, bool timed,
+                   std::optional<std::string> segref = std::nullopt, std::optional<int> index = std::nullopt)
+{
+    return {clipId, text, start, end, std::move(segref), index, timed};
+}
+
+class RollCanvasTest : public ::testing::Test {
+protected:
+    RollCanvasTest() { canvas.resize(1000, 416); }
+
+    const RollDisplayItem& item(const QString& key)
+    {
+        const RollDisplayItem* found = canvas.displayList().find(key);
+        if (!found)
+            throw std::runtime_error("no item " + key.toStdString());
+        return *found;
+    }
+
+    [[nodiscard]] QList<RollItemKind> childKinds(const QString& key)
+    {
+        QList<RollItemKind> kinds;
+        for (const RollDisplayItem& part : item(key).children)
+            kinds.append(part.kind);
+        return kinds;
+    }
+
+    VirtualClock clock;
+    MixStore store{clock};
+    RollViewportStore viewport;
+    PublishedValue<double> playhead{0.0};
+    RollCanvas canvas{store, viewport, playhead};
+};
+
+TEST_F(RollCanvasTest, OpacitiesFollowTheActiveLaneAndPendingEdits)
+{
+    DemoMix::Section section = plainSection(0, 16, 0, "main-song");
+    section.mainLines = {line("main-song", 1, 3, "la la", false)};
+    section.sectionLines = {line("vocal", 2, 4, "oh oh", false, "ref-a", 0), line("other", 6, 8, "hey", false)};
+    loadSections(store, {section});
+
+    EXPECT_EQ(item(QStringLiteral("seg:main-song@0.0")).opacity, 1);
+    EXPECT_EQ(item(QStringLiteral("vl:vocal@2.0#0")).opacity, 0.4) << "the section lane is not active";
+    EXPECT_EQ(item(QStringLiteral("lane_row_main")).borderWidth, 2);
+    EXPECT_EQ(item(QStringLiteral("lane_row_section")).borderWidth, 0);
+
+    store.setActiveLaneOptimistic(QStringLiteral("section"));
+    EXPECT_EQ(item(QStringLiteral("seg:main-song@0.0")).opacity, 0.8);
+    EXPECT_EQ(item(QStringLiteral("vl:main-song@1.0#0")).opacity, 0.4);
+    EXPECT_EQ(item(QStringLiteral("vl:vocal@2.0#0")).opacity, 1);
+
+    store.setVocalEditPending(QStringLiteral("section"), QStringLiteral("seg:ref-a"), VocalEditKind::dismiss);
+    EXPECT_EQ(item(QStringLiteral("vl:vocal@2.0#0")).opacity, 0.2);
+    EXPECT_EQ(item(QStringLiteral("vl:other@6.0#1")).opacity, 1);
+    store.setVocalEditPending(QStringLiteral("section"), QStringLiteral("seg:ref-a#line0"), VocalEditKind::dismiss);
+    EXPECT_TRUE(childKinds(QStringLiteral("vl:vocal@2.0#0")).contains(RollItemKind::DismissedSpan));
+
+    store.setVocalEditPending(QStringLiteral("section"), QStringLiteral("other@6.0"), VocalEditKind::advance);
+    EXPECT_TRUE(canvas.displayList().find(QStringLiteral("vocal_rect_advancing")));
+    EXPECT_EQ(item(QStringLiteral("vl:other@6.0#1")).borderWidth, 2);
+}
+
+TEST_F(RollCanvasTest, DetailFromOneHundredPixelsPerDownbeat)
+{
+    DemoMix::Section section = plainSection(0, 16, 0);
+    section.mainLines = {line("timed", 0, 1, "one two", true), line("wide", 2, 2.81, "words", false),
+                         line("narrow", 4, 4.8, "words", false), line("named", 6, 12, "words", false),
+                         line("untitled-artist", 13, 19, "words", false)};
+    DemoMix::Frame directory = {{"named", {{"title", "Song"}, {"version", "Live"}, {"artists", {"Band", " "}}}},
+                                {"untitled-artist", {{"title", "Alone"}, {"artists", DemoMix::Frame::array()}}}};
+    loadSections(store, {section}, 0, directory);
+    const auto showAt = [&](double pixelsPerDownbeat) { viewport.setView(RollViewport(pixelsPerDownbeat / 200, false, -1)); };
+
+    showAt(99);
+    EXPECT_EQ(childKinds(QStringLiteral("vl:timed@0.0#0")), (QList<RollItemKind>{RollItemKind::IdentityChip}));
+    EXPECT_EQ(item(QStringLiteral("vl:named@6.0#3/identity")).text, QStringLiteral("Band — Song (Live)"));
+    EXPECT_EQ(item(QStringLiteral("vl:untitled-artist@13.0#4/identity")).text, QStringLiteral("Alone"));
+    EXPECT_EQ(childKinds(QStringLiteral("vl:wide@2.0#1")), (QList<RollItemKind>{RollItemKind::IdentityChip}))
+        << "80.19 px wide";
+    EXPECT_TRUE(childKinds(QStringLiteral("vl:narrow@4.0#2")).isEmpty()) << "79.2 px wide";
+
+    showAt(100);
+    EXPECT_EQ(childKinds(QStringLiteral("vl:timed@0.0#0")), (QList<RollItemKind>{RollItemKind::WordChip, RollItemKind::WordChip}));
+    EXPECT_EQ(childKinds(QStringLiteral("vl:narrow@4.0#2")), (QList<RollItemKind>{RollItemKind::TextPill}));
+}
+
+TEST_F(RollCanvasTest, WordsOfTheActiveLaneLightWhileSung)
+{
+    DemoMix::Section section = plainSection(0, 16, 0);
+    section.mainLines = {line("timed", 0, 2, "one two", true)};
+    section.sectionLines = {line("vocal", 0, 2, "three four", true)};
+    loadSections(store, {section});
+
+    const RollDisplayItem& second = item(QStringLiteral("vl:timed@0.0#0/w1"));
+    EXPECT_FALSE(second.isLitAt(0.99));
+    EXPECT_TRUE(second.isLitAt(1));
+    EXPECT_FALSE(second.isLitAt(2)) << "its end is not part of it";
+    EXPECT_FALSE(item(QStringLiteral("vl:vocal@0.0#0/w1")).isLitAt(1)) << "the section lane is not active";
+}
+
+TEST_F(RollCanvasTest, APendingSwitchVeilsTheMainLaneFromItsSectionAndTheVocalsFromTheNext)
+{
+    std::vector<DemoMix::Section> sections;
+    for (int i = 0; i < 5; ++i)
+        sections.push_back(plainSection(4.0 * i, 4, 3 + i));
+    loadSections(store, sections);
+    EXPECT_FALSE(canvas.displayList().find(QStringLiteral("veil_main")));
+
+    store.setSwitchPending(5);
+    const RollDisplayList& list = canvas.displayList();
+    EXPECT_EQ(item(QStringLiteral("veil_main")).rect.left(), list.canvasX(8));
+    EXPECT_EQ(item(QStringLiteral("veil_section")).rect.left(), list.canvasX(12));
+    EXPECT_EQ(item(QStringLiteral("veil_line")).rect.left(), list.canvasX(12));
+    EXPECT_GE(item(QStringLiteral("veil_main")).rect.right(), list.canvasX(list.builtTo) + canvas.width());
+
+    store.setSwitchPending(9);
+    EXPECT_FALSE(canvas.displayList().find(QStringLiteral("veil_main"))) << "no section from compseg 9 on";
+}
+
+TEST_F(RollCanvasTest, FramesTranslateTheListUntilTheViewLeavesWhatWasBuilt)
+{
+    loadSections(store, {plainSection(0, 400, 0)});
+    const double origin = canvas.displayList().originDownbeat;
+    playhead.publish(3.9);
+    EXPECT_EQ(canvas.displayList().originDownbeat, origin) << "within the 4 downbeat margin";
+    playhead.publish(4.1);
+    EXPECT_GT(canvas.displayList().originDownbeat, origin);
+}
+
+TEST_F(RollCanvasTest, AWideViewIsPaintedToItsRightEdgeFarFromWhereItWasBuilt)
+{
+    // 2600 px at zoom 1 span 13 downbeats: a view just under four spans past
+    // the first build's origin ends 65 downbeats in, beyond a 10000 px canvas.
+    canvas.resize(2600, 416);
+    std::vector<DemoMix::Section> sections;
+    for (int i = 0; i < 25; ++i)
+        sections.push_back(plainSection(8.0 * i, 8, i, "song-" + std::to_string(i)));
+    loadSections(store, sections);
+    playhead.publish(1.3 + 4 * 13 - 0.01);
+
+    const QImage image = canvas.grab().toImage();
+    const int laneTileY = 210 + 3 + 46 + 2 + 23;  // the middle of the main lane's lower half
+    const QColor tile = shadedSurface(laneColorFor(QStringLiteral("main")), 0.25);
+    EXPECT_EQ(image.pixelColor(2590, laneTileY), tile);
+    EXPECT_EQ(image.pixelColor(1300, laneTileY), tile);
+}
+
+}  // namespace
