@@ -1,6 +1,7 @@
 #include "widgets/mix/signature_toast.h"
 
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/theme/theme_colors.h"
 
 SignatureToast::SignatureToast(QSet<QString>& alerted, QString snackBarKey, QWidget* parent)
     : StoreToast(parent)
@@ -31,6 +32,6 @@ void SignatureToast::onStoreChanged()
     snackBar.background = Palette::kFailureSnackBar;
     snackBar.durationMs = kDurationMs;
     // Any action already takes its snack bar off the screen.
-    snackBar.action = OverlayAction{QStringLiteral("Dismiss"), _snackBarKey + QStringLiteral("_dismiss"), Palette::kAccent, {}};
+    snackBar.action = OverlayAction{QStringLiteral("Dismiss"), _snackBarKey + QStringLiteral("_dismiss"), ThemeColors::kPrimaryText, {}};
     host->showSnackBar(std::move(snackBar));
 }
