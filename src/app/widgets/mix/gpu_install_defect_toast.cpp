@@ -3,18 +3,8 @@
 #include "generated/product_copy.h"
 #include "state/mix_store.h"
 
-namespace {
-
-QSet<QString>& alertedSignatures()
-{
-    static QSet<QString> alerted;
-    return alerted;
-}
-
-}  // namespace
-
 GpuInstallDefectToast::GpuInstallDefectToast(MixStore* store, QWidget* parent)
-    : SignatureToast(alertedSignatures(), kSnackBarKey, parent)
+    : SignatureToast(kSnackBarKey, parent)
 {
     setStore(store);
 }

@@ -3,11 +3,20 @@
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/theme/theme_colors.h"
 
-SignatureToast::SignatureToast(QSet<QString>& alerted, QString snackBarKey, QWidget* parent)
+#include <map>
+
+SignatureToast::SignatureToast(QString snackBarKey, QWidget* parent)
     : StoreToast(parent)
-    , _alerted(alerted)
+    , _alerted(alertedSignatures(snackBarKey))
     , _snackBarKey(std::move(snackBarKey))
 {
+}
+
+QSet<QString>& SignatureToast::alertedSignatures(const QString& kind)
+{
+    // Node-based, so a reference to one kind's set survives adding another kind.
+    static std::map<QString, QSet<QString>> byKind;
+    return byKind[kind];
 }
 
 void SignatureToast::watch(ChangeNotifier* store)

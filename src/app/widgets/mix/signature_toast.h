@@ -19,8 +19,9 @@ public:
     static constexpr qint64 kDurationMs = 30'000;
 
 protected:
-    // `alerted` is the process-wide set of signatures this kind has shown.
-    SignatureToast(QSet<QString>& alerted, QString snackBarKey, QWidget* parent);
+    // Toasts with the same snack-bar key are one kind and share the
+    // signatures shown, for the whole process.
+    SignatureToast(QString snackBarKey, QWidget* parent);
 
     // Listens to `store` and looks once on the next turn of the event loop.
     void watch(ChangeNotifier* store);
@@ -32,6 +33,8 @@ protected:
     void onStoreChanged() override;
 
 private:
+    [[nodiscard]] static QSet<QString>& alertedSignatures(const QString& kind);
+
     QSet<QString>& _alerted;
     QString _snackBarKey;
 };
