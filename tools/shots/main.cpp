@@ -1,5 +1,6 @@
 #include "shot_session.h"
 #include "support_shots.h"
+#include "tips_shots.h"
 #include "widgets/theme/app_theme.h"
 
 #include <QApplication>
@@ -43,5 +44,6 @@ int main(int argc, char* argv[])
     // Each screen adds its pictures here.
     bool saved = true;
     saved &= takeSupportShots(session);
+    saved &= takeTipShots(session);
     return saved ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,7 +63,11 @@ void OverlayHost::removeCurrentSnackBar()
         return;
     retire(_snackBarView);
     _snackBarView = nullptr;
+    const std::function<void()> closed = std::exchange(_snackBarClosed, {});
     showNextSnackBar();
+    // After the next one is up, so a hook that shows a snack bar only queues it.
+    if (closed)
+        closed();
 }
 
 QWidget* OverlayHost::currentSnackBar() const
@@ -79,6 +84,7 @@ void OverlayHost::showNextSnackBar()
     SnackBar next = std::move(_snackBars.front());
     _snackBars.pop_front();
     _snackBarView = new SnackBarView(next, this);
+    _snackBarClosed = std::move(next.onClosed);
     _snackBarView->installEventFilter(this);
     connect(_snackBarView, &SnackBarView::actionPressed, this,
             [this, view = _snackBarView, onPressed = next.action ? next.action->onPressed : std::function<void()>()] {

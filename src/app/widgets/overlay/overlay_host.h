@@ -77,6 +77,7 @@ private:
     ScheduledTimer _snackBarTimer;
     std::deque<SnackBar> _snackBars;
     QPointer<SnackBarView> _snackBarView;
+    std::function<void()> _snackBarClosed;
     std::deque<Banner> _banners;
     QPointer<BannerView> _bannerView;
     std::vector<OpenDialog> _dialogs;

@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A short message at the bottom of the page. It waits behind the one on
@@ -20,4 +21,7 @@ struct SnackBar {
     QRgb background = Palette::kDivider;
     qint64 durationMs = kDefaultDurationMs;
     std::optional<OverlayAction> action;
+    // Runs once when it leaves the screen: timed out, its action pressed or
+    // removed. Not run when the host itself goes.
+    std::function<void()> onClosed = {};
 };

@@ -122,6 +122,24 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         fill(painter, color, dot);
         return;
     }
+    case ThemeIcon::warning:
+        fill(painter, color, polygon({{12, 2.5}, {22.5, 21}, {1.5, 21}}));
+        cut(painter, exclamationMark(12, 9, 18.5));
+        return;
+    case ThemeIcon::lightbulb: {
+        QPainterPath bulb;
+        bulb.addEllipse(QPointF(12, 9.5), 6.5, 6.5);
+        bulb.addRect(QRectF(9, 13, 6, 4.5));
+        fill(painter, color, bulb.simplified());
+        QPainterPath base;
+        base.addRoundedRect(QRectF(9, 19, 6, 2.5), 1, 1);
+        fill(painter, color, base);
+        return;
+    }
+    case ThemeIcon::close:
+        strokeLines(painter, color, {{6.5, 6.5}, {17.5, 17.5}});
+        strokeLines(painter, color, {{17.5, 6.5}, {6.5, 17.5}});
+        return;
     }
 }
 

@@ -16,6 +16,9 @@ enum class ThemeIcon {
     feedback,
     hourglass,
     recordDot,
+    warning,
+    lightbulb,
+    close,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

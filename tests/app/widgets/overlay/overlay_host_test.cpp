@@ -94,6 +94,28 @@ TEST_F(OverlayHostTest, AnActionRunsDismissesAndStillTheSnackBarLeavesOnTime)
     EXPECT_EQ(current(), QString());
 }
 
+TEST_F(OverlayHostTest, TheCloseHookRunsOnceForEveryWayOfLeavingAndAfterTheNextIsUp)
+{
+    QStringList closed;
+    const auto closing = [&](const char* key, qint64 durationMs, std::function<void()> onAction = {}) {
+        SnackBar bar = snack(key, durationMs, std::move(onAction));
+        bar.onClosed = [&closed, this, key] { closed << QString::fromLatin1(key) + u'>' + current(); };
+        return bar;
+    };
+    overlay()->showSnackBar(closing("timed", 4000));
+    overlay()->showSnackBar(closing("removed", 4000));
+    overlay()->showSnackBar(closing("pressed", 4000, [] {}));
+
+    clock.advanceMs(3999);
+    EXPECT_TRUE(closed.isEmpty());
+    clock.advanceMs(1);
+    overlay()->removeCurrentSnackBar();
+    overlay()->findChild<QPushButton*>(QStringLiteral("pressed_action"))->click();
+    EXPECT_EQ(closed, (QStringList{QStringLiteral("timed>removed"), QStringLiteral("removed>pressed"), QStringLiteral("pressed>")}));
+    clock.advanceMs(10000);
+    EXPECT_EQ(closed.size(), 3);
+}
+
 TEST_F(OverlayHostTest, TakesInputOnlyWhereANoticeShowsAndNeverOverTheMenu)
 {
     EXPECT_EQ(hitAt(QPoint(400, 300)), page);
