@@ -3,20 +3,37 @@
 #include "services/app_log/engine_event_log_binder.h"
 #include "services/app_log/engine_event_log_persistence.h"
 #include "services/boot_state/boot_state_hydrator.h"
+#include "services/engine_events/engine_event_router.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/capability_reprobe.h"
 #include "services/mix/gesture_notice_feed.h"
 #include "services/mix/mix_status_poller.h"
 #include "services/mix/mix_store_feed.h"
 #include "services/update_nudge/update_nudge_refresher.h"
+#include "state/eligible_pool_store.h"
 #include "state/engine_event_log_store.h"
+#include "state/mix_library_store.h"
+#include "state/mix_overview_store.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
+#include "state/queued_drops_store.h"
+#include "state/regenerate_store.h"
 #include "state/readiness_store.h"
 #include "state/update_nudge_store.h"
 #include "utils/provider_registry.h"
 
 #include <memory>
+
+namespace {
+
+EngineRequest requestsOf(WebSocketService& link)
+{
+    return [&link](OrderedJson frame, std::chrono::milliseconds timeout) {
+        return link.sendRequest(std::move(frame), timeout);
+    };
+}
+
+}  // namespace
 
 void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& hostIdentity)
 {
@@ -34,4 +51,22 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     MixStatusPoller& poller = providers.publishOwned(std::make_unique<MixStatusPoller>(link, mixStatus, &mix));
     providers.publishOwned(std::make_unique<BootStateHydrator>(link, &readiness, &poller));
     providers.publishOwned(std::make_unique<UpdateNudgeRefresher>(link, nudge));
+
+    const ConnectedProbe connected = [&link] { return link.isConnected(); };
+    QueuedDropsStore& queuedDrops = providers.publishOwned(std::make_unique<QueuedDropsStore>(requestsOf(link)));
+    MixOverviewStore& overview = providers.publishOwned(std::make_unique<MixOverviewStore>(requestsOf(link), connected));
+    MixLibraryStore& mixLibrary = providers.publishOwned(std::make_unique<MixLibraryStore>(requestsOf(link)));
+    EligiblePoolStore& eligiblePool = providers.publishOwned(std::make_unique<EligiblePoolStore>(
+        [&poller] { return poller.requestGetMixStatus(); }, connected));
+    EngineEventRouter::Sinks sinks;
+    sinks.mix = &mix;
+    sinks.mixStatus = &mixStatus;
+    sinks.mixStatusPoller = &poller;
+    sinks.eligiblePool = &eligiblePool;
+    sinks.queuedDrops = &queuedDrops;
+    sinks.eventLog = &events;
+    sinks.readiness = &readiness;
+    sinks.overview = &overview;
+    sinks.mixLibrary = &mixLibrary;
+    providers.publishOwned(std::make_unique<EngineEventRouter>(link, std::move(sinks)));
 }

@@ -6,7 +6,8 @@ class ProviderRegistry;
 
 // Builds the engine link, the stores it feeds (`MixStore`,
 // `EngineEventLogStore`, `ReadinessStore`, `UpdateNudgeStore`,
-// `MixStatusStore`) and the feeders that keep them, and publishes them: the
-// link first, then the stores in their start-up order, then the feeders. The
-// link dials nothing yet.
+// `MixStatusStore`, `QueuedDropsStore`, `MixOverviewStore`, `MixLibraryStore`,
+// `EligiblePoolStore`), the feeders that keep them and the router of the
+// engine's pushed events, and publishes them: the link first, then the
+// stores in their start-up order, then the feeders. The link dials nothing yet.
 void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& hostIdentity);

@@ -52,6 +52,20 @@ void ReadinessStore::ingestReadinessReply(simdjson::dom::object reply)
     notifyChanged();
 }
 
+void ReadinessStore::ingestRollupSnapshot(simdjson::dom::object readiness)
+{
+    const qint64 total = requireCount(readiness, "total");
+    const qint64 metadataReady = requireCount(readiness, "metadata_ready");
+    const qint64 mixReady = requireCount(readiness, "mix_ready");
+    _total = total;
+    _metadataReady = metadataReady;
+    _mixReady = mixReady;
+    if (const std::optional<qint64> mainReady = JsonObjectReader(readiness).optionalInt("main_ready"))
+        _mainReady = mainReady;
+    _hydrated = true;
+    notifyChanged();
+}
+
 void ReadinessStore::readCounts(simdjson::dom::object readiness)
 {
     _total = requireCount(readiness, "total");

@@ -31,6 +31,10 @@ public:
     // non-numeric count throws `FormatError` naming it, keeping the counts
     // read before it and notifying nobody. Notifies once on success.
     void ingestReadinessReply(simdjson::dom::object reply);
+    // The `readiness` object of a pushed snapshot: its integer "total",
+    // "metadata_ready" and "mix_ready" and the main-lane count. A count that
+    // is missing or not a number throws `FormatError` and changes nothing.
+    void ingestRollupSnapshot(simdjson::dom::object readiness);
 
 private:
     void readCounts(simdjson::dom::object readiness);

@@ -52,6 +52,9 @@ public:
 
     [[nodiscard]] qint64 droppedMessageCount() const { return _droppedMessageCount; }
     [[nodiscard]] qint64 unhandledPushCount() const { return _unhandledPushCount; }
+    // For subscribers that drop what they cannot read; each answers the new count.
+    qint64 countDroppedMessage() { return countDropped(); }
+    qint64 countUnhandledPush() { return ++_unhandledPushCount; }
     [[nodiscard]] const EngineReceiveMarks& receiveMarks() const { return _marks; }
     [[nodiscard]] const ChunkAssembler& chunkAssemblies() const { return _chunks; }
 

@@ -96,6 +96,10 @@ public:
     [[nodiscard]] bool isHandshakeHeld() const { return _state.hold().isHeld(); }
     [[nodiscard]] qint64 droppedMessageCount() const { return _inbound.droppedMessageCount(); }
     [[nodiscard]] qint64 unhandledPushCount() const { return _inbound.unhandledPushCount(); }
+    // A subscriber dropped part of a frame it could not read, or could not
+    // apply a push; each answers the new count.
+    qint64 countDroppedMessage() { return _inbound.countDroppedMessage(); }
+    qint64 countUnhandledPush() { return _inbound.countUnhandledPush(); }
     [[nodiscard]] int longRequestsInFlight() const { return _requests.longRequestsInFlight(); }
     // On the monotonic clock; none before the socket's first frame.
     [[nodiscard]] std::optional<qint64> lastInboundMs() const { return _inbound.lastInboundMs(); }

@@ -79,6 +79,13 @@ void MixStatusPoller::applyBand(const EngineFrame& band)
     apply(band);
 }
 
+void MixStatusPoller::refreshForMixView(bool mixSwitched)
+{
+    const qint64 now = _link.clock().monotonicMs();
+    if (mixSwitched || !_lastRequestMs || now - *_lastRequestMs >= kSpacingMs)
+        startDetached(refreshQuietly(), kTag, QStringLiteral("the mix status refresh"));
+}
+
 void MixStatusPoller::markUnavailable()
 {
     if (_statusStore)

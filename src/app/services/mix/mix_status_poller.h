@@ -33,6 +33,9 @@ public:
     // A complete mix status that came inside another reply (the boot state),
     // applied as a fresh answer.
     void applyBand(const EngineFrame& band);
+    // The mix view changed: asks now after a switch to another mix, else only
+    // when the last ask is `kSpacingMs` old. Failures are swallowed.
+    void refreshForMixView(bool mixSwitched);
 
 private:
     struct EngineStateReading {
