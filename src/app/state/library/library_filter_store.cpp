@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -17,15 +18,6 @@ const QString kInertToken = QStringLiteral("explicit");
 bool belongsTo(const QString& token, const QString& axis)
 {
     return FilterToken::split(token).axis == axis;
-}
-
-// A failed write is neither retried nor reported; the writes after it still run.
-QCoro::Task<> writeIgnoringFailure(QCoro::Task<PreferenceWriteResult> writing)
-{
-    try {
-        co_await std::move(writing);
-    } catch (...) {
-    }
 }
 
 }  // namespace
@@ -187,12 +179,18 @@ QCoro::Task<> LibraryFilterStore::drainWrites()
     while (self && self->_pendingWrites > 0) {
         --self->_pendingWrites;
         // Read when the step runs, not when it was scheduled.
-        const QStringList active = self->_active;
-        const QString legacySort = librarySortName(self->_legacySort);
-        const QString querySort = self->_querySortName;
-        co_await writeIgnoringFailure(preferences->setStringList(kActiveKey, active));
-        co_await writeIgnoringFailure(preferences->setString(kLegacySortKey, legacySort));
-        co_await writeIgnoringFailure(preferences->setString(kQuerySortKey, querySort));
+        const std::array<std::pair<QString, PreferenceValue>, 3> values = {{
+            {kActiveKey, self->_active},
+            {kLegacySortKey, librarySortName(self->_legacySort)},
+            {kQuerySortKey, self->_querySortName},
+        }};
+        for (const auto& [key, value] : values) {
+            // A failed write is neither retried nor reported; the writes after it still run.
+            try {
+                co_await preferences->write(key, value);
+            } catch (...) {
+            }
+        }
     }
     if (self)
         self->_writing = false;

@@ -102,7 +102,8 @@ QCoro::Task<> QueryLibraryStore::setQuery(ClipQuery query)
                 if (!containsIgnoringCase(before, id))
                     newlyExcluded.append(id);
             }
-            co_await refreshWindowInPlace(std::make_shared<const ClipQuery>(std::move(query)), newlyExcluded);
+            QueryPtr next = std::make_shared<const ClipQuery>(std::move(query));
+            co_await refreshWindowInPlace(std::move(next), newlyExcluded);
             co_return;
         }
     }

@@ -37,6 +37,8 @@ QCoro::Task<QueryReplyRows> QueryReplyRows::decodeAsync(EngineFrame reply)
     if (!rows || qsizetype(rows->size()) <= kInlineLimit)
         co_return decode(reply);
     // The frame owns its parsed document, which nothing changes any more:
-    // the worker reads it while the event loop goes on.
-    co_return co_await QtConcurrent::run([reply] { return decode(reply); });
+    // the worker reads it while the event loop goes on. The future is named:
+    // g++ 12 destroys a temporary closure inside a suspending expression twice.
+    QFuture<QueryReplyRows> decoding = QtConcurrent::run([reply] { return decode(reply); });
+    co_return co_await decoding;
 }
