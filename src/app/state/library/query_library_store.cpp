@@ -295,9 +295,7 @@ QCoro::Task<> QueryLibraryStore::applyRows(EngineFrame reply, qint64 offset, Que
     if (std::shared_ptr<const EngineFrame> diagnostics = ownedCopy(reply, "diagnostics"))
         _diagnostics = std::move(diagnostics);
 
-    _loading = false;
-    _loadingMore = false;
-    _refreshingInPlace = false;
+    clearRequestFlags();
     _warming = false;
     _coldTiers.clear();
     _errorCode.reset();
@@ -308,9 +306,7 @@ QCoro::Task<> QueryLibraryStore::applyRows(EngineFrame reply, qint64 offset, Que
 
 void QueryLibraryStore::applyWarming(const EngineFrame& reply)
 {
-    _loading = false;
-    _loadingMore = false;
-    _refreshingInPlace = false;
+    clearRequestFlags();
     _warming = true;
     if (const std::optional<qint64> total = reply.integer("total_in_scope"))
         _totalInScope = *total;
@@ -326,14 +322,19 @@ void QueryLibraryStore::applyWarming(const EngineFrame& reply)
 
 void QueryLibraryStore::recordFailure(QString code, QString text)
 {
-    _loading = false;
-    _loadingMore = false;
-    _refreshingInPlace = false;
+    clearRequestFlags();
     _warming = false;
     _errorCode = std::move(code);
     _errorText = std::move(text);
     _appliedIdentity.reset();
     notify();
+}
+
+void QueryLibraryStore::clearRequestFlags()
+{
+    _loading = false;
+    _loadingMore = false;
+    _refreshingInPlace = false;
 }
 
 void QueryLibraryStore::resetWarming()

@@ -89,6 +89,7 @@ private:
     QCoro::Task<> applyRows(EngineFrame reply, qint64 offset, QueryPtr query, quint64 generation);
     void applyWarming(const EngineFrame& reply);
     void recordFailure(QString code, QString text);
+    void clearRequestFlags();
     void resetWarming();
     void scheduleWarmingRetry();
     void runCatalogRefresh();
