@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench shots clean
 
 deps:
 	@scripts/install-deps.sh
@@ -21,6 +21,10 @@ test: build
 
 bench: build
 	@scripts/bench.sh $(BUILD_DIR)
+
+# Pictures of the screens against the test engine's demo mix, in shots/.
+shots: build
+	@scripts/shots.sh $(BUILD_DIR) shots
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -21,7 +21,7 @@ QString AppLibraryLoader::attach(const QString& libraryPath, QMainWindow* window
     const auto attachFunction = reinterpret_cast<QuorbelAttachFunction>(_library->resolve(kQuorbelAttachSymbol));
     if (!attachFunction)
         return _library->errorString();
-    const QuorbelHostContext context{kQuorbelHostAbiVersion, window, messenger};
+    const QuorbelHostContext context{kQuorbelHostAbiVersion, window, messenger, &_eventErrorHook};
     if (attachFunction(&context) != 0)
         return QStringLiteral("the application library refused the host window");
     return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/app_entry_point.h"
+
 #include <QLibrary>
 #include <QString>
 
@@ -18,6 +20,10 @@ public:
     // Answers an empty text on success, else why the library could not be attached.
     QString attach(const QString& libraryPath, QMainWindow* window, MethodChannelMessenger* messenger);
 
+    // Where the attached application takes exceptions that escaped an event handler; null until it attached.
+    [[nodiscard]] QuorbelEventErrorHook eventErrorHook() const { return _eventErrorHook; }
+
 private:
     std::unique_ptr<QLibrary> _library;
+    QuorbelEventErrorHook _eventErrorHook = nullptr;
 };

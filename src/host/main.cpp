@@ -1,13 +1,13 @@
 #include "app_library_loader.h"
+#include "host_application.h"
 #include "host_main_window.h"
 #include "platform/local_method_channel_messenger.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    HostApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quorbel"));
     QApplication::setApplicationName(QStringLiteral("Quorbel"));
     QApplication::setQuitOnLastWindowClosed(true);
@@ -22,6 +22,10 @@ int main(int argc, char* argv[])
                               QStringLiteral("The application could not start: %1").arg(failure));
         return 1;
     }
+    application.setEventErrorSink([&loader](const char* what) {
+        if (const QuorbelEventErrorHook hook = loader.eventErrorHook())
+            hook(what);
+    });
     window.show();
     return application.exec();
 }

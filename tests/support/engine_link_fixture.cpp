@@ -30,7 +30,6 @@ std::shared_ptr<RequestOutcome> startRequest(QCoro::Task<EngineFrame> request)
 void EngineLinkFixture::SetUp()
 {
     ASSERT_TRUE(sim.listen());
-    service.setMixStore(&mixStore);
 }
 
 void EngineLinkFixture::connectToSim()
@@ -57,6 +56,14 @@ void EngineLinkFixture::settle()
     TestSupport::waitUntil([] { return false; }, 100);
 }
 
+void EngineLinkFixture::push(const EngineSim::Frame& frame)
+{
+    const std::optional<qint64> before = service.lastInboundMs();
+    clock.advanceMs(1);
+    sim.send(sim.lastClient(), frame);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));
+}
+
 void EngineLinkFixture::answerHeartbeats()
 {
     sim.reply(QStringLiteral("get_playback_state"), {{"status", "success"}, {"playback", {{"current_downbeat", 1.0}}}});
@@ -64,9 +71,9 @@ void EngineLinkFixture::answerHeartbeats()
 
 bool EngineLinkFixture::advanceAnsweringBeats(qint64 ms)
 {
-    for (qint64 moved = 0; moved < ms; moved += WebSocketService::kHeartbeatIntervalMs) {
+    for (qint64 moved = 0; moved < ms; moved += EngineHeartbeat::kIntervalMs) {
         const qint64 stepStart = clock.wallMs();
-        clock.advanceMs(WebSocketService::kHeartbeatIntervalMs);
+        clock.advanceMs(EngineHeartbeat::kIntervalMs);
         if (!TestSupport::waitUntil([&] { return mixStore.playbackReceivedAtMs() > stepStart; }))
             return false;
     }

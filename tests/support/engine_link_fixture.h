@@ -5,6 +5,8 @@
 #include "services/discovery/host_identity.h"
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/mix/capability_reprobe.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
 #include "support/app_log_capture.h"
 #include "support/task_runner.h"
@@ -47,8 +49,9 @@ std::shared_ptr<RequestOutcome> startRequest(QCoro::Task<EngineFrame> request);
 }  // namespace TestSupport
 
 // The engine client on a virtual clock against `engine_sim` over a real
-// loopback socket, with the log captured. Real time only carries the frames;
-// every timer of the client waits for the test to move the clock.
+// loopback socket, with the log captured and `MixStore` fed by the link.
+// Real time only carries the frames; every timer of the client waits for
+// the test to move the clock.
 class EngineLinkFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -65,6 +68,9 @@ protected:
     [[nodiscard]] std::vector<std::string> receivedActionNames() const;
     // Lets the event loop run for a short real time, for checks that something did not happen.
     static void settle();
+    // Sends a frame from the engine and waits until the link has read it;
+    // the clock moves on by 1 ms first, so its arrival shows in the link.
+    void push(const EngineSim::Frame& frame);
     // The engine answers every heartbeat with a playback report.
     void answerHeartbeats();
     // Moves the clock on by `ms` (whole heartbeats) one beat at a time,
@@ -78,6 +84,8 @@ protected:
     MixStore mixStore;
     EngineSim sim;
     WebSocketService service{clock, hostIdentity};
+    MixStoreFeed mixFeed{service, mixStore};
+    CapabilityReprobe capabilityReprobe{service, mixStore};
 };
 
 template <typename Condition>

@@ -94,6 +94,14 @@ DemoEngine::DemoEngine(EngineSim& sim)
                success({{"health", {{"audio_output_degraded", false}, {"stream_dead", false}}}}));
     _sim.reply(QStringLiteral("get_update_check"),
                success({{"verdict", "up_to_date"}, {"current", ENGINE_SIM_VERSION}, {"latest", ENGINE_SIM_VERSION}}));
+    // Support: diagnostics and notes are taken, no crash reports are kept, and
+    // there is no audio output to record from.
+    _sim.reply(QStringLiteral("list_crash_reports"), success({{"reports", Frame::array()}}));
+    _sim.reply(QStringLiteral("discard_crash_reports"), success());
+    _sim.reply(QStringLiteral("upload_diagnostics"), {{"status", "ok"}, {"ref", "DEMO-7Q4K"}});
+    _sim.reply(QStringLiteral("submit_feedback"), {{"status", "ok"}});
+    _sim.reply(QStringLiteral("save_recording"),
+               {{"status", "error"}, {"code", "no_audio_output"}, {"message", "the demo engine has no audio output to record"}});
     _sim.setFallback([this](int client, const Frame& request) {
         const std::string action = request.value("action", std::string());
         _sim.sendReply(client, request,

@@ -6,8 +6,8 @@
 
 // A small engine state for `make run`: one demo mix of a few sections that
 // plays on a loop, answering the link's own requests (the cold-open burst,
-// the heartbeat, the mix status, the boot state and the update check).
-// Other actions are refused with "unsupported_action".
+// the heartbeat, the mix status, the boot state and the update check) and
+// the support actions. Other actions are refused with "unsupported_action".
 class DemoEngine final {
 public:
     explicit DemoEngine(EngineSim& sim);

@@ -1,11 +1,26 @@
 #include "main/app_entry_point.h"
 
+#include "main/app_error_hooks.h"
 #include "main/app_startup.h"
 #include "utils/logged_failure.h"
+#include "widgets/theme/app_theme.h"
 
 #include <QMainWindow>
 
 #include <exception>
+
+namespace {
+
+void recordEventError(const char* what) noexcept
+{
+    try {
+        AppErrorHooks::recordEventHandlerError(QString::fromUtf8(what ? what : ""));
+    } catch (...) {
+        // Nothing may be thrown back into the host's event dispatch.
+    }
+}
+
+}  // namespace
 
 extern "C" Q_DECL_EXPORT int quorbel_app_attach(const QuorbelHostContext* context)
 {
@@ -13,6 +28,9 @@ extern "C" Q_DECL_EXPORT int quorbel_app_attach(const QuorbelHostContext* contex
         return 1;
     // Nothing may be thrown across the library boundary into the host.
     try {
+        if (context->eventErrorHook)
+            *context->eventErrorHook = recordEventError;
+        AppTheme::apply();
         // The start-up belongs to the window and ends with it.
         auto* startup = new AppStartup(context->window, context->messenger, context->window);
         startup->start();

@@ -1,15 +1,22 @@
 #include "main/app_root_view.h"
 
 #include "constants/palette.h"
+#include "widgets/overlay/overlay_host.h"
+#include "widgets/theme/theme_roles.h"
 
-#include <QPalette>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
-AppRootView::AppRootView(QWidget* parent)
+AppRootView::AppRootView(QWidget* parent, Clock& clock)
     : QWidget(parent)
+    , _pages(new QStackedWidget(this))
 {
     setObjectName(kObjectName);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor::fromRgba(Palette::kBackground));
-    setPalette(colours);
-    setAutoFillBackground(true);
+    ThemeRoles::setBackground(this, Palette::kBackground);
+    _pages->setObjectName(kPageStackName);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_pages);
+    // Made after the stack, so it lies over it.
+    _overlay = new OverlayHost(this, clock);
 }

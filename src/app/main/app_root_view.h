@@ -1,13 +1,27 @@
 #pragma once
 
+#include "platform/clock.h"
+
 #include <QWidget>
 
-// The application's top-level view in the host window.
+class OverlayHost;
+class QStackedWidget;
+
+// The application's top-level view in the host window: the page stack, and
+// over it the layer of snack bars, banners and dialogs that every page uses.
 class AppRootView final : public QWidget {
     Q_OBJECT
 
 public:
     static inline const QString kObjectName = QStringLiteral("app-root-view");
+    static inline const QString kPageStackName = QStringLiteral("app-page-stack");
 
-    explicit AppRootView(QWidget* parent = nullptr);
+    explicit AppRootView(QWidget* parent = nullptr, Clock& clock = Clock::system());
+
+    [[nodiscard]] QStackedWidget* pageStack() const { return _pages; }
+    [[nodiscard]] OverlayHost* overlayHost() const { return _overlay; }
+
+private:
+    QStackedWidget* _pages;
+    OverlayHost* _overlay;
 };

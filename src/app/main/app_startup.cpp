@@ -1,8 +1,11 @@
 #include "main/app_startup.h"
 
 #include "constants/build_settings.h"
+#include "main/app_error_hooks.h"
 #include "main/app_root_view.h"
 #include "main/boot_install_identity.h"
+#include "main/publish_engine_link.h"
+#include "main/publish_root_gate.h"
 #include "platform/channel_names.h"
 #include "platform/clock.h"
 #include "platform/connectivity_watcher.h"
@@ -74,12 +77,15 @@ QCoro::Task<> AppStartup::run()
     // After the log is open, so that a failed identity load is a fatal line of this session.
     boot.reportFailure(false);
 
+    publishEngineLink(_providers, Clock::system(), *hostIdentity);
+    AppErrorHooks::registerAppErrorHandlers();
     AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
     // Bound before the account state loads, so a saved sign-in starts its own session file.
     AppLog::bindAccountSource(&accounts, [store = QPointer<AccountStore>(&accounts)] {
         return store ? store->userId() : std::nullopt;
     });
     startLogUpload(*preferences, accounts);
+    publishRootGate(_providers, Clock::system(), preferences);
 }
 
 void AppStartup::startLogUpload(PreferenceStore& preferences, AccountStore& accounts)

@@ -11,12 +11,16 @@
 
 // The chunked replies being reassembled on one socket, oldest first. At most
 // eight are open: a ninth evicts the oldest, so an engine that never finishes
-// its replies cannot grow memory without limit.
+// its replies cannot grow memory without limit. One reply is bounded too,
+// far above the largest real one (a few MB): a header may announce at most
+// `kMaxChunks` pieces, and the pieces may hold at most `kMaxBytes`.
 class ChunkAssembler final {
 public:
     static constexpr int kMaxAssemblies = 8;
+    static constexpr qint64 kMaxChunks = 4096;
+    static constexpr qint64 kMaxBytes = qint64(64) << 20;
 
-    // Opens an assembly of `totalChunks` (above 0) empty pieces under `id`,
+    // Opens an assembly of `totalChunks` (1 to `kMaxChunks`) empty pieces under `id`,
     // replacing an open one of that id; answers the ids evicted first.
     QStringList open(const QString& id, qint64 totalChunks);
 

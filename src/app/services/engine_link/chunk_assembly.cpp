@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+qint64 ChunkAssembly::bytesWith(qint64 seq, qint64 size) const
+{
+    const auto held = _parts.find(seq);
+    return _bytes - (held == _parts.end() ? 0 : qint64(held->second.size())) + size;
+}
+
+void ChunkAssembly::put(qint64 seq, std::string_view data)
+{
+    _bytes = bytesWith(seq, qint64(data.size()));
+    _parts[seq].assign(data);
+}
+
 simdjson::padded_string ChunkAssembly::joined() const
 {
     std::size_t length = 0;

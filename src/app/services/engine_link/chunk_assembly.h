@@ -19,15 +19,20 @@ public:
     [[nodiscard]] qint64 received() const { return qint64(_parts.size()); }
     [[nodiscard]] bool isComplete() const { return received() == _totalChunks; }
     [[nodiscard]] bool acceptsSeq(qint64 seq) const { return seq >= 0 && seq < _totalChunks; }
+    // The bytes of the pieces held.
+    [[nodiscard]] qint64 bytes() const { return _bytes; }
+    // The bytes held once piece `seq` has `size` bytes.
+    [[nodiscard]] qint64 bytesWith(qint64 seq, qint64 size) const;
 
     // Puts the text of piece `seq` (which `acceptsSeq`); a repeated piece
     // replaces the earlier text and is not counted again.
-    void put(qint64 seq, std::string_view data) { _parts[seq].assign(data); }
+    void put(qint64 seq, std::string_view data);
 
     // The pieces in order, in a buffer a parser may read past the end of.
     [[nodiscard]] simdjson::padded_string joined() const;
 
 private:
     qint64 _totalChunks;
+    qint64 _bytes = 0;
     std::map<qint64, std::string> _parts;
 };

@@ -1,8 +1,17 @@
 #include "services/engine_link/outbound_framer.h"
 
+#include <algorithm>
+
 QString OutboundFramer::takeId(const QString& prefix)
 {
     return prefix + QString::number(_idCounter++);
+}
+
+bool OutboundFramer::isFrameId(const QString& id)
+{
+    if (id.size() <= kFramePrefix.size() || !id.startsWith(kFramePrefix))
+        return false;
+    return std::all_of(id.begin() + kFramePrefix.size(), id.end(), [](QChar c) { return c.isDigit(); });
 }
 
 OrderedJson OutboundFramer::frame(const OrderedJson& frame)

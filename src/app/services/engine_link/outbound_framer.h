@@ -16,6 +16,8 @@ public:
 
     // The prefix followed by the counter, which then moves on by one.
     QString takeId(const QString& prefix);
+    // An id of the form the framer gives a frame that nobody waits for ("f" + N).
+    [[nodiscard]] static bool isFrameId(const QString& id);
 
     // A copy of `frame` with a `request_id` (the caller's, else a fresh
     // "f" id) and this socket's next `client_seq` as its last member.

@@ -1,3 +1,5 @@
+#include "services/boot_state/boot_state_hydrator.h"
+#include "services/mix/mix_status_poller.h"
 #include "state/mix_status_store.h"
 #include "state/readiness_store.h"
 #include "support/engine_link_fixture.h"
@@ -50,9 +52,9 @@ Frame topLevelReply()
     return top;
 }
 
-QCoro::Task<> hydrateInto(WebSocketService& service, std::shared_ptr<std::optional<QSet<QString>>> filled)
+QCoro::Task<> hydrateInto(BootStateHydrator& hydrator, std::shared_ptr<std::optional<QSet<QString>>> filled)
 {
-    QCoro::Task<QSet<QString>> hydration = service.hydrateFromBootState();
+    QCoro::Task<QSet<QString>> hydration = hydrator.hydrateFromBootState();
     filled->emplace(co_await std::move(hydration));
 }
 
@@ -69,20 +71,20 @@ protected:
     {
         EngineLinkFixture::SetUp();
         mixStore.setNeedsLibraryOnboarding(false);  // no capability re-probe in these tests
-        service.setMixStatusStore(&mixStatus);
-        service.setReadinessStore(&readiness);
     }
 
     // Starts a hydration; the answer fills in when it ends.
     std::shared_ptr<std::optional<QSet<QString>>> startHydration()
     {
         auto filled = std::make_shared<std::optional<QSet<QString>>>();
-        hydrateInto(service, filled);
+        hydrateInto(hydrator, filled);
         return filled;
     }
 
     MixStatusStore mixStatus;
     ReadinessStore readiness;
+    MixStatusPoller poller{service, mixStatus, &mixStore};
+    BootStateHydrator hydrator{service, &readiness, &poller};
 };
 
 struct BootCase {

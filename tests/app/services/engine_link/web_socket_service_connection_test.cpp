@@ -1,5 +1,9 @@
+#include "demo_engine.h"
 #include "services/engine_link/host_handshake_held_exception.h"
 #include "services/engine_link/web_socket_disconnected_exception.h"
+#include "services/mix/mix_status_poller.h"
+#include "services/update_nudge/update_nudge_refresher.h"
+#include "state/mix_status_store.h"
 #include "state/update_nudge_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
@@ -57,7 +61,7 @@ TEST_F(EngineConnectionTest, HandshakeTimesOutAfterFifteenVirtualSeconds)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return silent.hasPendingConnections(); }));
     const auto queued = startRequest(service.sendRequest(OrderedJson{{"action", "get_readiness"}}, std::chrono::seconds(30)));
 
-    clock.advanceMs(WebSocketService::kHandshakeTimeoutMs - 1);
+    clock.advanceMs(EngineDialer::kHandshakeTimeoutMs - 1);
     EXPECT_FALSE(queued->done);
     EXPECT_FALSE(log.contains(QStringLiteral("TIMEOUT")));
 
@@ -81,7 +85,7 @@ class EngineHoldTest : public EngineLinkFixture, public ::testing::WithParamInte
 TEST_P(EngineHoldTest, HeldHandshakeRefusesUntilReleasedThenSendsTheColdOpenBurst)
 {
     UpdateNudgeStore nudge;
-    service.setUpdateNudgeStore(&nudge);
+    UpdateNudgeRefresher refresher{service, nudge};
     sim.setHostInstallId(kInstallId);
     sim.reply(QStringLiteral("get_update_check"), {{"status", "success"}, {"verdict", "up_to_date"}, {"current", "1.2.3"}});
     const bool passes = GetParam().buildCheckPasses;
@@ -98,7 +102,7 @@ TEST_P(EngineHoldTest, HeldHandshakeRefusesUntilReleasedThenSendsTheColdOpenBurs
     } catch (const HostHandshakeHeldException& held) {
         EXPECT_EQ(held.action(), QStringLiteral("get_readiness"));
     }
-    const qint64 before = service.lastInboundMs();
+    const std::optional<qint64> before = service.lastInboundMs();
     clock.advanceMs(1);
     sim.send(sim.lastClient(), {{"event", "mix_view_updated"}});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));
@@ -138,14 +142,46 @@ TEST_F(EngineConnectionTest, CapabilityReprobeRunsUntilTheEngineSaidWhetherTheLi
     ASSERT_TRUE(waitForReceived(5));
     const auto probes = [this] { return sim.receivedActions(QStringLiteral("get_engine_capabilities")).size(); };
 
-    clock.advanceMs(WebSocketService::kCapabilityReprobeMs);
+    clock.advanceMs(CapabilityReprobe::kIntervalMs);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return probes() == 2; }));
 
     mixStore.setNeedsLibraryOnboarding(true);
     answerHeartbeats();
-    ASSERT_TRUE(advanceAnsweringBeats(3 * WebSocketService::kCapabilityReprobeMs));
+    ASSERT_TRUE(advanceAnsweringBeats(3 * CapabilityReprobe::kIntervalMs));
     settle();
     EXPECT_EQ(probes(), 2U);
+}
+
+TEST_F(EngineConnectionTest, AMinuteAgainstTheDemoEngineRoutesEveryReplyAndStopsTheReprobeOnceAnswered)
+{
+    const DemoEngine demo(sim);
+    MixStatusStore mixStatus;
+    MixStatusPoller poller{service, mixStatus, &mixStore};
+    UpdateNudgeStore nudge;
+    UpdateNudgeRefresher refresher{service, nudge};
+
+    connectToSim();
+    ASSERT_TRUE(advanceAnsweringBeats(60'000));
+    settle();
+
+    EXPECT_EQ(service.droppedMessageCount(), 0) << log.lines().filter(QStringLiteral("dropped")).join(u'\n').toStdString();
+    EXPECT_EQ(service.unhandledPushCount(), 0);
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("get_engine_capabilities")).size(), 1U)
+        << "the re-probe stops once the engine said whether the library needs onboarding";
+    EXPECT_FALSE(capabilityReprobe.isRunning());
+    EXPECT_EQ(mixStore.needsLibraryOnboarding(), false);
+    EXPECT_TRUE(service.engineCapabilities().value().probeComplete());
+    EXPECT_TRUE(mixStatus.hasStatus());
+    EXPECT_TRUE(nudge.result().has_value());
+    EXPECT_TRUE(mixStore.isConnected());
+    // The burst's replies land in the live mix store.
+    EXPECT_EQ(mixStore.mixName(), QStringLiteral("Demo mix"));
+    EXPECT_EQ(mixStore.segments().size(), 4);
+    EXPECT_EQ(mixStore.isLoopback(), true);
+    EXPECT_EQ(mixStore.eventName(), QStringLiteral("Demo night"));
+    EXPECT_EQ(mixStore.canProcessNow(), true);
+    EXPECT_EQ(mixStore.audioState(), QStringLiteral("ready"));
+    EXPECT_TRUE(mixStore.isPlaying());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "services/engine_link/heartbeat_stamps.h"
 #include "services/engine_link/wire_stats_cadence.h"
+#include "services/mix/mix_status_poller.h"
 #include "state/mix_status_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
@@ -17,7 +18,6 @@ protected:
     {
         EngineLinkFixture::SetUp();
         mixStore.setNeedsLibraryOnboarding(false);  // no capability re-probe in these tests
-        service.setMixStatusStore(&mixStatus);
         sim.reply(kMixStatus, {{"status", "success"}, {"audio", {{"stream_dead", true}}}});
     }
 
@@ -37,6 +37,7 @@ protected:
     }
 
     MixStatusStore mixStatus;
+    MixStatusPoller poller{service, mixStatus, &mixStore};
 };
 
 TEST_F(EngineHeartbeatTest, BeatsCarryWireStatsFirstAndAskForTheMixStatusEveryThirdBeatAtMostEveryThreeSeconds)
@@ -45,7 +46,7 @@ TEST_F(EngineHeartbeatTest, BeatsCarryWireStatsFirstAndAskForTheMixStatusEveryTh
     connectToSim();
     ASSERT_TRUE(waitForReceived(5));
 
-    ASSERT_TRUE(advanceAnsweringBeats(9 * WebSocketService::kHeartbeatIntervalMs));
+    ASSERT_TRUE(advanceAnsweringBeats(9 * EngineHeartbeat::kIntervalMs));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return beatsBeforeEachMixStatus().size() == 3; }));
     EXPECT_EQ(beatsBeforeEachMixStatus(), (std::vector<int>{3, 6, 9}));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStatus.hasStatus() && mixStore.audioStreamDead(); }));
@@ -65,12 +66,12 @@ TEST_F(EngineHeartbeatTest, BeatsCarryWireStatsFirstAndAskForTheMixStatusEveryTh
         << "the first beat logs the counters; unchanged ones are not logged again";
 
     // Beat 12 comes a second after a mix status asked by someone else: it does not ask again.
-    ASSERT_TRUE(advanceAnsweringBeats(2 * WebSocketService::kHeartbeatIntervalMs));
+    ASSERT_TRUE(advanceAnsweringBeats(2 * EngineHeartbeat::kIntervalMs));
     clock.advanceMs(1000);
-    const auto asked = startRequest(service.requestGetMixStatus());
+    const auto asked = startRequest(poller.requestGetMixStatus());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return asked->done; }));
     ASSERT_TRUE(asked->reply);
-    ASSERT_TRUE(advanceAnsweringBeats(WebSocketService::kHeartbeatIntervalMs));
+    ASSERT_TRUE(advanceAnsweringBeats(EngineHeartbeat::kIntervalMs));
     settle();
     EXPECT_EQ(sim.receivedActions(kMixStatus).size(), 4U);
     EXPECT_EQ(beatsBeforeEachMixStatus().back(), 11);
@@ -96,7 +97,7 @@ TEST_F(EngineHeartbeatTest, APlayOrReadyEdgeOfTheEngineStateReadsTheMixStatusAtO
         SCOPED_TRACE(push.name);
         clock.advanceMs(1);  // so the push's arrival shows in the inbound time
         sim.send(sim.lastClient(), {{"status", "success"}, {"state", push.state}});
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() == clock.wallMs(); }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() == clock.monotonicMs(); }));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(kMixStatus).size() >= push.mixStatusRequests; }));
         settle();
         EXPECT_EQ(sim.receivedActions(kMixStatus).size(), push.mixStatusRequests);
@@ -113,7 +114,7 @@ TEST_F(EngineHeartbeatTest, AGuestBeatsWithTheEngineStateAloneAndTakesItsPlayhea
     sim.handle(QStringLiteral("get_engine_state"), [&](int client, const Frame& request) { asked.emplace_back(client, request); });
     connectToSim();
 
-    clock.advanceMs(WebSocketService::kHeartbeatIntervalMs);
+    clock.advanceMs(EngineHeartbeat::kIntervalMs);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return asked.size() == 1; }));
     EXPECT_EQ(receivedActionNames(), std::vector<std::string>{"get_engine_state"}) << "no cold-open burst for a guest";
     EXPECT_EQ(EngineSim::requestIdOf(asked[0].second).left(2), QStringLiteral("hb"));

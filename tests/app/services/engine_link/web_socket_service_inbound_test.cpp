@@ -1,4 +1,5 @@
 #include "services/engine_link/dropped_frame_snippet.h"
+#include "services/engine_link/reply_routing_exception.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 
@@ -19,17 +20,9 @@ protected:
         ASSERT_TRUE(waitForReceived(5));
     }
 
-    // Sends a frame from the engine and waits until the client has read it.
-    void push(const Frame& frame)
-    {
-        const qint64 before = service.lastInboundMs();
-        clock.advanceMs(1);
-        sim.send(sim.lastClient(), frame);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));
-    }
     void pushText(const QString& text)
     {
-        const qint64 before = service.lastInboundMs();
+        const std::optional<qint64> before = service.lastInboundMs();
         clock.advanceMs(1);
         sim.sendText(sim.lastClient(), text);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return service.lastInboundMs() != before; }));
@@ -102,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         DroppedCase{"not_an_object", "[1,2]", "dropping malformed/unhandled inbound frame (droppedMessageCount=1)"},
         DroppedCase{"header_without_chunks", R"({"chunked":true,"request_id":"c9","total_chunks":0})",
                     "chunked header for c9 has invalid total_chunks=0 — dropped (droppedMessageCount=1)"},
+        DroppedCase{"header_announcing_2_to_the_40_chunks", R"({"chunked":true,"request_id":"c9","total_chunks":1099511627776})",
+                    "chunked header for c9 announces 1099511627776 chunks, more than 4096 — dropped (droppedMessageCount=1)"},
         DroppedCase{"chunk_seq_out_of_range", R"({"chunk_of":"open","seq":2,"data":"x"})",
                     "malformed chunk (rid=open seq=2) — dropped (droppedMessageCount=1)"},
         DroppedCase{"chunk_without_data", R"({"chunk_of":"open","seq":0})",
@@ -118,6 +113,27 @@ TEST_F(EngineInboundTest, ReassembledReplyThatIsNotJsonIsDropped)
     EXPECT_TRUE(log.contains(QStringLiteral("[error] [ws] reassembled chunked reply for r1 failed to decode — dropped "
                                             "(droppedMessageCount=1)")));
     EXPECT_EQ(service.chunkAssemblies().size(), 0);
+}
+
+TEST_F(EngineInboundTest, AnAssemblyThatGrowsPastSixtyFourMebibytesIsDroppedAndCounted)
+{
+    // Handed straight to the link's way in: a socket adds nothing here but seconds.
+    QString piece = QStringLiteral(R"({"chunk_of":"big","seq":0,"data":")") + QString(16 << 20, u'x') + QStringLiteral(R"("})");
+    const qsizetype seqAt = piece.indexOf(u'0');
+    service.receiveTextFrame(QStringLiteral(R"({"chunked":true,"request_id":"big","total_chunks":6})"));
+    for (int seq = 0; seq < 4; ++seq) {
+        piece[seqAt] = QChar(u'0' + seq);
+        service.receiveTextFrame(piece);
+    }
+    service.receiveTextFrame(QStringLiteral(R"({"chunk_of":"big","seq":4,"data":"x"})"));
+
+    EXPECT_EQ(service.droppedMessageCount(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "[warn] [ws] chunked reply rid=big grew past 67108864 bytes — dropped (droppedMessageCount=1)")));
+    EXPECT_EQ(service.chunkAssemblies().size(), 0) << "its pieces are freed";
+
+    service.receiveTextFrame(QStringLiteral(R"({"chunk_of":"big","seq":5,"data":"x"})"));
+    EXPECT_EQ(service.droppedMessageCount(), 2) << "later pieces find no assembly";
 }
 
 TEST_F(EngineInboundTest, ReceiveMarksNeverGoDownOnASocket)
@@ -150,6 +166,46 @@ TEST_F(EngineInboundTest, DroppedFrameSnippetMasksSecretsBeforeTheCut)
     const QString logged = lines.filter(QStringLiteral("dropping malformed/unhandled inbound frame")).join(u'\n');
     EXPECT_FALSE(logged.isEmpty());
     EXPECT_FALSE(logged.contains(QStringLiteral("s3cr3t")));
+}
+
+TEST_F(EngineInboundTest, SubscribersTakeTheirPushesWhileTheyLive)
+{
+    int applied = 0;
+    auto subscriber = std::make_unique<QObject>();
+    service.subscriptions().subscribe(QStringLiteral("pool_changed"), subscriber.get(), [&](const EngineFrame&) {
+        ++applied;
+        return true;
+    });
+    QObject passer;
+    service.subscriptions().subscribe(QStringLiteral("stt_progress"), &passer, [](const EngineFrame&) { return false; });
+
+    push({{"event", "pool_changed"}, {"collection", "main"}});
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(service.unhandledPushCount(), 0);
+
+    push({{"event", "stt_progress"}});
+    EXPECT_EQ(service.unhandledPushCount(), 1) << "a handler that applied nothing leaves the push unhandled";
+
+    subscriber.reset();
+    push({{"event", "pool_changed"}, {"collection", "main"}});
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(service.unhandledPushCount(), 2);
+}
+
+TEST_F(EngineInboundTest, AReplyWhoseSubscriberThrowsFailsItsRequestInsteadOfCompletingIt)
+{
+    QObject store;
+    service.subscriptions().subscribe(ReplyShape::clipCounts, &store,
+                                      [](const EngineFrame&) { throw std::runtime_error("the store refused the counts"); });
+    sim.reply(QStringLiteral("get_playlist_clip_counts"), {{"status", "success"}, {"counts", {{"Warm-up", 12}}}});
+
+    const auto outcome = startRequest(service.sendRequest(OrderedJson{{"action", "get_playlist_clip_counts"}}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
+
+    EXPECT_TRUE(outcome->failedWith<ReplyRoutingException>());
+    EXPECT_EQ(service.droppedMessageCount(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("was delivered but routing it threw")));
+    EXPECT_TRUE(mixStore.isConnected());
 }
 
 struct SnippetCase {

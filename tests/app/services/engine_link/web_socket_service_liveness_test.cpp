@@ -89,7 +89,7 @@ TEST_F(EngineLivenessTest, AnEngineThatRestartsIsRejoinedOnItsOwn)
     sim.stop();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.wsStatus() == MixStore::kStatusReconnecting; }));
     ASSERT_TRUE(sim.listen(sim.port()));
-    clock.advanceMs(WebSocketService::kInitialReconnectDelayMs);
+    clock.advanceMs(LinkSupervisor::kInitialReconnectDelayMs);
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.isConnected(); }));
     EXPECT_EQ(statuses, QStringList({"connected", "reconnecting", "connected"}));
@@ -115,10 +115,10 @@ TEST_P(EngineSilenceTest, MoreThanFifteenSecondsOfSilenceReconnectsUnlessALongRe
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("prepare_library")).empty(); }));
     }
 
-    clock.advanceMs(WebSocketService::kDeadLinkSilenceMs);
+    clock.advanceMs(EngineHeartbeat::kDeadLinkSilenceMs);
     EXPECT_TRUE(mixStore.isConnected()) << "15000 ms is not more than the limit";
 
-    clock.advanceMs(WebSocketService::kHeartbeatIntervalMs / 2);  // the beat at 16 s
+    clock.advanceMs(EngineHeartbeat::kIntervalMs / 2);  // the beat at 16 s
     const QString watchdog = QStringLiteral(
         "[warn] [ws] dead-link watchdog: no inbound frame for 16000ms (> 15000 ms) while connected — forcing a reconnect cycle");
     if (GetParam().longRequestRunning) {
@@ -150,13 +150,13 @@ TEST_P(EngineResumeTest, TwoResumesWithinASecondSendOnePresenceAndOneBeatThenPro
         answerHeartbeats();
     connectToSim();
     ASSERT_TRUE(waitForReceived(5));
-    const qint64 handshakeMs = service.lastInboundMs();
+    const std::optional<qint64> handshakeMs = service.lastInboundMs();
     AppLifecycle* const lifecycle = AppLifecycle::instance();
     ASSERT_NE(lifecycle, nullptr);
 
     clock.advanceMs(1000);
     lifecycle->applyApplicationState(Qt::ApplicationActive);
-    clock.advanceMs(WebSocketService::kResumeDebounceMs - 1);
+    clock.advanceMs(LinkSupervisor::kResumeDebounceMs - 1);
     lifecycle->applyApplicationState(Qt::ApplicationActive);
     lifecycle->applyApplicationState(Qt::ApplicationInactive);
 
@@ -169,7 +169,7 @@ TEST_P(EngineResumeTest, TwoResumesWithinASecondSendOnePresenceAndOneBeatThenPro
     }
 
     // The probe runs 2 s after the first resume, with the regular beat at 2 s in between.
-    clock.advanceMs(WebSocketService::kResumeProbeMs - WebSocketService::kResumeDebounceMs);
+    clock.advanceMs(LinkSupervisor::kResumeProbeMs - LinkSupervisor::kResumeDebounceMs);
     EXPECT_TRUE(mixStore.isConnected());
     clock.advanceMs(1);
     const QString stale = QStringLiteral(
@@ -185,6 +185,79 @@ TEST_P(EngineResumeTest, TwoResumesWithinASecondSendOnePresenceAndOneBeatThenPro
 
 INSTANTIATE_TEST_SUITE_P(Resume, EngineResumeTest,
                          ::testing::Values(ResumeCase{"engine_answers", true}, ResumeCase{"socket_stale", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+struct WallStepCase {
+    const char* name;
+    qint64 stepMs;
+};
+
+// The computer's clock is set while the link is up: link health must not notice.
+class EngineWallClockStepTest : public EngineLivenessTest, public ::testing::WithParamInterface<WallStepCase> {
+protected:
+    void stepWallClock() { clock.setWallMs(clock.wallMs() + GetParam().stepMs); }
+};
+
+TEST_P(EngineWallClockStepTest, AnEngineThatFallsSilentIsDeclaredDeadAfterSixteenSecondsOfItsSilence)
+{
+    answerHeartbeats();
+    connectToSim();
+    ASSERT_TRUE(advanceAnsweringBeats(2 * EngineHeartbeat::kIntervalMs));
+
+    sim.withhold(QStringLiteral("get_playback_state"));
+    stepWallClock();
+
+    clock.advanceMs(EngineHeartbeat::kDeadLinkSilenceMs);
+    EXPECT_TRUE(mixStore.isConnected()) << "15 s of silence is not more than the limit";
+    EXPECT_FALSE(log.contains(QStringLiteral("no inbound frame")));
+    clock.advanceMs(EngineHeartbeat::kIntervalMs / 2);
+    EXPECT_EQ(mixStore.wsStatus(), MixStore::kStatusReconnecting);
+    EXPECT_TRUE(log.contains(QStringLiteral("no inbound frame for 16000ms")));
+}
+
+TEST_P(EngineWallClockStepTest, TheRoundTripOfABeatAnsweredAcrossTheStepIsTheTimeItTook)
+{
+    answerHeartbeats();
+    connectToSim();
+
+    clock.advanceMs(EngineHeartbeat::kIntervalMs);  // the first beat goes out
+    stepWallClock();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.playbackReceivedAtMs() == clock.wallMs(); }));
+
+    EXPECT_EQ(mixStore.playbackReplyTimeMs(), 0) << "no virtual time passed between the beat and its answer";
+}
+
+TEST_P(EngineWallClockStepTest, ResumesHalfASecondApartAreOneResumeAndASecondLaterTwo)
+{
+    answerHeartbeats();
+    connectToSim();
+    ASSERT_TRUE(waitForReceived(5));
+    AppLifecycle* const lifecycle = AppLifecycle::instance();
+    ASSERT_NE(lifecycle, nullptr);
+    const auto resume = [&] {
+        lifecycle->applyApplicationState(Qt::ApplicationInactive);
+        lifecycle->applyApplicationState(Qt::ApplicationActive);
+    };
+
+    clock.advanceMs(1000);
+    resume();
+    stepWallClock();
+    clock.advanceMs(LinkSupervisor::kResumeDebounceMs / 2);
+    resume();
+    clock.advanceMs(LinkSupervisor::kResumeDebounceMs);
+    resume();
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(QStringLiteral("note_presence")).size() >= 3; }));
+    settle();
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("note_presence")).size(), 3U) << "the cold-open one and two resumes";
+}
+
+INSTANTIATE_TEST_SUITE_P(WallClock, EngineWallClockStepTest,
+                         ::testing::Values(WallStepCase{"set_forward_20s", 20'000}, WallStepCase{"set_back_1h", -3'600'000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -54,8 +54,10 @@ protected:
             lanAskedFor.append(installId);
             co_return lanAnswer;
         });
-        service.setOnAddressChanged([this](const QString& address) { addressesChanged.append(address); });
-        service.setOnAddressConfirmed([this](const QString& address) { preferences.setString(kSavedAddressKey, address); });
+        QObject::connect(&service, &WebSocketService::addressChanged,
+                         [this](const QString& address) { addressesChanged.append(address); });
+        QObject::connect(&service, &WebSocketService::addressConfirmed,
+                         [this](const QString& address) { preferences.setString(kSavedAddressKey, address); });
     }
 
     // Dials `host` at the silent engine and lets its hand-shake time out.
@@ -65,7 +67,7 @@ protected:
         const quint16 port = silent.port();
         service.connect(host, port);
         ASSERT_TRUE(silent.acceptAndClose());
-        clock.advanceMs(WebSocketService::kHandshakeTimeoutMs);
+        clock.advanceMs(EngineDialer::kHandshakeTimeoutMs);
     }
 
     MemoryPreferenceStore preferences;

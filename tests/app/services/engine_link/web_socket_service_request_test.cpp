@@ -14,7 +14,7 @@ using TestSupport::startRequest;
 
 const QString kProbe = QStringLiteral("get_readiness");
 // Shorter than a heartbeat interval, so only the busy waits move the clock.
-constexpr qint64 kBusyStepMs = WebSocketService::kHeartbeatIntervalMs / 2;
+constexpr qint64 kBusyStepMs = EngineHeartbeat::kIntervalMs / 2;
 
 OrderedJson probe()
 {

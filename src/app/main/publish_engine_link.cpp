@@ -1,0 +1,37 @@
+#include "main/publish_engine_link.h"
+
+#include "services/app_log/engine_event_log_binder.h"
+#include "services/app_log/engine_event_log_persistence.h"
+#include "services/boot_state/boot_state_hydrator.h"
+#include "services/engine_link/web_socket_service.h"
+#include "services/mix/capability_reprobe.h"
+#include "services/mix/gesture_notice_feed.h"
+#include "services/mix/mix_status_poller.h"
+#include "services/mix/mix_store_feed.h"
+#include "services/update_nudge/update_nudge_refresher.h"
+#include "state/engine_event_log_store.h"
+#include "state/mix_status_store.h"
+#include "state/mix_store.h"
+#include "state/readiness_store.h"
+#include "state/update_nudge_store.h"
+#include "utils/provider_registry.h"
+
+#include <memory>
+
+void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& hostIdentity)
+{
+    WebSocketService& link = providers.publishOwned(std::make_unique<WebSocketService>(clock, hostIdentity));
+    MixStore& mix = providers.publishOwned(std::make_unique<MixStore>(clock));
+    EngineEventLogStore& events = providers.publishOwned(std::make_unique<EngineEventLogStore>());
+    ReadinessStore& readiness = providers.publishOwned(std::make_unique<ReadinessStore>());
+    UpdateNudgeStore& nudge = providers.publishOwned(std::make_unique<UpdateNudgeStore>());
+    MixStatusStore& mixStatus = providers.publishOwned(std::make_unique<MixStatusStore>(clock));
+
+    providers.publishOwned(std::make_unique<MixStoreFeed>(link, mix));
+    providers.publishOwned(std::make_unique<CapabilityReprobe>(link, mix));
+    providers.publishOwned(std::make_unique<GestureNoticeFeed>(link, &mix, &mixStatus, &events));
+    providers.publishOwned(std::make_unique<EngineEventLogBinder>(link, events, std::make_shared<EngineEventLogPersistence>()));
+    MixStatusPoller& poller = providers.publishOwned(std::make_unique<MixStatusPoller>(link, mixStatus, &mix));
+    providers.publishOwned(std::make_unique<BootStateHydrator>(link, &readiness, &poller));
+    providers.publishOwned(std::make_unique<UpdateNudgeRefresher>(link, nudge));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+class Clock;
+class HostIdentity;
+class ProviderRegistry;
+
+// Builds the engine link, the stores it feeds (`MixStore`,
+// `EngineEventLogStore`, `ReadinessStore`, `UpdateNudgeStore`,
+// `MixStatusStore`) and the feeders that keep them, and publishes them: the
+// link first, then the stores in their start-up order, then the feeders. The
+// link dials nothing yet.
+void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& hostIdentity);

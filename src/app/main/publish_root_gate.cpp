@@ -1,0 +1,84 @@
+#include "main/publish_root_gate.h"
+
+#include "main/root_gate.h"
+#include "services/boot_state/boot_state_hydrator.h"
+#include "services/discovery/host_identity.h"
+#include "services/engine_link/web_socket_service.h"
+#include "services/mix/mix_status_poller.h"
+#include "services/update_nudge/update_nudge_refresher.h"
+#include "state/mix_overview_store.h"
+#include "state/mix_store.h"
+#include "state/readiness_store.h"
+#include "utils/detached_task.h"
+#include "utils/json_writer.h"
+#include "utils/provider_registry.h"
+
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<> requestReadiness(QPointer<WebSocketService> link, QPointer<ReadinessStore> readiness)
+{
+    if (!link)
+        co_return;
+    OrderedJson frame = OrderedJson::object();
+    frame["action"] = "get_readiness";
+    const EngineFrame reply = co_await link->sendRequest(std::move(frame));
+    if (readiness)
+        readiness->ingestReadinessReply(reply.object());
+}
+
+QCoro::Task<QSet<QString>> bootStateOf(QPointer<BootStateHydrator> hydrator)
+{
+    if (!hydrator)
+        co_return {};
+    co_return co_await hydrator->hydrateFromBootState();
+}
+
+QCoro::Task<> requestMixStatus(QPointer<MixStatusPoller> poller)
+{
+    if (poller)
+        (void)co_await poller->requestGetMixStatus();
+}
+
+QCoro::Task<> refetchMixOverview(QPointer<MixOverviewStore> overview)
+{
+    if (overview && overview->overviewLoaded())
+        (void)co_await overview->requestMixOverview();
+}
+
+HostSurfaceHydration::Requests hydrationRequests(const ProviderRegistry& providers, WebSocketService& link)
+{
+    HostSurfaceHydration::Requests requests;
+    if (auto* readiness = providers.find<ReadinessStore>())
+        requests.readiness = [link = QPointer<WebSocketService>(&link), store = QPointer<ReadinessStore>(readiness)] {
+            return requestReadiness(link, store);
+        };
+    if (auto* poller = providers.find<MixStatusPoller>())
+        requests.mixStatus = [poller = QPointer<MixStatusPoller>(poller)] { return requestMixStatus(poller); };
+    if (auto* overview = providers.find<MixOverviewStore>())
+        requests.mixOverview = [store = QPointer<MixOverviewStore>(overview)] { return refetchMixOverview(store); };
+    return requests;
+}
+
+}  // namespace
+
+void publishRootGate(ProviderRegistry& providers, Clock& clock, std::shared_ptr<PreferenceStore> preferences)
+{
+    WebSocketService* link = providers.find<WebSocketService>();
+    MixStore* mix = providers.find<MixStore>();
+    HostIdentity* hostIdentity = providers.find<HostIdentity>();
+    if (!link || !mix || !hostIdentity)
+        return;
+    HostSurfaceHydration::BootState bootState;
+    if (auto* hydrator = providers.find<BootStateHydrator>())
+        bootState = [hydrator = QPointer<BootStateHydrator>(hydrator)] { return bootStateOf(hydrator); };
+    RootGate& gate = providers.publishOwned(std::make_unique<RootGate>(
+        *link, *mix, *hostIdentity, std::move(preferences),
+        HostSurfaceHydration(*link, std::move(bootState), hydrationRequests(providers, *link)), clock));
+    QPointer<UpdateNudgeRefresher> refresher = providers.find<UpdateNudgeRefresher>();
+    gate.start([refresher] {
+        if (refresher)
+            startDetached(refresher->refresh(), QStringLiteral("root-gate"), QStringLiteral("the hourly update check"));
+    });
+}

@@ -1,0 +1,120 @@
+#include "services/boot_state/boot_state_hydrator.h"
+
+#include "services/engine_link/web_socket_service.h"
+#include "services/mix/mix_status_poller.h"
+#include "state/readiness_store.h"
+#include "utils/app_log.h"
+#include "utils/engine_error.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace {
+
+const QString kTag = QStringLiteral("ws");
+const QString kReadiness = QStringLiteral("readiness");
+const QString kMixStatus = QStringLiteral("mix_status");
+const QString kQueuedDrops = QStringLiteral("queued_drops");
+
+// A band that holds a complete answer: "success" and not pending.
+std::optional<EngineFrame> readyBand(const EngineFrame& bands, std::string_view slot)
+{
+    std::optional<EngineFrame> band = bands.memberFrame(slot);
+    if (!band || band->text("status") != QStringLiteral("success") || band->isTrue("pending"))
+        return std::nullopt;
+    return band;
+}
+
+// The queued drops count whatever their status, once the list is there and not pending.
+bool queuedDropsBandUsable(const EngineFrame& bands)
+{
+    const std::optional<EngineFrame> band = bands.memberFrame("queued_drops");
+    return band && !band->isTrue("pending") && band->reader().optionalArray("queued_drops").has_value();
+}
+
+}  // namespace
+
+BootStateHydrator::BootStateHydrator(WebSocketService& link, ReadinessStore* readiness, MixStatusPoller* mixStatus,
+                                     QObject* parent)
+    : QObject(parent)
+    , _link(link)
+    , _readiness(readiness)
+    , _mixStatus(mixStatus)
+{
+}
+
+QCoro::Task<EngineFrame> BootStateHydrator::requestBootState()
+{
+    return _link.sendRequest(OrderedJson{{"action", "get_boot_state"}, {"accept_chunked", true}}, kTimeout);
+}
+
+QCoro::Task<QSet<QString>> BootStateHydrator::hydrateFromBootState()
+{
+    QPointer<BootStateHydrator> self(this);
+    const qint64 generation = _link.socketGeneration();
+    std::optional<EngineFrame> reply;
+    try {
+        QCoro::Task<EngineFrame> request = requestBootState();
+        reply.emplace(co_await std::move(request));
+    } catch (const EngineError& error) {
+        AppLog::w(kTag, QStringLiteral("get_boot_state unavailable — full individual cold-open fallback"), error.text());
+        co_return QSet<QString>();
+    }
+    // An answer for an earlier socket would fill the stores with another connection's state.
+    if (!self || self->_link.socketGeneration() != generation)
+        co_return QSet<QString>();
+    co_return self->applyBootState(*reply);
+}
+
+QSet<QString> BootStateHydrator::applyBootState(const EngineFrame& reply)
+{
+    if (reply.text("status") != QStringLiteral("success")) {
+        AppLog::i(kTag, QStringLiteral("get_boot_state status=") + reply.memberText("status").value_or(QStringLiteral("null"))
+                            + QStringLiteral(" — full individual cold-open fallback"));
+        return {};
+    }
+    const EngineFrame bands = reply.memberFrame("bands").value_or(reply);
+    const QStringList pending = reply.reader().optionalStringList("pending").value_or(QStringList());
+    if (!pending.isEmpty())
+        AppLog::i(kTag, QStringLiteral("get_boot_state came back PARTIAL — refetching only the pending slots individually"),
+                  pending.join(QStringLiteral(", ")));
+
+    QSet<QString> hydrated;
+    // One slot that cannot be applied leaves the others to go on; the caller fetches it itself.
+    const auto apply = [&hydrated](const QString& slot, const std::function<void()>& fill) {
+        try {
+            fill();
+            hydrated.insert(slot);
+        } catch (const std::exception& error) {
+            const QString summary = slot == kReadiness
+                ? QStringLiteral("boot readiness band ingest failed — will fall back to get_readiness")
+                : QStringLiteral("boot ") + slot + QStringLiteral(" band could not be applied — it will be fetched on its own");
+            AppLog::w(kTag, summary, QString::fromUtf8(error.what()));
+        }
+    };
+
+    if (const std::optional<EngineFrame> band = readyBand(bands, "readiness")) {
+        apply(kReadiness, [&] {
+            if (_readiness)
+                _readiness->ingestReadinessReply(band->object());
+        });
+    }
+    if (const std::optional<EngineFrame> band = readyBand(bands, "mix_status")) {
+        apply(kMixStatus, [&] {
+            if (_mixStatus)
+                _mixStatus->applyBand(*band);
+        });
+    }
+    if (queuedDropsBandUsable(bands))
+        hydrated.insert(kQueuedDrops);
+    // The playback band goes the way of any playback answer; it is never reported.
+    if (const std::optional<EngineFrame> band = readyBand(bands, "playback"); band && band->memberFrame("playback")) {
+        try {
+            _link.handleMessage(*band);
+        } catch (const std::exception& error) {
+            AppLog::w(kTag, QStringLiteral("boot playback band could not be applied"), QString::fromUtf8(error.what()));
+        }
+    }
+    return hydrated;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// A written diagnostics archive.
+struct DiagnosticBundleResult {
+    QString path;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "models/engine/acs_window_report.h"
+#include "models/engine/engine_capability_report.h"
+#include "models/engine/engine_startup_status.h"
+#include "state/published_value.h"
+
+#include <QObject>
+#include <QString>
+
+class Clock;
+class EngineFrame;
+class EngineSubscriptions;
+
+// What the engine says of its own health, published for the screens: the
+// start-up of its mix worker, its capability report and its degraded audio
+// selection windows. Each value notifies only when it really changes.
+class EngineHealth final : public QObject {
+    Q_OBJECT
+
+public:
+    EngineHealth(Clock& clock, EngineSubscriptions& subscriptions, QObject* parent = nullptr);
+
+    [[nodiscard]] const PublishedValue<EngineStartupStatus>& engineStartup() const { return _engineStartup; }
+    [[nodiscard]] const PublishedValue<EngineCapabilityReport>& engineCapabilities() const { return _engineCapabilities; }
+    [[nodiscard]] const PublishedValue<AcsWindowReport>& acsWindows() const { return _acsWindows; }
+
+    // A frame with the code "worker_unavailable": the worker is (still) starting.
+    void noteWorkerUnavailable(const EngineFrame& frame);
+    void noteMixWorkerHealth(const QString& health);
+    void clearWorkerHealth();
+
+private:
+    // The engine's capability reply: the worker is up, and the report is news.
+    void applyCapabilities(const EngineFrame& frame);
+
+    Clock& _clock;
+    PublishedValue<EngineStartupStatus> _engineStartup;
+    PublishedValue<EngineCapabilityReport> _engineCapabilities;
+    PublishedValue<AcsWindowReport> _acsWindows;
+};

@@ -1,0 +1,284 @@
+#include "services/engine_link/engine_inbound.h"
+
+#include "platform/clock.h"
+#include "services/engine_link/dropped_frame_snippet.h"
+#include "services/engine_link/gesture_ack_sink.h"
+#include "services/engine_link/link_state.h"
+#include "services/engine_link/outbound_framer.h"
+#include "services/engine_link/pending_request_table.h"
+#include "services/engine_link/reply_routing_exception.h"
+#include "utils/app_log.h"
+#include "utils/json_writer.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString kTag = QStringLiteral("ws");
+const QString kWorkerUnavailable = QStringLiteral("worker_unavailable");
+
+QString describe(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& thrown) {
+        return QString::fromUtf8(thrown.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+QString countText(qint64 count)
+{
+    return QStringLiteral(" — dropped (droppedMessageCount=") + QString::number(count) + QStringLiteral(")");
+}
+
+}  // namespace
+
+EngineInbound::EngineInbound(LinkState& state, PendingRequestTable& pending, Clock& clock, QObject* parent)
+    : QObject(parent)
+    , _state(state)
+    , _pending(pending)
+    , _clock(clock)
+{
+}
+
+void EngineInbound::markInbound()
+{
+    _lastInboundMs = _clock.monotonicMs();
+}
+
+void EngineInbound::resetSocket()
+{
+    ++_socketEpoch;
+    _lastInboundMs.reset();
+    _marks.reset();
+    _chunks.clear();
+}
+
+void EngineInbound::receiveTextFrame(const QString& text)
+{
+    markInbound();
+    if (_gestureAcks)
+        _gestureAcks->drainReplayQueue();
+    try {
+        const Expected<EngineFrame, DecodeError> frame = _parser.parse(text);
+        if (!frame)
+            throw std::runtime_error(frame.error().message());
+        handleMessage(*frame);
+    } catch (...) {
+        dropInboundFrame(describe(std::current_exception()), droppedFrameSnippet(text));
+    }
+}
+
+void EngineInbound::receiveBinaryFrame(const QByteArray&)
+{
+    markInbound();
+    if (_gestureAcks)
+        _gestureAcks->drainReplayQueue();
+    dropInboundFrame(QStringLiteral("a binary frame is not a JSON text frame"), QStringLiteral("QByteArray"));
+}
+
+void EngineInbound::dropInboundFrame(const QString& error, const QString& snippet)
+{
+    const qint64 count = countDropped();
+    // No stack trace is kept for a dropped frame; the key stays for readers of the log.
+    AppLog::w(kTag,
+              QStringLiteral("dropping malformed/unhandled inbound frame (droppedMessageCount=") + QString::number(count)
+                  + QStringLiteral(")"),
+              OrderedJson{{"error", JsonWriter::utf8(error)}, {"snippet", JsonWriter::utf8(snippet)}, {"stack", ""}});
+}
+
+void EngineInbound::handleMessage(const EngineFrame& frame)
+{
+    HandshakeHold& hold = _state.hold();
+    if (hold.isHeld()) {
+        if (hold.countIgnoredFrame()) {
+            const QString name = frame.memberText("action").value_or(frame.memberText("event").value_or(QStringLiteral("null")));
+            AppLog::i(kTag, QStringLiteral("ignoring frames from the engine until the build check passes (first: ") + name
+                                + QStringLiteral(")"));
+        }
+        return;
+    }
+    if (const std::optional<QString> installId = frame.text("host_install_id")) {
+        const quint64 epoch = _socketEpoch;
+        emit hostInstallIdSeen(*installId);
+        // The engine that answered was not the one expected: the socket is gone.
+        if (epoch != _socketEpoch)
+            return;
+    }
+
+    std::optional<QString> replyId;
+    if (!frame.isTrue("chunked") && !frame.isText("chunk_of"))
+        replyId = frame.nonEmptyText("request_id");
+    const PendingRequestTable::Completer waiting = replyId ? _pending.find(*replyId) : nullptr;
+
+    std::exception_ptr routingError;
+    try {
+        routeMessage(frame);
+    } catch (...) {
+        routingError = std::current_exception();
+    }
+
+    // Backstop: a branch that took the reply without resolving its caller
+    // must not leave the caller waiting out its time-out.
+    if (waiting && _pending.find(*replyId) == waiting) {
+        _pending.take(*replyId);
+        if (!routingError) {
+            waiting->complete(frame);
+            AppLog::d(kTag, QStringLiteral("reply BACKSTOP: request_id=") + *replyId
+                                + QStringLiteral(" was claimed by a shape/event branch that did not resolve it — completing its caller"));
+        } else {
+            const QString error = describe(routingError);
+            waiting->fail(std::make_exception_ptr(ReplyRoutingException(*replyId, error)));
+            AppLog::w(kTag,
+                      QStringLiteral("reply BACKSTOP: request_id=") + *replyId
+                          + QStringLiteral(" was delivered but routing it threw — failing its caller rather than "
+                                           "reporting a half-applied frame as a clean reply"),
+                      OrderedJson{{"request_id", JsonWriter::utf8(*replyId)}, {"error", JsonWriter::utf8(error)}});
+        }
+    }
+    if (routingError)
+        std::rethrow_exception(routingError);
+}
+
+void EngineInbound::routeMessage(const EngineFrame& frame)
+{
+    _marks.note(frame);
+    if (frame.isTrue("chunked") && frame.isText("request_id")) {
+        beginChunkedReply(frame);
+        return;
+    }
+    if (const std::optional<QString> chunkOf = frame.text("chunk_of")) {
+        appendChunk(*chunkOf, frame);
+        return;
+    }
+
+    // The code goes on to the frame's waiting request, if any.
+    if (frame.text("code") == kWorkerUnavailable)
+        emit workerUnavailable(frame);
+
+    const std::optional<QString> event = frame.text("event");
+    if (event && _subscriptions.deliverEvent(*event, frame))
+        return;
+    if (routeReplyShape(frame))
+        return;
+    if (!event) {
+        matchReply(frame);
+        return;
+    }
+    const std::optional<QString> id = frame.nonEmptyText("request_id");
+    if (!id || !_pending.contains(*id)) {
+        ++_unhandledPushCount;
+        AppLog::d(kTag, QStringLiteral("unhandled server push event=") + *event + QStringLiteral(" (unhandledPushCount=")
+                            + QString::number(_unhandledPushCount) + QStringLiteral(")"));
+    }
+}
+
+bool EngineInbound::routeReplyShape(const EngineFrame& frame)
+{
+    const std::optional<QString> id = frame.nonEmptyText("request_id");
+    const std::optional<ReplyShape> shape = replyShapeOf(frame, id && _pending.contains(*id));
+    if (!shape)
+        return false;
+    _subscriptions.deliverShape(*shape, frame);
+    if (completesRequest(*shape) && id) {
+        if (const PendingRequestTable::Completer waiting = _pending.take(*id))
+            waiting->complete(frame);
+    }
+    return true;
+}
+
+void EngineInbound::beginChunkedReply(const EngineFrame& frame)
+{
+    const QString id = frame.text("request_id").value_or(QString());
+    const std::optional<qint64> total = frame.integer("total_chunks");
+    if (!total || *total <= 0) {
+        const qint64 count = countDropped();
+        AppLog::w(kTag, QStringLiteral("chunked header for ") + id + QStringLiteral(" has invalid total_chunks=")
+                            + frame.memberText("total_chunks").value_or(QStringLiteral("null")) + countText(count));
+        return;
+    }
+    if (*total > ChunkAssembler::kMaxChunks) {
+        const qint64 count = countDropped();
+        AppLog::w(kTag, QStringLiteral("chunked header for ") + id + QStringLiteral(" announces ") + QString::number(*total)
+                            + QStringLiteral(" chunks, more than ") + QString::number(ChunkAssembler::kMaxChunks) + countText(count));
+        return;
+    }
+    AppLog::d(kTag, QStringLiteral("chunked reply begins rid=") + id + QStringLiteral(" chunks=") + QString::number(*total));
+    for (const QString& evicted : _chunks.open(id, *total))
+        AppLog::w(kTag, QStringLiteral("chunk assembly buffer full — evicting stale ") + evicted);
+}
+
+void EngineInbound::appendChunk(const QString& id, const EngineFrame& frame)
+{
+    ChunkAssembly* const assembly = _chunks.find(id);
+    if (!assembly) {
+        const qint64 count = countDropped();
+        AppLog::w(kTag, QStringLiteral("chunk for unknown/settled request_id=") + id + countText(count));
+        return;
+    }
+    const std::optional<qint64> seq = frame.integer("seq");
+    const std::optional<std::string_view> data = frame.utf8("data");
+    if (!seq || !assembly->acceptsSeq(*seq) || !data) {
+        const qint64 count = countDropped();
+        AppLog::w(kTag, QStringLiteral("malformed chunk (rid=") + id + QStringLiteral(" seq=")
+                            + frame.memberText("seq").value_or(QStringLiteral("null")) + QStringLiteral(")") + countText(count));
+        return;
+    }
+    if (assembly->bytesWith(*seq, qint64(data->size())) > ChunkAssembler::kMaxBytes) {
+        _chunks.remove(id);
+        const qint64 count = countDropped();
+        AppLog::w(kTag, QStringLiteral("chunked reply rid=") + id + QStringLiteral(" grew past ")
+                            + QString::number(ChunkAssembler::kMaxBytes) + QStringLiteral(" bytes") + countText(count));
+        return;
+    }
+    assembly->put(*seq, *data);
+    if (!assembly->isComplete())
+        return;
+
+    const simdjson::padded_string joined = _chunks.take(id)->joined();
+    AppLog::d(kTag, QStringLiteral("chunked reply complete rid=") + id + QStringLiteral(" bytes=") + QString::number(joined.size()));
+    const Expected<EngineFrame, DecodeError> whole = _parser.parsePadded(std::string_view(joined.data(), joined.size()));
+    if (!whole) {
+        const qint64 count = countDropped();
+        AppLog::e(kTag,
+                  QStringLiteral("reassembled chunked reply for ") + id + QStringLiteral(" failed to decode") + countText(count),
+                  QString::fromStdString(whole.error().message()));
+        return;
+    }
+    handleMessage(*whole);
+}
+
+void EngineInbound::matchReply(const EngineFrame& frame)
+{
+    const std::optional<QString> id = frame.nonEmptyText("request_id");
+    if (!id) {
+        // A reply that names no request answers the one waiting longest.
+        if (const PendingRequestTable::Completer oldest = _pending.takeOldest())
+            oldest->complete(frame);
+        return;
+    }
+    if (const PendingRequestTable::Completer waiting = _pending.take(*id)) {
+        waiting->complete(frame);
+        return;
+    }
+    if (_gestureAcks && _gestureAcks->acknowledge(*id, frame))
+        return;
+    if (frame.text("status") == QStringLiteral("superseded")) {
+        AppLog::d(kTag, QStringLiteral("gesture superseded (request_id=") + *id + QStringLiteral(") — newer gesture won"));
+        return;
+    }
+    if (frame.text("code") == kWorkerUnavailable) {
+        AppLog::i(kTag, QStringLiteral("worker_unavailable (request_id=") + *id
+                            + QStringLiteral(") — engine worker still starting; surfaced via engineStartup"));
+        return;
+    }
+    // The engine acknowledges frames too; nobody waits for those answers, and they are no loss.
+    if (OutboundFramer::isFrameId(*id)) {
+        AppLog::d(kTag, QStringLiteral("answer to frame request_id=") + *id + QStringLiteral(" — nothing waits for it"));
+        return;
+    }
+    const qint64 count = countDropped();
+    AppLog::w(kTag, QStringLiteral("reply for unknown/settled request_id=") + *id + countText(count));
+}

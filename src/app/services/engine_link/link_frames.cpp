@@ -1,0 +1,11 @@
+#include "services/engine_link/link_frames.h"
+
+OrderedJson LinkFrames::foregroundPresence()
+{
+    return OrderedJson{{"action", "note_presence"}, {"foreground", true}};
+}
+
+OrderedJson LinkFrames::engineCapabilities()
+{
+    return OrderedJson{{"action", "get_engine_capabilities"}};
+}

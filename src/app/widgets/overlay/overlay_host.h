@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/scheduled_timer.h"
+#include "widgets/overlay/banner.h"
+#include "widgets/overlay/snack_bar.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <vector>
+
+class BannerView;
+class OverlayDialog;
+class SnackBarView;
+
+// The layer over a page stack where every feature shows its snack bars,
+// banners and dialogs. It covers its parent and takes input only where a
+// notice or a dialog shows; it lives inside the window's central view, so it
+// never covers the window's menu.
+//
+// Snack bars queue: a new one waits behind the one on screen unless the
+// caller removes that first, and each leaves after its own duration on the
+// given clock. Banners queue the same way and stay until hidden. Dialogs
+// stack, the newest on top.
+class OverlayHost final : public QWidget {
+    Q_OBJECT
+
+public:
+    static inline const QString kObjectName = QStringLiteral("overlay-host");
+    static constexpr int kEdgeMargin = 16;
+    static constexpr int kSnackBarMaxWidth = 600;
+    static constexpr int kDialogMaxWidth = 560;
+    static constexpr int kDialogMargin = 40;
+
+    explicit OverlayHost(QWidget* parent, Clock& clock = Clock::system());
+    ~OverlayHost() override;
+
+    // The host of the page that `widget` is on, or null.
+    [[nodiscard]] static OverlayHost* of(const QWidget* widget);
+
+    void showSnackBar(SnackBar snackBar);
+    // Removes the snack bar on screen at once; the next one in the queue shows.
+    void removeCurrentSnackBar();
+    [[nodiscard]] QWidget* currentSnackBar() const;
+    // Snack bars waiting behind the one on screen.
+    [[nodiscard]] qsizetype queuedSnackBarCount() const { return qsizetype(_snackBars.size()); }
+
+    void showBanner(Banner banner);
+    void hideCurrentBanner();
+    [[nodiscard]] QWidget* currentBanner() const;
+
+    // Shows `dialog` over the page and owns it until it closes.
+    void showDialog(OverlayDialog* dialog);
+    [[nodiscard]] OverlayDialog* topDialog() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct OpenDialog {
+        QPointer<OverlayDialog> dialog;
+        QPointer<QWidget> focusBefore;
+    };
+
+    void showNextSnackBar();
+    void showNextBanner();
+    void forgetDialog(OverlayDialog* dialog);
+    void retire(QWidget* view);
+    void scheduleRelayout();
+    void relayout();
+    void updateInputRegion();
+
+    ScheduledTimer _snackBarTimer;
+    std::deque<SnackBar> _snackBars;
+    QPointer<SnackBarView> _snackBarView;
+    std::deque<Banner> _banners;
+    QPointer<BannerView> _bannerView;
+    std::vector<OpenDialog> _dialogs;
+    bool _relayoutPending = false;
+};

@@ -1,0 +1,52 @@
+#include "widgets/support/save_recording_row.h"
+
+#include "generated/product_copy.h"
+#include "services/engine_link/engine_frame.h"
+#include "services/support/reply_failure_of.h"
+#include "services/support/support_services.h"
+#include "utils/attempt.h"
+#include "widgets/failure/failure_snack_bar.h"
+#include "widgets/overlay/overlay_host.h"
+
+namespace {
+
+const QString kFailed = QStringLiteral("Couldn't save the recording. Try again.");
+constexpr qint64 kSavedDurationMs = 6000;
+
+}  // namespace
+
+SaveRecordingRow::SaveRecordingRow(SupportServices& services, QWidget* parent)
+    : SupportRow(services, {ThemeIcon::recordDot, QStringLiteral("Save recording"), QStringLiteral("Saving…"), QString(),
+                            ProductCopy::settingsSessionRecordingCaption()},
+                 parent)
+{
+    refresh();
+}
+
+void SaveRecordingRow::press()
+{
+    startWork(save(), QStringLiteral("save recording"));
+}
+
+QCoro::Task<> SaveRecordingRow::save()
+{
+    QPointer<SaveRecordingRow> self(this);
+    const QPointer<OverlayHost> messenger = beginWork();
+    SupportServices* support = &services();
+    const Attempt<EngineFrame> saved = co_await attempt(support->requests().requestSaveRecording());
+    if (!self || !endWork(messenger))
+        co_return;
+    const std::optional<EngineFrame>& reply = saved.value;
+    const FailureSnackBarOptions failed{.key = kFailedKey};
+    if (!reply) {
+        showFailureSnackBar(*messenger, saved.error, kFailed, failed, support->clipboard());
+    } else if (reply->text("status") == QStringLiteral("success")) {
+        const std::optional<QString> path = reply->nonEmptyText("path");
+        SnackBar done;
+        done.message = path ? ProductCopy::settingsSessionRecordingSaved(*path) : QStringLiteral("Recording saved.");
+        done.durationMs = kSavedDurationMs;
+        messenger->showSnackBar(std::move(done));
+    } else {
+        showFailureSnackBar(*messenger, replyFailureOf(*reply).details(), kFailed, failed, support->clipboard());
+    }
+}

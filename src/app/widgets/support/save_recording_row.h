@@ -1,0 +1,19 @@
+#pragma once
+
+#include "widgets/support/support_row.h"
+
+// Asks the engine to save the last minute of the mix's audio.
+class SaveRecordingRow final : public SupportRow {
+    Q_OBJECT
+
+public:
+    static inline const QString kFailedKey = QStringLiteral("save_recording_failed_snackbar");
+
+    explicit SaveRecordingRow(SupportServices& services, QWidget* parent = nullptr);
+
+protected:
+    void press() override;
+
+private:
+    QCoro::Task<> save();
+};

@@ -1,0 +1,13 @@
+#include "widgets/theme/rounded_surface.h"
+
+#include <QPainter>
+#include <QWidget>
+
+void paintRoundedSurface(QWidget* widget, QRgb color, qreal cornerRadius)
+{
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(color));
+    painter.drawRoundedRect(widget->rect(), cornerRadius, cornerRadius);
+}

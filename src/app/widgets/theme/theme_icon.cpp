@@ -1,0 +1,166 @@
+#include "widgets/theme/theme_icon.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+// Shapes are drawn on a 24 by 24 grid and scaled to the size asked for.
+constexpr qreal kGrid = 24.0;
+constexpr qreal kStroke = 2.0;
+
+void strokeLines(QPainter& painter, const QColor& color, std::initializer_list<QPointF> points)
+{
+    painter.setPen(QPen(color, kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(std::data(points), int(points.size()));
+}
+
+void fill(QPainter& painter, const QColor& color, const QPainterPath& path)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(path);
+}
+
+// Cuts a shape out of what is already drawn, leaving it transparent.
+void cut(QPainter& painter, const QPainterPath& path)
+{
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+QPainterPath polygon(std::initializer_list<QPointF> corners)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(QList<QPointF>(corners)));
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath exclamationMark(qreal centreX, qreal top, qreal bottom)
+{
+    QPainterPath mark;
+    mark.addRect(centreX - 1, top, 2, bottom - top - 3);
+    mark.addRect(centreX - 1, bottom - 2, 2, 2);
+    return mark;
+}
+
+void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
+{
+    switch (icon) {
+    case ThemeIcon::chevronUp:
+        strokeLines(painter, color, {{7, 14}, {12, 9}, {17, 14}});
+        return;
+    case ThemeIcon::chevronDown:
+        strokeLines(painter, color, {{7, 10}, {12, 15}, {17, 10}});
+        return;
+    case ThemeIcon::copy: {
+        painter.setPen(QPen(color, kStroke));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(4, 3, 11, 13), 2, 2);
+        QPainterPath front;
+        front.addRoundedRect(QRectF(8, 7, 12, 14), 2, 2);
+        cut(painter, front);
+        painter.drawRoundedRect(QRectF(9, 8, 10, 12), 2, 2);
+        return;
+    }
+    case ThemeIcon::check:
+        strokeLines(painter, color, {{5, 12.5}, {10, 17.5}, {19, 7}});
+        return;
+    case ThemeIcon::error: {
+        QPainterPath disc;
+        disc.addEllipse(QPointF(12, 12), 10, 10);
+        fill(painter, color, disc);
+        cut(painter, exclamationMark(12, 6, 18));
+        return;
+    }
+    case ThemeIcon::bugReport: {
+        QPainterPath body;
+        body.addEllipse(QRectF(7, 8, 10, 13));
+        body.addEllipse(QRectF(9, 3.5, 6, 5.5));
+        fill(painter, color, body);
+        painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLines(QList<QLineF>{{7, 12, 3, 10.5}, {7, 16, 3, 17.5}, {17, 12, 21, 10.5}, {17, 16, 21, 17.5}});
+        QPainterPath seam;
+        seam.addRect(11.4, 10, 1.2, 10);
+        cut(painter, seam);
+        return;
+    }
+    case ThemeIcon::cloudUpload: {
+        QPainterPath cloud;
+        cloud.addEllipse(QRectF(2, 9.5, 10, 9.5));
+        cloud.addEllipse(QRectF(7, 4.5, 11, 11));
+        cloud.addEllipse(QRectF(13, 10, 9, 9));
+        cloud.addRect(QRectF(6.5, 14, 12, 5));
+        fill(painter, color, cloud.simplified());
+        cut(painter, polygon({{12, 8.5}, {16, 12.5}, {13.2, 12.5}, {13.2, 17}, {10.8, 17}, {10.8, 12.5}, {8, 12.5}}));
+        return;
+    }
+    case ThemeIcon::feedback: {
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(3, 3, 18, 14), 2.5, 2.5);
+        fill(painter, color, bubble.united(polygon({{6, 16}, {6, 21}, {11, 16}})));
+        cut(painter, exclamationMark(12, 6, 14.5));
+        return;
+    }
+    case ThemeIcon::hourglass: {
+        fill(painter, color, polygon({{6, 3}, {18, 3}, {12.8, 12}, {18, 21}, {6, 21}, {11.2, 12}}));
+        return;
+    }
+    case ThemeIcon::recordDot: {
+        QPainterPath dot;
+        dot.addEllipse(QPointF(12, 12), 6.5, 6.5);
+        fill(painter, color, dot);
+        return;
+    }
+    }
+}
+
+class PaintedIconEngine final : public QIconEngine {
+public:
+    PaintedIconEngine(ThemeIcon icon, const QColor& color) : _icon(icon), _color(color) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / kGrid, rect.height() / kGrid);
+        QColor color = _color;
+        if (mode == QIcon::Disabled)
+            color.setAlphaF(color.alphaF() * 0.38f);
+        drawGlyph(*painter, _icon, color);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new PaintedIconEngine(_icon, _color); }
+
+private:
+    ThemeIcon _icon;
+    QColor _color;
+};
+
+}  // namespace
+
+QIcon themeIcon(ThemeIcon icon, const QColor& color)
+{
+    return QIcon(new PaintedIconEngine(icon, color));
+}

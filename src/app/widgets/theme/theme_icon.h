@@ -1,0 +1,21 @@
+#pragma once
+
+class QColor;
+class QIcon;
+
+// The few icons of the interface, drawn as vector shapes in the colour asked
+// for, so they stay sharp at every size and need no icon theme.
+enum class ThemeIcon {
+    chevronUp,
+    chevronDown,
+    copy,
+    check,
+    error,
+    bugReport,
+    cloudUpload,
+    feedback,
+    hourglass,
+    recordDot,
+};
+
+[[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

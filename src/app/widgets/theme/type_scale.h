@@ -1,0 +1,18 @@
+#pragma once
+
+class QFont;
+
+// The application's font and its few sizes, in pixels.
+namespace TypeScale {
+inline constexpr int kTitlePx = 18;
+inline constexpr int kBodyPx = 14;
+inline constexpr int kCaptionPx = 12;
+inline constexpr int kSmallPx = 11;
+
+// The interface font at the body size.
+[[nodiscard]] QFont appFont();
+// The same family at another size.
+[[nodiscard]] QFont appFont(int pixelSize);
+// The fixed-pitch font of technical text (codes, logs) at the caption size.
+[[nodiscard]] QFont monospaceFont();
+}  // namespace TypeScale

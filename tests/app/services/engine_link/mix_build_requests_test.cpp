@@ -1,0 +1,64 @@
+#include "services/engine_link/mix_build_requests.h"
+
+#include "support/engine_link_fixture.h"
+
+#include <stdexcept>
+
+namespace {
+
+using Frame = EngineSim::Frame;
+
+class MixBuildRequestsTest : public EngineLinkFixture {
+protected:
+    void SetUp() override
+    {
+        EngineLinkFixture::SetUp();
+        mixStore.setNeedsLibraryOnboarding(false);
+        connectToSim();
+    }
+
+    MixBuildRequests requests{service};
+};
+
+std::vector<std::string> keysOf(const Frame& frame)
+{
+    std::vector<std::string> keys;
+    for (const auto& item : frame.items())
+        keys.push_back(item.key());
+    return keys;
+}
+
+TEST_F(MixBuildRequestsTest, StartMixSendsTheSeedAfterTheVocalPlaylistsAndNoThemeWhenNoneIsGiven)
+{
+    sim.reply(QStringLiteral("start_mix"), Frame{{"status", "success"}});
+    const auto outcome = TestSupport::startRequest(
+        requests.requestStartMix({QStringLiteral("m")}, {QStringLiteral("v")}, std::nullopt, QStringLiteral("clip-1")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->reply.has_value());
+    const Frame sent = sim.receivedActions(QStringLiteral("start_mix")).front();
+    EXPECT_EQ(keysOf(sent), (std::vector<std::string>{"action", "main_playlists", "vocal_playlists", "seed_clip_id",
+                                                      "request_id", "client_seq"}));
+    EXPECT_EQ(sent["seed_clip_id"], "clip-1");
+}
+
+TEST_F(MixBuildRequestsTest, APlainRebuildGivenASeedThrowsAndSendsNothing)
+{
+    const std::size_t before = sim.received().size();
+    EXPECT_THROW(requests.requestRebuildMix({}, {}, std::nullopt, QStringLiteral("clip-1")), std::invalid_argument);
+    settle();
+    EXPECT_EQ(sim.received().size(), before);
+    EXPECT_FALSE(log.contains(QStringLiteral("action send rebuild_mix")));
+}
+
+TEST_F(MixBuildRequestsTest, ARebuildWithASeedPutsTheSeedFirst)
+{
+    sim.reply(QStringLiteral("rebuild_mix_with_seed"), Frame{{"status", "success"}});
+    const auto outcome = TestSupport::startRequest(
+        requests.requestRebuildMixWithSeed(QStringLiteral("clip-2"), {}, {}, QStringLiteral("dusk")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
+    const Frame sent = sim.receivedActions(QStringLiteral("rebuild_mix_with_seed")).front();
+    EXPECT_EQ(keysOf(sent), (std::vector<std::string>{"action", "seed_clip_id", "main_playlists", "vocal_playlists",
+                                                      "theme", "request_id", "client_seq"}));
+}
+
+}  // namespace

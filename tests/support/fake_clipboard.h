@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/clipboard.h"
+
+#include <QStringList>
+
+// A clipboard that records what it was given, or fails with a chosen error.
+class FakeClipboard final : public Clipboard {
+public:
+    [[nodiscard]] std::optional<QString> setText(const QString& text) override
+    {
+        if (failure)
+            return failure;
+        texts.append(text);
+        return std::nullopt;
+    }
+
+    std::optional<QString> failure;
+    QStringList texts;
+};

@@ -1,0 +1,47 @@
+#include "shot_session.h"
+#include "support_shots.h"
+#include "widgets/theme/app_theme.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QStandardPaths>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorbel_shots"));
+    // The application's log and folders stay out of the user's own.
+    QStandardPaths::setTestModeEnabled(true);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes pictures of the application's screens."));
+    parser.addHelpOption();
+    const QCommandLineOption engine(QStringLiteral("engine"), QStringLiteral("Engine address host:port."), QStringLiteral("address"),
+                                    QStringLiteral("127.0.0.1:6789"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("folder"),
+                                 QStringLiteral("shots"));
+    parser.addOption(engine);
+    parser.addOption(out);
+    parser.process(application);
+
+    const QString address = parser.value(engine);
+    const qsizetype colon = address.lastIndexOf(u':');
+    bool portValid = false;
+    const int port = address.mid(colon + 1).toInt(&portValid);
+    if (colon <= 0 || !portValid) {
+        QTextStream(stderr) << "shots: bad engine address " << address << Qt::endl;
+        return 2;
+    }
+
+    AppTheme::apply();
+    ShotSession session(parser.value(out), address.left(colon), port);
+    if (!session.connect()) {
+        QTextStream(stderr) << "shots: could not connect to " << address << Qt::endl;
+        return 1;
+    }
+    // Each screen adds its pictures here.
+    bool saved = true;
+    saved &= takeSupportShots(session);
+    return saved ? 0 : 1;
+}
