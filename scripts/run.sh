@@ -13,7 +13,7 @@ if [[ -z ${QUORBEL_ENGINE:-} ]]; then
     echo "run: 127.0.0.1:$sim_port is taken; set QUORBEL_ENGINE=host:port to use the engine there" >&2
     exit 1
   fi
-  "$build_dir/bin/engine_sim" --port "$sim_port" &
+  "$build_dir/bin/engine_sim" --port "$sim_port" --library-size 50000 &
   sim_pid=$!
   trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
   # Wait until it listens; give up if it exits first.

@@ -1,5 +1,6 @@
 #include "demo_engine.h"
 #include "engine_sim.h"
+#include "library_query_responder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -12,14 +13,21 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("engine_sim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A test engine on 127.0.0.1 with a small demo mix."));
+    parser.setApplicationDescription(QStringLiteral(
+        "A test engine on 127.0.0.1 with a small demo mix and a synthetic song library.\n"
+        "query_clips applies the scope, the excluded songs, text search and the first field sort;\n"
+        "it ignores every other filter predicate."));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (default 6789)."),
                                         QStringLiteral("port"), QStringLiteral("6789"));
     const QCommandLineOption installIdOption(QStringLiteral("host-install-id"),
                                              QStringLiteral("Install id stamped on every frame sent."), QStringLiteral("id"));
+    const QCommandLineOption librarySizeOption(QStringLiteral("library-size"),
+                                               QStringLiteral("Songs in the synthetic library (default 500)."),
+                                               QStringLiteral("count"), QStringLiteral("500"));
     parser.addOption(portOption);
     parser.addOption(installIdOption);
+    parser.addOption(librarySizeOption);
     parser.process(application);
 
     QTextStream err(stderr);
@@ -30,11 +38,20 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    bool sizeValid = false;
+    const int librarySize = parser.value(librarySizeOption).toInt(&sizeValid);
+    if (!sizeValid || librarySize < 0) {
+        err << "engine_sim: invalid library size " << parser.value(librarySizeOption) << Qt::endl;
+        return 2;
+    }
+
     EngineSim sim;
     sim.setReceiveMarks(true);
     if (parser.isSet(installIdOption))
         sim.setHostInstallId(parser.value(installIdOption));
     const DemoEngine demo(sim);
+    LibraryQueryResponder library(librarySize);
+    library.serve(sim);
     if (!sim.listen(static_cast<quint16>(port))) {
         err << "engine_sim: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;

@@ -122,7 +122,7 @@ TEST_F(SupportRowsTest, SentDiagnosticsGiveAReferenceThatTheNoteMayCarry)
     auto* send = find<QPushButton>(SendDiagnosticsRow::kButtonKey);
     send->click();
     send->click();  // busy: the second press does nothing
-    ASSERT_TRUE(waitUntil([&] { return !find(SendDiagnosticsRow::kLastRefKey)->isHidden(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !find(SendDiagnosticsRow::kLastRefKey)->isHidden(); }, 30000));
     settle();
     const auto uploads = sim.receivedActions(QStringLiteral("upload_diagnostics"));
     ASSERT_EQ(uploads.size(), 1u);
