@@ -88,6 +88,7 @@ void InspectorFactsBuilder::header(AlbumArtImages* art, const std::function<void
 
     auto* picture = new QLabel(row);
     picture->setFixedSize(kArtSide, kArtSide);
+    picture->setTextFormat(Qt::PlainText);
     picture->setPixmap(artPixmap(art, clipId, row->devicePixelRatioF()));
     line->addWidget(picture, 0, Qt::AlignTop);
 
