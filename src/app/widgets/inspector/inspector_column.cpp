@@ -5,11 +5,16 @@
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kButtonPadding = 24;  // on either side together, so a filled label never touches its edges
+
+}  // namespace
 
 QLabel* plainLabel(const QString& text, QWidget* parent)
 {
@@ -80,18 +85,19 @@ QPushButton* InspectorColumn::button(const QString& text, const QString& key, bo
     auto* button = new QPushButton(text);
     button->setObjectName(key);
     button->setEnabled(enabled);
-    if (filled)
+    if (filled) {
         ThemeRoles::makeFilledButton(button);
-    else
+        button->setMinimumWidth(button->sizeHint().width() + kButtonPadding);
+    } else {
         ThemeRoles::makeTextButton(button, Palette::kAccent);
+    }
     _layout->addWidget(button, 0, Qt::AlignLeft);
     return button;
 }
 
 void InspectorColumn::divider()
 {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
+    auto* line = new QWidget;
     line->setFixedHeight(1);
     ThemeRoles::setBackground(line, Palette::kDivider);
     add(line);
