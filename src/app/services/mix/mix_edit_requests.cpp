@@ -92,8 +92,8 @@ QCoro::Task<EngineFrame> MixEditRequests::requestRegenerateCompseg(RegenerateSto
     if (regenerate) {
         if (status == QStringLiteral("computing") && progressId)
             regenerate->recordComputingReply(*progressId);
-        else if (status != QStringLiteral("success"))
-            regenerate->reset();
+        else if (status != QStringLiteral("success") || !regenerate->progressEventId())
+            regenerate->reset();  // a run without a progress id would never hear of its end
     }
     co_return *reply;
 }

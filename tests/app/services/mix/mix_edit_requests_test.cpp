@@ -155,6 +155,10 @@ TEST(MixEditRequests, RegenerationKeepsTheStoreInStep)
     run(requests.requestRegenerateCompseg(&store, 4));
     EXPECT_FALSE(store.regenerating()) << "a refused regeneration leaves nothing running";
 
+    engine.nextReply = R"({"status":"success"})";
+    run(requests.requestRegenerateCompseg(&store, 4));
+    EXPECT_FALSE(store.regenerating()) << "no progress id: no event could ever end the run";
+
     engine.nextReply.clear();
     EXPECT_THROW(run(requests.requestRegenerateCompseg(&store, 4)), std::runtime_error);
     EXPECT_FALSE(store.regenerating()) << "a failed send leaves nothing running";

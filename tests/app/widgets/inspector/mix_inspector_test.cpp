@@ -377,6 +377,54 @@ TEST_F(MixInspectorTest, ACompletedSwapClosesTheAlternativesAndASuccessfulOneKee
     EXPECT_FALSE(sim.receivedActions(QStringLiteral("advance_mashup_vocal")).front().contains("compseg_index"));
 }
 
+struct SwitchAnswer {
+    const char* name;
+    const char* status;
+    bool pendingStays;
+    const char* notice;  // "" for none
+};
+
+class MixInspectorSwitch : public MixInspectorTest, public ::testing::WithParamInterface<SwitchAnswer> {};
+
+TEST_P(MixInspectorSwitch, TheAnswerDecidesThePendingSwitch)
+{
+    connectToSim();
+    sim.reply(QStringLiteral("switch_to_secondary_main"), Frame{{"status", GetParam().status}});
+    SelectedRollObject selected = part(0);
+    selected.kind = RollObjectKind::secondaryMain;
+    selected.original = 1;
+    show(selected);
+    click(QStringLiteral("inspector_switch_main"));
+    EXPECT_EQ(mixStore.switchPendingCompseg(), 0) << "the timeline shows the switch at once";
+    ASSERT_TRUE(waitUntil([this] { return !slot.runningVerb().has_value(); }));
+    const Frame sent = sim.receivedActions(QStringLiteral("switch_to_secondary_main")).front();
+    EXPECT_EQ(sent["compseg_index"], 0);
+    EXPECT_EQ(sent["secondary_index"], 1);
+    EXPECT_EQ(mixStore.switchPendingCompseg().has_value(), GetParam().pendingStays);
+    if (*GetParam().notice)
+        EXPECT_EQ(textOf(QStringLiteral("inspector_notice")), QString::fromUtf8(GetParam().notice));
+    else
+        EXPECT_EQ(find(QStringLiteral("inspector_notice")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MixInspectorSwitch,
+                         ::testing::Values(SwitchAnswer{"applied", "success", true, ""},
+                                           SwitchAnswer{"suggestion", "suggestion", true, ""},
+                                           SwitchAnswer{"ignored", "ignored", false, "Couldn't switch songs. Try again."},
+                                           SwitchAnswer{"refused", "error", false, "Couldn't switch songs. Try again."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MixInspectorTest, ARegenerateAnswerOtherThanComputingIsARefusal)
+{
+    connectToSim();
+    show(part(2));
+    sim.reply(QStringLiteral("regenerate_compseg"), Frame{{"status", "success"}});
+    click(QStringLiteral("inspector_regenerate"));
+    ASSERT_TRUE(waitUntil([this] { return find(QStringLiteral("inspector_notice")) != nullptr; }));
+    EXPECT_EQ(textOf(QStringLiteral("inspector_notice")), QStringLiteral("Couldn't regenerate that part. Try again."));
+    EXPECT_NE(button(QStringLiteral("inspector_regenerate")), nullptr) << "nothing runs any more";
+}
+
 TEST_F(MixInspectorTest, OutsideTheWindowShowsNoFacts)
 {
     show(part(0));
