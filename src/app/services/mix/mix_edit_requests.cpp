@@ -50,6 +50,20 @@ QCoro::Task<EngineFrame> MixEditRequests::send(OrderedJson frame, std::chrono::m
     return _request(std::move(frame), timeout);
 }
 
+QCoro::Task<std::optional<EngineFrame>> MixEditRequests::sendResettingOnFailure(QPointer<RegenerateStore> store,
+                                                                            OrderedJson frame,
+                                                                            std::chrono::milliseconds timeout)
+{
+    try {
+        auto sending = send(std::move(frame), timeout);
+        co_return co_await std::move(sending);
+    } catch (...) {
+        if (store)
+            store->reset();
+        throw;
+    }
+}
+
 QCoro::Task<AffordanceResult> MixEditRequests::requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex)
 {
     OrderedJson frame{{"action", "switch_to_secondary_main"}};
@@ -78,15 +92,8 @@ QCoro::Task<EngineFrame> MixEditRequests::requestRegenerateCompseg(RegenerateSto
         regenerate->startRegenerate(compsegIndex);
     OrderedJson frame{{"action", "regenerate_compseg"}};
     frame["compseg_index"] = compsegIndex;
-    std::optional<EngineFrame> reply;
-    try {
-        auto sending = send(std::move(frame), kLongTimeout);
-        reply.emplace(co_await std::move(sending));
-    } catch (...) {
-        if (regenerate)
-            regenerate->reset();
-        throw;
-    }
+    auto sending = sendResettingOnFailure(regenerate, std::move(frame), kLongTimeout);
+    const std::optional<EngineFrame> reply = co_await std::move(sending);
     const std::optional<QString> status = reply->text("status");
     const std::optional<QString> progressId = reply->nonEmptyText("progress_event_id");
     if (regenerate) {
@@ -105,15 +112,8 @@ QCoro::Task<EngineFrame> MixEditRequests::requestApplyCompsegAlternative(Regener
     OrderedJson frame{{"action", "apply_compseg_alternative"}};
     frame["progress_event_id"] = utf8(progressEventId);
     frame["rng_seed"] = rngSeed;
-    std::optional<EngineFrame> reply;
-    try {
-        auto sending = send(std::move(frame), kLongTimeout);
-        reply.emplace(co_await std::move(sending));
-    } catch (...) {
-        if (regenerate)
-            regenerate->reset();
-        throw;
-    }
+    auto sending = sendResettingOnFailure(regenerate, std::move(frame), kLongTimeout);
+    const std::optional<EngineFrame> reply = co_await std::move(sending);
     if (regenerate) {
         if (reply->text("status") == QStringLiteral("success"))
             regenerate->resetToIdle();
@@ -128,15 +128,8 @@ QCoro::Task<EngineFrame> MixEditRequests::requestKeepOriginalCompseg(RegenerateS
     QPointer<RegenerateStore> regenerate(store);
     OrderedJson frame{{"action", "keep_original_compseg"}};
     frame["progress_event_id"] = utf8(progressEventId);
-    std::optional<EngineFrame> reply;
-    try {
-        auto sending = send(std::move(frame), kShortTimeout);
-        reply.emplace(co_await std::move(sending));
-    } catch (...) {
-        if (regenerate)
-            regenerate->reset();
-        throw;
-    }
+    auto sending = sendResettingOnFailure(regenerate, std::move(frame), kShortTimeout);
+    const std::optional<EngineFrame> reply = co_await std::move(sending);
     if (regenerate)
         regenerate->resetToIdle();
     co_return *reply;

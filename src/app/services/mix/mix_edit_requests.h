@@ -6,6 +6,7 @@
 #include "utils/json_writer.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -71,6 +72,9 @@ public:
 private:
     [[nodiscard]] OrderedJson rectFrame(const char* action, const VocalRect& rect);
     QCoro::Task<EngineFrame> send(OrderedJson frame, std::chrono::milliseconds timeout);
+    // The reply; a failure first resets the regeneration and then goes on to the caller.
+    QCoro::Task<std::optional<EngineFrame>> sendResettingOnFailure(QPointer<RegenerateStore> store, OrderedJson frame,
+                                                                   std::chrono::milliseconds timeout);
 
     EngineRequest _request;
     FrameSender _send;

@@ -67,6 +67,17 @@ QString referenceLabel(const MashupRefView& reference)
     return clipLabelOrPlaceholder(label, reference.clipId);
 }
 
+// The layout of a new block of lines under one stable key (its parent widget).
+QVBoxLayout* keyedBlock(const QString& key)
+{
+    auto* block = new QWidget;
+    block->setObjectName(key);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(2);
+    return layout;
+}
+
 }  // namespace
 
 InspectorFactsBuilder::InspectorFactsBuilder(const MixStore& mix, const SelectedRollObject& selected,
@@ -203,18 +214,13 @@ void InspectorFactsBuilder::engineDetail(InspectorColumn& column, const MixSegme
     }
     for (qsizetype i = 0; i < state.activeMashupRefs.size(); ++i) {
         const MashupRefView& reference = state.activeMashupRefs[i];
-        auto* block = new QWidget;
-        block->setObjectName(QStringLiteral("inspector_mash_ref_") + QString::number(i));
-        auto* layout = new QVBoxLayout(block);
-        layout->setContentsMargins(0, 4, 0, 4);
-        layout->setSpacing(2);
-        InspectorColumn facts(layout);
+        InspectorColumn facts(keyedBlock(QStringLiteral("inspector_mash_ref_") + QString::number(i)));
         facts.text(referenceLabel(reference), ThemeColors::kPrimaryText);
         facts.fact(QStringLiteral("Layer"), InspectorFactText::layerLabel(reference.stem));
         facts.fact(QStringLiteral("Pitch shift"), InspectorFactText::pitchShift(reference.shift));
         facts.fact(QStringLiteral("Offset in part"),
                    ProductCopy::mixInspectorOffsetValue(fixed(reference.offsetInCompseg, 1)));
-        column.add(block);
+        column.add(facts.layout()->parentWidget());
     }
 }
 
@@ -314,17 +320,12 @@ void InspectorFactsBuilder::savedRequests()
     const PlanIntentView::Label clipLabel = [this](const QString& clipId) { return _lookup.identity(clipId); };
     const PlanIntentView::Label energyLabel = [](const QString& code) { return InspectorFactText::energyLabel(code); };
     for (const PlanIntentView& intent : _mix.planIntents()) {
-        auto* block = new QWidget;
-        block->setObjectName(QStringLiteral("inspector_plan_intent_") + intent.intentId);
-        auto* layout = new QVBoxLayout(block);
-        layout->setContentsMargins(0, 4, 0, 4);
-        layout->setSpacing(2);
-        InspectorColumn lines(layout);
+        InspectorColumn lines(keyedBlock(QStringLiteral("inspector_plan_intent_") + intent.intentId));
         lines.text(InspectorFactText::planIntentKind(intent.type), ThemeColors::kPrimaryText);
         if (const auto binding = InspectorFactText::planIntentBinding(intent.binding))
             lines.note(*binding);
         for (const QString& target : intent.targetLines(clipLabel, energyLabel))
             lines.note(target);
-        _column.add(block);
+        _column.add(lines.layout()->parentWidget());
     }
 }

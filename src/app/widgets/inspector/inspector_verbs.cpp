@@ -117,7 +117,7 @@ QCoro::Task<> InspectorVerbs::runVerb(QString label, Body body)
     say(ProductCopy::mixInspectorActionBusy(busy));
 }
 
-QCoro::Task<> InspectorVerbs::plainVerb(QCoro::Task<EngineFrame> request, QString action)
+QCoro::Task<std::optional<EngineFrame>> InspectorVerbs::awaitReply(QCoro::Task<EngineFrame> request, QString action)
 {
     QPointer<InspectorVerbs> self(this);
     std::optional<EngineFrame> reply;
@@ -128,10 +128,17 @@ QCoro::Task<> InspectorVerbs::plainVerb(QCoro::Task<EngineFrame> request, QStrin
         failure = std::current_exception();
     }
     if (!self)
-        co_return;
+        co_return std::nullopt;
     if (failure)
         sayFailure(failure, action);
-    else
+    co_return reply;
+}
+
+QCoro::Task<> InspectorVerbs::plainVerb(QCoro::Task<EngineFrame> request, QString action)
+{
+    auto waiting = awaitReply(std::move(request), action);
+    const std::optional<EngineFrame> reply = co_await std::move(waiting);
+    if (reply)
         handleVerbReply(*reply, action);
 }
 
@@ -166,21 +173,10 @@ void InspectorVerbs::regenerate(qint64 compsegIndex)
 
 QCoro::Task<> InspectorVerbs::regenerateBody(qint64 compsegIndex)
 {
-    QPointer<InspectorVerbs> self(this);
-    std::optional<EngineFrame> reply;
-    std::exception_ptr failure;
-    try {
-        auto sending = _requests.requestRegenerateCompseg(_regenerate.data(), compsegIndex);
-        reply.emplace(co_await std::move(sending));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    auto waiting = awaitReply(_requests.requestRegenerateCompseg(_regenerate.data(), compsegIndex), QStringLiteral("regenerate that part"));
+    const std::optional<EngineFrame> reply = co_await std::move(waiting);
+    if (!reply)
         co_return;
-    if (failure) {
-        sayFailure(failure, QStringLiteral("regenerate that part"));
-        co_return;
-    }
     if (reply->text("status") == QStringLiteral("computing"))
         co_return;
     sayRefusal(EditRefusalCopy::editRefusal(jsonElementOf(reply->object()), RegenerateStore::kFailedSentence));
@@ -236,21 +232,10 @@ void InspectorVerbs::showAlternatives(SelectedRollObject selected, std::optional
 
 QCoro::Task<> InspectorVerbs::alternativesBody(SelectedRollObject selected, qint64 owningPart)
 {
-    QPointer<InspectorVerbs> self(this);
-    std::optional<EngineFrame> reply;
-    std::exception_ptr failure;
-    try {
-        auto sending = _requests.sendGetSegmentrefAlternatives(owningPart, selected.segref);
-        reply.emplace(co_await std::move(sending));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    auto waiting = awaitReply(_requests.sendGetSegmentrefAlternatives(owningPart, selected.segref), QStringLiteral("load the alternatives"));
+    const std::optional<EngineFrame> reply = co_await std::move(waiting);
+    if (!reply)
         co_return;
-    if (failure) {
-        sayFailure(failure, QStringLiteral("load the alternatives"));
-        co_return;
-    }
     if (reply->text("status") != QStringLiteral("completed")) {
         sayRefusal(EditRefusalCopy::editRefusal(jsonElementOf(reply->object()),
                                                 QStringLiteral("Couldn't load alternatives. Try again.")));
@@ -275,7 +260,6 @@ void InspectorVerbs::swap(qint64 owningPart, std::optional<QString> segrefId, Al
 
 QCoro::Task<> InspectorVerbs::swapBody(qint64 owningPart, std::optional<QString> segrefId, AlternativeRow row)
 {
-    QPointer<InspectorVerbs> self(this);
     MixEditRequests::VocalSwap swap;
     swap.compsegIndex = owningPart;
     swap.newClipId = row.clipId.value_or(QString());
@@ -283,20 +267,10 @@ QCoro::Task<> InspectorVerbs::swapBody(qint64 owningPart, std::optional<QString>
     swap.newUseAlternate = row.useAlternate;
     swap.newAlignment = row.alignment;
     swap.newSegmentIndex = row.segmentIndex;
-    std::optional<EngineFrame> reply;
-    std::exception_ptr failure;
-    try {
-        auto sending = _requests.sendSwapSegmentref(swap);
-        reply.emplace(co_await std::move(sending));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    auto waiting = awaitReply(_requests.sendSwapSegmentref(swap), QStringLiteral("swap that vocal"));
+    const std::optional<EngineFrame> reply = co_await std::move(waiting);
+    if (!reply)
         co_return;
-    if (failure) {
-        sayFailure(failure, QStringLiteral("swap that vocal"));
-        co_return;
-    }
     handleVerbReply(*reply, QStringLiteral("swap that vocal"));
     if (reply->text("status") == QStringLiteral("completed")) {
         _vocalAlternatives.clear();

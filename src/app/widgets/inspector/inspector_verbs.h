@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/mix/selected_roll_object.h"
+#include "services/engine_link/engine_frame.h"
 #include "services/mix/mix_edit_requests.h"
 #include "utils/json_writer.h"
 
@@ -15,7 +16,6 @@
 #include <optional>
 
 class EditRefusal;
-class EngineFrame;
 class InspectorActionSlot;
 class MixStore;
 class RegenerateStore;
@@ -91,6 +91,9 @@ private:
     void sayFailure(const std::exception_ptr& error, const QString& action);
     // The common reading of a reply: done, the role refusal, or the refusal sentence.
     void handleVerbReply(const EngineFrame& reply, const QString& action);
+    // The reply while the inspector lives; none when it is gone or the send
+    // failed, which is then told in the notice line.
+    QCoro::Task<std::optional<EngineFrame>> awaitReply(QCoro::Task<EngineFrame> request, QString action);
     // Sends, then reads the reply with `handleVerbReply`; a failed send is told.
     QCoro::Task<> plainVerb(QCoro::Task<EngineFrame> request, QString action);
 

@@ -2,6 +2,7 @@
 
 #include "services/engine_link/request_timeout_exception.h"
 #include "state/regenerate_store.h"
+#include "support/engine_frame_of.h"
 #include "support/task_runner.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,13 @@ namespace {
 
 using TestSupport::run;
 
-EngineFrame frameOf(const std::string& json)
-{
-    auto parser = std::make_shared<simdjson::dom::parser>();
-    auto document = std::make_shared<simdjson::dom::document>();
-    simdjson::dom::element root;
-    if (parser->parse_into_document(*document, json).get(root) != simdjson::SUCCESS)
-        throw std::runtime_error("bad test JSON");
-    return EngineFrame(document, root.get_object().value_unsafe());
-}
+using TestSupport::engineFrameOf;
 
 QCoro::Task<EngineFrame> answer(std::string reply)
 {
     if (reply.empty())
         throw std::runtime_error("no reply");
-    co_return frameOf(reply);
+    co_return engineFrameOf(reply);
 }
 
 // Records each request and answers it with the next scripted reply ("" fails the request).
