@@ -284,6 +284,7 @@ TEST_F(MixInspectorTest, OneVerbAtATime)
     ASSERT_TRUE(waitUntil([this] { return !sim.receivedActions(QStringLiteral("dismiss_vocal_rect")).empty(); }));
     EXPECT_FALSE(sim.receivedActions(QStringLiteral("dismiss_vocal_rect")).front().contains("segref_id"));
 
+    EXPECT_TRUE(labelTexts().contains(QStringLiteral("Reject…"))) << "the running line";
     click(QStringLiteral("inspector_vocal_extend"));
     EXPECT_EQ(textOf(QStringLiteral("inspector_notice")), QStringLiteral("Reject is still running. One change at a time."));
     EngineLinkFixture::settle();
@@ -423,6 +424,14 @@ TEST_F(MixInspectorTest, ARegenerateAnswerOtherThanComputingIsARefusal)
     ASSERT_TRUE(waitUntil([this] { return find(QStringLiteral("inspector_notice")) != nullptr; }));
     EXPECT_EQ(textOf(QStringLiteral("inspector_notice")), QStringLiteral("Couldn't regenerate that part. Try again."));
     EXPECT_NE(button(QStringLiteral("inspector_regenerate")), nullptr) << "nothing runs any more";
+
+    sim.reply(QStringLiteral("regenerate_compseg"), Frame{{"status", "computing"}, {"progress_event_id", "p-2"}});
+    click(QStringLiteral("inspector_regenerate"));
+    ASSERT_TRUE(waitUntil([this] { return regenerate.progressEventId().has_value() && !slot.runningVerb(); }));
+    const ParsedJson failed(R"({"progress_event_id":"p-2","stage":"error","error_message":"worker crashed"})");
+    regenerate.handleProgressEvent(failed.object());
+    EXPECT_EQ(textOf(QStringLiteral("inspector_regenerate_error")), QStringLiteral("Couldn't regenerate that part. Try again."));
+    EXPECT_EQ(find(QStringLiteral("inspector_notice")), nullptr) << "the new verb cleared the old notice";
 }
 
 TEST_F(MixInspectorTest, OutsideTheWindowShowsNoFacts)
