@@ -1,0 +1,82 @@
+#pragma once
+
+#include "models/mix/affordance_result.h"
+#include "services/engine_link/engine_frame.h"
+#include "state/engine_request.h"
+#include "utils/json_writer.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class RegenerateStore;
+class WebSocketService;
+
+// The requests with which the host edits one object of the live mix from the
+// inspector: switch a part's main song, regenerate a part and settle on one
+// of its versions, and steer one vocal run. Each answers the engine's whole
+// reply (the switch its `AffordanceResult`) or fails with the link's typed
+// error. The three regeneration requests keep the given `RegenerateStore`
+// in step with the engine.
+class MixEditRequests final {
+public:
+    using FrameSender = std::function<bool(const OrderedJson& frame)>;
+    using GestureSeq = std::function<int()>;
+
+    static constexpr std::chrono::milliseconds kShortTimeout{10'000};
+    static constexpr std::chrono::milliseconds kLongTimeout{120'000};
+    static constexpr std::chrono::milliseconds kAlternativesTimeout{30'000};
+    static constexpr int kAlternativesTopN = 20;
+
+    // A vocal run as the rect edits name it.
+    struct VocalRect {
+        QString lane;
+        double startDownbeat = 0;
+        double endDownbeat = 0;
+        QString clipId;
+    };
+
+    // An alternative vocal to swap in.
+    struct VocalSwap {
+        qint64 compsegIndex = 0;
+        QString newClipId;
+        std::optional<QString> segrefId;
+        std::optional<bool> newUseAlternate;
+        std::optional<QString> newAlignment;
+        std::optional<qint64> newSegmentIndex;
+    };
+
+    MixEditRequests(EngineRequest request, FrameSender send, GestureSeq nextGestureSeq);
+    // Over the engine link itself.
+    static MixEditRequests overLink(WebSocketService& link);
+
+    // Asks for the engine state without waiting: true when the frame went out.
+    bool sendGetEngineState();
+
+    // Never fails: a failed send is `transportFailed`, busy retries running out `busy`.
+    QCoro::Task<AffordanceResult> requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex);
+    QCoro::Task<EngineFrame> requestRegenerateCompseg(RegenerateStore* store, qint64 compsegIndex);
+    QCoro::Task<EngineFrame> requestApplyCompsegAlternative(RegenerateStore* store, QString progressEventId, qint64 rngSeed);
+    QCoro::Task<EngineFrame> requestKeepOriginalCompseg(RegenerateStore* store, QString progressEventId);
+    QCoro::Task<EngineFrame> sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId);
+    QCoro::Task<EngineFrame> requestDismissVocalRect(VocalRect rect);
+    QCoro::Task<EngineFrame> requestExtendVocalRect(VocalRect rect);
+    QCoro::Task<EngineFrame> sendGetSegmentrefAlternatives(qint64 compsegIndex, std::optional<QString> segrefId);
+    QCoro::Task<EngineFrame> sendSwapSegmentref(VocalSwap swap);
+    QCoro::Task<EngineFrame> sendRestoreVocalSegment(qint64 compsegIndex, QString clipId, qint64 segmentIndex);
+
+private:
+    [[nodiscard]] OrderedJson rectFrame(const char* action, const VocalRect& rect);
+    QCoro::Task<EngineFrame> send(OrderedJson frame, std::chrono::milliseconds timeout);
+    // The reply; a failure first resets the regeneration and then goes on to the caller.
+    QCoro::Task<std::optional<EngineFrame>> sendResettingOnFailure(QPointer<RegenerateStore> store, OrderedJson frame,
+                                                                   std::chrono::milliseconds timeout);
+
+    EngineRequest _request;
+    FrameSender _send;
+    GestureSeq _nextGestureSeq;
+};

@@ -1,0 +1,168 @@
+#include "services/mix/mix_edit_requests.h"
+
+#include "services/engine_link/request_timeout_exception.h"
+#include "state/regenerate_store.h"
+#include "support/engine_frame_of.h"
+#include "support/task_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using TestSupport::run;
+
+using TestSupport::engineFrameOf;
+
+QCoro::Task<EngineFrame> answer(std::string reply)
+{
+    if (reply.empty())
+        throw std::runtime_error("no reply");
+    co_return engineFrameOf(reply);
+}
+
+// Records each request and answers it with the next scripted reply ("" fails the request).
+struct FakeEngine {
+    std::vector<OrderedJson> frames;
+    std::vector<qint64> timeoutsMs;
+    std::string nextReply = R"({"status":"success"})";
+
+    MixEditRequests requests()
+    {
+        return MixEditRequests(
+            [this](OrderedJson frame, std::chrono::milliseconds timeout) {
+                frames.push_back(frame);
+                timeoutsMs.push_back(timeout.count());
+                return answer(nextReply);
+            },
+            [this](const OrderedJson& frame) {
+                frames.push_back(frame);
+                return true;
+            },
+            [] { return 7; });
+    }
+};
+
+struct RequestCase {
+    const char* name;
+    std::function<QCoro::Task<EngineFrame>(MixEditRequests&)> send;
+    const char* frame;
+    qint64 timeoutMs;
+};
+
+class EditRequestFrames : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(EditRequestFrames, SendsTheFieldsInOrderWithTheTimeOut)
+{
+    FakeEngine engine;
+    MixEditRequests requests = engine.requests();
+    run(GetParam().send(requests));
+    ASSERT_EQ(engine.frames.size(), 1u);
+    EXPECT_EQ(engine.frames[0].dump(), OrderedJson::parse(GetParam().frame).dump());
+    EXPECT_EQ(engine.timeoutsMs[0], GetParam().timeoutMs);
+}
+
+const MixEditRequests::VocalRect kRect{QStringLiteral("section"), 8.0, 12.5, QStringLiteral("clip-a")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Inspector, EditRequestFrames,
+    ::testing::Values(
+        RequestCase{"regenerate",
+                    [](MixEditRequests& r) { return r.requestRegenerateCompseg(nullptr, 4); },
+                    R"({"action":"regenerate_compseg","compseg_index":4})", 120'000},
+        RequestCase{"apply",
+                    [](MixEditRequests& r) { return r.requestApplyCompsegAlternative(nullptr, QStringLiteral("p-1"), 99); },
+                    R"({"action":"apply_compseg_alternative","progress_event_id":"p-1","rng_seed":99})", 120'000},
+        RequestCase{"keep_original",
+                    [](MixEditRequests& r) { return r.requestKeepOriginalCompseg(nullptr, QStringLiteral("p-1")); },
+                    R"({"action":"keep_original_compseg","progress_event_id":"p-1"})", 10'000},
+        RequestCase{"advance_names_no_part",
+                    [](MixEditRequests& r) { return r.sendAdvanceMashupVocal(QStringLiteral("line"), QStringLiteral("s-9")); },
+                    R"({"action":"advance_mashup_vocal","segmentref_index":0,"segref_id":"s-9","lane":"line"})", 10'000},
+        RequestCase{"advance_without_reference",
+                    [](MixEditRequests& r) { return r.sendAdvanceMashupVocal(QStringLiteral("section"), std::nullopt); },
+                    R"({"action":"advance_mashup_vocal","segmentref_index":0,"lane":"section"})", 10'000},
+        RequestCase{"dismiss_names_no_reference",
+                    [](MixEditRequests& r) { return r.requestDismissVocalRect(kRect); },
+                    R"({"action":"dismiss_vocal_rect","lane":"section","rect_start_downbeat":8.0,"rect_end_downbeat":12.5,"clip_id":"clip-a","gesture_seq":7})",
+                    10'000},
+        RequestCase{"extend",
+                    [](MixEditRequests& r) { return r.requestExtendVocalRect(kRect); },
+                    R"({"action":"extend_vocal_rect","lane":"section","rect_start_downbeat":8.0,"rect_end_downbeat":12.5,"clip_id":"clip-a","gesture_seq":7})",
+                    120'000},
+        RequestCase{"alternatives",
+                    [](MixEditRequests& r) { return r.sendGetSegmentrefAlternatives(3, QStringLiteral("s-9")); },
+                    R"({"action":"get_segmentref_alternatives","compseg_index":3,"segmentref_kind":"vocal","top_n":20,"segref_id":"s-9","segmentref_index":0})",
+                    30'000},
+        RequestCase{"swap_with_every_field",
+                    [](MixEditRequests& r) {
+                        return r.sendSwapSegmentref({3, QStringLiteral("clip-b"), QStringLiteral("s-9"), true,
+                                                     QStringLiteral("late"), 2});
+                    },
+                    R"({"action":"swap_segmentref","compseg_index":3,"segmentref_kind":"vocal","new_clip_id":"clip-b","segref_id":"s-9","new_use_alternate":true,"new_alignment":"late","current_segmentref_index":0,"new_segment_index":2})",
+                    10'000},
+        RequestCase{"swap_with_only_the_clip",
+                    [](MixEditRequests& r) {
+                        return r.sendSwapSegmentref({3, QStringLiteral("clip-b"), {}, {}, {}, {}});
+                    },
+                    R"({"action":"swap_segmentref","compseg_index":3,"segmentref_kind":"vocal","new_clip_id":"clip-b","current_segmentref_index":0})",
+                    10'000},
+        RequestCase{"restore",
+                    [](MixEditRequests& r) { return r.sendRestoreVocalSegment(3, QStringLiteral("clip-b"), 1); },
+                    R"({"action":"restore_vocal_segment","compseg_index":3,"clip_id":"clip-b","segment_index":1})", 10'000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MixEditRequests, SwitchSendsItsGestureAndReadsTheOutcome)
+{
+    FakeEngine engine;
+    MixEditRequests requests = engine.requests();
+    engine.nextReply = R"({"status":"suggestion"})";
+    EXPECT_EQ(run(requests.requestSwitchToSecondaryMain(2, 1)).status, AffordanceStatus::suggestion);
+    EXPECT_EQ(engine.frames[0].dump(),
+              R"({"action":"switch_to_secondary_main","compseg_index":2,"secondary_index":1,"gesture_seq":7})");
+    EXPECT_EQ(engine.timeoutsMs[0], 10'000);
+
+    engine.nextReply.clear();
+    EXPECT_EQ(run(requests.requestSwitchToSecondaryMain(2, 1)).status, AffordanceStatus::transportFailed);
+}
+
+TEST(MixEditRequests, RegenerationKeepsTheStoreInStep)
+{
+    FakeEngine engine;
+    MixEditRequests requests = engine.requests();
+    RegenerateStore store;
+
+    engine.nextReply = R"({"status":"computing","progress_event_id":"p-7"})";
+    run(requests.requestRegenerateCompseg(&store, 4));
+    EXPECT_TRUE(store.regenerating());
+    EXPECT_EQ(store.compsegIndex(), 4);
+    EXPECT_EQ(store.progressEventId(), QStringLiteral("p-7"));
+
+    engine.nextReply = R"({"status":"error","code":"nope"})";
+    run(requests.requestApplyCompsegAlternative(&store, QStringLiteral("p-7"), 5));
+    EXPECT_FALSE(store.regenerating());
+    EXPECT_EQ(store.progressEventId(), std::nullopt);
+
+    engine.nextReply = R"({"status":"error"})";
+    run(requests.requestRegenerateCompseg(&store, 4));
+    EXPECT_FALSE(store.regenerating()) << "a refused regeneration leaves nothing running";
+
+    engine.nextReply = R"({"status":"success"})";
+    run(requests.requestRegenerateCompseg(&store, 4));
+    EXPECT_FALSE(store.regenerating()) << "no progress id: no event could ever end the run";
+
+    engine.nextReply.clear();
+    EXPECT_THROW(run(requests.requestRegenerateCompseg(&store, 4)), std::runtime_error);
+    EXPECT_FALSE(store.regenerating()) << "a failed send leaves nothing running";
+}
+
+TEST(MixEditRequests, EngineStateAskIsAPlainFrame)
+{
+    FakeEngine engine;
+    MixEditRequests requests = engine.requests();
+    EXPECT_TRUE(requests.sendGetEngineState());
+    EXPECT_EQ(engine.frames[0].dump(), R"({"action":"get_engine_state"})");
+}
+
+}  // namespace
