@@ -215,7 +215,8 @@ void RollEditGestures::advanceSwipe(const Session& session)
     }
     const QString key = VocalRuns::vocalRunKey(*session.run);
     _store.setVocalEditPending(session.lane, key, VocalEditKind::advance);
-    startDetached(advance(session.lane, key, session.segref, std::nullopt), kTag, QStringLiteral("advance"));
+    RollEditRequest request = RollEditRequests::advanceMashupVocal(session.lane, session.segref, std::nullopt);
+    startDetached(advance(session.lane, key, std::move(request)), kTag, QStringLiteral("advance"));
 }
 
 void RollEditGestures::sectionAdvance(const OffscreenSectionTarget& target)
@@ -226,9 +227,11 @@ void RollEditGestures::sectionAdvance(const OffscreenSectionTarget& target)
     }
     const QString key = VocalRuns::vocalRunKeyFor(target.clipId, target.segrefId, target.startDownbeat);
     _store.setVocalEditPending(LaneIds::kSection, key, VocalEditKind::advance);
-    const std::optional<qint64> compseg =
-        target.segrefId ? std::nullopt : std::optional<qint64>(target.compsegIndex);
-    startDetached(advance(LaneIds::kSection, key, target.segrefId, compseg), kTag, QStringLiteral("advance"));
+    std::optional<qint64> compseg;
+    if (!target.segrefId)
+        compseg = target.compsegIndex;
+    RollEditRequest request = RollEditRequests::advanceMashupVocal(LaneIds::kSection, target.segrefId, compseg);
+    startDetached(advance(LaneIds::kSection, key, std::move(request)), kTag, QStringLiteral("advance"));
 }
 
 void RollEditGestures::undoSwipe()
@@ -313,11 +316,9 @@ QCoro::Task<> RollEditGestures::dismiss(QString lane, VocalLineView run, std::op
     handleVocalEditResponse(lane, key, *sent.reply);
 }
 
-QCoro::Task<> RollEditGestures::advance(QString lane, QString key, std::optional<QString> segref,
-                                        std::optional<qint64> compseg)
+QCoro::Task<> RollEditGestures::advance(QString lane, QString key, RollEditRequest request)
 {
     QPointer<RollEditGestures> self(this);
-    RollEditRequest request = RollEditRequests::advanceMashupVocal(lane, segref, compseg);
     QCoro::Task<Sent> task = sendAwaited(_sender, std::move(request));
     const Sent sent = co_await std::move(task);
     if (!self)

@@ -2,6 +2,7 @@
 
 #include "models/mix/vocal_edit_kind.h"
 #include "models/mix/vocal_line_view.h"
+#include "services/mix/roll_edit_request.h"
 #include "utils/timeline/offscreen_section_target.h"
 #include "utils/timeline/roll_viewport.h"
 
@@ -90,7 +91,7 @@ private:
 
     QCoro::Task<> extend(QString lane, VocalLineView run);
     QCoro::Task<> dismiss(QString lane, VocalLineView run, std::optional<VocalLineView> line);
-    QCoro::Task<> advance(QString lane, QString key, std::optional<QString> segref, std::optional<qint64> compseg);
+    QCoro::Task<> advance(QString lane, QString key, RollEditRequest request);
     QCoro::Task<> undo();
     QCoro::Task<> switchMain(qint64 compsegIndex, qint64 originalIndex);
 

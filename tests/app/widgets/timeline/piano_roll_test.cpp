@@ -3,15 +3,18 @@
 #include "platform/stepped_frame_ticker.h"
 #include "platform/virtual_clock.h"
 #include "services/engine_link/engine_frame_parser.h"
+#include "services/engine_link/request_timeout_exception.h"
 #include "services/mix/roll_edit_sender.h"
 #include "state/mix_store.h"
 #include "state/roll_selection.h"
 #include "state/roll_viewport_store.h"
 #include "utils/timeline/fling_sim.h"
+#include "support/app_log_capture.h"
 #include "support/demo_mix_loader.h"
 #include "utils/timeline/roll_lane_geometry.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/timeline/end_column.h"
+#include "widgets/timeline/end_section_tile.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,14 +36,21 @@ QCoro::Task<EngineFrame> replyNow(EngineFrameParser* parser, QString text)
     co_return parser->parse(text).value();
 }
 
+QCoro::Task<EngineFrame> timeOut()
+{
+    throw RequestTimeoutException();
+    co_return co_await timeOut();
+}
+
 // Records every request and answers each at once with the reply planned for its action.
 class FakeSender final : public RollEditSender {
 public:
     QCoro::Task<EngineFrame> request(RollEditRequest request) override
     {
         const QString reply = replies.value(request.action, QStringLiteral(R"({"status":"completed"})"));
+        const bool fails = timeouts.contains(request.action);
         requests.append(std::move(request));
-        return replyNow(&parser, reply);
+        return fails ? timeOut() : replyNow(&parser, reply);
     }
     bool send(const RollEditRequest& request) override
     {
@@ -58,6 +68,7 @@ public:
 
     EngineFrameParser parser;
     QHash<QString, QString> replies;
+    QSet<QString> timeouts;
     QList<RollEditRequest> requests;
     QList<RollEditRequest> sent;
 };
@@ -79,6 +90,7 @@ protected:
         first.mainLines = {{"song-a", "oh", 2, 5, "ref-m", 0, false}};
         DemoMix::Section second = plainSection(8, 8, 1, "song-b");
         second.secondaryMains = {"alt-0", "alt-1"};
+        second.sectionLines = {{"voc-b", "na na", 10, 12, "ref-b", 0, false}};
         DemoMix::Section third = plainSection(16, 4, 2, "song-c");
         third.isTransition = true;
         third.toClipId = "song-d";
@@ -493,6 +505,77 @@ TEST_F(PianoRollTest, ARunThatChangedClearsItsMarkAndRefreshesTheContent)
     ASSERT_EQ(sender.sent.size(), 1);
     EXPECT_EQ(sender.sent.front().frame().dump(), R"({"action":"get_mix_content","accept_chunked":true})");
     EXPECT_EQ(snackText(), QStringLiteral("That part just changed. Refreshing…"));
+}
+
+struct EditReplyCase {
+    const char* name;
+    const char* reply;
+    const char* message;
+    bool haptic;
+};
+
+class PianoRollEditReplyTest : public PianoRollTest, public ::testing::WithParamInterface<EditReplyCase> {};
+
+TEST_P(PianoRollEditReplyTest, ARefusedExtendClearsItsMarkAndSaysWhy)
+{
+    sender.replies.insert(QStringLiteral("extend_vocal_rect"), QString::fromUtf8(GetParam().reply));
+    drag(QPointF(400, kSectionY), QPointF(50, 0), 400);
+    ASSERT_EQ(sender.actions(), QStringList{QStringLiteral("extend_vocal_rect")});
+    EXPECT_TRUE(store.pendingVocalEditsForLane(QStringLiteral("section")).isEmpty());
+    EXPECT_EQ(snackText(), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(haptics, GetParam().haptic ? 1 : 0);
+    EXPECT_TRUE(sender.sent.isEmpty()) << "only a changed run asks for fresh content";
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, PianoRollEditReplyTest, ::testing::Values(
+    EditReplyCase{"no_next_line", R"({"status":"error","code":"no_next_line"})",
+                  "That vocal has nothing left to extend.", true},
+    EditReplyCase{"already_played", R"({"status":"error","code":"already_played"})",
+                  "That part has already played.", true},
+    EditReplyCase{"unclear_line", R"({"status":"error","code":"line_not_in_unit"})",
+                  "Couldn't tell which line that was. Try again on the lyrics.", true},
+    EditReplyCase{"ignored_for_the_role", R"({"status":"ignored","code":"guest"})",
+                  "Only the host can change the mix.", false},
+    EditReplyCase{"other_refusal", R"({"status":"error"})", "Couldn't apply that edit. Try again.", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PianoRollTest, AnExtendThatTimesOutClearsItsMarkAndNamesTheAction)
+{
+    AppLogCapture log;
+    sender.timeouts.insert(QStringLiteral("extend_vocal_rect"));
+    drag(QPointF(400, kSectionY), QPointF(50, 0), 400);
+    EXPECT_TRUE(store.pendingVocalEditsForLane(QStringLiteral("section")).isEmpty());
+    EXPECT_EQ(snackText(), QStringLiteral("No reply from the host. Check whether it worked before you try again."));
+    EXPECT_TRUE(log.contains(QStringLiteral("[warn] [pianoRoll] extend that part failed Request timed out")))
+        << log.lines().join("\n").toStdString();
+}
+
+TEST_F(PianoRollTest, TheEndColumnSwitchesTheNextPartAndAdvancesTheNextSectionVocal)
+{
+    sender.replies.insert(QStringLiteral("switch_to_secondary_main"), QStringLiteral(R"({"status":"success"})"));
+    auto* row = roll->findChild<QWidget*>(QStringLiteral("end_main_secondary_1"));
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_EQ(sender.requests.size(), 1);
+    EXPECT_EQ(sender.requests.takeFirst().fields.dump(), R"({"compseg_index":1,"secondary_index":1})");
+    EXPECT_EQ(store.switchPendingCompseg(), 1);
+
+    sender.replies.insert(QStringLiteral("advance_mashup_vocal"),
+                          QStringLiteral(R"({"status":"completed","no_alternative":true})"));
+    auto* tile = roll->findChild<EndSectionTile*>(QStringLiteral("end_section_tile"));
+    ASSERT_TRUE(tile);
+    QTest::mouseDClick(tile, Qt::LeftButton);
+    ASSERT_EQ(sender.requests.size(), 1);
+    EXPECT_EQ(sender.requests.front().frame().dump(),
+              R"({"action":"advance_mashup_vocal","segmentref_index":0,"segref_id":"ref-b","lane":"section"})");
+    EXPECT_TRUE(store.pendingVocalEditsForLane(QStringLiteral("section")).isEmpty());
+    EXPECT_EQ(snackText(), QStringLiteral("No more alternatives for that vocal."));
+
+    sender.replies.insert(QStringLiteral("advance_mashup_vocal"), QStringLiteral(R"({"status":"completed"})"));
+    QTest::mouseDClick(tile, Qt::LeftButton);
+    EXPECT_EQ(store.pendingVocalEditsForLane(QStringLiteral("section")).value(QStringLiteral("seg:ref-b")),
+              VocalEditKind::advance)
+        << "a completed advance leaves its mark to the store";
 }
 
 TEST_F(PianoRollTest, AManualViewNeverUndoes)
