@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/frame_ticker.h"
 #include "state/published_value.h"
 #include "utils/timeline/roll_viewport.h"
 
@@ -17,7 +18,6 @@
 class AlbumArtImages;
 class Clock;
 class EndColumn;
-class FrameTicker;
 class MixStatusStore;
 class MixStore;
 class QNativeGestureEvent;
