@@ -185,9 +185,9 @@ void RollEditGestures::acceptSwipe(const Session& session, VocalEditKind kind)
         return;
     }
     if (kind == VocalEditKind::dismiss)
-        startDetached(dismiss(session.lane, *session.run, session.line), kTag, QStringLiteral("dismiss"));
+        dismiss(session.lane, *session.run, session.line);
     else
-        startDetached(extend(session.lane, *session.run), kTag, QStringLiteral("extend"));
+        extend(session.lane, *session.run);
 }
 
 void RollEditGestures::advanceSwipe(const Session& session)
@@ -215,11 +215,13 @@ void RollEditGestures::advanceSwipe(const Session& session)
     }
     const QString key = VocalRuns::vocalRunKey(*session.run);
     _store.setVocalEditPending(session.lane, key, VocalEditKind::advance);
-    RollEditRequest request = RollEditRequests::advanceMashupVocal(session.lane, session.segref, std::nullopt);
-    startDetached(advance(session.lane, key, std::move(request)), kTag, QStringLiteral("advance"));
+    startDetached(sendMarked(session.lane, key,
+                             RollEditRequests::advanceMashupVocal(session.lane, session.segref, std::nullopt),
+                             RollEditCopy::kAdvanceAction, ReplyKind::advance),
+                  kTag, QStringLiteral("advance"));
 }
 
-void RollEditGestures::sectionAdvance(const OffscreenSectionTarget& target)
+void RollEditGestures::sectionAdvance(OffscreenSectionTarget target)
 {
     if (!_store.isConnected()) {
         _messages.showDisconnected();
@@ -230,8 +232,10 @@ void RollEditGestures::sectionAdvance(const OffscreenSectionTarget& target)
     std::optional<qint64> compseg;
     if (!target.segrefId)
         compseg = target.compsegIndex;
-    RollEditRequest request = RollEditRequests::advanceMashupVocal(LaneIds::kSection, target.segrefId, compseg);
-    startDetached(advance(LaneIds::kSection, key, std::move(request)), kTag, QStringLiteral("advance"));
+    startDetached(sendMarked(LaneIds::kSection, key,
+                             RollEditRequests::advanceMashupVocal(LaneIds::kSection, target.segrefId, compseg),
+                             RollEditCopy::kAdvanceAction, ReplyKind::advance),
+                  kTag, QStringLiteral("advance"));
 }
 
 void RollEditGestures::undoSwipe()
@@ -273,28 +277,18 @@ void RollEditGestures::endColumnSecondaryTap(qint64 compsegIndex, qint64 origina
     startDetached(switchMain(compsegIndex, originalIndex), kTag, QStringLiteral("switch"));
 }
 
-QCoro::Task<> RollEditGestures::extend(QString lane, VocalLineView run)
+void RollEditGestures::extend(const QString& lane, const VocalLineView& run)
 {
-    QPointer<RollEditGestures> self(this);
     const QString key = VocalRuns::vocalRunKey(run);
     _store.setVocalEditPending(lane, key, VocalEditKind::extend);
     const VocalRectArgs args{run.clipId, lane, run.startDownbeat, run.endDownbeat, std::nullopt, std::nullopt};
-    RollEditRequest request = RollEditRequests::extendVocalRect(args);
-    QCoro::Task<Sent> task = sendAwaited(_sender, std::move(request));
-    const Sent sent = co_await std::move(task);
-    if (!self)
-        co_return;
-    if (!sent.reply) {
-        _store.clearVocalEditPending(lane, key);
-        _messages.showSendFailure(sent.error, RollEditCopy::kExtendAction, _store.isConnected());
-        co_return;
-    }
-    handleVocalEditResponse(lane, key, *sent.reply);
+    startDetached(sendMarked(lane, key, RollEditRequests::extendVocalRect(args), RollEditCopy::kExtendAction,
+                             ReplyKind::vocalEdit),
+                  kTag, QStringLiteral("extend"));
 }
 
-QCoro::Task<> RollEditGestures::dismiss(QString lane, VocalLineView run, std::optional<VocalLineView> line)
+void RollEditGestures::dismiss(const QString& lane, const VocalLineView& run, const std::optional<VocalLineView>& line)
 {
-    QPointer<RollEditGestures> self(this);
     const std::optional<QString> lineKey = line ? VocalRuns::vocalLineKey(*line) : std::nullopt;
     const QString key = lineKey.value_or(VocalRuns::vocalRunKey(run));
     _store.setVocalEditPending(lane, key, VocalEditKind::dismiss);
@@ -303,20 +297,13 @@ QCoro::Task<> RollEditGestures::dismiss(QString lane, VocalLineView run, std::op
         args.segrefId = line->segrefId;
         args.lineIndex = line->lineIndex;
     }
-    RollEditRequest request = RollEditRequests::dismissVocalRect(args);
-    QCoro::Task<Sent> task = sendAwaited(_sender, std::move(request));
-    const Sent sent = co_await std::move(task);
-    if (!self)
-        co_return;
-    if (!sent.reply) {
-        _store.clearVocalEditPending(lane, key);
-        _messages.showSendFailure(sent.error, RollEditCopy::kDismissAction, _store.isConnected());
-        co_return;
-    }
-    handleVocalEditResponse(lane, key, *sent.reply);
+    startDetached(sendMarked(lane, key, RollEditRequests::dismissVocalRect(args), RollEditCopy::kDismissAction,
+                             ReplyKind::vocalEdit),
+                  kTag, QStringLiteral("dismiss"));
 }
 
-QCoro::Task<> RollEditGestures::advance(QString lane, QString key, RollEditRequest request)
+QCoro::Task<> RollEditGestures::sendMarked(QString lane, QString key, RollEditRequest request, QString what,
+                                           ReplyKind kind)
 {
     QPointer<RollEditGestures> self(this);
     QCoro::Task<Sent> task = sendAwaited(_sender, std::move(request));
@@ -325,10 +312,13 @@ QCoro::Task<> RollEditGestures::advance(QString lane, QString key, RollEditReque
         co_return;
     if (!sent.reply) {
         _store.clearVocalEditPending(lane, key);
-        _messages.showSendFailure(sent.error, RollEditCopy::kAdvanceAction, _store.isConnected());
+        _messages.showSendFailure(sent.error, what, _store.isConnected());
         co_return;
     }
-    handleAdvanceResponse(lane, key, *sent.reply);
+    if (kind == ReplyKind::advance)
+        handleAdvanceResponse(lane, key, *sent.reply);
+    else
+        handleVocalEditResponse(lane, key, *sent.reply);
 }
 
 QCoro::Task<> RollEditGestures::undo()

@@ -70,7 +70,7 @@ public:
     void followTap(QPointF point, double width, double height, double playhead, const RollViewport& view);
     // The end column's actions.
     void endColumnSecondaryTap(qint64 compsegIndex, qint64 originalIndex);
-    void sectionAdvance(const OffscreenSectionTarget& target);
+    void sectionAdvance(OffscreenSectionTarget target);
 
 private:
     struct Session {
@@ -89,9 +89,12 @@ private:
     void undoSwipe();
     void haptic();
 
-    QCoro::Task<> extend(QString lane, VocalLineView run);
-    QCoro::Task<> dismiss(QString lane, VocalLineView run, std::optional<VocalLineView> line);
-    QCoro::Task<> advance(QString lane, QString key, RollEditRequest request);
+    enum class ReplyKind { vocalEdit, advance };
+
+    void extend(const QString& lane, const VocalLineView& run);
+    void dismiss(const QString& lane, const VocalLineView& run, const std::optional<VocalLineView>& line);
+    // Sends a request whose mark (lane, key) is already set; a failure clears the mark and names `what`.
+    QCoro::Task<> sendMarked(QString lane, QString key, RollEditRequest request, QString what, ReplyKind kind);
     QCoro::Task<> undo();
     QCoro::Task<> switchMain(qint64 compsegIndex, qint64 originalIndex);
 

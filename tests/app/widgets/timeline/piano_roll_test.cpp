@@ -15,6 +15,7 @@
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/timeline/end_column.h"
 #include "widgets/timeline/end_section_tile.h"
+#include "widgets/timeline/roll_pointer_recognizer.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -86,7 +87,8 @@ protected:
     {
         DemoMix::Section first = plainSection(0, 8, 0, "song-a");
         first.sectionLines = {{"voc-a", "la la", 2, 6, "ref-a", 0, false}, {"voc-old", "oh", 0, 0.8, "ref-o", 0, false}};
-        first.lineLines = {{"voc-l", "hey", 1.5, 3, "ref-l", std::nullopt, false}};
+        first.lineLines = {{"voc-l", "hey", 1.5, 3, "ref-l", std::nullopt, false},
+                           {"voc-n", "hm", 4, 5, std::nullopt, std::nullopt, false}};
         first.mainLines = {{"song-a", "oh", 2, 5, "ref-m", 0, false}};
         DemoMix::Section second = plainSection(8, 8, 1, "song-b");
         second.secondaryMains = {"alt-0", "alt-1"};
@@ -397,6 +399,28 @@ TEST_F(PianoRollTest, TapsInAManualViewSelectAndOutlineTheObject)
 
     viewport.setView(RollViewport::followView());
     EXPECT_FALSE(outline->isVisible()) << "no outline while following";
+}
+
+TEST_F(PianoRollTest, SecondaryTapsAndLongPressesSelectTooButNotAnUnclearVocal)
+{
+    enterManualView(1, 0.5);  // x = (d − 0.5) × 200
+    tap(QPointF(800, kLineY), Qt::RightButton);  // "voc-n" has no segref
+    EXPECT_FALSE(selection.selected());
+    EXPECT_EQ(haptics, 1);
+    EXPECT_EQ(snackText(), QStringLiteral("Couldn't tell which vocal that was. Try another one."));
+
+    tap(QPointF(400, kSectionY), Qt::RightButton);
+    ASSERT_TRUE(selection.selected());
+    EXPECT_EQ(selection.selected()->kind, RollObjectKind::vocalRect);
+    EXPECT_EQ(selection.selected()->segref, QStringLiteral("ref-a"));
+    EXPECT_EQ(selection.selected()->owningCompseg, 0);
+
+    sendMouse(QEvent::MouseButtonPress, QPointF(500, kMainY));
+    clock.advanceMs(RollPointerRecognizer::kLongPressMs);
+    sendMouse(QEvent::MouseButtonRelease, QPointF(500, kMainY));
+    ASSERT_TRUE(selection.selected());
+    EXPECT_EQ(selection.selected()->kind, RollObjectKind::compseg);
+    EXPECT_EQ(selection.selected()->mainClip, QStringLiteral("song-a"));
 }
 
 TEST_F(PianoRollTest, FollowModeTapsSwitchLanesAndAlternatives)
