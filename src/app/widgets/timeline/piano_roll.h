@@ -85,7 +85,7 @@ public:
     static constexpr qint64 kDoubleTapMs = 300;
     static constexpr double kDoubleTapDistance = 40;
 
-    PianoRoll(PianoRollInputs inputs, QWidget* parent = nullptr);
+    explicit PianoRoll(PianoRollInputs inputs, QWidget* parent = nullptr);
     ~PianoRoll() override;
 
     [[nodiscard]] const RollViewport& view() const;
