@@ -11,6 +11,7 @@
 #include "utils/timeline/fling_sim.h"
 #include "support/app_log_capture.h"
 #include "support/demo_mix_loader.h"
+#include "tutorial/tutorial_anchor.h"
 #include "utils/timeline/roll_lane_geometry.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/timeline/end_column.h"
@@ -421,6 +422,26 @@ TEST_F(PianoRollTest, SecondaryTapsAndLongPressesSelectTooButNotAnUnclearVocal)
     ASSERT_TRUE(selection.selected());
     EXPECT_EQ(selection.selected()->kind, RollObjectKind::compseg);
     EXPECT_EQ(selection.selected()->mainClip, QStringLiteral("song-a"));
+}
+
+TEST_F(PianoRollTest, TipAnchorsPointAtTheirRowsOnlyWhileFollowing)
+{
+    QHash<QString, TutorialAnchor*> anchors;
+    for (TutorialAnchor* anchor : roll->findChildren<TutorialAnchor*>())
+        anchors.insert(anchor->anchorId(), anchor);
+    ASSERT_EQ(anchors.size(), 4);
+    const RollLaneGeometry geometry(416);
+    const auto rectOf = [&](const char* id) { return anchors.value(QString::fromUtf8(id))->resolveRect(); };
+
+    EXPECT_TRUE(anchors.value(QStringLiteral("secondary-main-tap"))->isEnabled());
+    EXPECT_EQ(rectOf("secondary-main-tap"), QRectF(0, 312, 1000, 100));
+    EXPECT_EQ(rectOf("vocal-swipe-edits"), QRectF(0, geometry.laneTop(1), 1000, 100));
+    EXPECT_EQ(rectOf("lane-switch-tap"), QRectF(0, geometry.laneTop(0), 1000, 100)) << "the first lane not active";
+    EXPECT_FALSE(anchors.value(QStringLiteral("opener-repick"))->isEnabled()) << "no mix status store";
+
+    enterManualView(0.5, 6);
+    for (TutorialAnchor* anchor : anchors)
+        EXPECT_FALSE(anchor->isEnabled()) << anchor->anchorId().toStdString();
 }
 
 TEST_F(PianoRollTest, FollowModeTapsSwitchLanesAndAlternatives)
