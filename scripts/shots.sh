@@ -18,3 +18,5 @@ done
 
 mkdir -p "$out_dir"
 QT_QPA_PLATFORM=offscreen "$build_dir/bin/quorbel_shots" --engine "127.0.0.1:$port" --out "$out_dir"
+# The timeline frame and its layers against a generated mix.
+QT_QPA_PLATFORM=offscreen "$build_dir/bin/timeline_shot" "$out_dir"

@@ -1,12 +1,15 @@
 #include "demo_mix.h"
 #include "state/mix_store.h"
 #include "state/published_value.h"
+#include "state/roll_selection.h"
 #include "state/roll_viewport_store.h"
+#include "utils/timeline/roll_lane_geometry.h"
 #include "utils/json_document.h"
 #include "utils/json_writer.h"
 #include "constants/lane_layout.h"
 #include "platform/clock.h"
 #include "widgets/timeline/end_column.h"
+#include "widgets/timeline/piano_roll.h"
 #include "widgets/timeline/roll_canvas.h"
 #include "widgets/timeline/roll_ruler_bar.h"
 
@@ -89,5 +92,30 @@ int main(int argc, char** argv)
     store.setVocalEditPending(QStringLiteral("section"), QStringLiteral("seg:ref-6-o"), VocalEditKind::dismiss);
     viewport.setView(RollViewport(0.6, false, 79.5));
     ok &= save(page, folder, QStringLiteral("timeline_manual_pending_edits.png"));
+
+    // The whole frame in a manual view, with a part selected and outlined.
+    store.clearSwitchPending();
+    RollViewportStore frameViewport;
+    RollSelection selection;
+    PianoRollInputs inputs;
+    inputs.store = &store;
+    inputs.playhead = &playhead;
+    inputs.viewport = &frameViewport;
+    inputs.selection = &selection;
+    PianoRoll roll(std::move(inputs));
+    roll.resize(kCanvasSize);
+    frameViewport.setView(RollViewport(0.6, false, 79.5));
+    const std::optional<qsizetype> part = mainSegmentAt(store.segments(), 84);
+    if (part) {
+        const MixSegmentView& segment = store.segments()[*part];
+        SelectedRollObject selected;
+        selected.kind = segment.isTransition ? RollObjectKind::transition : RollObjectKind::compseg;
+        selected.compseg = segment.compsegIndex;
+        selected.mainClip = segment.instrumentalClipId;
+        selection.select(selected);
+    }
+    ok &= save(roll, folder, QStringLiteral("piano_roll_manual_selection.png"));
+    frameViewport.setView(RollViewport::followView());
+    ok &= save(roll, folder, QStringLiteral("piano_roll_follow.png"));
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/capability_reprobe.h"
 #include "services/mix/gesture_notice_feed.h"
+#include "services/mix/link_roll_edit_sender.h"
 #include "services/mix/mix_status_poller.h"
 #include "services/mix/mix_store_feed.h"
 #include "services/update_nudge/update_nudge_refresher.h"
@@ -69,4 +70,5 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     sinks.overview = &overview;
     sinks.mixLibrary = &mixLibrary;
     providers.publishOwned(std::make_unique<EngineEventRouter>(link, std::move(sinks)));
+    providers.publishOwned<RollEditSender>(std::make_unique<LinkRollEditSender>(link));
 }

@@ -7,6 +7,7 @@
 #include "services/mix/capability_reprobe.h"
 #include "services/mix/mix_status_poller.h"
 #include "services/mix/mix_store_feed.h"
+#include "services/mix/roll_edit_sender.h"
 #include "services/update_nudge/update_nudge_refresher.h"
 #include "state/engine_event_log_store.h"
 #include "state/mix_status_store.h"
@@ -42,6 +43,7 @@ TEST(PublishEngineLink, PublishesTheLinkItsStoresAndTheirFeedersAndDialsNothing)
     EXPECT_NE(providers.find<MixStatusPoller>(), nullptr);
     EXPECT_NE(providers.find<BootStateHydrator>(), nullptr);
     EXPECT_NE(providers.find<UpdateNudgeRefresher>(), nullptr);
+    EXPECT_NE(providers.find<RollEditSender>(), nullptr);
     EXPECT_TRUE(link->url().isEmpty());
     EXPECT_EQ(clock.pendingTimers(), 0U);
 

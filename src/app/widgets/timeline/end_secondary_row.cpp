@@ -43,6 +43,10 @@ void EndSecondaryRow::paintEvent(QPaintEvent*)
 
 void EndSecondaryRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap)
-        _onTap();
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()) || !_onTap)
+        return;
+    // The tap may change the store, and the column then hands this row a new
+    // action: run a copy, so the one running is not destroyed under it.
+    const std::function<void()> held = _onTap;
+    held();
 }

@@ -45,20 +45,28 @@ void EndSectionTile::paintEvent(QPaintEvent*)
     paintUpcomingTile(painter, rect(), _tile, artOf(_art, _tile.clipId));
 }
 
+namespace {
+
+// The action may change the store, and the column then hands this tile new
+// actions: run a copy, so the one running is not destroyed under it.
+void runHeld(const std::function<void()>& action)
+{
+    if (const std::function<void()> held = action)
+        held();
+}
+
+}  // namespace
+
 void EndSectionTile::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        if (_onLongPress)
-            _onLongPress();
+        runHeld(_onLongPress);
         return;
     }
     if (event->button() != Qt::LeftButton || !_onLongPress)
         return;
     _pressedAt = event->position().toPoint();
-    _longPress.start(kLongPressMs, [this] {
-        if (_onLongPress)
-            _onLongPress();
-    });
+    _longPress.start(kLongPressMs, [this] { runHeld(_onLongPress); });
 }
 
 void EndSectionTile::mouseMoveEvent(QMouseEvent* event)
@@ -75,6 +83,6 @@ void EndSectionTile::mouseReleaseEvent(QMouseEvent*)
 void EndSectionTile::mouseDoubleClickEvent(QMouseEvent* event)
 {
     _longPress.stop();
-    if (event->button() == Qt::LeftButton && _onDoubleTap)
-        _onDoubleTap();
+    if (event->button() == Qt::LeftButton)
+        runHeld(_onDoubleTap);
 }

@@ -1,0 +1,48 @@
+#include "services/mix/link_roll_edit_sender.h"
+
+#include "support/engine_link_fixture.h"
+#include "support/task_runner.h"
+
+namespace {
+
+using Frame = EngineSim::Frame;
+
+class LinkRollEditSenderTest : public EngineLinkFixture {
+protected:
+    void SetUp() override
+    {
+        EngineLinkFixture::SetUp();
+        connectToSim();
+        sim.clearReceived();
+    }
+
+    LinkRollEditSender sender{service};
+};
+
+TEST_F(LinkRollEditSenderTest, AnExtendReachesTheEngineWithItsFieldsAndTheNextGestureSeq)
+{
+    sim.reply(QStringLiteral("extend_vocal_rect"), {{"status", "completed"}});
+    const VocalRectArgs args{QStringLiteral("voc-a"), QStringLiteral("section"), 2, 6, std::nullopt, std::nullopt};
+    const auto outcome = TestSupport::startRequest(sender.request(RollEditRequests::extendVocalRect(args)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->reply);
+    EXPECT_EQ(outcome->reply->text("status"), QStringLiteral("completed"));
+
+    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("extend_vocal_rect"));
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : sent.front().items())
+        keys.push_back(key);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 6),
+              (std::vector<std::string>{"action", "lane", "rect_start_downbeat", "rect_end_downbeat", "clip_id",
+                                        "gesture_seq"}));
+    EXPECT_EQ(sent.front()["rect_start_downbeat"], 2.0);
+    EXPECT_EQ(sent.front()["rect_end_downbeat"], 6.0);
+    EXPECT_TRUE(sent.front()["gesture_seq"].is_number_integer());
+
+    EXPECT_TRUE(sender.send(RollEditRequests::getMixContent()));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("get_mix_content")).empty(); }));
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("get_mix_content")).front()["accept_chunked"], true);
+}
+
+}  // namespace
