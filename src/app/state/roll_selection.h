@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/change_notifier.h"
-#include "state/selected_roll_object.h"
+#include "models/mix/selected_roll_object.h"
 #include "state/selection_reresolve.h"
 
 #include <QList>

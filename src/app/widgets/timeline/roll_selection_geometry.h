@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/selected_roll_object.h"
+#include "models/mix/selected_roll_object.h"
 
 #include <QHash>
 #include <QList>

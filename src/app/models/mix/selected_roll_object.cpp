@@ -1,4 +1,4 @@
-#include "state/selected_roll_object.h"
+#include "models/mix/selected_roll_object.h"
 
 #include "constants/lane_ids.h"
 #include "models/mix/mix_segment_view.h"

@@ -1,4 +1,4 @@
-#include "state/roll_object_kind.h"
+#include "models/mix/roll_object_kind.h"
 
 QString rollObjectKindName(RollObjectKind kind)
 {
