@@ -1,3 +1,4 @@
+#include "app_shots.h"
 #include "shot_session.h"
 #include "support_shots.h"
 #include "tips_shots.h"
@@ -35,6 +36,9 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    // The application itself, as the host program starts it.
+    bool saved = takeAppShots(parser.value(out), address);
+
     AppTheme::apply();
     ShotSession session(parser.value(out), address.left(colon), port);
     if (!session.connect()) {
@@ -42,7 +46,6 @@ int main(int argc, char* argv[])
         return 1;
     }
     // Each screen adds its pictures here.
-    bool saved = true;
     saved &= takeSupportShots(session);
     saved &= takeTipShots(session);
     return saved ? 0 : 1;

@@ -5,7 +5,9 @@
 #include "main/app_root_view.h"
 #include "main/boot_install_identity.h"
 #include "main/publish_engine_link.h"
+#include "main/publish_library_stores.h"
 #include "main/publish_root_gate.h"
+#include "main/root_gate_view.h"
 #include "platform/channel_names.h"
 #include "platform/clock.h"
 #include "platform/connectivity_watcher.h"
@@ -22,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QStackedWidget>
 
 namespace {
 
@@ -45,12 +48,18 @@ AppStartup::AppStartup(QMainWindow* window, MethodChannelMessenger* messenger, Q
 {
 }
 
-AppStartup::~AppStartup() = default;
+AppStartup::~AppStartup()
+{
+    // The pages read the stores this start-up owns: they go first.
+    delete _root;
+}
 
 void AppStartup::start()
 {
-    if (_window)
-        _window->setCentralWidget(new AppRootView());
+    if (_window) {
+        _root = new AppRootView();
+        _window->setCentralWidget(_root);
+    }
     startDetached(run(), kTag, QStringLiteral("start-up"));
 }
 
@@ -78,6 +87,7 @@ QCoro::Task<> AppStartup::run()
     boot.reportFailure(false);
 
     publishEngineLink(_providers, Clock::system(), *hostIdentity);
+    publishLibraryStores(_providers, preferences);
     AppErrorHooks::registerAppErrorHandlers();
     AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
     // Bound before the account state loads, so a saved sign-in starts its own session file.
@@ -86,6 +96,8 @@ QCoro::Task<> AppStartup::run()
     });
     startLogUpload(*preferences, accounts);
     publishRootGate(_providers, Clock::system(), preferences);
+    if (_root)
+        new RootGateView(_providers, *_root->pageStack(), _root);
 }
 
 void AppStartup::startLogUpload(PreferenceStore& preferences, AccountStore& accounts)
