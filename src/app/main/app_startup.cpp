@@ -3,6 +3,7 @@
 #include "constants/build_settings.h"
 #include "main/app_error_hooks.h"
 #include "main/app_root_view.h"
+#include "main/start_guarded.h"
 #include "main/boot_install_identity.h"
 #include "main/publish_engine_link.h"
 #include "main/publish_library_stores.h"
@@ -60,7 +61,7 @@ void AppStartup::start()
         _root = new AppRootView();
         _window->setCentralWidget(_root);
     }
-    startDetached(run(), kTag, QStringLiteral("start-up"));
+    startGuarded(run());
 }
 
 QCoro::Task<> AppStartup::run()

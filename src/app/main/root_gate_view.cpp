@@ -4,6 +4,7 @@
 #include "main/root_gate.h"
 #include "state/mix_store.h"
 #include "utils/provider_registry.h"
+#include "widgets/root/saved_settings_error.h"
 #include "widgets/shell/app_shell.h"
 #include "widgets/shell/unbuilt_page.h"
 #include "widgets/theme/theme_roles.h"
@@ -39,6 +40,14 @@ QString offlineName(std::optional<EngineOfflineVariant> variant)
     case EngineOfflineVariant::connectionLost: return QStringLiteral("Engine offline: connection lost");
     }
     return {};
+}
+
+QCoro::Task<> retryStartUp(QPointer<RootGate> gate)
+{
+    if (!gate)
+        co_return;
+    QCoro::Task<> starting = gate->initServices();
+    co_await starting;
 }
 
 bool samePage(const RootPageChoice& a, const RootPageChoice& b)
@@ -130,7 +139,9 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
     switch (choice.page) {
     case RootPage::shell: return new AppShell(_providers, choice.initialTab);
     case RootPage::loading: return loadingPage();
-    case RootPage::savedSettingsError: return unbuilt("saved-settings-error-page", QStringLiteral("Saved settings error"));
+    case RootPage::savedSettingsError:
+        // Without an account state to reload, the retry is the service start-up again.
+        return new SavedSettingsError([gate = _gate] { return retryStartUp(gate); });
     case RootPage::arrivalChooser: return unbuilt("arrival-chooser-page", QStringLiteral("Arrival: choose a role"));
     case RootPage::waitingRoom: return unbuilt("waiting-room-page", QStringLiteral("Waiting room"));
     case RootPage::accountGate: return unbuilt("account-gate-page", QStringLiteral("Account gate"));

@@ -1,9 +1,13 @@
 #include "main/uncaught_error_handler.h"
 
+#include "main/start_guarded.h"
+
 #include "services/identity/install_identity_boot.h"
 #include "support/app_log_capture.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -33,6 +37,21 @@ TEST(UncaughtError, AFailedIdentityBootIsReportedAsAFatalLine)
         .reportFailure(false);
 
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("[error] [fatal] disk full {\"kind\":\"zone_error\",\"stack\":\"\"}")});
+}
+
+TEST(UncaughtError, AnErrorEscapingAGuardedRunIsAZoneErrorAndNothingElse)
+{
+    AppLogCapture log;
+    auto failing = []() -> QCoro::Task<> {
+        throw std::runtime_error("settings unreadable");
+        co_return;
+    };
+    auto finishing = []() -> QCoro::Task<> { co_return; };
+    startGuarded(failing());
+    startGuarded(finishing());
+
+    EXPECT_EQ(log.lines(),
+              QStringList{QStringLiteral("[error] [fatal] settings unreadable {\"kind\":\"zone_error\",\"stack\":\"\"}")});
 }
 
 }  // namespace

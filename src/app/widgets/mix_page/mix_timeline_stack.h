@@ -12,7 +12,8 @@ class RollCanvas;
 class RollViewportStore;
 
 // The mix page's stack: the timeline filling it, the end column at its right
-// edge while it follows the playhead, and the readout pill floating on top.
+// edge while it follows the playhead, and floating on top the readout pill
+// and the connection status dot.
 class MixTimelineStack final : public QWidget {
     Q_OBJECT
 

@@ -134,5 +134,4 @@ void PlaybackReadout::place(int stackWidth)
     const QSize size = _grid->sizeHint().boundedTo(QSize(maxWidth, QWIDGETSIZE_MAX));
     resize(size);
     move(leftEdge(stackWidth, size.width()), kTopMargin);
-    raise();
 }

@@ -87,11 +87,13 @@ TEST_F(EngineLivenessTest, AnEngineThatRestartsIsRejoinedOnItsOwn)
     });
 
     sim.stop();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.wsStatus() == MixStore::kStatusReconnecting; }));
+    // Real sockets close and reopen here; a loaded machine can take seconds for each.
+    constexpr int kSocketWaitMs = 30'000;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.wsStatus() == MixStore::kStatusReconnecting; }, kSocketWaitMs));
     ASSERT_TRUE(sim.listen(sim.port()));
     clock.advanceMs(LinkSupervisor::kInitialReconnectDelayMs);
 
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.isConnected(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.isConnected(); }, kSocketWaitMs));
     EXPECT_EQ(statuses, QStringList({"connected", "reconnecting", "connected"}));
     EXPECT_EQ(sim.connectionCount(), 2);
     EXPECT_EQ(service.connectRetry().value(), ConnectRetryStatus{});

@@ -1,0 +1,95 @@
+#include "widgets/root/saved_settings_error.h"
+
+#include "constants/palette.h"
+#include "generated/product_copy.h"
+#include "utils/detached_task.h"
+#include "widgets/theme/type_scale.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kContentMaxWidthPx = 560;
+const QString kTryAgain = QStringLiteral("Try again");
+const QString kReading = QStringLiteral("Reading settings…");
+
+QLabel* centredLabel(const QString& text, int pixelSize, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(TypeScale::appFont(pixelSize));
+    return label;
+}
+}  // namespace
+
+SavedSettingsError::SavedSettingsError(Retry retry, QWidget* parent) : QWidget(parent), _retry(std::move(retry))
+{
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor::fromRgba(Palette::kBackground));
+    setPalette(background);
+
+    auto* content = new QWidget;
+    content->setObjectName(kContentKey);
+    content->setMaximumWidth(kContentMaxWidthPx);
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(16);
+    column->addWidget(centredLabel(QStringLiteral("Couldn't read your settings"), TypeScale::kTitlePx, content));
+    column->addWidget(centredLabel(ProductCopy::savedSettingsErrorBody(), TypeScale::kBodyPx, content));
+    _retryButton = new QPushButton(kTryAgain, content);
+    _retryButton->setObjectName(kRetryKey);
+    _retryButton->setDefault(true);
+    column->addWidget(_retryButton, 0, Qt::AlignHCenter);
+    connect(_retryButton, &QPushButton::clicked, this, &SavedSettingsError::onRetryPressed);
+
+    auto* centring = new QWidget;
+    auto* centringLayout = new QVBoxLayout(centring);
+    centringLayout->addStretch();
+    centringLayout->addWidget(content, 0, Qt::AlignHCenter);
+    centringLayout->addStretch();
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(centring);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+}
+
+void SavedSettingsError::onRetryPressed()
+{
+    if (_busy)
+        return;
+    startDetached(runRetry(), QStringLiteral("root-gate"), QStringLiteral("reading the saved settings again"));
+}
+
+QCoro::Task<> SavedSettingsError::runRetry()
+{
+    QPointer<SavedSettingsError> self(this);
+    setBusy(true);
+    const Retry retry = _retry;
+    try {
+        QCoro::Task<> running = retry();
+        co_await std::move(running);
+    } catch (...) {
+        if (self)
+            self->setBusy(false);
+        throw;
+    }
+    if (self)
+        self->setBusy(false);
+}
+
+void SavedSettingsError::setBusy(bool busy)
+{
+    _busy = busy;
+    _retryButton->setText(busy ? kReading : kTryAgain);
+    _retryButton->setEnabled(!busy);
+}
