@@ -1,31 +1,21 @@
 #include "demo_engine.h"
 
+#include "synthetic_library.h"
+
+#include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
 using Frame = EngineSim::Frame;
 
-constexpr double kBpm = 124.0;
-constexpr double kDownbeatsPerSection = 32.0;
 constexpr double kBeatsPerDownbeat = 4.0;
 constexpr const char* kMixName = "Demo mix";
-
-struct DemoSection {
-    const char* clipId;
-    const char* energy;
-    const char* lyric;
-};
-
-constexpr DemoSection kSections[] = {
-    {"demo-clip-1", "L", "Lights come up over the water"},
-    {"demo-clip-2", "M", "Every street is singing tonight"},
-    {"demo-clip-3", "H", "Hold on, hold on to the chorus"},
-    {"demo-clip-4", "0", "Fade into the morning"},
-};
-constexpr int kSectionCount = static_cast<int>(std::size(kSections));
-constexpr double kTotalDownbeats = kSectionCount * kDownbeatsPerSection;
+// The songs of the synthetic library the mix is made of.
+constexpr int kMixSongs = 16;
+constexpr int kPulseMs = 250;
+constexpr int kPulsesPerPlaybackReport = 4;
+constexpr int kPulsesPerEngineState = 8;
 
 Frame success(Frame members = Frame::object())
 {
@@ -35,34 +25,25 @@ Frame success(Frame members = Frame::object())
     return reply;
 }
 
-Frame section(int index)
+std::string librarySongId(int song)
 {
-    const DemoSection& demo = kSections[index];
-    const double start = index * kDownbeatsPerSection;
-    const Frame line = {{"clip_id", demo.clipId},
-                        {"text", demo.lyric},
-                        {"start_downbeat", start + 4.0},
-                        {"end_downbeat", start + 12.0},
-                        {"lane", "main"}};
-    return {{"start_downbeat", start},
-            {"downbeats", kDownbeatsPerSection},
-            {"instrumental_clip_id", demo.clipId},
-            {"is_transition", false},
-            {"bpm", kBpm},
-            {"compseg_index", index},
-            {"segment_type", demo.energy},
-            {"main_vocal_lines", Frame::array({line})},
-            {"section_vocal_lines", Frame::array()},
-            {"line_vocal_lines", Frame::array()},
-            {"seam", {{"ratings", {{"tempo_rating", 0.9}}}, {"base_rating", 0.8}, {"rated", true}, {"thresholds", Frame::object()}}}};
+    return SyntheticLibrary::song(song).clipId.toStdString();
 }
 
-Frame clipDirectory()
+// Titles, artists and tempi of the library songs the sections name.
+Frame libraryDirectory()
 {
     Frame directory = Frame::object();
-    int number = 1;
-    for (const DemoSection& demo : kSections)
-        directory[demo.clipId] = {{"title", "Demo song " + std::to_string(number++)}, {"artists", Frame::array({"The Demo Band"})}};
+    for (int index = 0; index < kMixSongs; ++index) {
+        const SyntheticSong song = SyntheticLibrary::song(index);
+        Frame artists = Frame::array();
+        for (const QString& artist : song.artists)
+            artists.push_back(artist.toStdString());
+        Frame entry = {{"title", song.title.toStdString()}, {"artists", std::move(artists)}};
+        if (song.bpm)
+            entry["bpm"] = *song.bpm;
+        directory[song.clipId.toStdString()] = std::move(entry);
+    }
     return directory;
 }
 
@@ -70,8 +51,20 @@ Frame clipDirectory()
 
 DemoEngine::DemoEngine(EngineSim& sim)
     : _sim(sim)
+    , _sections(DemoMix::generatedSections(kSectionCount, [](int song) { return librarySongId(song % kMixSongs); }))
+    , _directory(libraryDirectory())
 {
-    _sinceStart.start();
+    // The whole mix plays at one tempo.
+    for (DemoMix::Section& section : _sections) {
+        section.bpm = kBpm;
+        if (section.isTransition) {
+            section.fromBpm = kBpm;
+            section.toBpm = kBpm;
+        }
+    }
+    _totalDownbeats = _sections.back().start + _sections.back().length;
+    _sinceAnchor.start();
+
     const auto answer = [this](const QString& action, Frame (DemoEngine::*build)() const) {
         _sim.handle(action, [this, build](int client, const Frame& request) { _sim.sendReply(client, request, (this->*build)()); });
     };
@@ -86,6 +79,7 @@ DemoEngine::DemoEngine(EngineSim& sim)
         else
             _sim.sendReply(client, request, mixContentReply());
     });
+    answerGestures();
     _sim.reply(QStringLiteral("note_presence"), success());
     _sim.reply(QStringLiteral("get_engine_capabilities"), capabilitiesReply());
     _sim.reply(QStringLiteral("get_queued_drops"), queuedDropsReply());
@@ -109,60 +103,134 @@ DemoEngine::DemoEngine(EngineSim& sim)
                         {"error", "unsupported_action"},
                         {"message", "the demo engine does not answer " + action}});
     });
+
+    _shownSection = sectionAt(playheadDownbeat());
+    connect(&_pulse, &QTimer::timeout, this, &DemoEngine::pulse);
+    _pulse.start(kPulseMs);
+}
+
+void DemoEngine::answerGestures()
+{
+    _sim.handle(QStringLiteral("transport_play"), [this](int client, const Frame& request) {
+        _sim.sendReply(client, request, success());
+        setPlaying(true);
+    });
+    _sim.handle(QStringLiteral("transport_pause"), [this](int client, const Frame& request) {
+        _sim.sendReply(client, request, success());
+        setPlaying(false);
+    });
+    _sim.handle(QStringLiteral("transport_seek_downbeat"), [this](int client, const Frame& request) {
+        _sim.sendReply(client, request, success());
+        seek(request.value("downbeat", 0.0));
+    });
+    _sim.handle(QStringLiteral("set_active_lane"), [this](int client, const Frame& request) {
+        _activeLane = QString::fromStdString(request.value("lane", std::string("main")));
+        _sim.sendReply(client, request, success());
+        _sim.broadcast({{"playback", playbackState()}});
+    });
 }
 
 double DemoEngine::playheadDownbeat() const
 {
-    const double seconds = static_cast<double>(_sinceStart.elapsed()) / 1000.0;
-    return std::fmod(seconds * kBpm / 60.0 / kBeatsPerDownbeat, kTotalDownbeats);
+    if (!_playing)
+        return _anchorDownbeat;
+    const double seconds = static_cast<double>(_sinceAnchor.elapsed()) / 1000.0;
+    return std::fmod(_anchorDownbeat + seconds * kBpm / 60.0 / kBeatsPerDownbeat, _totalDownbeats);
+}
+
+void DemoEngine::setPlaying(bool playing)
+{
+    if (playing == _playing)
+        return;
+    _anchorDownbeat = playheadDownbeat();
+    _sinceAnchor.restart();
+    _playing = playing;
+    _sim.broadcast(success({{"state", engineState()}}));
+    _sim.broadcast({{"playback", playbackState()}});
+}
+
+void DemoEngine::seek(double downbeat)
+{
+    _anchorDownbeat = std::clamp(downbeat, 0.0, _totalDownbeats);
+    _sinceAnchor.restart();
+    _sim.broadcast({{"playback", playbackState()}});
+}
+
+int DemoEngine::sectionAt(double downbeat) const
+{
+    const auto after = std::upper_bound(_sections.begin(), _sections.end(), downbeat,
+                                        [](double value, const DemoMix::Section& section) { return value < section.start; });
+    return int(std::distance(_sections.begin(), after)) - 1;
+}
+
+void DemoEngine::pulse()
+{
+    const double playhead = playheadDownbeat();
+    const int section = sectionAt(playhead);
+    if (section != _shownSection) {
+        // The engine publishes its view of the mix as the playhead moves on.
+        _shownSection = section;
+        _sim.broadcast({{"event", "mix_view_updated"}, {"mix_content", mixContent()}});
+    }
+    ++_pulses;
+    if (_pulses % kPulsesPerPlaybackReport == 0)
+        _sim.broadcast({{"playback", playbackState()}});
+    if (_pulses % kPulsesPerEngineState == 0)
+        _sim.broadcast(success({{"state", engineState()}}));
+}
+
+DemoEngine::Frame DemoEngine::playbackState() const
+{
+    return {{"current_downbeat", playheadDownbeat()},
+            {"active_lane_id", _activeLane.toStdString()},
+            {"bpm", kBpm},
+            {"is_playing", _playing}};
 }
 
 DemoEngine::Frame DemoEngine::playbackReply() const
 {
-    return success({{"playback",
-                     {{"current_downbeat", playheadDownbeat()}, {"active_lane_id", "main"}, {"bpm", kBpm}, {"is_playing", true}}}});
+    return success({{"playback", playbackState()}});
+}
+
+DemoEngine::Frame DemoEngine::engineState() const
+{
+    return {{"audio_state", "ready"},
+            {"is_playing", _playing},
+            {"play_queued", false},
+            {"current_downbeat", playheadDownbeat()},
+            {"active_transition", nullptr}};
 }
 
 DemoEngine::Frame DemoEngine::engineStateReply() const
 {
-    return success({{"state",
-                     {{"audio_state", "ready"},
-                      {"is_playing", true},
-                      {"play_queued", false},
-                      {"current_downbeat", playheadDownbeat()},
-                      {"active_transition", nullptr}}}});
+    return success({{"state", engineState()}});
 }
 
 DemoEngine::Frame DemoEngine::mixStatusReply() const
 {
-    const Frame pool = {{"pool_loaded", true}, {"clip_count", kSectionCount}, {"rebuilding", false}};
+    const Frame pool = {{"pool_loaded", true}, {"clip_count", kMixSongs}, {"rebuilding", false}};
     return success({{"mix_name", kMixName},
                     {"compseg_count", kSectionCount},
-                    {"total_downbeats", kTotalDownbeats},
+                    {"total_downbeats", _totalDownbeats},
                     {"theme", {{"description", "Summer evening"}}},
                     {"pool", {{"main", pool}, {"vocals", pool}}},
                     {"collections",
                      {{"main", {{"playlists", Frame::array({"Warm-up"})}}},
                       {"vocals", {{"playlists", Frame::array({"Singalongs"})}}}}},
                     {"generation", {{"mix_running", true}, {"generating", false}, {"surplus", 4}, {"surplus_target", 4}}},
-                    {"playback", {{"engine_reachable", true}, {"is_playing", true}, {"playhead_downbeat", playheadDownbeat()}}},
+                    {"playback", {{"engine_reachable", true}, {"is_playing", _playing}, {"playhead_downbeat", playheadDownbeat()}}},
                     {"audio", {{"stream_open", true}, {"stream_dead", false}, {"audio_output_degraded", false}, {"audio_state", "ready"}}},
                     {"warm", {{"warm_phase", "warm"}}}});
 }
 
+DemoEngine::Frame DemoEngine::mixContent() const
+{
+    return DemoMix::mixContent(_sections, _directory, playheadDownbeat());
+}
+
 DemoEngine::Frame DemoEngine::mixContentReply() const
 {
-    Frame segments = Frame::array();
-    for (int index = 0; index < kSectionCount; ++index)
-        segments.push_back(section(index));
-    return success({{"mix_content",
-                     {{"mix_name", kMixName},
-                      {"current_downbeat", playheadDownbeat()},
-                      {"segments", std::move(segments)},
-                      {"undo_last_available", false},
-                      {"plan_intents_honored", true},
-                      {"plan_intents", Frame::array()},
-                      {"clip_directory", clipDirectory()}}}});
+    return success({{"mix_content", mixContent()}});
 }
 
 DemoEngine::Frame DemoEngine::bootStateReply() const

@@ -1,29 +1,64 @@
 #pragma once
 
+#include "demo_mix.h"
 #include "engine_sim.h"
 
 #include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
 
-// A small engine state for `make run`: one demo mix of a few sections that
-// plays on a loop, answering the link's own requests (the cold-open burst,
-// the heartbeat, the mix status, the boot state and the update check) and
-// the support actions. Other actions are refused with "unsupported_action".
-class DemoEngine final {
+#include <vector>
+
+// The engine state of `make run`: a demo mix of 48 sections over songs of
+// the synthetic library, with vocals and timed words in all three lanes,
+// that plays in real time at the mix tempo and starts over at its end. Like
+// an engine it pushes a playback report every second, its engine state every
+// two seconds and after each transport change, and a mix view update when
+// the playhead enters another section. It answers the link's own requests
+// (the cold-open burst, the heartbeat, the mix status, the boot state and the
+// update check), the host's transport and lane gestures and the support
+// actions; other actions are refused with "unsupported_action".
+class DemoEngine final : public QObject {
+    Q_OBJECT
+
 public:
+    static constexpr int kSectionCount = 48;
+    static constexpr double kBpm = 124.0;
+
     explicit DemoEngine(EngineSim& sim);
+
+    [[nodiscard]] double playheadDownbeat() const;
+    [[nodiscard]] bool playing() const { return _playing; }
+    [[nodiscard]] const std::vector<DemoMix::Section>& sections() const { return _sections; }
 
 private:
     using Frame = EngineSim::Frame;
 
-    [[nodiscard]] double playheadDownbeat() const;
+    void answerGestures();
+    void setPlaying(bool playing);
+    void seek(double downbeat);
+    void pulse();
+    [[nodiscard]] int sectionAt(double downbeat) const;
+    [[nodiscard]] Frame playbackState() const;
     [[nodiscard]] Frame playbackReply() const;
+    [[nodiscard]] Frame engineState() const;
     [[nodiscard]] Frame engineStateReply() const;
     [[nodiscard]] Frame mixStatusReply() const;
+    [[nodiscard]] Frame mixContent() const;
     [[nodiscard]] Frame mixContentReply() const;
     [[nodiscard]] Frame bootStateReply() const;
     [[nodiscard]] static Frame capabilitiesReply();
     [[nodiscard]] static Frame queuedDropsReply();
 
     EngineSim& _sim;
-    QElapsedTimer _sinceStart;
+    std::vector<DemoMix::Section> _sections;
+    Frame _directory;
+    double _totalDownbeats = 0;
+    bool _playing = true;
+    double _anchorDownbeat = 0;
+    QElapsedTimer _sinceAnchor;
+    QString _activeLane = QStringLiteral("main");
+    QTimer _pulse;
+    int _pulses = 0;
+    int _shownSection = -1;
 };

@@ -28,11 +28,6 @@ std::vector<std::string> wordsOf(const std::string& text)
     return words;
 }
 
-std::string songId(int song)
-{
-    return "demo-song-" + std::to_string(song);
-}
-
 Line generatedLine(const std::string& clipId, double start, double end, const std::string& reference, int index,
                    int lyric)
 {
@@ -111,7 +106,12 @@ Frame mixContent(const std::vector<Section>& sections, const Frame& clipDirector
             {"clip_directory", clipDirectory}};
 }
 
-std::vector<Section> generatedSections(int count)
+std::string generatedSongId(int song)
+{
+    return "demo-song-" + std::to_string(song);
+}
+
+std::vector<Section> generatedSections(int count, const std::function<std::string(int)>& songId)
 {
     constexpr double kLengths[] = {16, 8, 16, 12};
     const int songs = std::max(8, count / 3);

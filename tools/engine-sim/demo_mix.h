@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +47,11 @@ struct Section {
 // `mix_content` of a mix view update.
 [[nodiscard]] Frame mixContent(const std::vector<Section>& sections, const Frame& clipDirectory, double currentDownbeat);
 
-// A mix of `count` sections, the same every time.
-[[nodiscard]] std::vector<Section> generatedSections(int count);
+// The clip id of generated song `song`: "demo-song-" and its number.
+[[nodiscard]] std::string generatedSongId(int song);
+// A mix of `count` sections, the same every time, over the songs `songId` names.
+[[nodiscard]] std::vector<Section> generatedSections(int count,
+                                                     const std::function<std::string(int)>& songId = generatedSongId);
 // Titles and artists of every song the generated sections name.
 [[nodiscard]] Frame generatedDirectory(const std::vector<Section>& sections);
 

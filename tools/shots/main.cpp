@@ -1,3 +1,4 @@
+#include "app_shots.h"
 #include "inspector_shots.h"
 #include "shot_session.h"
 #include "support_shots.h"
@@ -36,6 +37,9 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    // The application itself, as the host program starts it.
+    bool saved = takeAppShots(parser.value(out), address);
+
     AppTheme::apply();
     ShotSession session(parser.value(out), address.left(colon), port);
     if (!session.connect()) {
@@ -43,7 +47,6 @@ int main(int argc, char* argv[])
         return 1;
     }
     // Each screen adds its pictures here.
-    bool saved = true;
     saved &= takeSupportShots(session);
     saved &= takeTipShots(session);
     saved &= takeInspectorShots(session);

@@ -6,7 +6,9 @@
 #include "main/start_guarded.h"
 #include "main/boot_install_identity.h"
 #include "main/publish_engine_link.h"
+#include "main/publish_library_stores.h"
 #include "main/publish_root_gate.h"
+#include "main/root_gate_view.h"
 #include "platform/channel_names.h"
 #include "platform/clock.h"
 #include "platform/connectivity_watcher.h"
@@ -23,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QStackedWidget>
 
 namespace {
 
@@ -46,12 +49,18 @@ AppStartup::AppStartup(QMainWindow* window, MethodChannelMessenger* messenger, Q
 {
 }
 
-AppStartup::~AppStartup() = default;
+AppStartup::~AppStartup()
+{
+    // The pages read the stores this start-up owns: they go first.
+    delete _root;
+}
 
 void AppStartup::start()
 {
-    if (_window)
-        _window->setCentralWidget(new AppRootView());
+    if (_window) {
+        _root = new AppRootView();
+        _window->setCentralWidget(_root);
+    }
     startGuarded(run());
 }
 
@@ -79,6 +88,7 @@ QCoro::Task<> AppStartup::run()
     boot.reportFailure(false);
 
     publishEngineLink(_providers, Clock::system(), *hostIdentity);
+    publishLibraryStores(_providers, preferences);
     AppErrorHooks::registerAppErrorHandlers();
     AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
     // Bound before the account state loads, so a saved sign-in starts its own session file.
@@ -87,6 +97,8 @@ QCoro::Task<> AppStartup::run()
     });
     startLogUpload(*preferences, accounts);
     publishRootGate(_providers, Clock::system(), preferences);
+    if (_root)
+        new RootGateView(_providers, *_root->pageStack(), _root);
 }
 
 void AppStartup::startLogUpload(PreferenceStore& preferences, AccountStore& accounts)

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class AccountStore;
+class AppRootView;
 class PreferenceStore;
 class QMainWindow;
 
@@ -31,6 +32,7 @@ private:
     void startLogUpload(PreferenceStore& preferences, AccountStore& accounts);
 
     QPointer<QMainWindow> _window;
+    QPointer<AppRootView> _root;
     MethodChannel _launchChannel;
     ProviderRegistry _providers;
 };

@@ -140,6 +140,57 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         strokeLines(painter, color, {{6.5, 6.5}, {17.5, 17.5}});
         strokeLines(painter, color, {{17.5, 6.5}, {6.5, 17.5}});
         return;
+    case ThemeIcon::home:
+        fill(painter, color, polygon({{12, 3}, {21, 11}, {18.5, 11}, {18.5, 20}, {14, 20}, {14, 14}, {10, 14},
+                                      {10, 20}, {5.5, 20}, {5.5, 11}, {3, 11}}));
+        return;
+    case ThemeIcon::musicNote: {
+        QPainterPath note;
+        note.addEllipse(QPointF(9, 17), 3.5, 3);
+        note.addRect(QRectF(11, 4, 2, 13));
+        note.addPolygon(QPolygonF(QList<QPointF>{{11, 4}, {18, 6}, {18, 9.5}, {11, 7.5}}));
+        fill(painter, color, note.simplified());
+        return;
+    }
+    case ThemeIcon::musicLibrary: {
+        painter.setPen(QPen(color, kStroke));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(7, 3, 14, 14));
+        strokeLines(painter, color, {{3, 7}, {3, 21}, {17, 21}});
+        QPainterPath note;
+        note.addEllipse(QPointF(12.5, 13), 2, 1.8);
+        note.addRect(QRectF(13.5, 6, 1.4, 7));
+        fill(painter, color, note.simplified());
+        return;
+    }
+    case ThemeIcon::musicQueue:
+        strokeLines(painter, color, {{3, 6}, {15, 6}});
+        strokeLines(painter, color, {{3, 11}, {15, 11}});
+        strokeLines(painter, color, {{3, 16}, {10, 16}});
+        fill(painter, color, polygon({{15, 14}, {21, 17.5}, {15, 21}}));
+        return;
+    case ThemeIcon::play:
+        fill(painter, color, polygon({{8, 5}, {19, 12}, {8, 19}}));
+        return;
+    case ThemeIcon::pause: {
+        QPainterPath bars;
+        bars.addRect(QRectF(6.5, 5, 4, 14));
+        bars.addRect(QRectF(13.5, 5, 4, 14));
+        fill(painter, color, bars);
+        return;
+    }
+    case ThemeIcon::undo: {
+        painter.setPen(QPen(color, kStroke, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath arc;
+        arc.moveTo(7, 10);
+        arc.lineTo(14, 10);
+        arc.cubicTo(22, 10, 22, 20, 14, 20);
+        arc.lineTo(9, 20);
+        painter.drawPath(arc);
+        fill(painter, color, polygon({{3, 10}, {8.5, 5}, {8.5, 15}}));
+        return;
+    }
     }
 }
 

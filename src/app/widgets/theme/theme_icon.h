@@ -19,6 +19,13 @@ enum class ThemeIcon {
     warning,
     lightbulb,
     close,
+    home,
+    musicNote,
+    musicLibrary,
+    musicQueue,
+    play,
+    pause,
+    undo,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

@@ -176,7 +176,7 @@ TEST_F(EngineConnectionTest, AMinuteAgainstTheDemoEngineRoutesEveryReplyAndStops
     EXPECT_TRUE(mixStore.isConnected());
     // The burst's replies land in the live mix store.
     EXPECT_EQ(mixStore.mixName(), QStringLiteral("Demo mix"));
-    EXPECT_EQ(mixStore.segments().size(), 4);
+    EXPECT_EQ(mixStore.segments().size(), DemoEngine::kSectionCount);
     EXPECT_EQ(mixStore.isLoopback(), true);
     EXPECT_EQ(mixStore.eventName(), QStringLiteral("Demo night"));
     EXPECT_EQ(mixStore.canProcessNow(), true);

@@ -1,0 +1,157 @@
+#include "main/root_gate_view.h"
+
+#include "constants/palette.h"
+#include "main/root_gate.h"
+#include "state/mix_store.h"
+#include "utils/provider_registry.h"
+#include "widgets/root/saved_settings_error.h"
+#include "widgets/shell/app_shell.h"
+#include "widgets/shell/unbuilt_page.h"
+#include "widgets/theme/theme_roles.h"
+
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A centred progress indicator on the page background.
+QWidget* loadingPage()
+{
+    auto* page = new QWidget();
+    page->setObjectName(QStringLiteral("account-gate-loading"));
+    ThemeRoles::setBackground(page, Palette::kBackground);
+    auto* spinner = new QProgressBar(page);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(160);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch();
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return page;
+}
+
+QString offlineName(std::optional<EngineOfflineVariant> variant)
+{
+    switch (variant.value_or(EngineOfflineVariant::engineNotRunning)) {
+    case EngineOfflineVariant::workerStalled: return QStringLiteral("Engine offline: mix worker stalled");
+    case EngineOfflineVariant::engineNotRunning: return QStringLiteral("Engine offline: engine not running");
+    case EngineOfflineVariant::connectionLost: return QStringLiteral("Engine offline: connection lost");
+    }
+    return {};
+}
+
+QCoro::Task<> retryStartUp(QPointer<RootGate> gate)
+{
+    if (!gate)
+        co_return;
+    QCoro::Task<> starting = gate->initServices();
+    co_await starting;
+}
+
+bool samePage(const RootPageChoice& a, const RootPageChoice& b)
+{
+    return a.page == b.page && a.initialTab == b.initialTab && a.offlineVariant == b.offlineVariant
+           && a.accountGateJoinAction == b.accountGateJoinAction;
+}
+
+}  // namespace
+
+RootGateView::RootGateView(const ProviderRegistry& providers, QStackedWidget& pages, QObject* parent)
+    : QObject(parent)
+    , _providers(providers)
+    , _pages(pages)
+    , _gate(providers.find<RootGate>())
+    , _mix(providers.find<MixStore>())
+{
+    if (_gate)
+        connect(_gate, &RootGate::changed, this, &RootGateView::choose);
+    if (_mix)
+        connect(_mix, &MixStore::changed, this, &RootGateView::choose);
+    choose();
+}
+
+RootGateView::~RootGateView()
+{
+    delete _page;
+}
+
+RootGateFacts RootGateView::facts() const
+{
+    RootGateFacts facts;
+    if (_gate) {
+        const RootGateClocks& clocks = _gate->clocks();
+        facts.settingsUnreadable = _gate->settingsUnreadable();
+        facts.targetAddress = clocks.targetAddress();
+        facts.connectTimedOut = clocks.connectTimedOut();
+        facts.localEngineHint = clocks.localEngineHint();
+        facts.hasConnected = clocks.hasConnected();
+        facts.dropGraceExpired = clocks.dropGraceExpired();
+        facts.workerStarting = clocks.engineStartup().workerStarting;
+        facts.workerHealth = clocks.engineStartup().workerHealth;
+        facts.workerStalled = clocks.workerStalled();
+    }
+    facts.wizardDone = _wizardDone;
+    facts.wizardShownLastBuild = _wizardShownLastBuild;
+    facts.openLiveMixTab = _openLiveMixTab;
+    if (_mix) {
+        facts.connected = _mix->isConnected();
+        facts.needsLibraryOnboarding = _mix->needsLibraryOnboarding();
+    }
+    return facts;
+}
+
+void RootGateView::wizardFinished()
+{
+    _wizardDone = true;
+    choose();
+}
+
+void RootGateView::wizardStartedMix()
+{
+    _wizardDone = true;
+    _openLiveMixTab = true;
+    choose();
+}
+
+void RootGateView::choose()
+{
+    const RootPageChoice next = RootPageChoice::choose(facts());
+    _wizardShownLastBuild = next.wizardShownLastBuild;
+    if (_chosen && samePage(next, _choice))
+        return;
+    _chosen = true;
+    _choice = next;
+    QWidget* previous = _page;
+    _page = makePage(next);
+    _pages.addWidget(_page);
+    _pages.setCurrentWidget(_page);
+    if (previous) {
+        _pages.removeWidget(previous);
+        previous->deleteLater();
+    }
+}
+
+QWidget* RootGateView::makePage(const RootPageChoice& choice)
+{
+    const auto unbuilt = [](const char* key, const QString& name) { return new UnbuiltPage(QString::fromLatin1(key), name); };
+    switch (choice.page) {
+    case RootPage::shell: return new AppShell(_providers, choice.initialTab);
+    case RootPage::loading: return loadingPage();
+    case RootPage::savedSettingsError:
+        // Without an account state to reload, the retry is the service start-up again.
+        return new SavedSettingsError([gate = _gate] { return retryStartUp(gate); });
+    case RootPage::arrivalChooser: return unbuilt("arrival-chooser-page", QStringLiteral("Arrival: choose a role"));
+    case RootPage::waitingRoom: return unbuilt("waiting-room-page", QStringLiteral("Waiting room"));
+    case RootPage::accountGate: return unbuilt("account-gate-page", QStringLiteral("Account gate"));
+    case RootPage::arrivalSignIn: return unbuilt("arrival-sign-in-page", QStringLiteral("Arrival: sign in"));
+    case RootPage::deviceApproval: return unbuilt("device-approval-page", QStringLiteral("Device approval"));
+    case RootPage::joinFlow: return unbuilt("join-flow-page", QStringLiteral("Join a mix"));
+    case RootPage::firstRunWizard: return unbuilt("first-run-wizard-page", QStringLiteral("First-run wizard"));
+    case RootPage::engineStartup: return unbuilt("engine-startup-page", QStringLiteral("Engine start-up"));
+    case RootPage::engineOffline: return unbuilt("engine-offline-page", offlineName(choice.offlineVariant));
+    case RootPage::hostPicker: return unbuilt("host-picker-page", QStringLiteral("Host picker"));
+    }
+    return loadingPage();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "main/root_gate_facts.h"
+#include "main/root_page_choice.h"
+
+#include <QObject>
+#include <QPointer>
+
+class AppShell;
+class MixStore;
+class ProviderRegistry;
+class QStackedWidget;
+class QWidget;
+class RootGate;
+
+// Shows the root gate's choice in the application's page stack: on every
+// notification of the gate or the live mix store it chooses again, and
+// replaces the page only when the choice changed. It also keeps the gate's
+// one-way wizard flags.
+class RootGateView final : public QObject {
+    Q_OBJECT
+
+public:
+    RootGateView(const ProviderRegistry& providers, QStackedWidget& pages, QObject* parent = nullptr);
+    ~RootGateView() override;
+
+    [[nodiscard]] const RootPageChoice& choice() const { return _choice; }
+    [[nodiscard]] QWidget* page() const { return _page; }
+    // The facts the next choice reads.
+    [[nodiscard]] RootGateFacts facts() const;
+
+    // The wizard's two completions.
+    void wizardFinished();
+    void wizardStartedMix();
+
+private:
+    void choose();
+    [[nodiscard]] QWidget* makePage(const RootPageChoice& choice);
+
+    const ProviderRegistry& _providers;
+    QStackedWidget& _pages;
+    QPointer<RootGate> _gate;
+    QPointer<MixStore> _mix;
+    QPointer<QWidget> _page;
+    RootPageChoice _choice;
+    bool _chosen = false;
+    bool _wizardShownLastBuild = false;
+    bool _wizardDone = false;
+    bool _openLiveMixTab = false;
+};

@@ -1,0 +1,242 @@
+#include "widgets/mix_page/mix_page.h"
+
+#include "constants/palette.h"
+#include "models/engine/connection_class.h"
+#include "services/engine_events/engine_event_router.h"
+#include "services/engine_link/web_socket_service.h"
+#include "state/mix_store.h"
+#include "state/mix_survey_store.h"
+#include "state/playhead_controller.h"
+#include "state/regenerate_store.h"
+#include "state/roll_viewport_store.h"
+#include "utils/detached_task.h"
+#include "utils/provider_registry.h"
+#include "widgets/mix_page/inspector_sheet.h"
+#include "widgets/mix_page/mix_page_layout.h"
+#include "widgets/mix_page/mix_timeline_stack.h"
+#include "widgets/overlay/overlay_host.h"
+#include "widgets/shell/unbuilt_page.h"
+#include "widgets/theme/theme_roles.h"
+#include "widgets/timeline/roll_ruler_bar.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+const QString kTag = QStringLiteral("mix");
+
+QWidget* inspectorContent(QWidget* parent)
+{
+    return new UnbuiltPage(QStringLiteral("mix-inspector"), QStringLiteral("Mix inspector"), parent);
+}
+
+// A text field holds the keyboard focus: the space bar then types.
+bool textFieldHasFocus()
+{
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (const auto* line = qobject_cast<QLineEdit*>(widget))
+            return !line->isReadOnly();
+        if (const auto* text = qobject_cast<QTextEdit*>(widget))
+            return !text->isReadOnly();
+        if (const auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+            return !plain->isReadOnly();
+        if (qobject_cast<QAbstractSpinBox*>(widget))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+MixPage::MixPage(const ProviderRegistry& providers, PlayheadController& playhead, LaneTap onLaneTap,
+                 SelectTab onSelectTab, QWidget* parent)
+    : QWidget(parent)
+    , _providers(providers)
+    , _store(providers.find<MixStore>())
+    , _link(providers.find<WebSocketService>())
+    , _onLaneTap(std::move(onLaneTap))
+    , _onSelectTab(std::move(onSelectTab))
+    , _stores(providers.find<WebSocketService>(), providers.find<EngineEventRouter>())
+{
+    setObjectName(kObjectName);
+    setFocusPolicy(Qt::StrongFocus);
+    ThemeRoles::setBackground(this, Palette::kBackground);
+    // The page's stores in their order; the regeneration store points the router here.
+    RollViewportStore& viewport = _stores.viewport();
+    MixSurveyStore* survey = _stores.survey();
+    (void)_stores.actionSlot();
+    (void)_stores.regenerate();
+    if (!_store)
+        return;
+
+    _stack = new MixTimelineStack(providers, *_store, viewport, playhead.shownDownbeat(), this);
+    _ruler = new RollRulerBar(*_store, viewport, playhead.shownDownbeat(), survey, this);
+    _sheet = new InspectorSheet(inspectorContent(nullptr), this);
+    _rail = new QWidget(this);
+    _rail->setObjectName(kRailKey);
+    ThemeRoles::setBackground(_rail, Palette::kSurface);
+    QWidget* railContent = inspectorContent(_rail);
+    railContent->setGeometry(0, 0, MixPageLayout::kRailWidth, 0);
+
+    connect(_sheet, &InspectorSheet::expandedChanged, this, &MixPage::relayout);
+    connect(&viewport, &RollViewportStore::changed, this, [this] {
+        relayout();
+        refreshSurveyAfterFrame(false);
+    });
+    connect(_store, &MixStore::changed, this, &MixPage::onStoreChanged);
+    _host = isHost();
+    applyRole();
+    _lastSegments = _store->segments().constData();
+    refreshSurveyAfterFrame(true);
+    relayout();
+}
+
+MixPage::~MixPage() = default;
+
+bool MixPage::isHost() const
+{
+    return !_store || _store->connectionClass() == ConnectionClass::host;
+}
+
+bool MixPage::spaceBarBound() const
+{
+    return _host && _activeTab;
+}
+
+void MixPage::setActiveTab(bool active)
+{
+    if (_activeTab == active)
+        return;
+    _activeTab = active;
+    if (spaceBarBound() && isVisible())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void MixPage::setSelectionPresent(bool selected)
+{
+    if (_selected == selected)
+        return;
+    _selected = selected;
+    relayout();
+}
+
+void MixPage::onStoreChanged()
+{
+    if (!_store)
+        return;
+    const bool host = isHost();
+    if (host != _host) {
+        _host = host;
+        applyRole();
+    }
+    const void* segments = _store->segments().constData();
+    if (segments != _lastSegments) {
+        _lastSegments = segments;
+        refreshSurveyAfterFrame(true);
+    }
+}
+
+void MixPage::applyRole()
+{
+    if (!_ruler)
+        return;
+    if (_host)
+        _ruler->setInteractive(true, [this](double downbeat) { seek(downbeat); }, _onLaneTap);
+    else
+        _ruler->setInteractive(false);
+}
+
+void MixPage::refreshSurveyAfterFrame(bool segmentsChanged)
+{
+    QTimer::singleShot(0, this, [this, segmentsChanged] {
+        MixSurveyStore* survey = _stores.survey();
+        if (!survey)
+            return;
+        if (segmentsChanged)
+            survey->markStale();
+        if (_host && !_stores.viewport().view().isFollowMode())
+            startDetached(survey->refreshIfStale(), kTag, QStringLiteral("the whole-mix survey"));
+    });
+}
+
+void MixPage::relayout()
+{
+    if (!_stack)
+        return;
+    const bool manual = !_stores.viewport().view().isFollowMode();
+    const MixPageLayout::Parts parts =
+        MixPageLayout::place(size(), window()->size(), _selected, manual, _sheet->expanded());
+    _ruler->setVisible(!parts.ruler.isEmpty());
+    if (!parts.ruler.isEmpty())
+        _ruler->setGeometry(parts.ruler);
+    _stack->setGeometry(parts.stack);
+    _sheet->setVisible(!parts.sheet.isEmpty());
+    if (!parts.sheet.isEmpty())
+        _sheet->setGeometry(parts.sheet);
+    _rail->setVisible(!parts.rail.isEmpty());
+    if (!parts.rail.isEmpty()) {
+        _rail->setGeometry(parts.rail);
+        for (QWidget* child : _rail->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->setGeometry(_rail->rect());
+    }
+}
+
+void MixPage::resizeEvent(QResizeEvent*)
+{
+    relayout();
+}
+
+void MixPage::showEvent(QShowEvent*)
+{
+    relayout();
+    if (spaceBarBound())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void MixPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && spaceBarBound()) {
+        handleSpacebar();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MixPage::handleSpacebar()
+{
+    if (textFieldHasFocus() || !_store)
+        return;
+    // The length limit is not consulted: at the limit the space bar still asks to play.
+    bool sent = false;
+    if (_link)
+        sent = _store->isPlaying() ? _link->gestures().sendTransportPause() : _link->gestures().sendTransportPlay();
+    if (!sent)
+        showNotConnected();
+}
+
+void MixPage::seek(double downbeat)
+{
+    const bool sent = _link && _link->gestures().sendTransportSeekDownbeat(downbeat);
+    if (!sent)
+        showNotConnected();
+}
+
+void MixPage::showNotConnected()
+{
+    OverlayHost* overlay = OverlayHost::of(this);
+    if (!overlay)
+        return;
+    overlay->removeCurrentSnackBar();
+    SnackBar snackBar;
+    snackBar.message = kNotConnectedMessage;
+    snackBar.durationMs = kNotConnectedMs;
+    overlay->showSnackBar(std::move(snackBar));
+}

@@ -1,0 +1,48 @@
+#include "widgets/mix_page/mix_page_stores.h"
+
+#include "services/engine_events/engine_event_router.h"
+#include "services/engine_link/link_engine_request.h"
+#include "services/engine_link/web_socket_service.h"
+#include "state/inspector_action_slot.h"
+#include "state/mix_survey_store.h"
+#include "state/regenerate_store.h"
+#include "state/roll_viewport_store.h"
+
+MixPageStores::MixPageStores(WebSocketService* link, EngineEventRouter* router)
+    : _link(link)
+    , _router(router)
+{
+}
+
+MixPageStores::~MixPageStores() = default;
+
+RollViewportStore& MixPageStores::viewport()
+{
+    if (!_viewport)
+        _viewport = std::make_unique<RollViewportStore>();
+    return *_viewport;
+}
+
+MixSurveyStore* MixPageStores::survey()
+{
+    if (!_survey && _link)
+        _survey = std::make_unique<MixSurveyStore>(linkEngineRequest(_link));
+    return _survey.get();
+}
+
+InspectorActionSlot& MixPageStores::actionSlot()
+{
+    if (!_actionSlot)
+        _actionSlot = std::make_unique<InspectorActionSlot>();
+    return *_actionSlot;
+}
+
+RegenerateStore& MixPageStores::regenerate()
+{
+    if (!_regenerate) {
+        _regenerate = std::make_unique<RegenerateStore>();
+        if (_router)
+            _router->setRegenerateStore(_regenerate.get());
+    }
+    return *_regenerate;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPointer>
+#include <QToolButton>
+
+class MixStore;
+class WebSocketService;
+
+// The host's play and pause button in the readout pill. While the mix is
+// stopped at its length limit it is grey, takes no press and says why.
+class TransportButton final : public QToolButton {
+    Q_OBJECT
+
+public:
+    static inline const QString kKey = QStringLiteral("transportButton");
+    static inline const QString kBlockedKey = QStringLiteral("transportPlayDisabled");
+    static inline const QString kAtLimitSentence =
+        QStringLiteral("This mix is at its length limit. Start a new mix to keep playing.");
+
+    TransportButton(MixStore& store, WebSocketService* link, QWidget* parent);
+
+private:
+    void refresh();
+    void onPressed();
+
+    QPointer<MixStore> _store;
+    QPointer<WebSocketService> _link;
+    bool _shownPlaying = false;
+    bool _blocked = false;
+    bool _shown = false;
+};

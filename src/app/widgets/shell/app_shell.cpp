@@ -1,0 +1,259 @@
+#include "widgets/shell/app_shell.h"
+
+#include "constants/palette.h"
+#include "models/engine/connection_class.h"
+#include "services/engine_link/web_socket_service.h"
+#include "services/support/support_services.h"
+#include "state/mix_status_store.h"
+#include "state/mix_store.h"
+#include "state/playhead_controller.h"
+#include "tutorial/tutorial_controller.h"
+#include "tutorial/tutorial_flyout_host.h"
+#include "utils/provider_registry.h"
+#include "widgets/mix/audio_dropout_toast.h"
+#include "widgets/mix/gpu_install_defect_toast.h"
+#include "widgets/mix/mix_restore_notice_toast.h"
+#include "widgets/mix/stem_decode_failure_toast.h"
+#include "widgets/mix/tap_give_up_toast.h"
+#include "widgets/mix_page/mix_page.h"
+#include "widgets/overlay/overlay_host.h"
+#include "widgets/shell/lane_tap.h"
+#include "widgets/shell/shell_nav_bar.h"
+#include "widgets/shell/shell_tab_pages.h"
+#include "widgets/support/crash_report_offer.h"
+#include "widgets/theme/theme_roles.h"
+
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The tips surface of a tab.
+QString surfaceOf(const QString& label)
+{
+    if (label == AppShell::kLiveMix)
+        return QStringLiteral("piano_roll");
+    if (label == AppShell::kLibrary)
+        return QStringLiteral("browse");
+    if (label == AppShell::kHome)
+        return QStringLiteral("home");
+    return label;
+}
+
+}  // namespace
+
+AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> initialTabLabel, QWidget* parent)
+    : QWidget(parent)
+    , _providers(providers)
+    , _store(providers.find<MixStore>())
+    , _link(providers.find<WebSocketService>())
+    , _pageArea(new QWidget(this))
+    , _stack(new QStackedWidget(_pageArea))
+    , _bar(new ShellNavBar(this))
+{
+    setObjectName(kObjectName);
+    ThemeRoles::setBackground(this, Palette::kBackground);
+    if (_store)
+        _playhead = std::make_unique<PlayheadController>(*_store);
+
+    _pageArea->setObjectName(kPageAreaName);
+    auto* area = new QVBoxLayout(_pageArea);
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addWidget(_stack);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_pageArea, 1);
+    column->addWidget(_bar);
+
+    // Above the pages, bottom to top; each finds its own stores.
+    MixStore* mix = _store;
+    auto* support = providers.find<SupportServices>();
+    new StemDecodeFailureToast(mix, support, this);
+    new AudioDropoutToast(mix, this);
+    new GpuInstallDefectToast(mix, this);
+    new MixRestoreNoticeToast(providers.find<MixStatusStore>(), this);
+    new TapGiveUpToast(mix, support, this);
+    new TutorialFlyoutHost(providers.find<TutorialController>(), _pageArea);
+
+    connect(_bar, &ShellNavBar::tapped, this, &AppShell::tapTab);
+    connect(this, &AppShell::requestsRefreshAsked, this, [this] { ShellTabPages::refreshRequestsOnOpen(_providers); });
+    if (_store) {
+        connect(_store, &MixStore::changed, this, [this] {
+            if (isHost() != _host)
+                rebuild();
+        });
+    }
+    rebuild();
+    if (initialTabLabel) {
+        QTimer::singleShot(0, this, [this, label = *initialTabLabel] { selectTabByLabel(label); });
+    }
+}
+
+AppShell::~AppShell()
+{
+    // The pages read the playhead until they go.
+    dropStackPages();
+    delete _builderPage;
+    if (_playhead)
+        _playhead->dispose();
+}
+
+void AppShell::showEvent(QShowEvent*)
+{
+    // The crash-report offer shows its banners on the page's overlay, which is known once the shell is placed.
+    if (_crashOfferMounted)
+        return;
+    auto* support = _providers.find<SupportServices>();
+    OverlayHost* overlay = OverlayHost::of(this);
+    if (!support || !overlay)
+        return;
+    _crashOfferMounted = true;
+    new CrashReportOffer(*support, *overlay, this);
+}
+
+QList<AppShell::TabSpec> AppShell::tabsFor(bool host)
+{
+    const TabSpec home{kHome, QStringLiteral("nav-tab-home"), ThemeIcon::home, true};
+    const TabSpec mix{kLiveMix, QStringLiteral("nav-tab-mix"), ThemeIcon::musicNote, false};
+    const TabSpec library{kLibrary, QStringLiteral("nav-tab-library"), ThemeIcon::musicLibrary, true};
+    const TabSpec requests{kRequests, QStringLiteral("nav-tab-requests"), ThemeIcon::musicQueue, false};
+    if (host)
+        return {home, mix, library, requests};
+    return {mix, requests};
+}
+
+bool AppShell::isHost() const
+{
+    return !_store || _store->connectionClass() == ConnectionClass::host;
+}
+
+QString AppShell::shownLabel() const
+{
+    const int shown = _selected >= 0 && _selected < _labels.size() ? _selected : 0;
+    return _labels.value(shown);
+}
+
+MixPage* AppShell::mixPage() const
+{
+    return _mixPage;
+}
+
+QWidget* AppShell::shownPage() const
+{
+    if (_builderPage && _builderPage->isVisibleTo(_pageArea))
+        return _builderPage;
+    return _stack->currentWidget();
+}
+
+void AppShell::selectTabByLabel(const QString& label)
+{
+    const int index = int(_labels.indexOf(label));
+    if (index < 0 || index == _selected)
+        return;
+    _selected = index;
+    rebuild();
+}
+
+void AppShell::tapTab(int index)
+{
+    _selected = index;
+    rebuild();
+    if (_labels.value(index) == kRequests)
+        emit requestsRefreshAsked();
+}
+
+void AppShell::handleLaneTap(const QString& lane)
+{
+    if (_store && _link)
+        ::handleLaneTap(*_store, *_link, lane);
+}
+
+void AppShell::rebuild()
+{
+    _host = isHost();
+    // Taken from the index as stored, before it is brought into range.
+    const bool mixActive = _selected == (_host ? 1 : 0);
+    const QList<TabSpec> tabs = tabsFor(_host);
+    _labels.clear();
+    QList<ShellNavBar::Item> items;
+    for (const TabSpec& tab : tabs) {
+        _labels.append(tab.label);
+        items.append({tab.key, tab.icon, tab.label});
+    }
+    int shown = _selected;
+    if (shown < 0 || shown >= tabs.size()) {
+        shown = 0;
+        if (!_resetPending) {
+            _resetPending = true;
+            QTimer::singleShot(0, this, [this] {
+                _resetPending = false;
+                _selected = 0;
+                rebuild();
+            });
+        }
+    }
+    const TabSpec& tab = tabs[shown];
+    reportActiveSurface(tab.label);
+    if (tab.builder)
+        showBuilderPage(tab.label);
+    else
+        showStackPage(tab.label);
+    if (_mixPage)
+        _mixPage->setActiveTab(mixActive);
+    _bar->setItems(items);
+    _bar->setCurrentIndex(shown);
+}
+
+void AppShell::showBuilderPage(const QString& label)
+{
+    dropStackPages();
+    _stack->hide();
+    if (_builderPage && _builderLabel == label)
+        return;
+    delete _builderPage;
+    _builderLabel = label;
+    if (label == kHome)
+        _builderPage = ShellTabPages::makeHomePage(_providers, [this](const QString& tab) { selectTabByLabel(tab); }, _pageArea);
+    else
+        _builderPage = ShellTabPages::makeLibraryPage(_providers, _pageArea);
+    _pageArea->layout()->addWidget(_builderPage);
+    _builderPage->show();
+}
+
+void AppShell::showStackPage(const QString& label)
+{
+    delete _builderPage;
+    _builderLabel.clear();
+    if (!_mixPage && _playhead) {
+        _mixPage = new MixPage(
+            _providers, *_playhead, [this](const QString& lane) { handleLaneTap(lane); },
+            [this](const QString& tab) { selectTabByLabel(tab); }, _stack);
+        _stack->insertWidget(0, _mixPage);
+    }
+    if (!_requestsPage) {
+        _requestsPage = ShellTabPages::makeRequestsPage(_providers, _stack);
+        _stack->addWidget(_requestsPage);
+    }
+    QWidget* shown = label == kRequests || !_mixPage ? _requestsPage.data() : static_cast<QWidget*>(_mixPage.data());
+    _stack->setCurrentWidget(shown);
+    _stack->show();
+}
+
+void AppShell::dropStackPages()
+{
+    delete _mixPage;
+    delete _requestsPage;
+}
+
+void AppShell::reportActiveSurface(const QString& label)
+{
+    if (_lastReported == label)
+        return;
+    _lastReported = label;
+    QTimer::singleShot(0, this, [this, surface = surfaceOf(label)] {
+        if (auto* tips = _providers.find<TutorialController>())
+            tips->setActiveSurface(surface);
+    });
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "widgets/theme/theme_icon.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class MixPage;
+class MixStore;
+class PlayheadController;
+class ProviderRegistry;
+class QStackedWidget;
+class ShellNavBar;
+class WebSocketService;
+
+// The tabbed frame shown once a usable engine connection exists: the pages
+// of this device's role with a bottom navigation bar, the one playhead of
+// the application, and the toasts and the tip flyout above every page.
+// "Live Mix" and "Requests" live in a page stack and keep their state while
+// the user moves between the two; "Home" and "Library" are made only while
+// they are shown, and the stack's pages go meanwhile.
+class AppShell final : public QWidget {
+    Q_OBJECT
+
+public:
+    static inline const QString kObjectName = QStringLiteral("app-shell");
+    static inline const QString kPageAreaName = QStringLiteral("app-shell-page-area");
+    static inline const QString kHome = QStringLiteral("Home");
+    static inline const QString kLiveMix = QStringLiteral("Live Mix");
+    static inline const QString kLibrary = QStringLiteral("Library");
+    static inline const QString kRequests = QStringLiteral("Requests");
+
+    // Opens on the first tab; `initialTabLabel` is selected after the first frame.
+    AppShell(const ProviderRegistry& providers, std::optional<QString> initialTabLabel = std::nullopt,
+             QWidget* parent = nullptr);
+    ~AppShell() override;
+
+    // Switches to the tab of `label`; an unknown label or the tab shown changes nothing.
+    void selectTabByLabel(const QString& label);
+    // The bar's press on the item at `index`.
+    void tapTab(int index);
+    void handleLaneTap(const QString& lane);
+
+    [[nodiscard]] const QStringList& tabLabels() const { return _labels; }
+    [[nodiscard]] int selectedIndex() const { return _selected; }
+    [[nodiscard]] QString shownLabel() const;
+    [[nodiscard]] QWidget* shownPage() const;
+    [[nodiscard]] MixPage* mixPage() const;
+    [[nodiscard]] PlayheadController& playhead() { return *_playhead; }
+
+signals:
+    // The bar's "Requests" item was pressed: the requests want a fresh load.
+    void requestsRefreshAsked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct TabSpec {
+        QString label;
+        QString key;
+        ThemeIcon icon;
+        bool builder;
+    };
+
+    [[nodiscard]] static QList<TabSpec> tabsFor(bool host);
+    [[nodiscard]] bool isHost() const;
+    void rebuild();
+    void showBuilderPage(const QString& label);
+    void showStackPage(const QString& label);
+    void dropStackPages();
+    void reportActiveSurface(const QString& label);
+
+    const ProviderRegistry& _providers;
+    QPointer<MixStore> _store;
+    QPointer<WebSocketService> _link;
+    std::unique_ptr<PlayheadController> _playhead;
+    int _selected = 0;
+    QStringList _labels;
+    std::optional<QString> _lastReported;
+    bool _host = true;
+    bool _resetPending = false;
+    QWidget* _pageArea;
+    QStackedWidget* _stack;
+    QPointer<MixPage> _mixPage;
+    QPointer<QWidget> _requestsPage;
+    QPointer<QWidget> _builderPage;
+    QString _builderLabel;
+    ShellNavBar* _bar;
+    bool _crashOfferMounted = false;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class MixStore;
+class WebSocketService;
+
+// A tap on a lane row or a ruler chip: asks the engine to make `lane` the
+// active one; only when the frame went out does the lane show as active at
+// once and the gesture count for the tips.
+void handleLaneTap(MixStore& store, WebSocketService& link, const QString& lane);

@@ -1,0 +1,89 @@
+#include "app_shots.h"
+
+#include "main/app_entry_point.h"
+#include "main/app_startup.h"
+#include "platform/json_file_preference_store.h"
+#include "platform/local_method_channel_messenger.h"
+#include "services/discovery/server_address_settings.h"
+#include "shot_session.h"
+#include "state/mix_store.h"
+#include "widgets/mix_page/mix_page.h"
+#include "widgets/shell/app_shell.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QTextStream>
+
+// The application library's entry point, which the host program looks up at run time.
+extern "C" int quorbel_app_attach(const QuorbelHostContext* context);
+
+namespace {
+
+bool saveWindow(QMainWindow& window, const QDir& folder, const QString& name)
+{
+    ShotSession::settle();
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    const bool saved = window.grab().save(path);
+    QTextStream(saved ? stdout : stderr) << (saved ? "wrote " : "could not write ") << path << Qt::endl;
+    return saved;
+}
+
+struct TabShot {
+    const char* label;
+    const char* name;
+};
+
+}  // namespace
+
+bool takeAppShots(const QString& outputFolder, const QString& engineAddress)
+{
+    const QDir folder(outputFolder);
+    {
+        JsonFilePreferenceStore preferences(JsonFilePreferenceStore::defaultPath());
+        QCoro::waitFor(preferences.setString(ServerAddressSettings::kKey, engineAddress));
+    }
+
+    LocalMethodChannelMessenger messenger;
+    QMainWindow window;
+    window.resize(1280, 800);
+    QuorbelEventErrorHook hook = nullptr;
+    const QuorbelHostContext context{kQuorbelHostAbiVersion, &window, &messenger, &hook};
+    if (quorbel_app_attach(&context) != 0) {
+        QTextStream(stderr) << "shots: the application did not attach" << Qt::endl;
+        return false;
+    }
+    window.show();
+    bool saved = true;
+    // The first page, before the engine has answered.
+    saved &= saveWindow(window, folder, QStringLiteral("app_first_page"));
+
+    auto* startup = window.findChild<AppStartup*>();
+    const auto shell = [&window] { return window.findChild<AppShell*>(); };
+    const bool live = ShotSession::waitUntil([&] {
+        const MixStore* mix = startup ? startup->providers().find<MixStore>() : nullptr;
+        return shell() && mix && mix->isConnected() && !mix->segments().isEmpty();
+    });
+    if (!live) {
+        QTextStream(stderr) << "shots: the shell did not show the live mix" << Qt::endl;
+        saveWindow(window, folder, QStringLiteral("app_stuck"));
+        return false;
+    }
+
+    for (const TabShot& tab : {TabShot{"Home", "app_tab_home"}, TabShot{"Live Mix", "app_tab_live_mix_1280"},
+                               TabShot{"Library", "app_tab_library"}, TabShot{"Requests", "app_tab_requests"}}) {
+        shell()->selectTabByLabel(QString::fromLatin1(tab.label));
+        saved &= saveWindow(window, folder, QString::fromLatin1(tab.name));
+    }
+    shell()->selectTabByLabel(QStringLiteral("Live Mix"));
+    if (MixPage* page = shell()->mixPage()) {
+        page->setSelectionPresent(true);
+        saved &= saveWindow(window, folder, QStringLiteral("app_tab_live_mix_1280_inspector_rail"));
+        window.resize(1000, 800);
+        saved &= saveWindow(window, folder, QStringLiteral("app_tab_live_mix_1000_inspector_sheet"));
+        page->setSelectionPresent(false);
+        saved &= saveWindow(window, folder, QStringLiteral("app_tab_live_mix_1000"));
+    }
+    return saved;
+}
