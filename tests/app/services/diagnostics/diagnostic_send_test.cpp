@@ -2,6 +2,7 @@
 
 #include "services/diagnostics/diagnostic_bundle_exception.h"
 #include "services/engine_link/engine_frame.h"
+#include "support/engine_frame_of.h"
 #include "support/task_runner.h"
 #include "utils/json_writer.h"
 
@@ -20,27 +21,19 @@ namespace {
 
 using TestSupport::run;
 
-EngineFrame frameOf(const std::string& json)
-{
-    auto parser = std::make_shared<simdjson::dom::parser>();
-    auto document = std::make_shared<simdjson::dom::document>();
-    simdjson::dom::element root;
-    if (parser->parse_into_document(*document, json).get(root) != simdjson::SUCCESS)
-        throw std::runtime_error("bad test JSON");
-    return EngineFrame(document, root.get_object().value_unsafe());
-}
+using TestSupport::engineFrameOf;
 
 QCoro::Task<EngineFrame> replyWith(std::string reply, QString* sentPath, QString path)
 {
     if (sentPath)
         *sentPath = path;
-    co_return frameOf(reply);
+    co_return engineFrameOf(reply);
 }
 
 QCoro::Task<EngineFrame> failWith(std::string error)
 {
     throw std::runtime_error(error);
-    co_return frameOf("{}");
+    co_return engineFrameOf("{}");
 }
 
 // Sends `bundle.zip` and answers with `reply`, recording the path it was handed.
