@@ -10,18 +10,8 @@ using Frame = LibraryStateResponder::Frame;
 
 constexpr int kLibraryLimit = 60;
 
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
-Frame textList(const QStringList& texts)
-{
-    Frame list = Frame::array();
-    for (const QString& text : texts)
-        list.push_back(utf8(text));
-    return list;
-}
+using SimJson::textList;
+using SimJson::utf8;
 
 QString textOf(const Frame& request, const char* key)
 {
