@@ -1,6 +1,8 @@
 #include "demo_engine.h"
 #include "engine_sim.h"
+#include "art_server.h"
 #include "library_query_responder.h"
+#include "library_state_responder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -52,6 +54,11 @@ int main(int argc, char* argv[])
     const DemoEngine demo(sim);
     LibraryQueryResponder library(librarySize);
     library.serve(sim);
+    LibraryStateResponder libraryState(librarySize);
+    libraryState.serve(sim);
+    ArtServer art;
+    if (!art.listen())
+        err << "engine_sim: album art is off: cannot listen on 127.0.0.1:" << ArtServer::kArtPort << Qt::endl;
     if (!sim.listen(static_cast<quint16>(port))) {
         err << "engine_sim: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;

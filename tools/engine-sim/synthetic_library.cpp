@@ -45,18 +45,8 @@ double unitValue(int index, std::uint32_t salt)
     return double(x % 1000) / 1000.0;
 }
 
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
-Frame textList(const QStringList& texts)
-{
-    Frame list = Frame::array();
-    for (const QString& text : texts)
-        list.push_back(utf8(text));
-    return list;
-}
+using SimJson::textList;
+using SimJson::utf8;
 
 Frame optionalText(const std::optional<QString>& text)
 {
@@ -64,6 +54,19 @@ Frame optionalText(const std::optional<QString>& text)
 }
 
 }  // namespace
+
+std::string SimJson::utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+nlohmann::ordered_json SimJson::textList(const QStringList& texts)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const QString& text : texts)
+        list.push_back(utf8(text));
+    return list;
+}
 
 SyntheticLibrary::SyntheticLibrary(int size)
 {

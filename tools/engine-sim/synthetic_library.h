@@ -6,7 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string>
 #include <vector>
+
+// The JSON forms of texts in the engine's replies.
+namespace SimJson {
+[[nodiscard]] std::string utf8(const QString& text);
+[[nodiscard]] nlohmann::ordered_json textList(const QStringList& texts);
+}  // namespace SimJson
 
 // One song of the synthetic library, with every field a library query reads.
 struct SyntheticSong {

@@ -1,10 +1,14 @@
 #include "main/publish_engine_link.h"
 
+#include "main/publish_library_state.h"
 #include "services/app_log/engine_event_log_binder.h"
 #include "services/app_log/engine_event_log_persistence.h"
 #include "services/boot_state/boot_state_hydrator.h"
 #include "services/engine_events/engine_event_router.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/library/playlist_feed.h"
+#include "state/library/catalog_processing_store.h"
+#include "state/library/playlist_store.h"
 #include "services/mix/capability_reprobe.h"
 #include "services/mix/gesture_notice_feed.h"
 #include "services/mix/link_roll_edit_sender.h"
@@ -44,13 +48,14 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     ReadinessStore& readiness = providers.publishOwned(std::make_unique<ReadinessStore>());
     UpdateNudgeStore& nudge = providers.publishOwned(std::make_unique<UpdateNudgeStore>());
     MixStatusStore& mixStatus = providers.publishOwned(std::make_unique<MixStatusStore>(clock));
+    const LibraryStateStores library = publishLibraryState(providers, link, clock);
 
     providers.publishOwned(std::make_unique<MixStoreFeed>(link, mix));
     providers.publishOwned(std::make_unique<CapabilityReprobe>(link, mix));
     providers.publishOwned(std::make_unique<GestureNoticeFeed>(link, &mix, &mixStatus, &events));
     providers.publishOwned(std::make_unique<EngineEventLogBinder>(link, events, std::make_shared<EngineEventLogPersistence>()));
     MixStatusPoller& poller = providers.publishOwned(std::make_unique<MixStatusPoller>(link, mixStatus, &mix));
-    providers.publishOwned(std::make_unique<BootStateHydrator>(link, &readiness, &poller));
+    providers.publishOwned(std::make_unique<BootStateHydrator>(link, &readiness, &poller, library.playlists));
     providers.publishOwned(std::make_unique<UpdateNudgeRefresher>(link, nudge));
 
     const ConnectedProbe connected = [&link] { return link.isConnected(); };
@@ -69,6 +74,9 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     sinks.readiness = &readiness;
     sinks.overview = &overview;
     sinks.mixLibrary = &mixLibrary;
-    providers.publishOwned(std::make_unique<EngineEventRouter>(link, std::move(sinks)));
+    sinks.playlists = library.playlists;
+    sinks.catalogProcessing = library.catalogProcessing;
+    EngineEventRouter& router = providers.publishOwned(std::make_unique<EngineEventRouter>(link, std::move(sinks)));
+    providers.publishOwned(std::make_unique<PlaylistFeed>(link, *library.playlists, &poller, &mixStatus, &router));
     providers.publishOwned<RollEditSender>(std::make_unique<LinkRollEditSender>(link));
 }

@@ -4,8 +4,12 @@
 #include "services/boot_state/boot_state_hydrator.h"
 #include "services/discovery/host_identity.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/library/library_feed.h"
 #include "services/mix/mix_status_poller.h"
 #include "services/update_nudge/update_nudge_refresher.h"
+#include "state/library/catalog_processing_store.h"
+#include "state/library/playlist_store.h"
+#include "state/library/processing_posture_store.h"
 #include "state/mix_overview_store.h"
 #include "state/mix_store.h"
 #include "state/readiness_store.h"
@@ -26,6 +30,33 @@ QCoro::Task<> requestReadiness(QPointer<WebSocketService> link, QPointer<Readine
     const EngineFrame reply = co_await link->sendRequest(std::move(frame));
     if (readiness)
         readiness->ingestReadinessReply(reply.object());
+}
+
+QCoro::Task<> loadPlaylists(QPointer<PlaylistStore> store)
+{
+    if (store)
+        co_await store->loadAll();
+}
+
+QCoro::Task<> refreshPosture(QPointer<ProcessingPostureStore> store)
+{
+    if (store)
+        co_await store->refresh();
+}
+
+QCoro::Task<> requestLibrary(QPointer<LibraryFeed> feed)
+{
+    if (feed)
+        (void)co_await feed->sendGetLibraryWithFeatures();
+}
+
+QCoro::Task<> refetchCatalogProcessing(QPointer<CatalogProcessingStore> store, QPointer<LibraryFeed> feed)
+{
+    if (!store || !feed)
+        co_return;
+    CatalogProcessingStore::Fetch fetch = [feed] { return feed->requests().requestCatalogProcessingState(); };
+    QCoro::Task<> refetch = store->refetch(std::move(fetch));
+    co_await std::move(refetch);
 }
 
 QCoro::Task<QSet<QString>> bootStateOf(QPointer<BootStateHydrator> hydrator)
@@ -54,6 +85,18 @@ HostSurfaceHydration::Requests hydrationRequests(const ProviderRegistry& provide
         requests.readiness = [link = QPointer<WebSocketService>(&link), store = QPointer<ReadinessStore>(readiness)] {
             return requestReadiness(link, store);
         };
+    if (auto* posture = providers.find<ProcessingPostureStore>())
+        requests.processingPosture = [store = QPointer<ProcessingPostureStore>(posture)] { return refreshPosture(store); };
+    QPointer<LibraryFeed> feed = providers.find<LibraryFeed>();
+    if (feed) {
+        requests.libraryWithFeatures = [feed] { return requestLibrary(feed); };
+        if (auto* processing = providers.find<CatalogProcessingStore>())
+            requests.catalogProcessing = [store = QPointer<CatalogProcessingStore>(processing), feed] {
+                return refetchCatalogProcessing(store, feed);
+            };
+    }
+    if (auto* playlists = providers.find<PlaylistStore>())
+        requests.playlists = [store = QPointer<PlaylistStore>(playlists)] { return loadPlaylists(store); };
     if (auto* poller = providers.find<MixStatusPoller>())
         requests.mixStatus = [poller = QPointer<MixStatusPoller>(poller)] { return requestMixStatus(poller); };
     if (auto* overview = providers.find<MixOverviewStore>())

@@ -32,6 +32,17 @@ ReadinessStore::ReadinessStore(QObject* parent)
 {
 }
 
+struct ReadinessStore::Counts {
+    qint64 total = 0;
+    qint64 metadataReady = 0;
+    qint64 mixReady = 0;
+    qint64 lyricsComplete = 0;
+    qint64 lyricsPending = 0;
+    qint64 lyricsFailed = 0;
+    qint64 errored = 0;
+    std::optional<qint64> mainReady;
+};
+
 void ReadinessStore::ingestReadinessReply(simdjson::dom::object reply)
 {
     const JsonObjectReader envelope(reply);
@@ -44,11 +55,14 @@ void ReadinessStore::ingestReadinessReply(simdjson::dom::object reply)
     if (!readiness)
         throw FormatError(QStringLiteral("get_readiness success reply missing a `readiness` object"));
 
-    _warming = envelope.optionalBool("warming") == true;
-    if (_warming && !JsonObjectReader(*readiness).contains("mix_ready"))
+    const bool warming = envelope.optionalBool("warming") == true;
+    if (warming && !JsonObjectReader(*readiness).contains("mix_ready")) {
         _total = requireCount(*readiness, "total");
-    else
-        readCounts(*readiness);
+    } else {
+        keep(readCounts(*readiness));
+        _hydrated = true;
+    }
+    _warming = warming;
     notifyChanged();
 }
 
@@ -63,19 +77,67 @@ void ReadinessStore::ingestRollupSnapshot(simdjson::dom::object readiness)
     if (const std::optional<qint64> mainReady = JsonObjectReader(readiness).optionalInt("main_ready"))
         _mainReady = mainReady;
     _hydrated = true;
+    _warming = false;
     notifyChanged();
 }
 
-void ReadinessStore::readCounts(simdjson::dom::object readiness)
+ReadinessStore::Counts ReadinessStore::readCounts(simdjson::dom::object readiness)
 {
-    _total = requireCount(readiness, "total");
-    _metadataReady = requireCount(readiness, "metadata_ready");
-    _mixReady = requireCount(readiness, "mix_ready");
-    _lyricsComplete = requireCount(readiness, "lyrics_complete");
-    _lyricsPending = requireCount(readiness, "lyrics_pending");
-    _lyricsFailed = requireCount(readiness, "lyrics_failed");
-    _errored = requireCount(readiness, "errored");
-    if (const std::optional<qint64> mainReady = JsonObjectReader(readiness).optionalInt("main_ready"))
-        _mainReady = mainReady;
-    _hydrated = true;
+    Counts counts;
+    counts.total = requireCount(readiness, "total");
+    counts.metadataReady = requireCount(readiness, "metadata_ready");
+    counts.mixReady = requireCount(readiness, "mix_ready");
+    counts.lyricsComplete = requireCount(readiness, "lyrics_complete");
+    counts.lyricsPending = requireCount(readiness, "lyrics_pending");
+    counts.lyricsFailed = requireCount(readiness, "lyrics_failed");
+    counts.errored = requireCount(readiness, "errored");
+    counts.mainReady = JsonObjectReader(readiness).optionalInt("main_ready");
+    return counts;
+}
+
+void ReadinessStore::keep(const Counts& counts)
+{
+    _total = counts.total;
+    _metadataReady = counts.metadataReady;
+    _mixReady = counts.mixReady;
+    _lyricsComplete = counts.lyricsComplete;
+    _lyricsPending = counts.lyricsPending;
+    _lyricsFailed = counts.lyricsFailed;
+    _errored = counts.errored;
+    if (counts.mainReady)
+        _mainReady = counts.mainReady;
+}
+
+void ReadinessStore::ingestLibraryReadiness(const QList<simdjson::dom::object>& rows)
+{
+    bool changed = false;
+    for (const simdjson::dom::object row : rows) {
+        const JsonObjectReader reader(row);
+        const std::optional<QString> clipId = reader.optionalString("clip_id");
+        const std::optional<bool> ready = reader.optionalBool("is_mix_ready");
+        if (!clipId || clipId->isEmpty() || !ready)
+            continue;
+        const auto found = _clipMixReady.constFind(*clipId);
+        if (found != _clipMixReady.cend() && *found == *ready)
+            continue;
+        _clipMixReady.insert(*clipId, *ready);
+        changed = true;
+    }
+    if (changed)
+        notifyChanged();
+}
+
+void ReadinessStore::reset()
+{
+    const bool initial = _total == 0 && _metadataReady == 0 && _mixReady == 0 && _lyricsComplete == 0
+                         && _lyricsPending == 0 && _lyricsFailed == 0 && _errored == 0 && !_mainReady && !_hydrated
+                         && !_warming && _clipMixReady.isEmpty();
+    if (initial)
+        return;
+    _total = _metadataReady = _mixReady = _lyricsComplete = _lyricsPending = _lyricsFailed = _errored = 0;
+    _mainReady.reset();
+    _hydrated = false;
+    _warming = false;
+    _clipMixReady.clear();
+    notifyChanged();
 }

@@ -2,6 +2,10 @@
 
 #include "state/change_notifier.h"
 
+#include <QHash>
+#include <QList>
+#include <QString>
+
 #include <simdjson.h>
 
 #include <optional>
@@ -26,18 +30,27 @@ public:
     // The engine is still counting; only the total may be known.
     [[nodiscard]] bool warming() const { return _warming; }
 
+    // Per-song mix readiness from the library rows.
+    [[nodiscard]] const QHash<QString, bool>& clipMixReady() const { return _clipMixReady; }
+
     // Reads a get_readiness reply (the boot state's readiness band has the
-    // same shape). Reads strictly: a refused envelope or a missing or
-    // non-numeric count throws `FormatError` naming it, keeping the counts
-    // read before it and notifying nobody. Notifies once on success.
+    // same shape). The whole roll-up is read before anything is kept: a
+    // refused envelope or a missing or non-numeric count throws `FormatError`
+    // naming it and changes nothing. Notifies once on success.
     void ingestReadinessReply(simdjson::dom::object reply);
-    // The `readiness` object of a pushed snapshot: its integer "total",
+    // The `readiness` object of a pushed snapshot: its "total",
     // "metadata_ready" and "mix_ready" and the main-lane count. A count that
     // is missing or not a number throws `FormatError` and changes nothing.
     void ingestRollupSnapshot(simdjson::dom::object readiness);
+    // The "is_mix_ready" of library rows; notifies once when any song's value changed.
+    void ingestLibraryReadiness(const QList<simdjson::dom::object>& rows);
+    // Back to the start; notifies only when something was held.
+    void reset();
 
 private:
-    void readCounts(simdjson::dom::object readiness);
+    struct Counts;
+    [[nodiscard]] static Counts readCounts(simdjson::dom::object readiness);
+    void keep(const Counts& counts);
 
     qint64 _total = 0;
     qint64 _metadataReady = 0;
@@ -49,4 +62,5 @@ private:
     std::optional<qint64> _mainReady;
     bool _hydrated = false;
     bool _warming = false;
+    QHash<QString, bool> _clipMixReady;
 };

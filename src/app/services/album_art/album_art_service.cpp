@@ -1,24 +1,31 @@
 #include "services/album_art/album_art_service.h"
 
+#include "services/discovery/host_address.h"
+#include "services/discovery/host_address_result.h"
+
 #include <QUrl>
 
 void AlbumArtService::configure(const QString& host, int port)
 {
     const QString trimmed = host.trimmed();
-    if (trimmed.isEmpty()) {
+    const std::optional<HostAddress> address = trimmed.isEmpty() ? std::nullopt : parseHostAddress(trimmed).address();
+    // Only a host the address grammar accepts goes into an address; anything else turns art off.
+    if (!address) {
         _baseUrl.clear();
         return;
     }
-    // An IPv6 literal is written in brackets inside an address.
-    const bool ipv6 = trimmed.contains(QLatin1Char(':')) && !trimmed.startsWith(QLatin1Char('['));
-    const QString hostPart = ipv6 ? QLatin1Char('[') + trimmed + QLatin1Char(']') : trimmed;
-    _baseUrl = QStringLiteral("http://%1:%2").arg(hostPart).arg(port);
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(address->host);
+    url.setPort(port);
+    _baseUrl = url.toString(QUrl::FullyEncoded);
 }
 
 QString AlbumArtService::imageUrl(const QString& clipId) const
 {
     if (_baseUrl.isEmpty())
         return {};
-    return _baseUrl + QStringLiteral("/images/") + QString::fromLatin1(QUrl::toPercentEncoding(clipId))
+    // Encoded as a URI component: only letters, digits and - _ . ! ~ * ' ( ) stay as they are.
+    return _baseUrl + QStringLiteral("/images/") + QString::fromLatin1(QUrl::toPercentEncoding(clipId, "!*'()"))
            + QStringLiteral(".png");
 }

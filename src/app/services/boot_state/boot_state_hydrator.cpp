@@ -1,7 +1,9 @@
 #include "services/boot_state/boot_state_hydrator.h"
 
+#include "services/engine_link/playlists_reply.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/mix_status_poller.h"
+#include "state/library/playlist_store.h"
 #include "state/readiness_store.h"
 #include "utils/app_log.h"
 #include "utils/engine_error.h"
@@ -16,6 +18,7 @@ const QString kTag = QStringLiteral("ws");
 const QString kReadiness = QStringLiteral("readiness");
 const QString kMixStatus = QStringLiteral("mix_status");
 const QString kQueuedDrops = QStringLiteral("queued_drops");
+const QString kPlaylists = QStringLiteral("playlists");
 
 // A band that holds a complete answer: "success" and not pending.
 std::optional<EngineFrame> readyBand(const EngineFrame& bands, std::string_view slot)
@@ -36,11 +39,12 @@ bool queuedDropsBandUsable(const EngineFrame& bands)
 }  // namespace
 
 BootStateHydrator::BootStateHydrator(WebSocketService& link, ReadinessStore* readiness, MixStatusPoller* mixStatus,
-                                     QObject* parent)
+                                     PlaylistStore* playlists, QObject* parent)
     : QObject(parent)
     , _link(link)
     , _readiness(readiness)
     , _mixStatus(mixStatus)
+    , _playlists(playlists)
 {
 }
 
@@ -114,6 +118,18 @@ QSet<QString> BootStateHydrator::applyBootState(const EngineFrame& reply)
             _link.handleMessage(*band);
         } catch (const std::exception& error) {
             AppLog::w(kTag, QStringLiteral("boot playback band could not be applied"), QString::fromUtf8(error.what()));
+        }
+    }
+    const std::optional<EngineFrame> playlists = readyBand(bands, "playlists");
+    const std::optional<EngineFrame> main = readyBand(bands, "active_playlists_main");
+    const std::optional<EngineFrame> vocals = readyBand(bands, "active_playlists_vocals");
+    if (_playlists && playlists && main && vocals) {
+        const std::optional<QStringList> mainNames = main->reader().optionalStringList("playlist_names");
+        const std::optional<QStringList> vocalsNames = vocals->reader().optionalStringList("playlist_names");
+        if (mainNames && vocalsNames) {
+            apply(kPlaylists, [&] {
+                _playlists->applyHydration(*mainNames, *vocalsNames, parsePlaylistsReply(playlists->object()));
+            });
         }
     }
     return hydrated;

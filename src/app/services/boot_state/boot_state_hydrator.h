@@ -11,6 +11,7 @@
 #include <chrono>
 
 class MixStatusPoller;
+class PlaylistStore;
 class ReadinessStore;
 class WebSocketService;
 
@@ -23,7 +24,8 @@ class BootStateHydrator final : public QObject {
 public:
     static constexpr std::chrono::milliseconds kTimeout{12'000};
 
-    BootStateHydrator(WebSocketService& link, ReadinessStore* readiness, MixStatusPoller* mixStatus, QObject* parent = nullptr);
+    BootStateHydrator(WebSocketService& link, ReadinessStore* readiness, MixStatusPoller* mixStatus,
+                      PlaylistStore* playlists = nullptr, QObject* parent = nullptr);
 
     QCoro::Task<EngineFrame> requestBootState();
     // The slots filled, a subset of "readiness", "mix_status", "queued_drops"
@@ -37,4 +39,5 @@ private:
     WebSocketService& _link;
     QPointer<ReadinessStore> _readiness;
     QPointer<MixStatusPoller> _mixStatus;
+    QPointer<PlaylistStore> _playlists;
 };

@@ -13,6 +13,8 @@
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
 #include "state/queued_drops_store.h"
+#include "state/library/catalog_processing_store.h"
+#include "state/library/playlist_store.h"
 #include "state/readiness_store.h"
 #include "state/regenerate_store.h"
 #include "utils/app_log.h"
@@ -145,6 +147,8 @@ bool EngineEventRouter::onPoolChanged(const EngineFrame& frame)
     }
     if (_sinks.mixStatus)
         _sinks.mixStatus->applyPoolChanged(frame.object());
+    if (_sinks.playlists)
+        _sinks.playlists->applyPoolChanged(frame.object());
     if (_sinks.eligiblePool)
         startDetached(_sinks.eligiblePool->refresh(), kTag, QStringLiteral("the eligible pool refresh"));
     return true;
@@ -232,6 +236,8 @@ bool EngineEventRouter::onScanProgress(const EngineFrame& frame)
 
 bool EngineEventRouter::onProcessingProgress(const EngineFrame& frame)
 {
+    if (_sinks.catalogProcessing)
+        _sinks.catalogProcessing->handleProgressEvent(frame.object());
     if (frame.text("stage") == QStringLiteral("completed"))
         emit libraryCatalogChanged();
     return true;
@@ -239,6 +245,8 @@ bool EngineEventRouter::onProcessingProgress(const EngineFrame& frame)
 
 bool EngineEventRouter::onReadinessSnapshot(const EngineFrame& frame)
 {
+    if (_sinks.catalogProcessing)
+        _sinks.catalogProcessing->handleReadinessSnapshot(frame.object());
     const std::optional<EngineFrame> readiness = frame.memberFrame("readiness");
     if (readiness && _sinks.readiness)
         _sinks.readiness->ingestRollupSnapshot(readiness->object());

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class CatalogProcessingStore;
 class EngineEventLogStore;
 class EngineFrame;
 class EligiblePoolStore;
@@ -15,6 +16,7 @@ class MixStatusPoller;
 class MixStatusStore;
 class MixStore;
 class OverviewRefetch;
+class PlaylistStore;
 class QueuedDropsStore;
 class ReadinessStore;
 class RegenerateStore;
@@ -40,6 +42,8 @@ public:
         QPointer<MixOverviewStore> overview;
         QPointer<MixLibraryStore> mixLibrary;
         QPointer<RegenerateStore> regenerate;
+        QPointer<PlaylistStore> playlists;
+        QPointer<CatalogProcessingStore> catalogProcessing;
     };
 
     EngineEventRouter(WebSocketService& link, Sinks sinks, QObject* parent = nullptr);

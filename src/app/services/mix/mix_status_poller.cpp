@@ -45,6 +45,7 @@ QCoro::Task<EngineFrame> MixStatusPoller::requestGetMixStatus()
     QPointer<MixStatusPoller> self(this);
     _lastRequestMs = _link.clock().monotonicMs();
     const qint64 generation = _link.socketGeneration();
+    const std::optional<qint64> issuedAt = _issueStamp ? _issueStamp() : std::nullopt;
     std::optional<EngineFrame> reply;
     try {
         QCoro::Task<EngineFrame> request = _link.sendRequest(OrderedJson{{"action", "get_mix_status"}});
@@ -53,7 +54,7 @@ QCoro::Task<EngineFrame> MixStatusPoller::requestGetMixStatus()
         if (self && self->_link.socketGeneration() == generation) {
             if (reply->text("status") != kSuccess)
                 self->markUnavailable();
-            self->apply(*reply);
+            self->apply(*reply, issuedAt);
         }
     } catch (...) {
         if (self && self->_link.socketGeneration() == generation)
@@ -76,7 +77,7 @@ QCoro::Task<> MixStatusPoller::refreshQuietly()
 void MixStatusPoller::applyBand(const EngineFrame& band)
 {
     _lastRequestMs = _link.clock().monotonicMs();
-    apply(band);
+    apply(band, std::nullopt);
 }
 
 void MixStatusPoller::refreshForMixView(bool mixSwitched)
@@ -92,12 +93,14 @@ void MixStatusPoller::markUnavailable()
         _statusStore->markStatusUnavailable();
 }
 
-void MixStatusPoller::apply(const EngineFrame& reply)
+void MixStatusPoller::apply(const EngineFrame& reply, std::optional<qint64> issuedAt)
 {
     if (reply.text("status") != kSuccess)
         return;
-    if (_statusStore)
+    if (_statusStore) {
         _statusStore->applyFromWire(reply.object());
+        emit statusApplied(issuedAt);
+    }
     const std::optional<simdjson::dom::object> audio = reply.reader().optionalObject("audio");
     if (!audio || !_mixStore)
         return;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class MixStatusStore;
@@ -22,6 +23,10 @@ class MixStatusPoller final : public QObject {
     Q_OBJECT
 
 public:
+    // A stamp read when a poll is sent and handed back with its answer
+    // (the playlist store's lane epoch); none without a stamp source.
+    using IssueStamp = std::function<std::optional<qint64>()>;
+
     static constexpr int kEveryBeats = 3;
     static constexpr qint64 kSpacingMs = 3'000;
 
@@ -36,6 +41,12 @@ public:
     // The mix view changed: asks now after a switch to another mix, else only
     // when the last ask is `kSpacingMs` old. Failures are swallowed.
     void refreshForMixView(bool mixSwitched);
+    void setIssueStamp(IssueStamp stamp) { _issueStamp = std::move(stamp); }
+
+signals:
+    // A successful mix status was applied to the store; `issuedAt` is the
+    // stamp read when it was asked for (none for a boot-state band).
+    void statusApplied(std::optional<qint64> issuedAt);
 
 private:
     struct EngineStateReading {
@@ -47,7 +58,7 @@ private:
     void onEngineState(const EngineFrame& frame);
     QCoro::Task<> refreshQuietly();
     void markUnavailable();
-    void apply(const EngineFrame& reply);
+    void apply(const EngineFrame& reply, std::optional<qint64> issuedAt);
     void reset();
 
     WebSocketService& _link;
@@ -55,4 +66,5 @@ private:
     QPointer<MixStore> _mixStore;
     std::optional<qint64> _lastRequestMs;  // monotonic
     std::optional<EngineStateReading> _lastEngineState;
+    IssueStamp _issueStamp;
 };

@@ -24,18 +24,33 @@ QByteArray png(const QSize& size, const QColor& color)
     return bytes;
 }
 
-TEST(AlbumArtServiceTest, AddressesArtOnTheArtPort)
+struct ArtAddressCase {
+    const char* name;
+    const char* host;
+    const char* clipId;
+    const char* expected;
+};
+
+class AlbumArtAddresses : public ::testing::TestWithParam<ArtAddressCase> {};
+
+TEST_P(AlbumArtAddresses, PointAtTheArtPortOfTheParsedHost)
 {
     AlbumArtService service;
     EXPECT_TRUE(service.imageUrl(QStringLiteral("a")).isEmpty()) << "art is off until configured";
-    service.configure(QStringLiteral("192.168.1.20"));
-    EXPECT_EQ(service.imageUrl(QStringLiteral("Artist - Song/1")),
-              QStringLiteral("http://192.168.1.20:6790/images/Artist%20-%20Song%2F1.png"));
-    service.configure(QStringLiteral("::1"));
-    EXPECT_EQ(service.baseUrl(), QStringLiteral("http://[::1]:6790"));
-    service.configure(QString());
-    EXPECT_TRUE(service.imageUrl(QStringLiteral("a")).isEmpty());
+    service.configure(QString::fromUtf8(GetParam().host));
+    EXPECT_EQ(service.imageUrl(QString::fromUtf8(GetParam().clipId)), QString::fromUtf8(GetParam().expected));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, AlbumArtAddresses,
+    ::testing::Values(
+        ArtAddressCase{"ipv4", "192.168.1.20", "AC/DC - T", "http://192.168.1.20:6790/images/AC%2FDC%20-%20T.png"},
+        ArtAddressCase{"ipv6_in_brackets", "fe80::1", "a", "http://[fe80::1]:6790/images/a.png"},
+        ArtAddressCase{"dialled_address_port_is_not_the_art_port", "[fe80::1]:6789", "a", "http://[fe80::1]:6790/images/a.png"},
+        ArtAddressCase{"uri_component_marks_stay", "studio.local", "it's (live)!*~", "http://studio.local:6790/images/it's%20(live)!*~.png"},
+        ArtAddressCase{"blank_host_turns_art_off", "   ", "a", ""},
+        ArtAddressCase{"unparsable_host_turns_art_off", "999.1.1.1", "a", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class AlbumArtImagesTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "services/boot_state/boot_state_hydrator.h"
 #include "services/mix/mix_status_poller.h"
+#include "state/library/playlist_store.h"
 #include "state/mix_status_store.h"
 #include "state/readiness_store.h"
 #include "support/engine_link_fixture.h"
@@ -30,6 +31,16 @@ Frame bands()
             {"mix_status", {{"status", "success"}, {"audio", {{"stream_dead", true}}}}},
             {"queued_drops", {{"status", "error"}, {"queued_drops", Frame::array()}, {"clip_directory", Frame::object()}}},
             {"playback", {{"status", "success"}, {"playback", {{"current_downbeat", 12.5}}}}}};
+}
+
+Frame withPlaylistBands(Frame all, bool withVocals)
+{
+    all["playlists"] = {{"status", "success"},
+                        {"playlists", Frame::array({{{"name", "Warm-up"}, {"origin", "operator"}}, {{"name", "Mine"}}})}};
+    all["active_playlists_main"] = {{"status", "success"}, {"playlist_names", Frame::array({"Mine"})}};
+    if (withVocals)
+        all["active_playlists_vocals"] = {{"status", "success"}, {"playlist_names", Frame::array({"Mine"})}};
+    return all;
 }
 
 Frame withBand(Frame all, const char* slot, Frame band)
@@ -84,7 +95,8 @@ protected:
     MixStatusStore mixStatus;
     ReadinessStore readiness;
     MixStatusPoller poller{service, mixStatus, &mixStore};
-    BootStateHydrator hydrator{service, &readiness, &poller};
+    PlaylistStore playlists{nullptr, {}, nullptr, clock};
+    BootStateHydrator hydrator{service, &readiness, &poller, &playlists};
 };
 
 struct BootCase {
@@ -108,6 +120,7 @@ TEST_P(EngineBootStateCaseTest, AnswersTheSlotsItFilled)
     EXPECT_EQ(readiness.hydrated(), GetParam().filled.contains(QStringLiteral("readiness")));
     EXPECT_EQ(mixStatus.hasStatus(), GetParam().filled.contains(QStringLiteral("mix_status")));
     EXPECT_EQ(mixStore.audioStreamDead(), GetParam().filled.contains(QStringLiteral("mix_status")));
+    EXPECT_EQ(playlists.loaded(), GetParam().filled.contains(QStringLiteral("playlists")));
     if (GetParam().logLine) {
         EXPECT_TRUE(log.contains(QString::fromUtf8(GetParam().logLine)));
     }
@@ -119,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, EngineBootStateCaseTest,
     ::testing::Values(
         BootCase{"bands_object", reply(bands()), {"mix_status", "queued_drops", "readiness"}, nullptr},
+        BootCase{"all_three_playlist_bands",
+                 reply(withPlaylistBands(bands(), true)),
+                 {"mix_status", "playlists", "queued_drops", "readiness"},
+                 nullptr},
+        BootCase{"two_of_three_playlist_bands", reply(withPlaylistBands(bands(), false)),
+                 {"mix_status", "queued_drops", "readiness"}, nullptr},
         BootCase{"bands_at_top_level", topLevelReply(), {"mix_status", "queued_drops", "readiness"}, nullptr},
         BootCase{"mix_status_pending",
                  [] {

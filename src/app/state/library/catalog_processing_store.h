@@ -1,0 +1,89 @@
+#pragma once
+
+#include "services/engine_link/engine_frame.h"
+#include "state/change_notifier.h"
+#include "state/library/clip_processing_failure.h"
+#include "utils/json_writer.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The preparation manifest of the host's whole catalogue (counts, ETA, run
+// state, halt, give-up, batch phase) and the last stage and failure of each
+// song, fed by the engine's pushes and one refetch per host connection.
+// Values of the wrong type are skipped field by field; reading a push never
+// fails.
+class CatalogProcessingStore final : public ChangeNotifier {
+    Q_OBJECT
+
+public:
+    using Fetch = std::function<QCoro::Task<EngineFrame>()>;
+
+    explicit CatalogProcessingStore(QObject* parent = nullptr);
+
+    [[nodiscard]] qint64 pending() const { return _pending; }
+    [[nodiscard]] qint64 inProgress() const { return _inProgress; }
+    [[nodiscard]] qint64 done() const { return _done; }
+    [[nodiscard]] qint64 failed() const { return _failed; }
+    [[nodiscard]] double etaSeconds() const { return _etaSeconds; }
+    [[nodiscard]] bool live() const { return _live; }
+    [[nodiscard]] bool userStopped() const { return _userStopped; }
+    [[nodiscard]] const std::optional<OrderedJson>& etaCalibration() const { return _etaCalibration; }
+    [[nodiscard]] std::optional<QString> etaCalibrationSource() const;
+    [[nodiscard]] bool etaIsPreMeasurement() const { return etaCalibrationSource() == QStringLiteral("default"); }
+    [[nodiscard]] const std::optional<QString>& halted() const { return _halted; }
+    [[nodiscard]] const std::optional<QString>& haltReason() const { return _haltReason; }
+    [[nodiscard]] const std::optional<QString>& skipped() const { return _skipped; }
+    [[nodiscard]] bool gaveUp() const { return _gaveUp; }
+    [[nodiscard]] const std::optional<QString>& phase() const { return _phase; }
+    [[nodiscard]] std::optional<qint64> phaseIndex() const { return _phaseIndex; }
+    [[nodiscard]] std::optional<qint64> phaseTotal() const { return _phaseTotal; }
+    [[nodiscard]] const QHash<QString, QString>& clipStatus() const { return _clipStatus; }
+    [[nodiscard]] std::optional<QString> statusFor(const QString& clipId) const;
+    [[nodiscard]] std::optional<ClipProcessingFailure> failureFor(const QString& clipId) const;
+
+    // A "processing_progress" push (or a manifest reply); always notifies.
+    void handleProgressEvent(simdjson::dom::object event);
+    // A "readiness_snapshot" push: its manifest fields only; always notifies.
+    void handleReadinessSnapshot(simdjson::dom::object event);
+    // Asks for the manifest once (a second call while one waits does
+    // nothing). A push that arrives while it waits is newer than the reply,
+    // which is then dropped. Never fails.
+    QCoro::Task<> refetch(Fetch fetch);
+    void markUserStopped(bool value);
+    void clearGaveUp();
+    void reset();
+
+private:
+    void applyManifestFields(simdjson::dom::object event);
+    void applyPhaseEnvelope(simdjson::dom::object event);
+    void warnManifestUnavailable(const QString& message, const QString& detail);
+
+    qint64 _pending = 0;
+    qint64 _inProgress = 0;
+    qint64 _done = 0;
+    qint64 _failed = 0;
+    double _etaSeconds = 0;
+    bool _live = false;
+    bool _userStopped = false;
+    std::optional<OrderedJson> _etaCalibration;
+    std::optional<QString> _halted;
+    std::optional<QString> _haltReason;
+    std::optional<QString> _skipped;
+    bool _gaveUp = false;
+    std::optional<QString> _phase;
+    std::optional<qint64> _phaseIndex;
+    std::optional<qint64> _phaseTotal;
+    QHash<QString, QString> _clipStatus;
+    QHash<QString, ClipProcessingFailure> _clipFailures;
+
+    bool _refetchInFlight = false;
+    qint64 _pushCount = 0;
+    bool _loggedInvalidGaveUp = false;
+    bool _loggedMalformedPhase = false;
+    bool _loggedManifestUnavailable = false;
+};

@@ -1,0 +1,205 @@
+#include "state/library/library_store.h"
+
+#include "utils/app_log.h"
+#include "utils/exception_text.h"
+#include "utils/failure_copy.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTag = QStringLiteral("library");
+
+}  // namespace
+
+LibraryStore::LibraryStore(ConnectedProbe connected, QObject* parent)
+    : ChangeNotifier(parent)
+    , _connected(std::move(connected))
+{
+}
+
+int LibraryStore::indexOf(const QString& clipId) const
+{
+    for (int index = 0; index < _clips.size(); ++index) {
+        if (_clips.at(index).clipId == clipId)
+            return index;
+    }
+    return -1;
+}
+
+std::optional<ClipFeatures> LibraryStore::clipById(const QString& clipId) const
+{
+    const int index = indexOf(clipId);
+    if (index < 0)
+        return std::nullopt;
+    return _clips.at(index);
+}
+
+std::optional<ClipFeatures> LibraryStore::selectedClip() const
+{
+    if (!_selectedClipId)
+        return std::nullopt;
+    return clipById(*_selectedClipId);
+}
+
+void LibraryStore::setSelectedClipId(std::optional<QString> clipId)
+{
+    setAndNotify(_selectedClipId, std::move(clipId));
+}
+
+void LibraryStore::replaceFromWire(std::optional<simdjson::dom::element> clips, std::optional<qint64> totalInLibrary)
+{
+    if (!clips || !clips->is_array()) {
+        notifyChanged();
+        return;
+    }
+    ++_revision;
+    QList<ClipFeatures> decoded;
+    const simdjson::dom::array list = clips->get_array().value_unsafe();
+    for (simdjson::dom::element element : list) {
+        if (!element.is_object())
+            continue;
+        Expected<std::optional<ClipFeatures>, DecodeError> record = ClipFeatures::fromJson(element);
+        if (record.ok() && record.value())
+            decoded.append(std::move(*record.value()));
+    }
+    _clips = std::move(decoded);
+    _totalInLibrary = totalInLibrary.value_or(_clips.size());
+    // The new list is what the engine holds now; writes still in flight settle against it.
+    for (auto it = _writes.begin(); it != _writes.end();) {
+        const int index = indexOf(it.key());
+        if (index < 0) {
+            it = _writes.erase(it);
+            continue;
+        }
+        it->confirmed = _clips.at(index);
+        ++it;
+    }
+    notifyChanged();
+}
+
+void LibraryStore::recordLoadFailure(const QString&)
+{
+    notifyChanged();
+}
+
+QCoro::Task<bool> LibraryStore::setClipTags(QString clipId, QStringList tags, Sender sender)
+{
+    ClipFeatures::CurationChanges changes;
+    changes.tags = std::move(tags);
+    return mutateCuration(std::move(clipId), std::move(changes), std::move(sender));
+}
+
+QCoro::Task<bool> LibraryStore::setClipRating(QString clipId, std::optional<qint64> rating, Sender sender)
+{
+    ClipFeatures::CurationChanges changes;
+    changes.rating = rating;
+    changes.clearRating = !rating.has_value();
+    return mutateCuration(std::move(clipId), std::move(changes), std::move(sender));
+}
+
+QCoro::Task<bool> LibraryStore::setClipMetadataEdit(QString clipId, OrderedJson edits, Sender sender)
+{
+    ClipFeatures::CurationChanges changes;
+    changes.metadataEdits = std::move(edits);
+    return mutateCuration(std::move(clipId), std::move(changes), std::move(sender));
+}
+
+void LibraryStore::clearCurationError()
+{
+    _curationError.reset();
+    _curationErrorCause.reset();
+}
+
+QCoro::Task<bool> LibraryStore::mutateCuration(QString clipId, ClipFeatures::CurationChanges changes, Sender sender)
+{
+    const int index = indexOf(clipId);
+    if (index < 0) {
+        _curationError = kNotLoaded;
+        co_return false;
+    }
+    QPointer<LibraryStore> self(this);
+    const qint64 write = ++_writeCount;
+    auto found = _writes.find(clipId);
+    if (found == _writes.end())
+        found = _writes.insert(clipId, SongWrites{_clips.at(index), {}, 0});
+    found->pending.append(write);
+
+    clearCurationError();
+    _clips[index] = _clips.at(index).copyWith(changes);
+    notifyChanged();
+
+    const bool connected = _connected && _connected();
+    bool succeeded = false;
+    try {
+        QCoro::Task<EngineFrame> request = sender();
+        const EngineFrame reply = co_await std::move(request);
+        if (!self)
+            co_return false;
+        succeeded = reply.text("status") == QStringLiteral("success");
+        if (!succeeded)
+            self->recordRefusal(clipId, reply);
+    } catch (...) {
+        if (!self)
+            co_return false;
+        self->recordFailure(clipId, std::current_exception(), self->_connected ? self->_connected() : connected);
+    }
+    if (self->settle(clipId, write, succeeded, changes))
+        self->notifyChanged();
+    co_return succeeded;
+}
+
+void LibraryStore::recordRefusal(const QString& clipId, const EngineFrame& reply)
+{
+    const QString message = reply.text("message").value_or(QString()).trimmed();
+    const QString status = reply.text("status").value_or(QString()).trimmed();
+    if (!message.isEmpty())
+        _curationError = message;
+    else if (!status.isEmpty())
+        _curationError = QStringLiteral("the host replied \"") + status + QStringLiteral("\"");
+    else
+        _curationError.reset();
+    _curationErrorCause.reset();
+    AppLog::w(kTag, QStringLiteral("curation write refused"),
+              clipId + QStringLiteral(": ") + _curationError.value_or(QStringLiteral("(no message)")));
+}
+
+void LibraryStore::recordFailure(const QString& clipId, const std::exception_ptr& error, bool connected)
+{
+    AppLog::w(kTag, QStringLiteral("curation write failed"), clipId + QStringLiteral(": ") + exceptionText(error));
+    _curationErrorCause = FailureCopy::causeOf(error, connected);
+    _curationError = FailureCopy::failureReasonFor(error, connected);
+}
+
+bool LibraryStore::settle(const QString& clipId, qint64 write, bool succeeded, const ClipFeatures::CurationChanges& changes)
+{
+    auto found = _writes.find(clipId);
+    if (found == _writes.end())
+        return false;  // the song left the list while the write waited
+    SongWrites& writes = *found;
+    writes.pending.removeAll(write);
+    const bool newerPending = std::any_of(writes.pending.cbegin(), writes.pending.cend(), [write](qint64 other) {
+        return other > write;
+    });
+    bool showConfirmed = false;
+    if (succeeded) {
+        if (writes.lastSucceeded < write) {
+            writes.confirmed = writes.confirmed.copyWith(changes);
+            writes.lastSucceeded = write;
+            showConfirmed = !newerPending;
+        }
+    } else {
+        showConfirmed = !newerPending && writes.lastSucceeded < write;
+    }
+    bool changed = false;
+    const int index = indexOf(clipId);
+    if (showConfirmed && index >= 0 && !(_clips.at(index) == writes.confirmed)) {
+        _clips[index] = writes.confirmed;
+        changed = true;
+    }
+    if (writes.pending.isEmpty())
+        _writes.erase(found);
+    return changed;
+}

@@ -1,0 +1,102 @@
+#include "state/library/processing_posture_store.h"
+
+#include "support/engine_frame_of.h"
+#include "support/task_runner.h"
+#include "utils/settle_once.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestSupport::engineFrameOf;
+
+std::string posture(const std::string& name)
+{
+    return R"({"status":"success","posture":")" + name
+           + R"(","pin_main_only":false,"fast_start_light_intake":false,"light_admission_active":false})";
+}
+
+using Reply = std::shared_ptr<SettleOnce<std::string>>;
+
+QCoro::Task<EngineFrame> awaitReply(Reply reply)
+{
+    const std::string json = co_await reply->wait();
+    if (json.empty())
+        throw std::runtime_error("Request timed out");
+    co_return engineFrameOf(json);
+}
+
+// Each read or write waits for the test to answer it (an empty answer fails it).
+class ProcessingPostureStoreTest : public ::testing::Test {
+protected:
+    Reply next(std::vector<Reply>& queue)
+    {
+        queue.push_back(std::make_shared<SettleOnce<std::string>>());
+        return queue.back();
+    }
+
+    std::vector<Reply> reads;
+    std::vector<Reply> writes;
+    ProcessingPostureStore store{[this] { return awaitReply(next(reads)); },
+                                 [this](std::optional<bool>, std::optional<bool>, std::optional<bool>) {
+                                     return awaitReply(next(writes));
+                                 }};
+};
+
+TEST_F(ProcessingPostureStoreTest, OnlyTheNewestReadChangesTheStore)
+{
+    auto first = std::make_shared<TestSupport::detail::Outcome<void>>();
+    auto second = std::make_shared<TestSupport::detail::Outcome<void>>();
+    QCoro::Task<> a = TestSupport::detail::capture(store.refresh(), first);
+    QCoro::Task<> b = TestSupport::detail::capture(store.refresh(), second);
+    ASSERT_EQ(reads.size(), 2U);
+    reads[1]->settle(posture("fast_start"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return second->done; }));
+    EXPECT_FALSE(store.loading());
+    reads[0]->settle(posture("full"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return first->done; }));
+    EXPECT_EQ(store.posture()->posture, QStringLiteral("fast_start"));
+}
+
+TEST_F(ProcessingPostureStoreTest, AnUnreadablePostureKeepsTheLastGoodOne)
+{
+    auto done = std::make_shared<TestSupport::detail::Outcome<void>>();
+    QCoro::Task<> good = TestSupport::detail::capture(store.refresh(), done);
+    reads.back()->settle(posture("full"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return done->done; }));
+
+    auto again = std::make_shared<TestSupport::detail::Outcome<void>>();
+    QCoro::Task<> bad = TestSupport::detail::capture(store.refresh(), again);
+    reads.back()->settle(posture("eco"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return again->done; }));
+    EXPECT_EQ(store.posture()->posture, QStringLiteral("full"));
+    EXPECT_EQ(store.error(), QStringLiteral("posture is missing or unrecognised (got eco) — this client renders a different "
+                                            "sentence per posture and has none for that"));
+}
+
+TEST_F(ProcessingPostureStoreTest, AFailedOrRefusedWriteSendsNoReadAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::string reply;  // empty: the request fails
+        const char* error;
+    };
+    for (const Case& row : {Case{"timed_out", "", "Request timed out"},
+                            Case{"refused_without_a_word", R"({"status":"error"})", "(no message)"},
+                            Case{"refused_with_a_code", R"({"status":"error","code":"locked"})", "locked"}}) {
+        SCOPED_TRACE(row.name);
+        auto outcome = std::make_shared<TestSupport::detail::Outcome<bool>>();
+        QCoro::Task<> writing = TestSupport::detail::capture(store.setProcessAllAsap(true), outcome);
+        writes.back()->settle(row.reply);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
+        EXPECT_FALSE(*outcome->result);
+        EXPECT_EQ(store.error(), QString::fromUtf8(row.error));
+        EXPECT_TRUE(reads.empty());
+    }
+}
+
+}  // namespace
