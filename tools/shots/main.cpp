@@ -1,3 +1,4 @@
+#include "library_shots.h"
 #include "shot_session.h"
 #include "support_shots.h"
 #include "tips_shots.h"
@@ -45,5 +46,6 @@ int main(int argc, char* argv[])
     bool saved = true;
     saved &= takeSupportShots(session);
     saved &= takeTipShots(session);
+    saved &= takeLibraryShots(session);
     return saved ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "widgets/library/song_list_view.h"
 
-#include "widgets/library/song_row_delegate.h"
+#include "widgets/library/clip_row_tile.h"
 
 SongListView::SongListView(QWidget* parent)
     : QListView(parent)
@@ -8,5 +8,5 @@ SongListView::SongListView(QWidget* parent)
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setItemDelegate(new SongRowDelegate(this));
+    setItemDelegate(new ClipRowTile(this));
 }
