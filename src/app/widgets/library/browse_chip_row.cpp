@@ -15,6 +15,8 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QMenu>
 #include <QToolButton>
 
@@ -80,7 +82,8 @@ BrowseChipRow::BrowseChipRow(LibraryFilterStore* filters, QueryLibraryStore* sto
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The wheel scrolls it sideways (wheelEvent); a bar would cover the chips.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFixedHeight(kHeight + 10);
     viewport()->setAutoFillBackground(false);
     _content->setAutoFillBackground(false);
@@ -149,6 +152,14 @@ BrowseChipRow::BrowseChipRow(LibraryFilterStore* filters, QueryLibraryStore* sto
     if (_filters)
         connect(_filters, &LibraryFilterStore::changed, this, &BrowseChipRow::refresh);
     refresh();
+}
+
+void BrowseChipRow::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const int step = delta.x() != 0 ? delta.x() : delta.y();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
+    event->accept();
 }
 
 void BrowseChipRow::setQueryStore(QueryLibraryStore* store)

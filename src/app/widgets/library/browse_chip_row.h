@@ -33,6 +33,9 @@ public:
     // "Label" for none, else "Label (n)".
     [[nodiscard]] static QString multiLabel(const QString& label, qsizetype count);
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     struct MenuOption {
         QString value;

@@ -4,6 +4,8 @@
 #include "state/library/library_filter_store.h"
 #include "state/library/query_library_store.h"
 #include "utils/detached_task.h"
+#include "widgets/library/browse_facet.h"
+#include "widgets/library/plain_label.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -25,15 +27,6 @@ void clearLayout(QLayout* layout)
     }
 }
 
-QLabel* plainLabel(const QString& text, const QString& key, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setObjectName(key);
-    return label;
-}
-
 }  // namespace
 
 BrowseCountsSheet::BrowseCountsSheet(const BrowseCountsSpec& spec, LibraryFilterStore* filters, QueryLibraryStore* store, QWidget* parent)
@@ -45,12 +38,7 @@ BrowseCountsSheet::BrowseCountsSheet(const BrowseCountsSpec& spec, LibraryFilter
 {
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(4);
-    if (_filters) {
-        for (const QString& value : _filters->valuesForAxis(_spec.axis)) {
-            if (!value.isEmpty())
-                _selection.insert(value);
-        }
-    }
+    _selection = BrowseFacet::chosenValues(_filters, _spec.axis);
     if (_store)
         connect(_store, &QueryLibraryStore::changed, this, &BrowseCountsSheet::rebuild);
     rebuild();
@@ -64,10 +52,7 @@ QString BrowseCountsSheet::key(const QString& suffix) const
 QList<BrowseCountsSheet::Option> BrowseCountsSheet::options() const
 {
     QList<Option> options;
-    const EngineFrame* facets = _store ? _store->facets() : nullptr;
-    const QByteArray field = _spec.facetField.toUtf8();
-    const std::optional<EngineFrame> facet = facets ? facets->memberFrame(std::string_view(field.constData(), size_t(field.size())))
-                                                    : std::nullopt;
+    const std::optional<EngineFrame> facet = BrowseFacet::of(_store, _spec.facetField);
     const std::optional<EngineFrame> counts = facet ? facet->memberFrame("counts") : std::nullopt;
     if (!counts)
         return options;
@@ -139,10 +124,7 @@ void BrowseCountsSheet::rebuild()
         divider->setFrameShape(QFrame::HLine);
         _column->addWidget(divider);
     }
-    const EngineFrame* facets = _store ? _store->facets() : nullptr;
-    const QByteArray field = _spec.facetField.toUtf8();
-    const std::optional<EngineFrame> facet = facets ? facets->memberFrame(std::string_view(field.constData(), size_t(field.size())))
-                                                    : std::nullopt;
+    const std::optional<EngineFrame> facet = BrowseFacet::of(_store, _spec.facetField);
     if (const std::optional<qint64> unknown = facet ? facet->integer("unknown") : std::nullopt; unknown && *unknown > 0) {
         QLabel* line = plainLabel(_spec.unknownText(*unknown), key(QStringLiteral("_sheet_unknown")), this);
         QFont italic = line->font();

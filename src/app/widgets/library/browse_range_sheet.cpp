@@ -4,6 +4,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/query_library_store.h"
+#include "widgets/library/browse_facet.h"
 #include "widgets/library/browse_histogram.h"
 
 #include <QHBoxLayout>
@@ -19,10 +20,7 @@ namespace {
 QList<qint64> bucketCounts(const QueryLibraryStore* store, const QString& field)
 {
     QList<qint64> counts;
-    const EngineFrame* facets = store ? store->facets() : nullptr;
-    const QByteArray key = field.toUtf8();
-    const std::optional<EngineFrame> facet = facets ? facets->memberFrame(std::string_view(key.constData(), size_t(key.size())))
-                                                    : std::nullopt;
+    const std::optional<EngineFrame> facet = BrowseFacet::of(store, field);
     const std::optional<simdjson::dom::element> buckets = facet ? facet->member("buckets") : std::nullopt;
     simdjson::dom::array list;
     if (!buckets || buckets->get_array().get(list) != simdjson::SUCCESS)
@@ -50,12 +48,7 @@ BrowseRangeSheet::BrowseRangeSheet(const BrowseRangeSpec& spec, LibraryFilterSto
     , _max(new QLineEdit(this))
     , _error(new QLabel(this))
 {
-    if (_filters) {
-        for (const QString& value : _filters->valuesForAxis(_spec.axis)) {
-            if (!value.isEmpty())
-                _selection.insert(value);
-        }
-    }
+    _selection = BrowseFacet::chosenValues(_filters, _spec.axis);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

@@ -22,11 +22,13 @@
 #include "widgets/library/browse_scroll_memory.h"
 #include "widgets/library/browse_sort_menu.h"
 #include "widgets/library/browse_texts.h"
+#include "widgets/library/plain_label.h"
 #include "widgets/library/song_list_model.h"
 #include "widgets/library/song_list_view.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -44,16 +46,6 @@ constexpr int kSkeletonRows = 6;
 constexpr int kSkeletonHeight = 44;
 constexpr int kSkeletonGap = 6;
 constexpr double kDimmedOpacity = 0.45;
-
-QLabel* plainLabel(const QString& text, const QString& key, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!key.isEmpty())
-        label->setObjectName(key);
-    return label;
-}
 
 QPushButton* button(const QString& text, const QString& key, QWidget* parent, bool outlined = false)
 {

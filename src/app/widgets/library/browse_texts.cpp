@@ -4,6 +4,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/query_library_store.h"
+#include "widgets/library/browse_facet.h"
 #include "widgets/library/browse_query_plan.h"
 
 #include <QHash>
@@ -50,8 +51,7 @@ QString summary(qint64 totalMatched, qint64 loaded, qint64 unknown, bool filtere
 
 qint64 unknownExcluded(const QueryLibraryStore& store, const LibraryFilterStore& filters)
 {
-    const EngineFrame* facets = store.facets();
-    if (!facets)
+    if (!store.facets())
         return 0;
     static const QList<std::pair<QString, QString>> axisFields{
         {QStringLiteral("genre"), QStringLiteral("genre_top1")},
@@ -69,8 +69,7 @@ qint64 unknownExcluded(const QueryLibraryStore& store, const LibraryFilterStore&
     fields += BrowseQueryPlan::activeScalarFields(filters);
     qint64 most = 0;
     for (const QString& field : std::as_const(fields)) {
-        const QByteArray key = field.toUtf8();
-        const std::optional<EngineFrame> facet = facets->memberFrame(std::string_view(key.constData(), size_t(key.size())));
+        const std::optional<EngineFrame> facet = BrowseFacet::of(&store, field);
         if (const std::optional<qint64> unknown = facet ? facet->integer("unknown") : std::nullopt)
             most = std::max(most, *unknown);
     }

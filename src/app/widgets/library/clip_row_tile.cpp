@@ -107,8 +107,8 @@ ClipRowTile::Geometry ClipRowTile::geometry(const QRect& rect, const QueryClipRo
     const QFontMetrics badgeMetrics(badgeFont(font));
     const int badgeWidth = badge ? badgeMetrics.horizontalAdvance(kBadgeText) + 2 * kBadgePadding : 0;
     const int titleRoom = std::max(0, textWidth - (badge ? badgeWidth + kBadgeGap : 0));
-    const int titleWidth = std::min(titleRoom, titleMetrics.horizontalAdvance(texts.title));
-    g.title = QRect(x, y, titleWidth, titleMetrics.height());
+    const int titleWidth = std::min(titleRoom, titleMetrics.horizontalAdvance(texts.title) + 1);
+    g.title = QRect(x, y, titleRoom, titleMetrics.height());
     if (badge)
         g.badge = QRect(x + titleWidth + kBadgeGap, y + (titleMetrics.height() - badgeMetrics.height() - 2) / 2, badgeWidth,
                         badgeMetrics.height() + 2);
@@ -201,9 +201,14 @@ void ClipRowTile::paintRow(QPainter* painter, const QStyleOptionViewItem& option
         QRect detailRect = g.detail;
         if (texts.detailIsGap) {
             detailFont.setItalic(true);
-            painter->setFont(small);
-            painter->drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("⏳"));
-            detailRect.setLeft(detailRect.left() + smallMetrics.horizontalAdvance(QStringLiteral("⏳ ")));
+            // An hourglass: two triangles meeting at their tips.
+            const int side = std::min(detailRect.height() - 4, 10);
+            const QRectF glass(detailRect.left() + 1, detailRect.center().y() - side / 2.0, side * 0.8, side);
+            painter->setPen(QPen(QColor::fromRgba(Palette::kSecondaryText), 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPolygon(QPolygonF{glass.topLeft(), glass.topRight(), glass.center(), glass.bottomRight(), glass.bottomLeft(),
+                                           glass.center()});
+            detailRect.setLeft(detailRect.left() + side + 6);
         }
         painter->setFont(detailFont);
         painter->drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter,

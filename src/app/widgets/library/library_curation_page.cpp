@@ -2,6 +2,7 @@
 
 #include "constants/palette.h"
 #include "generated/product_copy.h"
+#include "models/clip/query_clip_row.h"
 #include "models/engine/connection_class.h"
 #include "models/library_query/clip_query.h"
 #include "services/album_art/album_art_images.h"
@@ -15,13 +16,14 @@
 #include "state/mix_store.h"
 #include "utils/detached_task.h"
 #include "utils/provider_registry.h"
-#include "models/clip/query_clip_row.h"
 #include "widgets/library/browse_surface.h"
+#include "widgets/library/plain_label.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 
 #include <QHBoxLayout>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -35,16 +37,6 @@ namespace {
 
 constexpr int kDrawerWidth = 420;
 constexpr int kCollapsedStripHeight = 44;
-
-QLabel* plainLabel(const QString& text, const QString& key, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!key.isEmpty())
-        label->setObjectName(key);
-    return label;
-}
 
 QWidget* divider(QWidget* parent)
 {

@@ -6,6 +6,7 @@ SongListView::SongListView(QWidget* parent)
     : QListView(parent)
 {
     setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new ClipRowTile(this));
