@@ -160,7 +160,7 @@ void BrowseSurface::buildControls()
     _search = new QLineEdit(_topRow);
     _search->setObjectName(QStringLiteral("library_curation_search_field"));
     _search->setClearButtonEnabled(true);
-    _search->addAction(QIcon(), QLineEdit::LeadingPosition)->setText(QStringLiteral("🔍"));
+    _search->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
     connect(_search, &QLineEdit::textChanged, this, &BrowseSurface::onSearch);
     _searchBlank = new QWidget(_topRow);
     _selectToggle = button(QStringLiteral("Select"), QStringLiteral("library_curation_select_toggle"), _topRow);
@@ -294,8 +294,10 @@ void BrowseSurface::buildListPage()
     });
     column->addWidget(_list, 1);
 
-    _loadingMore = plainLabel(QStringLiteral("Loading more…"), QStringLiteral("library_curation_library_loading_more"), _listPage);
-    _loadingMore->setAlignment(Qt::AlignCenter);
+    _loadingMore = new QProgressBar(_listPage);
+    _loadingMore->setObjectName(QStringLiteral("library_curation_library_loading_more"));
+    _loadingMore->setRange(0, 0);
+    _loadingMore->setTextVisible(false);
     _loadingMore->setFixedHeight(18);
     column->addWidget(_loadingMore);
     _body->addWidget(_listPage);

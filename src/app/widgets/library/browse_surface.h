@@ -136,7 +136,7 @@ private:
     SongListView* _list;
     SongListModel* _model = nullptr;
     ClipRowTile* _tile;
-    QLabel* _loadingMore;
+    QProgressBar* _loadingMore;
     QWidget* _stateBody = nullptr;
     QString _stateSignature;
 
