@@ -22,6 +22,8 @@ EngineRequest SyntheticLibraryEngine::request()
 EngineFrame SyntheticLibraryEngine::answer(const OrderedJson& frame)
 {
     _queries.push_back(frame.value("query", OrderedJson()));
+    if (!_reply.is_null())
+        return _parser.parse(_reply.dump()).value();
     OrderedJson query = _queries.back();
     if (_ignorePages && query.is_object())
         query.erase("page");

@@ -19,6 +19,9 @@ public:
     // Answer every query with all its matching songs, whatever page it asks for.
     void setIgnorePages(bool ignore) { _ignorePages = ignore; }
 
+    // Answer every query with this frame instead (a refusal, say); null answers again.
+    void setReply(OrderedJson reply) { _reply = std::move(reply); }
+
     [[nodiscard]] LibraryQueryResponder& responder() { return _responder; }
     [[nodiscard]] const std::vector<OrderedJson>& queries() const { return _queries; }
 
@@ -29,4 +32,5 @@ private:
     EngineFrameParser _parser;
     std::vector<OrderedJson> _queries;
     bool _ignorePages = false;
+    OrderedJson _reply;
 };

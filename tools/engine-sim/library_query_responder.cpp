@@ -134,7 +134,7 @@ Frame facetOf(const std::vector<const SyntheticSong*>& songs, const Frame& reque
         }
         Frame counts = Frame::array();
         if (values.empty())
-            return {{"kind", "histogram"}, {"counts", counts}};
+            return {{"kind", "histogram"}, {"counts", counts}, {"buckets", Frame::array()}};
         const auto [low, high] = std::minmax_element(values.begin(), values.end());
         std::vector<int> binCounts(std::size_t(bins), 0);
         const double width = (*high - *low) / bins;
@@ -142,9 +142,12 @@ Frame facetOf(const std::vector<const SyntheticSong*>& songs, const Frame& reque
             const int bin = width > 0 ? std::min(bins - 1, int((value - *low) / width)) : 0;
             ++binCounts[std::size_t(bin)];
         }
-        for (const int count : binCounts)
-            counts.push_back(count);
-        return {{"kind", "histogram"}, {"min", *low}, {"max", *high}, {"counts", counts}};
+        Frame buckets = Frame::array();
+        for (std::size_t bin = 0; bin < binCounts.size(); ++bin) {
+            counts.push_back(binCounts[bin]);
+            buckets.push_back({{"min", *low + double(bin) * width}, {"max", *low + double(bin + 1) * width}, {"count", binCounts[bin]}});
+        }
+        return {{"kind", "histogram"}, {"min", *low}, {"max", *high}, {"counts", counts}, {"buckets", buckets}};
     }
     std::map<std::string, int> counts;
     for (const SyntheticSong* song : songs) {

@@ -1,5 +1,6 @@
 #include "app_shots.h"
 #include "inspector_shots.h"
+#include "library_shots.h"
 #include "shot_session.h"
 #include "support_shots.h"
 #include "tips_shots.h"
@@ -50,5 +51,6 @@ int main(int argc, char* argv[])
     saved &= takeSupportShots(session);
     saved &= takeTipShots(session);
     saved &= takeInspectorShots(session);
+    saved &= takeLibraryShots(session);
     return saved ? 0 : 1;
 }

@@ -37,6 +37,9 @@ public:
     [[nodiscard]] AppRootView& root() { return *_root; }
     [[nodiscard]] SupportServices& support() { return *_support; }
     [[nodiscard]] MixStore& mixStore() { return _mixStore; }
+    [[nodiscard]] WebSocketService& link() { return _link; }
+    [[nodiscard]] QMainWindow& window() { return _window; }
+    [[nodiscard]] const QString& engineHost() const { return _engineHost; }
 
 private:
     QDir _output;

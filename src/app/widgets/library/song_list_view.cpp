@@ -1,12 +1,13 @@
 #include "widgets/library/song_list_view.h"
 
-#include "widgets/library/song_row_delegate.h"
+#include "widgets/library/clip_row_tile.h"
 
 SongListView::SongListView(QWidget* parent)
     : QListView(parent)
 {
     setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setItemDelegate(new SongRowDelegate(this));
+    setItemDelegate(new ClipRowTile(this));
 }

@@ -7,6 +7,7 @@
 #include <QRgb>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -34,6 +35,11 @@ public:
     // A text button that closes the dialog.
     QPushButton* addCloseAction(const QString& label, const QString& key);
 
+    // Shows it as a bottom sheet: along the bottom edge, at most this share
+    // of the window's height.
+    void setBottomSheet(double maxHeightShare) { _sheetHeightShare = maxHeightShare; }
+    [[nodiscard]] const std::optional<double>& sheetHeightShare() const { return _sheetHeightShare; }
+
     // Its height at `width` when nothing limits it.
     [[nodiscard]] int preferredHeight(int width) const;
     [[nodiscard]] bool isClosed() const { return _closed; }
@@ -60,4 +66,5 @@ private:
     QHBoxLayout* _actions;
     QPointer<QWidget> _content;
     bool _closed = false;
+    std::optional<double> _sheetHeightShare;
 };

@@ -36,7 +36,15 @@ OverlayHost::OverlayHost(QWidget* parent, Clock& clock)
     }
 }
 
-OverlayHost::~OverlayHost() = default;
+OverlayHost::~OverlayHost()
+{
+    // Dialogs still open go down with the host as its children; by then the
+    // host's own lists are gone, so they must not report back to it.
+    for (const OpenDialog& open : _dialogs) {
+        if (open.dialog)
+            disconnect(open.dialog, nullptr, this, nullptr);
+    }
+}
 
 OverlayHost* OverlayHost::of(const QWidget* widget)
 {
@@ -218,6 +226,12 @@ void OverlayHost::relayout()
     for (const OpenDialog& open : _dialogs) {
         if (!open.dialog)
             continue;
+        if (const std::optional<double> share = open.dialog->sheetHeightShare()) {
+            const int sheetWidth = std::min(width, kSheetMaxWidth);
+            const int sheetHeight = std::min(open.dialog->preferredHeight(sheetWidth), int(height * *share));
+            open.dialog->setGeometry((width - sheetWidth) / 2, height - sheetHeight, sheetWidth, sheetHeight);
+            continue;
+        }
         const int dialogWidth = std::max(0, std::min(width - 2 * kDialogMargin, kDialogMaxWidth));
         const int dialogHeight = std::min(open.dialog->preferredHeight(dialogWidth), std::max(0, height - 2 * kDialogMargin));
         open.dialog->setGeometry((width - dialogWidth) / 2, (height - dialogHeight) / 2, dialogWidth, dialogHeight);

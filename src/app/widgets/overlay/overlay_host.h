@@ -33,6 +33,7 @@ public:
     static constexpr int kSnackBarMaxWidth = 600;
     static constexpr int kDialogMaxWidth = 560;
     static constexpr int kDialogMargin = 40;
+    static constexpr int kSheetMaxWidth = 720;
 
     explicit OverlayHost(QWidget* parent, Clock& clock = Clock::system());
     ~OverlayHost() override;

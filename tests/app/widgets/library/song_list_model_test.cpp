@@ -8,7 +8,7 @@
 #include "support/synthetic_library_engine.h"
 #include "support/task_runner.h"
 #include "widgets/library/song_list_view.h"
-#include "widgets/library/song_row_delegate.h"
+#include "widgets/library/clip_row_tile.h"
 
 #include <QAbstractItemModelTester>
 #include <QScrollBar>
@@ -132,14 +132,14 @@ TEST(SongListModelTest, FollowsEveryKindOfStoreChangeWithTheMatchingModelSignals
 }
 
 // Counts the rows it paints.
-class CountingDelegate final : public SongRowDelegate {
+class CountingDelegate final : public ClipRowTile {
 public:
-    using SongRowDelegate::SongRowDelegate;
+    using ClipRowTile::ClipRowTile;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         painted.append(index.row());
-        SongRowDelegate::paint(painter, option, index);
+        ClipRowTile::paint(painter, option, index);
     }
 
     mutable QList<int> painted;

@@ -1,0 +1,29 @@
+#include "widgets/library/browse_facet.h"
+
+#include "state/library/library_filter_store.h"
+#include "state/library/query_library_store.h"
+
+namespace BrowseFacet {
+
+std::optional<EngineFrame> of(const QueryLibraryStore* store, const QString& field)
+{
+    const EngineFrame* facets = store ? store->facets() : nullptr;
+    if (!facets)
+        return std::nullopt;
+    const QByteArray key = field.toUtf8();
+    return facets->memberFrame(std::string_view(key.constData(), size_t(key.size())));
+}
+
+QSet<QString> chosenValues(const LibraryFilterStore* filters, const QString& axis)
+{
+    QSet<QString> values;
+    if (!filters)
+        return values;
+    for (const QString& value : filters->valuesForAxis(axis)) {
+        if (!value.isEmpty())
+            values.insert(value);
+    }
+    return values;
+}
+
+}  // namespace BrowseFacet

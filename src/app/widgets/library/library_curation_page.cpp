@@ -1,0 +1,523 @@
+#include "widgets/library/library_curation_page.h"
+
+#include "constants/palette.h"
+#include "generated/product_copy.h"
+#include "models/clip/query_clip_row.h"
+#include "models/engine/connection_class.h"
+#include "models/library_query/clip_query.h"
+#include "services/album_art/album_art_images.h"
+#include "services/engine_link/engine_frame.h"
+#include "services/engine_link/web_socket_service.h"
+#include "state/library/library_filter_store.h"
+#include "state/library/query_clips_request.h"
+#include "state/library/query_library_store.h"
+#include "state/library/query_sort.h"
+#include "state/library/query_sort_axis.h"
+#include "state/mix_store.h"
+#include "utils/detached_task.h"
+#include "utils/provider_registry.h"
+#include "widgets/library/browse_surface.h"
+#include "widgets/library/plain_label.h"
+#include "widgets/library/playlist_access.h"
+#include "widgets/overlay/overlay_dialog.h"
+#include "widgets/overlay/overlay_host.h"
+
+#include <QHBoxLayout>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kDrawerWidth = 420;
+constexpr int kCollapsedStripHeight = 44;
+
+QWidget* divider(QWidget* parent)
+{
+    auto* line = new QWidget(parent);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(Palette::kDivider));
+    line->setPalette(palette);
+    return line;
+}
+
+// A slot whose own screen is not part of this page yet.
+QLabel* placeholder(const QString& text, const QString& key, QWidget* parent)
+{
+    QLabel* label = plainLabel(text, key, parent);
+    label->setStyleSheet(QStringLiteral("color: #b0b0b0; border: 1px dashed #444444; border-radius: 6px; padding: 10px;"));
+    return label;
+}
+
+EngineRequest requestsOf(WebSocketService* link)
+{
+    if (!link)
+        return {};
+    return [link = QPointer<WebSocketService>(link)](OrderedJson frame, std::chrono::milliseconds timeout) -> QCoro::Task<EngineFrame> {
+        return link->sendRequest(std::move(frame), timeout);
+    };
+}
+
+}  // namespace
+
+LibraryCurationPage::LibraryCurationPage(Services services, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+{
+    build();
+}
+
+LibraryCurationPage::LibraryCurationPage(const ProviderRegistry& providers, QWidget* parent)
+    : LibraryCurationPage(
+          Services{
+              .mix = providers.find<MixStore>(),
+              .filters = providers.find<LibraryFilterStore>(),
+              .appStore = providers.find<QueryLibraryStore>(),
+              .art = providers.find<AlbumArtImages>(),
+              .playlists = providers.find<PlaylistAccess>(),
+              .request = requestsOf(providers.find<WebSocketService>()),
+              .clock = nullptr,
+          },
+          parent)
+{
+}
+
+LibraryCurationPage::~LibraryCurationPage()
+{
+    if (_pageStore) {
+        _pageStore->dispose();
+        delete _pageStore;
+    }
+}
+
+bool LibraryCurationPage::wide() const
+{
+    return LibraryPageLayout::hasDrawer(width());
+}
+
+void LibraryCurationPage::build()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    _stack = new QStackedWidget(this);
+    root->addWidget(_stack);
+
+    _denied = plainLabel(QStringLiteral("Only the host can use the library."), QStringLiteral("library_curation_access_denied"), _stack);
+    _denied->setAlignment(Qt::AlignCenter);
+    _stack->addWidget(_denied);
+
+    _main = new QWidget(_stack);
+    _stack->addWidget(_main);
+    _center = new QWidget(_main);
+    _drawerDivider = divider(_main);
+    _drawer = placeholder(QStringLiteral("Song details"), QStringLiteral("library_curation_detail_drawer"), _main);
+    _drawer->setAccessibleName(QStringLiteral("Song details"));
+
+    _topBar = new QWidget(_center);
+    _topBar->setMinimumHeight(kTopBarMinHeight);
+    auto* bar = new QHBoxLayout(_topBar);
+    bar->setContentsMargins(16, 8, 16, 8);
+    QLabel* title = plainLabel(QStringLiteral("Library"), QStringLiteral("library_curation_title"), _topBar);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    bar->addWidget(title, 1);
+    auto* pool = new QPushButton(QStringLiteral("See what can play"), _topBar);
+    pool->setObjectName(QStringLiteral("library_curation_eligible_pool_entry"));
+    pool->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
+    pool->setFlat(true);
+    bar->addWidget(pool);
+
+    _regions = new QWidget(_center);
+    _playlistRegion = new QWidget(_regions);
+    _playlistRegion->setAccessibleName(QStringLiteral("Playlists and mix source"));
+    auto* playlistColumn = new QVBoxLayout(_playlistRegion);
+    playlistColumn->setContentsMargins(0, 0, 0, 0);
+
+    auto* scroll = new QScrollArea(_playlistRegion);
+    scroll->setObjectName(QStringLiteral("library_curation_playlists_section"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    _playlistsSection = new QWidget(scroll);
+    auto* section = new QVBoxLayout(_playlistsSection);
+    section->setContentsMargins(16, 8, 16, 8);
+    section->setSpacing(10);
+    QLabel* header = plainLabel(QStringLiteral("Playlists"), QString(), _playlistsSection);
+    QFont headerFont = header->font();
+    headerFont.setBold(true);
+    header->setFont(headerFont);
+    section->addWidget(header);
+    QLabel* subtitle = plainLabel(QStringLiteral("Choose playlists in Mix source to set what the mix can play."),
+                                  QStringLiteral("library_curation_pool_group_subtitle"), _playlistsSection);
+    subtitle->setStyleSheet(QStringLiteral("color: #b0b0b0;"));
+    section->addWidget(subtitle);
+    section->addWidget(placeholder(QStringLiteral("Mix source"), QStringLiteral("library_curation_mix_source_slot"), _playlistsSection));
+
+    _scopeBanner = new QWidget(_playlistsSection);
+    _scopeBanner->setObjectName(QStringLiteral("library_curation_scope_banner"));
+    auto* scopeRow = new QHBoxLayout(_scopeBanner);
+    scopeRow->setContentsMargins(0, 0, 0, 0);
+    scopeRow->addWidget(plainLabel(QStringLiteral("⏷"), QString(), _scopeBanner));
+    _scopeText = plainLabel(QString(), QString(), _scopeBanner);
+    scopeRow->addWidget(_scopeText, 1);
+    auto* scopeClear = new QPushButton(QStringLiteral("Clear"), _scopeBanner);
+    scopeClear->setObjectName(QStringLiteral("library_curation_scope_clear"));
+    scopeClear->setFlat(true);
+    connect(scopeClear, &QPushButton::clicked, this, [this] {
+        if (_services.filters)
+            _services.filters->clearScope();
+    });
+    scopeRow->addWidget(scopeClear);
+    section->addWidget(_scopeBanner);
+    section->addWidget(placeholder(QStringLiteral("Playlist tools"), QStringLiteral("library_curation_manage_bar_slot"), _playlistsSection));
+    QLabel* yours = plainLabel(QStringLiteral("Your playlists"), QString(), _playlistsSection);
+    yours->setFont(headerFont);
+    section->addWidget(yours);
+    section->addWidget(placeholder(QStringLiteral("Playlists list"), QStringLiteral("library_curation_existing_playlists"), _playlistsSection));
+    section->addStretch(1);
+    scroll->setWidget(_playlistsSection);
+    playlistColumn->addWidget(scroll);
+
+    _openPanel = new QWidget(_playlistRegion);
+    auto* openColumn = new QVBoxLayout(_openPanel);
+    openColumn->setContentsMargins(16, 8, 16, 8);
+    auto* openRow = new QHBoxLayout();
+    _openTitle = plainLabel(QString(), QStringLiteral("open_playlist_title"), _openPanel);
+    openRow->addWidget(_openTitle, 1);
+    auto* close = new QPushButton(QStringLiteral("Close"), _openPanel);
+    close->setObjectName(QStringLiteral("open_playlist_close"));
+    close->setFlat(true);
+    connect(close, &QPushButton::clicked, this, &LibraryCurationPage::closePlaylist);
+    openRow->addWidget(close);
+    openColumn->addLayout(openRow);
+    openColumn->addWidget(placeholder(QStringLiteral("Open playlist"), QString(), _openPanel), 1);
+    playlistColumn->addWidget(_openPanel);
+    _openPanel->hide();
+
+    _divider = divider(_regions);
+
+    _libraryRegion = new QWidget(_regions);
+    _libraryRegion->setObjectName(QStringLiteral("library_curation_library_section"));
+    _libraryRegion->setAccessibleName(QStringLiteral("Filters for this list"));
+    auto* libraryColumn = new QVBoxLayout(_libraryRegion);
+    libraryColumn->setContentsMargins(0, 0, 0, 0);
+    libraryColumn->setSpacing(0);
+
+    _collapsedStrip = new QPushButton(_libraryRegion);
+    _collapsedStrip->setObjectName(QStringLiteral("library_curation_add_context_collapsed"));
+    auto* strip = new QHBoxLayout(_collapsedStrip);
+    strip->setContentsMargins(16, 0, 16, 0);
+    strip->addWidget(plainLabel(QStringLiteral("＋"), QString(), _collapsedStrip));
+    _collapsedText = plainLabel(QString(), QString(), _collapsedStrip);
+    strip->addWidget(_collapsedText, 1);
+    strip->addWidget(plainLabel(QStringLiteral("⌃"), QString(), _collapsedStrip));
+    connect(static_cast<QPushButton*>(_collapsedStrip), &QPushButton::clicked, this, [this] { setSplitOverride(true); });
+    libraryColumn->addWidget(_collapsedStrip);
+
+    _addContext = new QWidget(_libraryRegion);
+    auto* contextRow = new QHBoxLayout(_addContext);
+    contextRow->setContentsMargins(16, 6, 16, 6);
+    _addContextNote = plainLabel(QString(), QStringLiteral("library_curation_add_context_note"), _addContext);
+    contextRow->addWidget(_addContextNote, 1);
+    _addContextClear = new QPushButton(QStringLiteral("Clear"), _addContext);
+    _addContextClear->setObjectName(QStringLiteral("library_curation_add_context_clear_lens"));
+    _addContextClear->setFlat(true);
+    connect(_addContextClear, &QPushButton::clicked, this, [this] {
+        if (_services.filters)
+            _services.filters->clearScope();
+    });
+    contextRow->addWidget(_addContextClear);
+    libraryColumn->addWidget(_addContext);
+
+    _regionNotice = plainLabel(QStringLiteral("Filters here only change this list. They don't change what plays."),
+                               QStringLiteral("library_curation_view_group_subtitle"), _libraryRegion);
+    _regionNotice->setContentsMargins(16, 8, 16, 0);
+    _regionNotice->setStyleSheet(QStringLiteral("color: #b0b0b0;"));
+    libraryColumn->addWidget(_regionNotice);
+
+    BrowseSurfaceInputs inputs;
+    inputs.searchHint = QStringLiteral("Search title or artist…");
+    inputs.emptyText = QStringLiteral("No songs yet. Add music from the Home tab and it will show up here.");
+    inputs.sortAxes = QuerySortAxis::libraryAxes();
+    _surface = new BrowseSurface(
+        BrowseSurface::Services{_services.filters, _services.appStore, _services.mix, _services.art, &_scrollMemory, _services.clock},
+        inputs, _libraryRegion);
+    libraryColumn->addWidget(_surface, 1);
+
+    if (_services.filters) {
+        _lastSortName = _services.filters->querySortName();
+        connect(_services.filters, &LibraryFilterStore::changed, this, &LibraryCurationPage::onFilterStoreChanged);
+    }
+    if (_services.mix)
+        connect(_services.mix, &MixStore::changed, this, &LibraryCurationPage::rebuild);
+    rebuild();
+}
+
+QueryLibraryStore* LibraryCurationPage::visibleStore() const
+{
+    return _pageStore ? _pageStore.data() : _services.appStore;
+}
+
+void LibraryCurationPage::rebuild()
+{
+    const bool host = !_services.mix || _services.mix->connectionClass() == ConnectionClass::host;
+    _stack->setCurrentWidget(host ? _main : static_cast<QWidget*>(_denied));
+    if (!host)
+        return;
+
+    BrowseSurfaceInputs inputs = _surface->inputs();
+    inputs.scope = _open ? BrowseScope{std::nullopt, _open->memberIds} : BrowseScope{};
+    inputs.store = _pageStore;
+    inputs.scrollKey = _open ? std::optional<QString>(QStringLiteral("browse_scroll_add_context_") + _open->name) : std::nullopt;
+    inputs.sortAxes = QuerySortAxis::libraryAxes();
+    inputs.selectedClipId = _selectedRow ? std::optional<QString>(_selectedRow->clipId) : std::nullopt;
+    inputs.onRowTap = [this](const QueryRowPtr& row) { onRowTapped(row); };
+    _surface->setInputs(std::move(inputs));
+    updatePlaylistRegion();
+    updateLibraryRegion();
+    layoutRegions();
+}
+
+void LibraryCurationPage::layoutRegions()
+{
+    const int pageWidth = width();
+    const bool drawer = LibraryPageLayout::hasDrawer(pageWidth);
+    const int centerWidth = drawer ? pageWidth - kDrawerWidth - 1 : pageWidth;
+    _main->setGeometry(0, 0, pageWidth, height());
+    _center->setGeometry(0, 0, centerWidth, height());
+    _drawerDivider->setVisible(drawer);
+    _drawer->setVisible(drawer);
+    if (drawer) {
+        _drawerDivider->setGeometry(centerWidth, 0, 1, height());
+        _drawer->setGeometry(centerWidth + 1, 0, kDrawerWidth, height());
+    }
+    const int barHeight = std::max(kTopBarMinHeight, _topBar->sizeHint().height());
+    _topBar->setGeometry(0, 0, centerWidth, barHeight);
+    const int w = centerWidth;
+    const int h = std::max(0, height() - barHeight);
+    _regions->setGeometry(0, barHeight, w, h);
+
+    const std::optional<int> members = _open ? std::optional<int>(int(_open->memberIds.size())) : std::nullopt;
+    _layout = LibraryPageLayout::at(w, h, members, _splitOverride);
+    _regions->setObjectName(_layout.sideBySide ? QStringLiteral("library_curation_side_by_side") : QStringLiteral("library_curation_stacked"));
+    if (_layout.sideBySide) {
+        const int left = (w - 1) * 2 / 5;
+        _playlistRegion->setGeometry(0, 0, left, h);
+        _divider->setGeometry(left, 0, 1, h);
+        _libraryRegion->setGeometry(left + 1, 0, w - left - 1, h);
+    } else {
+        const int cap = std::clamp(int(std::floor(_layout.regionACap)), 0, h);
+        _playlistRegion->setGeometry(0, 0, w, cap);
+        _divider->setGeometry(0, cap, w, 1);
+        _libraryRegion->setGeometry(0, cap + 1, w, std::max(0, h - cap - 1));
+    }
+    updateLibraryRegion();
+}
+
+void LibraryCurationPage::updatePlaylistRegion()
+{
+    _playlistRegion->findChild<QScrollArea*>(QStringLiteral("library_curation_playlists_section"))->setVisible(!_open);
+    _openPanel->setVisible(_open.has_value());
+    if (_open) {
+        _openPanel->setObjectName(QStringLiteral("open_playlist_") + _open->name);
+        _openTitle->setText(_open->name);
+    }
+    updateScopeBanner();
+}
+
+void LibraryCurationPage::updateScopeBanner()
+{
+    LibraryFilterStore* filters = _services.filters;
+    const bool shown = filters && filters->scopePlaylist();
+    _scopeBanner->setVisible(shown);
+    if (!shown)
+        return;
+    const QString name = *filters->scopePlaylist();
+    const qsizetype count = filters->scopeClipIds() ? filters->scopeClipIds()->size() : 0;
+    _scopeText->setText(count == 1 ? ProductCopy::libraryCurationScopeOne(name)
+                                   : ProductCopy::libraryCurationScopeMany(name, QString::number(count)));
+}
+
+void LibraryCurationPage::updateLibraryRegion()
+{
+    const bool collapsedList = _open && !_layout.sideBySide && !_layout.split;
+    _collapsedStrip->setVisible(collapsedList);
+    _collapsedStrip->setFixedHeight(kCollapsedStripHeight);
+    if (_open)
+        _collapsedText->setText(_open->editable ? ProductCopy::libraryCurationCollapsedAdd(_open->name) : QStringLiteral("Browse your library"));
+    _surface->setVisible(!collapsedList);
+    LibraryFilterStore* filters = _services.filters;
+    const bool nothingSet = filters && filters->active().isEmpty() && filters->searchText().isEmpty() && !filters->scopePlaylist();
+    _regionNotice->setVisible(!collapsedList && !_open && nothingSet && _libraryRegion->height() >= kNoticeMinHeight);
+    _addContext->setVisible(_open && !collapsedList);
+    updateAddContext();
+}
+
+void LibraryCurationPage::updateAddContext()
+{
+    if (!_open)
+        return;
+    const QString& name = _open->name;
+    const std::optional<QString> lens = _services.filters ? _services.filters->scopePlaylist() : std::nullopt;
+    QString note;
+    if (_open->editable) {
+        note = !lens ? ProductCopy::libraryCurationAddContextMutable(name)
+               : *lens == name ? ProductCopy::libraryCurationAddContextMutableSameLens(name)
+                               : ProductCopy::libraryCurationAddContextMutableLens(name, *lens);
+    } else {
+        note = !lens ? ProductCopy::libraryCurationAddContextReadOnly(name)
+               : *lens == name ? ProductCopy::libraryCurationAddContextReadOnlySameLens(name)
+                               : ProductCopy::libraryCurationAddContextReadOnlyLens(name, *lens);
+    }
+    _addContextNote->setText(note);
+    _addContextClear->setVisible(lens.has_value());
+}
+
+void LibraryCurationPage::onRowTapped(const QueryRowPtr& row)
+{
+    _selectedRow = row;
+    rebuild();
+    if (wide())
+        return;
+    OverlayHost* host = OverlayHost::of(this);
+    if (!host)
+        return;
+    auto* sheet = new OverlayDialog(QStringLiteral("library_curation_detail_sheet"));
+    sheet->setTitle(QStringLiteral("Song details"));
+    sheet->setContent(placeholder(QStringLiteral("Song details"), QString(), sheet));
+    sheet->addCloseAction(QStringLiteral("Close"), QStringLiteral("library_curation_detail_sheet_close"));
+    sheet->setBottomSheet(0.85);
+    host->showDialog(sheet);
+}
+
+void LibraryCurationPage::onFilterStoreChanged()
+{
+    if (_services.filters && _services.filters->querySortName() != _lastSortName)
+        _lastSortName = _services.filters->querySortName();
+    updateScopeBanner();
+    updateLibraryRegion();
+}
+
+void LibraryCurationPage::setSplitOverride(std::optional<bool> split)
+{
+    _splitOverride = split;
+    layoutRegions();
+}
+
+QCoro::Task<> LibraryCurationPage::openPlaylistNamed(QString name)
+{
+    if (_opening || _open || !_services.playlists)
+        co_return;
+    _opening = true;
+    QPointer<LibraryCurationPage> self(this);
+    PlaylistAccess* playlists = _services.playlists;
+    const std::optional<QStringList> members = co_await playlists->loadMembers(name);
+    if (!self)
+        co_return;
+    _opening = false;
+    if (!members) {
+        const QString cause = playlists->actionError().value_or(QStringLiteral("Try again."));
+        if (OverlayHost* host = OverlayHost::of(this)) {
+            SnackBar snack;
+            snack.message = ProductCopy::libraryCurationPlaylistOpenFailed(name, cause);
+            snack.key = QStringLiteral("playlist_open_load_error");
+            host->showSnackBar(std::move(snack));
+        }
+        playlists->clearActionError();
+        co_return;
+    }
+    _savedSortName = _services.filters ? std::optional<QString>(_services.filters->querySortName()) : std::nullopt;
+    _splitOverride.reset();
+    _open = OpenPlaylist{name, *members, playlists->isMutable(name)};
+    if (_services.request) {
+        _pageStore = new QueryLibraryStore(_services.request, _services.clock ? *_services.clock : Clock::system(), this);
+        connect(_pageStore, &QueryLibraryStore::changed, this, &LibraryCurationPage::updateAddContext);
+    }
+    rebuild();
+}
+
+void LibraryCurationPage::closePlaylist()
+{
+    if (!_open)
+        return;
+    LibraryFilterStore* filters = _services.filters;
+    if (filters && QuerySort::byName(filters->querySortName()) == QuerySort::bestMatch) {
+        const bool savedIsBest = !_savedSortName || QuerySort::byName(*_savedSortName) == QuerySort::bestMatch;
+        filters->setQuerySortName(savedIsBest ? QStringLiteral("recentlyAdded") : *_savedSortName);
+    }
+    QPointer<QueryLibraryStore> oldStore = _pageStore;
+    _open.reset();
+    _pageStore = nullptr;
+    _savedSortName.reset();
+    _splitOverride.reset();
+    rebuild();
+    if (_services.appStore)
+        startDetached(_services.appStore->refreshInPlace(), QStringLiteral("library"), QStringLiteral("Refreshing the library"));
+    QTimer::singleShot(0, this, [oldStore] {
+        if (oldStore) {
+            oldStore->dispose();
+            oldStore->deleteLater();
+        }
+    });
+}
+
+QCoro::Task<std::optional<QStringList>> LibraryCurationPage::currentFilterClipIds()
+{
+    QueryLibraryStore* current = visibleStore();
+    if (!current || !current->query() || !_services.request)
+        co_return std::nullopt;
+    const ClipQuery query = current->query()->copyWith(ClipQuery::Changes{
+        .clearPage = true,
+        .facets = std::vector<FacetRequest>{},
+        .fields = QStringList{QStringLiteral("identity")},
+    });
+    const EngineRequest request = _services.request;
+    std::optional<EngineFrame> reply;
+    try {
+        reply.emplace(co_await sendQueryClips(request, query));
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    if (reply->text("status") != QStringLiteral("ok"))
+        co_return std::nullopt;
+    const std::optional<simdjson::dom::element> rows = reply->member("rows");
+    simdjson::dom::array list;
+    if (!rows || rows->get_array().get(list) != simdjson::SUCCESS)
+        co_return std::nullopt;
+    QStringList ids;
+    for (const simdjson::dom::element row : list) {
+        simdjson::dom::object object;
+        std::string_view id;
+        if (row.get_object().get(object) == simdjson::SUCCESS && object.at_key("clip_id").get_string().get(id) == simdjson::SUCCESS)
+            ids.append(QString::fromUtf8(id.data(), qsizetype(id.size())));
+    }
+    co_return ids;
+}
+
+void LibraryCurationPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutRegions();
+}
+
+void LibraryCurationPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_pendingChecked || !_services.playlists)
+        return;
+    _pendingChecked = true;
+    QTimer::singleShot(0, this, [self = QPointer<LibraryCurationPage>(this)] {
+        if (!self || !self->isVisible() || !self->_services.playlists)
+            return;
+        if (const std::optional<QString> pending = self->_services.playlists->takePendingOpenPlaylist())
+            startDetached(self->openPlaylistNamed(*pending), QStringLiteral("library"), QStringLiteral("Opening a playlist"));
+    });
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "state/engine_request.h"
+#include "state/library/query_library_store.h"
+#include "state/library/query_row_list.h"
+#include "widgets/library/browse_scroll_memory.h"
+#include "widgets/library/library_page_layout.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class AlbumArtImages;
+class BrowseSurface;
+class LibraryFilterStore;
+class MixStore;
+class PlaylistAccess;
+class ProviderRegistry;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+// The host's "Library" tab: a top bar over the playlist region and the song
+// list (side by side when wide, else stacked), and a detail drawer on very
+// wide windows. It owns what lives only while a playlist is open: the open
+// playlist and a second query store for the songs that can be added to it.
+// A guest sees only "Only the host can use the library.".
+class LibraryCurationPage final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kTopBarMinHeight = 48;
+    static constexpr int kNoticeMinHeight = 260;
+
+    struct Services {
+        // Application-wide objects that outlive every page.
+        MixStore* mix = nullptr;
+        LibraryFilterStore* filters = nullptr;
+        QueryLibraryStore* appStore = nullptr;
+        AlbumArtImages* art = nullptr;
+        PlaylistAccess* playlists = nullptr;  // none: playlists cannot be opened yet
+        EngineRequest request;
+        Clock* clock = nullptr;
+    };
+
+    // The playlist shown in the playlist region, while one is open.
+    struct OpenPlaylist {
+        QString name;
+        QStringList memberIds;
+        bool editable = false;
+    };
+
+    LibraryCurationPage(Services services, QWidget* parent = nullptr);
+    // Takes what it needs from the application's providers.
+    LibraryCurationPage(const ProviderRegistry& providers, QWidget* parent = nullptr);
+    ~LibraryCurationPage() override;
+
+    [[nodiscard]] const std::optional<OpenPlaylist>& openPlaylist() const { return _open; }
+    [[nodiscard]] QueryLibraryStore* pageStore() const { return _pageStore; }
+    [[nodiscard]] BrowseSurface* surface() const { return _surface; }
+    [[nodiscard]] const LibraryPageLayout& regions() const { return _layout; }
+    [[nodiscard]] bool wide() const;
+    [[nodiscard]] const QueryRowPtr& selectedRow() const { return _selectedRow; }
+
+    QCoro::Task<> openPlaylistNamed(QString name);
+    void closePlaylist();
+    void setSplitOverride(std::optional<bool> split);
+    // The ids of every song behind the visible list's query, or none.
+    [[nodiscard]] QCoro::Task<std::optional<QStringList>> currentFilterClipIds();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void rebuild();
+    void layoutRegions();
+    void updatePlaylistRegion();
+    void updateLibraryRegion();
+    void updateScopeBanner();
+    void updateAddContext();
+    void onRowTapped(const QueryRowPtr& row);
+    void onFilterStoreChanged();
+    [[nodiscard]] QueryLibraryStore* visibleStore() const;
+
+    Services _services;
+    BrowseScrollMemory _scrollMemory;
+    LibraryPageLayout _layout;
+
+    QStackedWidget* _stack = nullptr;
+    QLabel* _denied = nullptr;
+    QWidget* _main = nullptr;
+    QWidget* _center = nullptr;
+    QWidget* _topBar = nullptr;
+    QWidget* _regions = nullptr;
+    QWidget* _playlistRegion = nullptr;
+    QWidget* _playlistsSection = nullptr;
+    QWidget* _scopeBanner = nullptr;
+    QLabel* _scopeText = nullptr;
+    QWidget* _openPanel = nullptr;
+    QLabel* _openTitle = nullptr;
+    QWidget* _divider = nullptr;
+    QWidget* _libraryRegion = nullptr;
+    QWidget* _collapsedStrip = nullptr;
+    QLabel* _collapsedText = nullptr;
+    QWidget* _addContext = nullptr;
+    QLabel* _addContextNote = nullptr;
+    QPushButton* _addContextClear = nullptr;
+    QLabel* _regionNotice = nullptr;
+    BrowseSurface* _surface = nullptr;
+    QWidget* _drawerDivider = nullptr;
+    QWidget* _drawer = nullptr;
+
+    QueryRowPtr _selectedRow;
+    std::optional<OpenPlaylist> _open;
+    QPointer<QueryLibraryStore> _pageStore;
+    std::optional<bool> _splitOverride;
+    std::optional<QString> _savedSortName;
+    bool _opening = false;
+    QString _lastSortName;
+    bool _pendingChecked = false;
+};

@@ -1,0 +1,202 @@
+#include "widgets/library/library_curation_page.h"
+
+#include "models/clip/query_clip_row.h"
+#include "models/engine/connection_class.h"
+#include "platform/virtual_clock.h"
+#include "state/library/library_filter_store.h"
+#include "state/library/query_library_store.h"
+#include "state/mix_store.h"
+#include "support/synthetic_library_engine.h"
+#include "support/task_runner.h"
+#include "widgets/library/browse_surface.h"
+#include "widgets/library/playlist_access.h"
+#include "widgets/library/song_list_view.h"
+#include "widgets/overlay/overlay_dialog.h"
+#include "widgets/overlay/overlay_host.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakePlaylists final : public PlaylistAccess {
+public:
+    QCoro::Task<std::optional<QStringList>> loadMembers(QString name) override
+    {
+        if (!members.contains(name)) {
+            error = QStringLiteral("The host didn't answer.");
+            co_return std::nullopt;
+        }
+        co_return members.value(name);
+    }
+    bool isMutable(const QString&) const override { return true; }
+    std::optional<QString> actionError() const override { return error; }
+    void clearActionError() override { error.reset(); }
+    std::optional<QString> takePendingOpenPlaylist() override { return std::exchange(pending, std::nullopt); }
+
+    QHash<QString, QStringList> members;
+    std::optional<QString> error;
+    std::optional<QString> pending;
+};
+
+class LibraryCurationPageTest : public ::testing::Test {
+protected:
+    LibraryCurationPageTest()
+        : engine(250)
+        , appStore(engine.request(), clock)
+        , mix(clock)
+    {
+        mix.setWsStatus(MixStore::kStatusConnected);
+        playlists.members.insert(QStringLiteral("Party"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        window.resize(1200, 900);
+        page = new LibraryCurationPage(
+            LibraryCurationPage::Services{&mix, &filters, &appStore, nullptr, &playlists, engine.request(), &clock}, &window);
+        host = new OverlayHost(&window);
+        window.show();
+        resize(1200, 900);
+    }
+
+    void resize(int width, int height)
+    {
+        window.resize(width, height);
+        page->setGeometry(0, 0, width, height);
+        host->setGeometry(0, 0, width, height);
+        settle();
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& key) const
+    {
+        return window.findChild<T*>(key);
+    }
+
+    VirtualClock clock;
+    SyntheticLibraryEngine engine;
+    QueryLibraryStore appStore;
+    MixStore mix;
+    LibraryFilterStore filters;
+    FakePlaylists playlists;
+    QWidget window;
+    LibraryCurationPage* page = nullptr;
+    OverlayHost* host = nullptr;
+};
+
+TEST_F(LibraryCurationPageTest, AGuestSeesOnlyTheHostOnlyLine)
+{
+    mix.setConnectionClass(ConnectionClass::guest);
+    settle();
+    auto* denied = find<QLabel>(QStringLiteral("library_curation_access_denied"));
+    ASSERT_NE(denied, nullptr);
+    EXPECT_TRUE(denied->isVisible());
+    EXPECT_EQ(denied->text().toStdString(), "Only the host can use the library.");
+    EXPECT_FALSE(find(QStringLiteral("library_curation_library_section"))->isVisible());
+}
+
+TEST_F(LibraryCurationPageTest, TheDrawerShowsFrom1600AndBelowItARowTapOpensTheDetailSheet)
+{
+    SongListView* list = page->surface()->list();
+    for (const int width : {1599, 1600}) {
+        SCOPED_TRACE(width);
+        resize(width, 900);
+        ASSERT_GT(list->model()->rowCount(), 0);
+        EXPECT_EQ(find(QStringLiteral("library_curation_detail_drawer"))->isVisible(), width >= 1600);
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+        ASSERT_TRUE(page->selectedRow());
+        EXPECT_EQ(page->selectedRow()->clipId, appStore.rows().first()->clipId);
+        OverlayDialog* sheet = host->topDialog();
+        EXPECT_EQ(sheet != nullptr, width < 1600);
+        if (sheet)
+            sheet->close();
+    }
+    EXPECT_NE(find(QStringLiteral("library_curation_side_by_side")), nullptr) << "1600 x 900 lays the regions side by side";
+}
+
+TEST_F(LibraryCurationPageTest, ClosingUnderBestMatchRestoresTheSortChosenBeforeOpening)
+{
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+    };
+    for (const Case c : {Case{"a_saved_sort", "titleAsc", "titleAsc"}, Case{"best_match_before", "bestMatch", "recentlyAdded"}}) {
+        SCOPED_TRACE(c.name);
+        filters.setQuerySortName(QString::fromUtf8(c.before));
+        TestSupport::run(page->openPlaylistNamed(QStringLiteral("Party")));
+        ASSERT_TRUE(page->openPlaylist());
+        EXPECT_NE(page->pageStore(), nullptr);
+        EXPECT_NE(find(QStringLiteral("open_playlist_Party")), nullptr);
+        EXPECT_EQ(page->surface()->scrollStorageKey().toStdString(), "browse_scroll_add_context_Party");
+        filters.setQuerySortName(QStringLiteral("bestMatch"));
+        page->closePlaylist();
+        EXPECT_FALSE(page->openPlaylist());
+        EXPECT_EQ(filters.querySortName().toStdString(), c.after);
+        settle();
+    }
+    filters.setQuerySortName(QStringLiteral("titleDesc"));
+    TestSupport::run(page->openPlaylistNamed(QStringLiteral("Party")));
+    page->closePlaylist();
+    EXPECT_EQ(filters.querySortName().toStdString(), "titleDesc") << "a sort other than best match stays";
+}
+
+TEST_F(LibraryCurationPageTest, APlaylistThatCannotLoadStaysClosedWithItsCause)
+{
+    TestSupport::run(page->openPlaylistNamed(QStringLiteral("Gone")));
+    EXPECT_FALSE(page->openPlaylist());
+    QWidget* snack = host->currentSnackBar();
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->objectName().toStdString(), "playlist_open_load_error");
+    EXPECT_NE(snack->findChild<QLabel*>(), nullptr);
+    bool found = false;
+    for (QLabel* label : snack->findChildren<QLabel*>())
+        found |= label->text() == QStringLiteral("Couldn't open \"Gone\". The host didn't answer.");
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(playlists.error) << "the cause is cleared once shown";
+}
+
+TEST_F(LibraryCurationPageTest, TheScopeBannerNamesThePlaylistAndItsSongCount)
+{
+    filters.setScopePlaylist(QStringLiteral("Party"), QSet<QString>{QStringLiteral("a")});
+    settle();
+    auto* banner = find(QStringLiteral("library_curation_scope_banner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    bool found = false;
+    for (QLabel* label : banner->findChildren<QLabel*>())
+        found |= label->text() == QStringLiteral("Showing only \"Party\" (1 song)");
+    EXPECT_TRUE(found);
+    filters.setScopePlaylist(QStringLiteral("Party"), QSet<QString>{QStringLiteral("a"), QStringLiteral("b")});
+    found = false;
+    for (QLabel* label : banner->findChildren<QLabel*>())
+        found |= label->text() == QStringLiteral("Showing only \"Party\" (2 songs)");
+    EXPECT_TRUE(found);
+    find<QPushButton>(QStringLiteral("library_curation_scope_clear"))->click();
+    EXPECT_FALSE(filters.scopePlaylist());
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST_F(LibraryCurationPageTest, CurrentFilterClipIdsAsksForEveryMatchingSongOnce)
+{
+    settle();
+    ASSERT_NE(appStore.query(), nullptr);
+    const std::optional<QStringList> ids = TestSupport::run(page->currentFilterClipIds());
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(ids->size(), 250);
+    const OrderedJson& sent = engine.queries().back();
+    EXPECT_FALSE(sent.contains("page"));
+    EXPECT_EQ(sent.at("fields"), OrderedJson::array({"identity"}));
+
+    engine.setReply(OrderedJson{{"status", "error"}, {"code", "boom"}});
+    EXPECT_FALSE(TestSupport::run(page->currentFilterClipIds()));
+}
+
+}  // namespace
