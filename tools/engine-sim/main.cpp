@@ -1,4 +1,6 @@
+#include "art_endpoint.h"
 #include "demo_engine.h"
+#include "dj_controls_responder.h"
 #include "engine_sim.h"
 #include "library_query_responder.h"
 
@@ -25,7 +27,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption librarySizeOption(QStringLiteral("library-size"),
                                                QStringLiteral("Songs in the synthetic library (default 500)."),
                                                QStringLiteral("count"), QStringLiteral("500"));
+    const QCommandLineOption artPortOption(QStringLiteral("art-port"),
+                                           QStringLiteral("Port of the album art (default 6790, 0 for none)."),
+                                           QStringLiteral("port"), QStringLiteral("6790"));
     parser.addOption(portOption);
+    parser.addOption(artPortOption);
     parser.addOption(installIdOption);
     parser.addOption(librarySizeOption);
     parser.process(application);
@@ -52,6 +58,12 @@ int main(int argc, char* argv[])
     const DemoEngine demo(sim);
     LibraryQueryResponder library(librarySize);
     library.serve(sim);
+    DjControlsResponder djControls;
+    djControls.serve(sim);
+    ArtEndpoint art;
+    const uint artPort = parser.value(artPortOption).toUInt();
+    if (artPort > 0 && artPort <= 65535 && !art.listen(static_cast<quint16>(artPort)))
+        err << "engine_sim: no album art: cannot listen on 127.0.0.1:" << artPort << Qt::endl;
     if (!sim.listen(static_cast<quint16>(port))) {
         err << "engine_sim: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;

@@ -1,3 +1,4 @@
+#include "dj_shots.h"
 #include "shot_session.h"
 #include "support_shots.h"
 #include "tips_shots.h"
@@ -45,5 +46,6 @@ int main(int argc, char* argv[])
     bool saved = true;
     saved &= takeSupportShots(session);
     saved &= takeTipShots(session);
+    saved &= takeDjShots(session);
     return saved ? 0 : 1;
 }

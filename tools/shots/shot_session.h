@@ -37,6 +37,7 @@ public:
     [[nodiscard]] AppRootView& root() { return *_root; }
     [[nodiscard]] SupportServices& support() { return *_support; }
     [[nodiscard]] MixStore& mixStore() { return _mixStore; }
+    [[nodiscard]] WebSocketService& link() { return _link; }
 
 private:
     QDir _output;

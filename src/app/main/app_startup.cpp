@@ -5,6 +5,7 @@
 #include "main/app_root_view.h"
 #include "main/boot_install_identity.h"
 #include "main/publish_engine_link.h"
+#include "main/publish_mix_screen_services.h"
 #include "main/publish_root_gate.h"
 #include "platform/channel_names.h"
 #include "platform/clock.h"
@@ -78,6 +79,7 @@ QCoro::Task<> AppStartup::run()
     boot.reportFailure(false);
 
     publishEngineLink(_providers, Clock::system(), *hostIdentity);
+    publishMixScreenServices(_providers);
     AppErrorHooks::registerAppErrorHandlers();
     AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
     // Bound before the account state loads, so a saved sign-in starts its own session file.

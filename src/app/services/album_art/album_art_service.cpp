@@ -1,18 +1,32 @@
 #include "services/album_art/album_art_service.h"
 
+#include "services/discovery/host_address.h"
+#include "services/discovery/host_address_result.h"
+
 #include <QUrl>
 
 void AlbumArtService::configure(const QString& host, int port)
 {
-    const QString trimmed = host.trimmed();
-    if (trimmed.isEmpty()) {
-        _baseUrl.clear();
+    _baseUrl.clear();
+    QString trimmed = host.trimmed();
+    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')))
+        trimmed = trimmed.mid(1, trimmed.size() - 2);
+    if (trimmed.isEmpty())
         return;
-    }
-    // An IPv6 literal is written in brackets inside an address.
-    const bool ipv6 = trimmed.contains(QLatin1Char(':')) && !trimmed.startsWith(QLatin1Char('['));
-    const QString hostPart = ipv6 ? QLatin1Char('[') + trimmed + QLatin1Char(']') : trimmed;
-    _baseUrl = QStringLiteral("http://%1:%2").arg(hostPart).arg(port);
+    // QUrl writes an IPv6 literal in brackets and refuses a host that is none.
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(trimmed, QUrl::StrictMode);
+    url.setPort(port);
+    if (!url.isValid() || url.host().isEmpty())
+        return;
+    _baseUrl = url.toString(QUrl::FullyEncoded);
+}
+
+void AlbumArtService::configureFromEngineAddress(const QString& address)
+{
+    const std::optional<HostAddress> parsed = parseHostAddress(address).address();
+    configure(parsed ? parsed->host : QString());
 }
 
 QString AlbumArtService::imageUrl(const QString& clipId) const
