@@ -58,7 +58,7 @@ bool takeDjShots(ShotSession& session)
     EngineStartupStatus worker;
     worker.workerHealth = EngineStartupStatus::kDegradedHealth;
     startup.publish(worker);
-    const JsonDocument limit = JsonDocument::parse(R"({"limit":40,"compseg_count":39,"near_limit":true,"at_end":false})");
+    const JsonDocument limit = JsonDocument::parse(R"({"limit":40,"compseg_count":39,"last_index":38,"near_limit":true,"at_end":false})");
     MixLimitReadWarnings warnings;
     mix.setMixLimit(limit.root(), warnings);
     mix.setEngineHealth(QStringLiteral("restarting"));
@@ -75,6 +75,7 @@ bool takeDjShots(ShotSession& session)
     column->addWidget(banner);
     column->addStretch(1);
     session.showPage(nowPlayingPage);
+    delete page;  // now, not later: its controls use this function's locals
     // Art loads in the background; a picture without it still shows the layout.
     ShotSession::waitUntil([&] {
         const std::optional<QString> clipId = banner->shown().mainClipId;
@@ -83,5 +84,6 @@ bool takeDjShots(ShotSession& session)
     saved &= session.save(QStringLiteral("now-playing"));
     if (!banner->isVisible())
         QTextStream(stderr) << "shots: the now-playing strip has no song under the playhead" << Qt::endl;
+    delete nowPlayingPage;
     return saved;
 }

@@ -155,6 +155,8 @@ QFrame* DjControlsPanel::buildExpanded()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as the body needs, up to the panel's cap; beyond it the body scrolls.
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     auto* body = new QWidget(scroll);
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 4, 0);
@@ -173,8 +175,6 @@ QFrame* DjControlsPanel::buildExpanded()
     rows->addWidget(new LiveCommitHorizonNotice(_mix, body));
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
-    // The scroll area asks only for what the body needs, up to the panel's cap.
-    scroll->setMinimumHeight(std::min(body->sizeHint().height(), panel->maximumHeight() - 48));
     return panel;
 }
 

@@ -25,7 +25,7 @@ StatusBannerPill::StatusBannerPill(const QString& key, QWidget* parent)
 {
     setObjectName(key);
     _row->setContentsMargins(12, 6, 12, 6);
-    _row->setSpacing(8);
+    _row->setSpacing(10);
     _label->setTextFormat(Qt::PlainText);
     _label->setFont(TypeScale::appFont(TypeScale::kCaptionPx));
     ThemeRoles::setTextColor(_label, ThemeColors::kPrimaryText);
@@ -47,15 +47,17 @@ void StatusBannerPill::setContent(std::optional<ThemeIcon> icon, QRgb color, con
         _icon = new ThemeIconView(*icon, color, kIconPx, this);
         _row->insertWidget(0, _icon, 0, Qt::AlignVCenter);
     }
-    // At most `maxLines` lines: the text is cut with an ellipsis beyond them.
+    // Measured with the font the style gives the label, so the pill fits its text.
+    ensurePolished();
     const QFontMetrics metrics(_label->font());
-    const int width = std::min(kMaxTextWidth, metrics.horizontalAdvance(text) + 2);
+    const int natural = metrics.horizontalAdvance(text);
     QString shown = text;
-    if (metrics.horizontalAdvance(text) > kMaxTextWidth * maxLines)
+    // At most `maxLines` lines: the text is cut with an ellipsis beyond them.
+    if (natural > kMaxTextWidth * maxLines)
         shown = metrics.elidedText(text, Qt::ElideRight, kMaxTextWidth * maxLines - metrics.averageCharWidth() * 4);
-    _label->setWordWrap(width >= kMaxTextWidth);
-    _label->setMaximumWidth(kMaxTextWidth);
-    _label->setMaximumHeight(metrics.lineSpacing() * maxLines);
+    _label->setWordWrap(natural > kMaxTextWidth);
+    // A little slack: the label's own rendering may round wider than the measure.
+    _label->setFixedWidth(std::min(natural + metrics.averageCharWidth() * 2, kMaxTextWidth));
     _label->setText(shown);
     setAccessibleName(text);
     adjustSize();
@@ -64,8 +66,14 @@ void StatusBannerPill::setContent(std::optional<ThemeIcon> icon, QRgb color, con
 
 void StatusBannerPill::placeAt(int top, int width)
 {
+    ensurePolished();
     setMaximumWidth(std::max(0, width - 2 * kSideMargin));
-    adjustSize();
+    _row->invalidate();
+    _row->activate();
+    QSize size = _row->totalSizeHint().boundedTo(maximumSize()).expandedTo(_row->totalMinimumSize());
+    if (_row->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), _row->totalHeightForWidth(size.width())));
+    resize(size);
     move((width - this->width()) / 2, top);
     raise();
 }
