@@ -1,6 +1,7 @@
+#include "art_endpoint.h"
 #include "demo_engine.h"
+#include "dj_controls_responder.h"
 #include "engine_sim.h"
-#include "art_server.h"
 #include "library_query_responder.h"
 #include "library_state_responder.h"
 
@@ -27,7 +28,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption librarySizeOption(QStringLiteral("library-size"),
                                                QStringLiteral("Songs in the synthetic library (default 500)."),
                                                QStringLiteral("count"), QStringLiteral("500"));
+    const QCommandLineOption artPortOption(QStringLiteral("art-port"),
+                                           QStringLiteral("Port of the album art (default 6790, 0 for none)."),
+                                           QStringLiteral("port"), QStringLiteral("6790"));
     parser.addOption(portOption);
+    parser.addOption(artPortOption);
     parser.addOption(installIdOption);
     parser.addOption(librarySizeOption);
     parser.process(application);
@@ -56,9 +61,12 @@ int main(int argc, char* argv[])
     library.serve(sim);
     LibraryStateResponder libraryState(librarySize);
     libraryState.serve(sim);
-    ArtServer art;
-    if (!art.listen())
-        err << "engine_sim: album art is off: cannot listen on 127.0.0.1:" << ArtServer::kArtPort << Qt::endl;
+    DjControlsResponder djControls;
+    djControls.serve(sim);
+    ArtEndpoint art;
+    const uint artPort = parser.value(artPortOption).toUInt();
+    if (artPort > 0 && artPort <= 65535 && !art.listen(static_cast<quint16>(artPort)))
+        err << "engine_sim: no album art: cannot listen on 127.0.0.1:" << artPort << Qt::endl;
     if (!sim.listen(static_cast<quint16>(port))) {
         err << "engine_sim: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;

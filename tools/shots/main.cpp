@@ -1,6 +1,7 @@
 #include "app_shots.h"
 #include "inspector_shots.h"
 #include "library_shots.h"
+#include "dj_shots.h"
 #include "shot_session.h"
 #include "support_shots.h"
 #include "tips_shots.h"
@@ -52,5 +53,6 @@ int main(int argc, char* argv[])
     saved &= takeTipShots(session);
     saved &= takeInspectorShots(session);
     saved &= takeLibraryShots(session);
+    saved &= takeDjShots(session);
     return saved ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "main/boot_install_identity.h"
 #include "main/publish_engine_link.h"
 #include "main/publish_library_stores.h"
+#include "main/publish_mix_screen_services.h"
 #include "main/publish_root_gate.h"
 #include "main/root_gate_view.h"
 #include "platform/channel_names.h"
@@ -89,6 +90,7 @@ QCoro::Task<> AppStartup::run()
 
     publishEngineLink(_providers, Clock::system(), *hostIdentity);
     publishLibraryStores(_providers, preferences);
+    publishMixScreenServices(_providers);
     AppErrorHooks::registerAppErrorHandlers();
     AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
     // Bound before the account state loads, so a saved sign-in starts its own session file.

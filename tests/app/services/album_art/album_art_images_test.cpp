@@ -52,6 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
         ArtAddressCase{"unparsable_host_turns_art_off", "999.1.1.1", "a", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(AlbumArtServiceTest, FollowsTheParsedEngineAddress)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"192.168.1.20:6789", "http://192.168.1.20:6790"},
+        {"Studio.local", "http://studio.local:6790"},
+        {"[fe80::1]:6789", "http://[fe80::1]:6790"},
+        {"::1", "http://[::1]:6790"},
+        {"not a host!", ""},
+        {"10.0.0.1:99999", ""},
+        {"", ""},
+    };
+    AlbumArtService service;
+    for (const auto& [address, base] : cases) {
+        SCOPED_TRACE(address);
+        service.configure(QStringLiteral("192.168.1.99"));
+        service.configure(QString::fromUtf8(address));
+        EXPECT_EQ(service.baseUrl(), QString::fromUtf8(base));
+    }
+}
+
 class AlbumArtImagesTest : public ::testing::Test {
 protected:
     AlbumArtImagesTest() { service.configure(QStringLiteral("127.0.0.1"), QUrl(server.baseUrl()).port()); }

@@ -1,0 +1,19 @@
+#include "main/publish_mix_screen_services.h"
+
+#include "services/album_art/album_art_service.h"
+#include "services/engine_link/web_socket_service.h"
+#include "services/mix/dj_control_requests.h"
+#include "utils/provider_registry.h"
+
+#include <memory>
+
+void publishMixScreenServices(ProviderRegistry& providers)
+{
+    WebSocketService* const link = providers.find<WebSocketService>();
+    if (!link)
+        return;
+    // Art follows the engine when the LAN names a new address for it too.
+    if (AlbumArtService* const art = providers.find<AlbumArtService>())
+        QObject::connect(link, &WebSocketService::addressChanged, link, [art](const QString& address) { art->configure(address); });
+    providers.publishOwned(std::make_unique<DjControlRequests>(*link));
+}

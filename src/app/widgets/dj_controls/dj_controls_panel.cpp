@@ -1,0 +1,234 @@
+#include "widgets/dj_controls/dj_controls_panel.h"
+
+#include "constants/palette.h"
+#include "models/engine/connection_class.h"
+#include "state/mix_store.h"
+#include "widgets/dj_controls/jump_to_downbeat.h"
+#include "widgets/dj_controls/live_commit_horizon_notice.h"
+#include "widgets/dj_controls/smooth_skip_row.h"
+#include "widgets/dj_controls/target_bpm_control.h"
+#include "widgets/dj_controls/undo_edits_row.h"
+#include "widgets/theme/rounded_surface.h"
+#include "widgets/theme/theme_icon.h"
+#include "widgets/theme/theme_roles.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineF>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The expanded panel's surface; it keeps pointer events to itself.
+class PanelFrame final : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintRoundedSurface(this, Palette::kSurface, 12); }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
+};
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    ThemeRoles::setBackground(line, Palette::kDivider);
+    return line;
+}
+
+}  // namespace
+
+DjControlsPanel::DjControlsPanel(MixStore* mix, DjControlRequests* requests, QWidget* parent)
+    : QWidget(parent)
+    , _mix(mix)
+    , _requests(requests)
+    , _badge(new QPushButton(themeIcon(ThemeIcon::chevronUp, QColor::fromRgba(Palette::kSecondaryText)),
+                             QStringLiteral("DJ"), this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    _badge->setObjectName(kBadgeKey);
+    _badge->setAccessibleName(QStringLiteral("DJ controls"));
+    _badge->setLayoutDirection(Qt::RightToLeft);  // the chevron after the text
+    _badge->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px;"
+                                         " background: %2; }")
+                              .arg(QColor::fromRgba(Palette::kOutline).name(), QColor::fromRgba(Palette::kSurface).name()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(_badge);
+    connect(_badge, &QPushButton::clicked, this, &DjControlsPanel::expand);
+    if (_mix)
+        connect(_mix, &MixStore::changed, this, &DjControlsPanel::refreshRole);
+    if (parent)
+        parent->installEventFilter(this);
+    refreshRole();
+    place();
+}
+
+DjControlsPanel::~DjControlsPanel()
+{
+    qApp->removeEventFilter(this);
+}
+
+void DjControlsPanel::refreshRole()
+{
+    const bool host = !_mix || _mix->connectionClass() == ConnectionClass::host;
+    setVisible(host);
+    if (host)
+        raise();
+}
+
+void DjControlsPanel::expand()
+{
+    if (_expanded)
+        return;
+    _expanded = true;
+    _badge->hide();
+    _panel = buildExpanded();
+    layout()->addWidget(_panel);
+    _panel->show();  // at once, not on the layout's next turn
+    qApp->installEventFilter(this);
+    place();
+    QTimer::singleShot(0, this, [this] {
+        if (_expanded)
+            setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void DjControlsPanel::collapse()
+{
+    if (!_expanded)
+        return;
+    _pointerDown.reset();
+    qApp->removeEventFilter(this);
+    clearFocus();
+    _expanded = false;
+    delete _panel;
+    _badge->show();
+    place();
+}
+
+QFrame* DjControlsPanel::buildExpanded()
+{
+    auto* panel = new PanelFrame(this);
+    panel->setObjectName(kPanelKey);
+    panel->setMaximumWidth(kMaxWidth);
+    panel->setFixedWidth(kMaxWidth);
+    const int windowHeight = window() ? window()->height() : 0;
+    panel->setMaximumHeight(std::max(kMinMaxHeight, windowHeight - kHeightReserve));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(12, 8, 8, 12);
+
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("DJ"), panel);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    header->addWidget(title, 1);
+    auto* collapseButton = new QToolButton(panel);
+    collapseButton->setObjectName(kCollapseKey);
+    collapseButton->setIcon(themeIcon(ThemeIcon::chevronDown, QColor::fromRgba(Palette::kSecondaryText)));
+    collapseButton->setToolTip(QStringLiteral("Collapse"));
+    collapseButton->setAccessibleName(QStringLiteral("Collapse"));
+    collapseButton->setAutoRaise(true);
+    connect(collapseButton, &QToolButton::clicked, this, &DjControlsPanel::collapse);
+    header->addWidget(collapseButton);
+    column->addLayout(header);
+
+    auto* scroll = new QScrollArea(panel);
+    scroll->setObjectName(kBodyKey);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as the body needs, up to the panel's cap; beyond it the body scrolls.
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    auto* body = new QWidget(scroll);
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(0, 0, 4, 0);
+    rows->setSpacing(10);
+    rows->addWidget(new SmoothSkipRow(_requests, body));
+    auto* jump = new JumpToDownbeat(_requests, _jumpText, body);
+    connect(jump, &JumpToDownbeat::textChanged, this, [this](const QString& text) { _jumpText = text; });
+    rows->addWidget(jump);
+    rows->addWidget(divider(body));
+    rows->addWidget(new TargetBpmControl(_requests, _mix, body));
+    rows->addWidget(divider(body));
+    rows->addWidget(new UndoEditsRow(_requests, _mix, body));
+    auto* whyThisOne = new QWidget(body);  // reserved for the next-song explanation
+    whyThisOne->setObjectName(QStringLiteral("why-this-one-row"));
+    rows->addWidget(whyThisOne);
+    rows->addWidget(new LiveCommitHorizonNotice(_mix, body));
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
+    return panel;
+}
+
+void DjControlsPanel::place()
+{
+    adjustSize();
+    if (QWidget* const stack = parentWidget())
+        move(kLeft, stack->height() - kBottom - height());
+}
+
+bool DjControlsPanel::outside(const QObject* receiver) const
+{
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    return !_panel || !widget || (widget != _panel && !_panel->isAncestorOf(widget));
+}
+
+bool DjControlsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    if (!_expanded || !watched->isWidgetType())
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (outside(watched))
+            _pointerDown = at;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (outside(watched)) {
+            const std::optional<QPoint> down = std::exchange(_pointerDown, std::nullopt);
+            // Deferred: the release still goes where it was headed.
+            if (down && QLineF(*down, at).length() <= kClickSlopPx)
+                QTimer::singleShot(0, this, &DjControlsPanel::collapse);
+        }
+    }
+    return false;
+}
+
+void DjControlsPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (_expanded && event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        collapse();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DjControlsPanel::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void DjControlsPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}

@@ -1,0 +1,25 @@
+#include "widgets/dj_controls/dj_snack.h"
+
+#include "widgets/overlay/overlay_host.h"
+
+void DjSnack::replace(QWidget* widget, const QString& text, qint64 durationMs)
+{
+    OverlayHost* const host = OverlayHost::of(widget);
+    if (!host)
+        return;
+    host->removeCurrentSnackBar();
+    SnackBar bar;
+    bar.message = text;
+    bar.durationMs = durationMs;
+    host->showSnackBar(std::move(bar));
+}
+
+void DjSnack::queue(QWidget* widget, const QString& text)
+{
+    OverlayHost* const host = OverlayHost::of(widget);
+    if (!host)
+        return;
+    SnackBar bar;
+    bar.message = text;
+    host->showSnackBar(std::move(bar));
+}

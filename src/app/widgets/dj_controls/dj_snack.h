@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The snack bars of the DJ controls, on the overlay host of `widget`'s page;
+// nothing shows when the page has none.
+namespace DjSnack {
+
+inline constexpr qint64 kSeekMs = 2'000;
+inline constexpr qint64 kUndoMs = 3'000;
+
+// Hides the snack bar on screen and shows `text` for `durationMs`.
+void replace(QWidget* widget, const QString& text, qint64 durationMs);
+// Shows `text` for the default time after any snack bar on screen.
+void queue(QWidget* widget, const QString& text);
+
+}  // namespace DjSnack

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "widgets/theme/theme_icon.h"
+
+#include <QFrame>
+#include <QRgb>
+
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class ThemeIconView;
+
+// One status banner over the mix page: a pill with an icon and text in the
+// banner's colour, as wide as its content (up to its parent's width less a
+// margin), with room for a button after the text.
+class StatusBannerPill final : public QFrame {
+    Q_OBJECT
+
+public:
+    StatusBannerPill(const QString& key, QWidget* parent);
+
+    // Icon, colour, text and the most lines the text may take.
+    void setContent(std::optional<ThemeIcon> icon, QRgb color, const QString& text, int maxLines);
+    [[nodiscard]] QLabel* label() const { return _label; }
+    [[nodiscard]] QHBoxLayout* row() const { return _row; }
+    [[nodiscard]] QRgb color() const { return _color; }
+    // Centred across `width`, its top at `top`.
+    void placeAt(int top, int width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRgb _color = 0;
+    std::optional<ThemeIcon> _iconKind;
+    QString _text;
+    int _maxLines = 0;
+    QHBoxLayout* _row;
+    ThemeIconView* _icon = nullptr;
+    QLabel* _label;
+};

@@ -1,0 +1,242 @@
+#include "widgets/mix_banners/mix_status_banners.h"
+
+#include "state/mix_store.h"
+#include "support/engine_link_fixture.h"
+#include "support/parsed_json.h"
+#include "models/mix/mix_limit_read_warnings.h"
+#include "widgets/mix_banners/mix_banner_places.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+EngineCapabilityReport completeProbe(std::initializer_list<const char*> degraded)
+{
+    EngineCapabilityReport report;
+    report.phase = EngineCapabilityReport::kCompletePhase;
+    for (const char* capability : degraded)
+        report.degraded.push_back({QString::fromUtf8(capability), QString(), QStringLiteral("import failed")});
+    return report;
+}
+
+TEST(MixBannerPlaces, BannersThatShowTogetherStackWithoutOverlapping)
+{
+    struct Case {
+        const char* name;
+        MixBannerPlaces::Inputs inputs;
+        int capabilityTop;
+        int workerTop;
+        int mixLimitTop;
+    };
+    const QString healthy = QStringLiteral("healthy");
+    const QString restarting = QStringLiteral("restarting");
+    const QString degraded = QStringLiteral("degraded");
+    const Case cases[] = {
+        {"none", {true, healthy, false, {}, std::nullopt}, 44, 44, 44},
+        {"engine_only", {true, restarting, true, {}, std::nullopt}, 82, 82, 82},
+        {"engine_and_capability", {true, degraded, false, completeProbe({"stem_separation"}), std::nullopt}, 82, 120,
+         120},
+        {"all_three", {true, healthy, true, completeProbe({"speech_to_text"}), degraded}, 82, 120, 158},
+        {"a_probe_not_complete_counts_nothing", {true, healthy, false, {}, degraded}, 44, 44, 82},
+        {"disconnected_engine_counts_nothing", {false, restarting, false, {}, degraded}, 44, 44, 82},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MixBannerPlaces places = MixBannerPlaces::of(c.inputs);
+        EXPECT_EQ(places.capabilityTop, c.capabilityTop);
+        EXPECT_EQ(places.workerTop, c.workerTop);
+        EXPECT_EQ(places.mixLimitTop, c.mixLimitTop);
+    }
+}
+
+class MixStatusBannersTest : public EngineLinkFixture {
+protected:
+    void SetUp() override
+    {
+        EngineLinkFixture::SetUp();
+        stack.resize(1000, 600);
+        MixStatusBanners::Sources sources;
+        sources.mix = &mixStore;
+        sources.startup = &startup;
+        sources.capabilities = &capabilities;
+        sources.restartWorker = [this] { return service.requestStartMixWorker(); };
+        sources.onSelectTab = [this](const QString& label) { selectedTabs.append(label); };
+        sources.requestNewMixAttention = [this] { ++attentionRequests; };
+        banners = new MixStatusBanners(std::move(sources), &stack);
+        stack.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&stack));
+    }
+
+    [[nodiscard]] QWidget* banner(const QString& key) const
+    {
+        QWidget* widget = stack.findChild<QWidget*>(key);
+        return widget && widget->isVisible() ? widget : nullptr;
+    }
+    [[nodiscard]] QString text(const QString& key) const
+    {
+        QWidget* widget = banner(key);
+        QLabel* label = widget ? widget->findChild<QLabel*>() : nullptr;
+        return label ? label->text() : QString();
+    }
+    void degradeWorker()
+    {
+        EngineStartupStatus status;
+        status.workerHealth = EngineStartupStatus::kDegradedHealth;
+        startup.publish(status);
+    }
+    void setMixLimit(const char* json)
+    {
+        const TestSupport::ParsedJson limit(json);
+        MixLimitReadWarnings warnings;
+        mixStore.setMixLimit(limit.element(), warnings);
+    }
+
+    QWidget stack;
+    PublishedValue<EngineStartupStatus> startup;
+    PublishedValue<EngineCapabilityReport> capabilities;
+    MixStatusBanners* banners = nullptr;
+    QStringList selectedTabs;
+    int attentionRequests = 0;
+};
+
+TEST_F(MixStatusBannersTest, TheConnectionHintNamesTheStateAndTheAddress)
+{
+    struct Case {
+        const char* name;
+        QString status;
+        QString address;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"disconnected_with_address", MixStore::kStatusDisconnected, QStringLiteral("studio.local:6789"),
+         "Connecting…"},
+        {"reconnecting_without_address", MixStore::kStatusReconnecting, QString(), "Reconnecting…"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mixStore.setWsServerAddress(c.address);
+        mixStore.setWsStatus(c.status);
+        ASSERT_TRUE(banner(MixStatusBanners::kHintKey));
+        EXPECT_EQ(text(MixStatusBanners::kHintKey), QString::fromUtf8(c.text));
+        EXPECT_EQ(banner(MixStatusBanners::kHintKey)->y(), MixBannerPlaces::kHintTop);
+        QStringList shownTexts;
+        for (QLabel* label : banner(MixStatusBanners::kHintKey)->findChildren<QLabel*>())
+            if (label->isVisible())
+                shownTexts.append(label->text());
+        EXPECT_EQ(shownTexts.contains(c.address), !c.address.isEmpty());
+    }
+    mixStore.setWsStatus(MixStore::kStatusConnected);
+    EXPECT_FALSE(banner(MixStatusBanners::kHintKey));
+}
+
+TEST_F(MixStatusBannersTest, TheBannersStackAtTheirFixedTopsAndWaitForTheConnection)
+{
+    mixStore.setEngineHealth(QStringLiteral("restarting"));
+    mixStore.setAudioOutputDegraded(true);
+    capabilities.publish(completeProbe({"stem_separation", "stem_separation"}));
+    degradeWorker();
+    setMixLimit(R"({"limit":40,"compseg_count":38,"last_index":37,"near_limit":true,"at_end":false})");
+    for (const QString& key : {MixStatusBanners::kEngineKey, MixStatusBanners::kCapabilityKey,
+                               MixStatusBanners::kWorkerKey, MixStatusBanners::kMixLimitKey})
+        EXPECT_FALSE(banner(key)) << key.toStdString() << " waits for the connection";
+
+    mixStore.setWsStatus(MixStore::kStatusConnected);
+    const std::pair<QString, int> tops[] = {
+        {MixStatusBanners::kEngineKey, 44},
+        {MixStatusBanners::kCapabilityKey, 82},
+        {MixStatusBanners::kWorkerKey, 120},
+        {MixStatusBanners::kMixLimitKey, 158},
+    };
+    for (const auto& [key, top] : tops) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(banner(key));
+        EXPECT_EQ(banner(key)->y(), top);
+        EXPECT_LE(std::abs(banner(key)->geometry().center().x() - stack.width() / 2), 1) << "centred";
+    }
+    EXPECT_EQ(text(MixStatusBanners::kEngineKey), QStringLiteral("Audio engine restarting…"));
+    EXPECT_EQ(text(MixStatusBanners::kCapabilityKey),
+              QStringLiteral("Preparing songs for mashups isn't working on this computer. Install Quorbel again to "
+                             "repair it."));
+    EXPECT_EQ(text(MixStatusBanners::kWorkerKey), QStringLiteral("Mixing stopped."));
+    EXPECT_EQ(text(MixStatusBanners::kMixLimitKey), QStringLiteral("This mix is almost at its length limit."));
+
+    capabilities.publish(completeProbe({"stem_separation", "speech_to_text"}));
+    EXPECT_EQ(text(MixStatusBanners::kCapabilityKey),
+              QStringLiteral("Some parts of Quorbel aren't working on this computer. Install Quorbel again to repair "
+                             "it."));
+    mixStore.setEngineHealth(MixStore::kHealthy);
+    mixStore.setAudioOutputDegraded(false);
+    EXPECT_FALSE(banner(MixStatusBanners::kEngineKey));
+    EXPECT_EQ(banner(MixStatusBanners::kCapabilityKey)->y(), 44);
+    EXPECT_EQ(banner(MixStatusBanners::kMixLimitKey)->y(), 120);
+}
+
+TEST_F(MixStatusBannersTest, TheMixLimitBannerWordsTheLimitByRoleAndTheHostsLinkGoesHome)
+{
+    mixStore.setWsStatus(MixStore::kStatusConnected);
+    setMixLimit(R"({"limit":40,"compseg_count":40,"last_index":39,"near_limit":false,"at_end":true})");
+    EXPECT_FALSE(banner(MixStatusBanners::kMixLimitKey));
+
+    setMixLimit(R"({"limit":40,"compseg_count":40,"last_index":39,"near_limit":true,"at_end":true})");
+    EXPECT_EQ(text(MixStatusBanners::kMixLimitKey), QStringLiteral("This mix is at its length limit."));
+    auto* link = stack.findChild<QPushButton*>(MixStatusBanners::kNewMixLinkKey);
+    ASSERT_TRUE(link && link->isVisible());
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(attentionRequests, 1);
+    EXPECT_EQ(selectedTabs, QStringList{QStringLiteral("Home")});
+
+    mixStore.setConnectionClass(ConnectionClass::guest);
+    EXPECT_EQ(text(MixStatusBanners::kMixLimitKey),
+              QStringLiteral("This mix is at its length limit. The host can start a new one."));
+    EXPECT_FALSE(link->isVisible());
+}
+
+TEST_F(MixStatusBannersTest, RestartIsSingleFlightAndItsNoteTellsHowItWent)
+{
+    degradeWorker();
+    banners->workerRestart()->restart();  // no link: the request fails at once
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !banners->workerRestart()->restarting(); }));
+    EXPECT_EQ(banners->workerRestart()->note(), QStringLiteral("No reply to the restart yet."));
+
+    connectToSim();
+    mixStore.setConnectionClass(ConnectionClass::guest);  // a guest may restart too
+    int heldClient = 0;
+    EngineSim::Frame held;
+    sim.handle(QStringLiteral("start_worker"), [&](int client, const EngineSim::Frame& request) {
+        heldClient = client;
+        held = request;
+    });
+    EXPECT_EQ(text(MixStatusBanners::kWorkerKey), QStringLiteral("Mixing stopped. No reply to the restart yet."));
+    auto* restart = stack.findChild<QPushButton*>(MixStatusBanners::kRestartKey);
+    ASSERT_TRUE(restart && restart->isVisible());
+    QTest::mouseClick(restart, Qt::LeftButton);
+    QTest::mouseClick(restart, Qt::LeftButton);
+    EXPECT_EQ(text(MixStatusBanners::kWorkerKey), QStringLiteral("Mixing stopped. Restarting…"));
+    EXPECT_FALSE(restart->isEnabled());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return heldClient != 0; }));
+    EXPECT_EQ(held["worker"], "mix_manager");
+
+    sim.sendReply(heldClient, held, {{"status", "refused"}, {"code", "worker_locked"}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !banners->workerRestart()->restarting(); }));
+    EXPECT_EQ(text(MixStatusBanners::kWorkerKey), QStringLiteral("Mixing stopped. Couldn't restart mixing."));
+    EXPECT_TRUE(restart->isEnabled());
+    EXPECT_TRUE(log.contains(QStringLiteral("start_worker refused")));
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("start_worker")).size(), 1u);
+}
+
+TEST_F(MixStatusBannersTest, ASuccessfulRestartClearsTheLinksWorkerHealth)
+{
+    connectToSim();
+    push({{"code", "worker_unavailable"}, {"worker_health", "degraded"}});
+    ASSERT_EQ(service.engineStartup().value().workerHealth, EngineStartupStatus::kDegradedHealth);
+    sim.reply(QStringLiteral("start_worker"), {{"status", "success"}});
+    const auto outcome = TestSupport::startRequest(service.requestStartMixWorker());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
+    EXPECT_FALSE(service.engineStartup().value().workerHealth);
+}
+
+}  // namespace
