@@ -1,3 +1,4 @@
+#include "demo_engine.h"
 #include "engine_sim.h"
 #include "support/task_runner.h"
 
@@ -228,6 +229,58 @@ TEST_F(EngineSimTest, HealthEndpointAnswersOnTheWebSocketPort)
             EXPECT_EQ(Frame::parse(reply->readAll().toStdString())["role"], "appserver");
         }
     }
+}
+
+TEST_F(EngineSimTest, HeldRepliesGoOutLateWhenReleased)
+{
+    sim.holdReplies(QStringLiteral("set_theme"));
+    client->send(request("set_theme", "a1", 0));
+    client->send(request("set_theme", "a2", 1));
+    client->send(request("get_readiness", "c3", 2));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.received().size() == 3; }));
+    EXPECT_TRUE(client->frames().empty());
+
+    EXPECT_EQ(sim.releaseHeld(QStringLiteral("set_theme"), {{"status", "success"}}), 2);
+    ASSERT_TRUE(client->waitForFrames(2));
+    EXPECT_EQ(client->frames()[0]["request_id"], "a1");
+    EXPECT_EQ(client->frames()[1]["request_id"], "a2");
+    EXPECT_EQ(sim.releaseHeld(QStringLiteral("set_theme"), {{"status", "success"}}), 0);
+}
+
+TEST_F(EngineSimTest, TheDemoEngineAcknowledgesGesturesAndMovesItsPlayhead)
+{
+    const DemoEngine demo(sim);
+    const auto playback = [&](const char* id, int seq) {
+        const std::size_t before = client->frames().size();
+        client->send(request("get_playback_state", id, seq));
+        EXPECT_TRUE(client->waitForFrames(before + 1));
+        return client->frames().back()["playback"];
+    };
+
+    client->send(request("transport_pause", "a1", 0));
+    ASSERT_TRUE(client->waitForFrames(1));
+    EXPECT_EQ(client->frames()[0]["status"], "success");
+    Frame seek = request("transport_seek_downbeat", "a2", 1);
+    seek["downbeat"] = 40.0;
+    seek["gesture_seq"] = 1;
+    client->send(seek);
+    ASSERT_TRUE(client->waitForFrames(2));
+    const Frame paused = playback("c3", 2);
+    EXPECT_EQ(paused["is_playing"], false);
+    EXPECT_DOUBLE_EQ(paused["current_downbeat"].get<double>(), 40.0);
+
+    // An undo with nothing to undo is refused; after an edit it names the edit.
+    client->send(request("undo_last_edit", "c4", 3));
+    ASSERT_TRUE(client->waitForFrames(4));
+    EXPECT_EQ(client->frames().back()["code"], "nothing_to_undo");
+    client->send(request("dismiss_vocal_rect", "c5", 4));
+    client->send(request("undo_last_edit", "c6", 5));
+    ASSERT_TRUE(client->waitForFrames(6));
+    EXPECT_EQ(client->frames().back()["undone"]["kind"], "dismiss");
+
+    client->send(request("transport_play", "a7", 6));
+    ASSERT_TRUE(client->waitForFrames(7));
+    EXPECT_EQ(playback("c8", 7)["is_playing"], true);
 }
 
 }  // namespace

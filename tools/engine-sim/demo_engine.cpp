@@ -1,6 +1,5 @@
 #include "demo_engine.h"
 
-#include <cmath>
 #include <iterator>
 
 namespace {
@@ -70,8 +69,8 @@ Frame clipDirectory()
 
 DemoEngine::DemoEngine(EngineSim& sim)
     : _sim(sim)
+    , _transport(sim, kBpm / 60.0 / kBeatsPerDownbeat, kTotalDownbeats)
 {
-    _sinceStart.start();
     const auto answer = [this](const QString& action, Frame (DemoEngine::*build)() const) {
         _sim.handle(action, [this, build](int client, const Frame& request) { _sim.sendReply(client, request, (this->*build)()); });
     };
@@ -111,23 +110,19 @@ DemoEngine::DemoEngine(EngineSim& sim)
     });
 }
 
-double DemoEngine::playheadDownbeat() const
-{
-    const double seconds = static_cast<double>(_sinceStart.elapsed()) / 1000.0;
-    return std::fmod(seconds * kBpm / 60.0 / kBeatsPerDownbeat, kTotalDownbeats);
-}
+double DemoEngine::playheadDownbeat() const { return _transport.playheadDownbeat(); }
 
 DemoEngine::Frame DemoEngine::playbackReply() const
 {
     return success({{"playback",
-                     {{"current_downbeat", playheadDownbeat()}, {"active_lane_id", "main"}, {"bpm", kBpm}, {"is_playing", true}}}});
+                     {{"current_downbeat", playheadDownbeat()}, {"active_lane_id", "main"}, {"bpm", kBpm}, {"is_playing", _transport.isPlaying()}}}});
 }
 
 DemoEngine::Frame DemoEngine::engineStateReply() const
 {
     return success({{"state",
                      {{"audio_state", "ready"},
-                      {"is_playing", true},
+                      {"is_playing", _transport.isPlaying()},
                       {"play_queued", false},
                       {"current_downbeat", playheadDownbeat()},
                       {"active_transition", nullptr}}}});
@@ -145,7 +140,7 @@ DemoEngine::Frame DemoEngine::mixStatusReply() const
                      {{"main", {{"playlists", Frame::array({"Warm-up"})}}},
                       {"vocals", {{"playlists", Frame::array({"Singalongs"})}}}}},
                     {"generation", {{"mix_running", true}, {"generating", false}, {"surplus", 4}, {"surplus_target", 4}}},
-                    {"playback", {{"engine_reachable", true}, {"is_playing", true}, {"playhead_downbeat", playheadDownbeat()}}},
+                    {"playback", {{"engine_reachable", true}, {"is_playing", _transport.isPlaying()}, {"playhead_downbeat", playheadDownbeat()}}},
                     {"audio", {{"stream_open", true}, {"stream_dead", false}, {"audio_output_degraded", false}, {"audio_state", "ready"}}},
                     {"warm", {{"warm_phase", "warm"}}}});
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "demo_transport.h"
 #include "engine_sim.h"
-
-#include <QElapsedTimer>
 
 // A small engine state for `make run`: one demo mix of a few sections that
 // plays on a loop, answering the link's own requests (the cold-open burst,
 // the heartbeat, the mix status, the boot state and the update check) and
-// the support actions. Other actions are refused with "unsupported_action".
+// the support actions. Its transport acknowledges every gesture and moves
+// the playhead. Other actions are refused with "unsupported_action".
 class DemoEngine final {
 public:
     explicit DemoEngine(EngineSim& sim);
@@ -25,5 +25,5 @@ private:
     [[nodiscard]] static Frame queuedDropsReply();
 
     EngineSim& _sim;
-    QElapsedTimer _sinceStart;
+    DemoTransport _transport;
 };

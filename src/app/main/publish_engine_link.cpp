@@ -3,7 +3,15 @@
 #include "services/app_log/engine_event_log_binder.h"
 #include "services/app_log/engine_event_log_persistence.h"
 #include "services/boot_state/boot_state_hydrator.h"
+#include "services/accounts/engine_account_requests.h"
 #include "services/engine_events/engine_event_router.h"
+#include "services/engine_link/gesture_requests.h"
+#include "services/engine_link/mix_build_requests.h"
+#include "services/engine_link/saved_mix_requests.h"
+#include "services/engine_link/timeline_requests.h"
+#include "services/engine_link/worker_requests.h"
+#include "services/guests/guest_requests.h"
+#include "services/settings/engine_settings_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/capability_reprobe.h"
 #include "services/mix/gesture_notice_feed.h"
@@ -18,6 +26,7 @@
 #include "state/mix_store.h"
 #include "state/queued_drops_store.h"
 #include "state/regenerate_store.h"
+#include "state/request_store.h"
 #include "state/readiness_store.h"
 #include "state/update_nudge_store.h"
 #include "utils/provider_registry.h"
@@ -68,5 +77,21 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     sinks.readiness = &readiness;
     sinks.overview = &overview;
     sinks.mixLibrary = &mixLibrary;
-    providers.publishOwned(std::make_unique<EngineEventRouter>(link, std::move(sinks)));
+    sinks.regenerate = &providers.publishOwned(std::make_unique<RegenerateStore>());
+    EngineEventRouter& router = providers.publishOwned(std::make_unique<EngineEventRouter>(link, std::move(sinks)));
+    RequestStore& songRequests = providers.publishOwned(std::make_unique<RequestStore>(requestsOf(link), connected, clock));
+    QObject::connect(&router, &EngineEventRouter::requestStateChanged, &songRequests, &RequestStore::onRequestStateChanged);
+    QObject::connect(&router, &EngineEventRouter::requestFulfilled, &songRequests, &RequestStore::recordFulfilledEvent);
+
+    // The request catalogue the screens and stores send through.
+    providers.publishOwned(std::make_unique<MixBuildRequests>(link));
+    SavedMixRequests& savedMixes = providers.publishOwned(std::make_unique<SavedMixRequests>(link));
+    savedMixes.setQueuedDropsStore(&queuedDrops);
+    TimelineRequests& timeline = providers.publishOwned(std::make_unique<TimelineRequests>(link));
+    timeline.setRegenerateStoreSource([&router] { return router.regenerateStore(); });
+    providers.publishOwned(std::make_unique<GestureRequests>(link));
+    providers.publishOwned(std::make_unique<GuestRequests>(link));
+    providers.publishOwned(std::make_unique<EngineAccountRequests>(link));
+    providers.publishOwned(std::make_unique<EngineSettingsRequests>(link));
+    providers.publishOwned(std::make_unique<WorkerRequests>(link));
 }
