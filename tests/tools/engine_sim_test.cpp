@@ -1,3 +1,4 @@
+#include "demo_engine.h"
 #include "engine_sim.h"
 #include "support/task_runner.h"
 
@@ -37,6 +38,19 @@ public:
         return TestSupport::waitUntil([this, count] { return _frames.size() >= count; });
     }
     void send(const Frame& frame) { _socket.sendTextMessage(QString::fromStdString(frame.dump())); }
+    // The reply to request `requestId`, waited for among pushes; null when none came.
+    [[nodiscard]] Frame replyTo(const std::string& requestId)
+    {
+        const auto find = [&]() -> const Frame* {
+            for (const Frame& frame : _frames)
+                if (frame.value("request_id", std::string()) == requestId)
+                    return &frame;
+            return nullptr;
+        };
+        if (!TestSupport::waitUntil([&] { return find() != nullptr; }))
+            return nullptr;
+        return *find();
+    }
 
     [[nodiscard]] const std::vector<Frame>& frames() const { return _frames; }
     [[nodiscard]] QWebSocket& socket() { return _socket; }
@@ -228,6 +242,54 @@ TEST_F(EngineSimTest, HealthEndpointAnswersOnTheWebSocketPort)
             EXPECT_EQ(Frame::parse(reply->readAll().toStdString())["role"], "appserver");
         }
     }
+}
+
+TEST_F(EngineSimTest, HeldRepliesGoOutLateWhenReleased)
+{
+    sim.holdReplies(QStringLiteral("set_theme"));
+    client->send(request("set_theme", "a1", 0));
+    client->send(request("set_theme", "a2", 1));
+    client->send(request("get_readiness", "c3", 2));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.received().size() == 3; }));
+    EXPECT_TRUE(client->frames().empty());
+
+    EXPECT_EQ(sim.releaseHeld(QStringLiteral("set_theme"), {{"status", "success"}}), 2);
+    ASSERT_TRUE(client->waitForFrames(2));
+    EXPECT_EQ(client->frames()[0]["request_id"], "a1");
+    EXPECT_EQ(client->frames()[1]["request_id"], "a2");
+    EXPECT_EQ(sim.releaseHeld(QStringLiteral("set_theme"), {{"status", "success"}}), 0);
+}
+
+TEST_F(EngineSimTest, TheDemoEngineAcknowledgesGesturesAndMovesItsPlayhead)
+{
+    // The demo engine also pushes reports as it plays, so replies are found by their request id.
+    const DemoEngine demo(sim);
+    const auto playback = [&](const char* id, int seq) {
+        client->send(request("get_playback_state", id, seq));
+        return client->replyTo(id)["playback"];
+    };
+
+    client->send(request("transport_pause", "a1", 0));
+    EXPECT_EQ(client->replyTo("a1")["status"], "success");
+    Frame seek = request("transport_seek_downbeat", "a2", 1);
+    seek["downbeat"] = 40.0;
+    seek["gesture_seq"] = 1;
+    client->send(seek);
+    EXPECT_EQ(client->replyTo("a2")["status"], "success");
+    const Frame paused = playback("c3", 2);
+    EXPECT_EQ(paused["is_playing"], false);
+    EXPECT_DOUBLE_EQ(paused["current_downbeat"].get<double>(), 40.0);
+
+    // An undo with nothing to undo is refused; after an edit it names the edit.
+    client->send(request("undo_last_edit", "c4", 3));
+    EXPECT_EQ(client->replyTo("c4")["code"], "nothing_to_undo");
+    client->send(request("dismiss_vocal_rect", "c5", 4));
+    client->send(request("undo_last_edit", "c6", 5));
+    EXPECT_EQ(client->replyTo("c6")["undone"]["kind"], "dismiss");
+
+    client->send(request("transport_play", "a7", 6));
+    EXPECT_EQ(client->replyTo("a7")["status"], "success");
+    EXPECT_EQ(playback("c8", 7)["is_playing"], true);
 }
 
 }  // namespace

@@ -128,6 +128,28 @@ void DemoEngine::answerGestures()
         _sim.sendReply(client, request, success());
         _sim.broadcast({{"playback", playbackState()}});
     });
+    _sim.handle(QStringLiteral("transport_seek_relative"), [this](int client, const Frame& request) {
+        _sim.sendReply(client, request, success());
+        seek(playheadDownbeat() + request.value("offset_downbeats", 0.0));
+    });
+    for (const char* action : {"extend_vocal_rect", "dismiss_vocal_rect"}) {
+        _sim.handle(QString::fromLatin1(action), [this](int client, const Frame& request) {
+            _edits.push_back(request.value("action", std::string()) == "extend_vocal_rect" ? "extend" : "dismiss");
+            _sim.sendReply(client, request, success());
+        });
+    }
+    for (const char* action : {"set_theme", "clear_theme", "new_mix"})
+        _sim.reply(QString::fromLatin1(action), success());
+    _sim.reply(QStringLiteral("switch_to_secondary_main"), success({{"role", "main"}}));
+    _sim.handle(QStringLiteral("undo_last_edit"), [this](int client, const Frame& request) {
+        if (_edits.empty()) {
+            _sim.sendReply(client, request, {{"status", "error"}, {"code", "nothing_to_undo"}, {"message", "nothing to undo"}});
+            return;
+        }
+        const std::string kind = _edits.back();
+        _edits.pop_back();
+        _sim.sendReply(client, request, {{"status", "completed"}, {"undone", {{"kind", kind}}}});
+    });
 }
 
 double DemoEngine::playheadDownbeat() const

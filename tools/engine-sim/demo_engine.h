@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <string>
 #include <vector>
 
 // The engine state of `make run`: a demo mix of 48 sections over songs of
@@ -61,4 +62,5 @@ private:
     QTimer _pulse;
     int _pulses = 0;
     int _shownSection = -1;
+    std::vector<std::string> _edits;  // kinds of the vocal edits, newest last
 };

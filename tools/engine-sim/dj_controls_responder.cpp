@@ -13,9 +13,6 @@ void DjControlsResponder::serve(EngineSim& sim)
             _target.reset();
         sim.sendReply(client, request, reading());
     });
-    sim.handle(QStringLiteral("undo_last_edit"), [&sim](int client, const EngineSim::Frame& request) {
-        sim.sendReply(client, request, {{"status", "refused"}, {"code", "nothing_to_undo"}});
-    });
 }
 
 EngineSim::Frame DjControlsResponder::reading() const

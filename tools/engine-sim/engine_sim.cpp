@@ -3,6 +3,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -121,6 +122,19 @@ void EngineSim::replyOnce(const QString& action, Frame reply)
     _onceReplies[action].push_back(std::move(reply));
 }
 
+void EngineSim::holdReplies(const QString& action)
+{
+    _scripts[action] = [this, action](int client, const Frame& request) { _held[action].push_back({client, request}); };
+}
+
+int EngineSim::releaseHeld(const QString& action, const Frame& reply)
+{
+    const std::vector<ReceivedFrame> held = std::exchange(_held[action], {});
+    for (const ReceivedFrame& request : held)
+        sendReply(request.client, request.frame, reply);
+    return static_cast<int>(held.size());
+}
+
 void EngineSim::setFallback(Handler handler)
 {
     _fallback = std::move(handler);
@@ -130,6 +144,7 @@ void EngineSim::clearScripts()
 {
     _scripts.clear();
     _onceReplies.clear();
+    _held.clear();
     _fallback = Handler();
 }
 

@@ -60,6 +60,11 @@ public:
     void handle(const QString& action, Handler handler);
     void withhold(const QString& action);
     void replyOnce(const QString& action, Frame reply);
+    // Keeps each request of `action` unanswered until `releaseHeld`, which
+    // answers every one held so far with `reply`: a late acknowledgement.
+    void holdReplies(const QString& action);
+    // Answers the held requests of `action`, oldest first; answers how many.
+    int releaseHeld(const QString& action, const Frame& reply);
     void setFallback(Handler handler);
     void clearScripts();
 
@@ -118,6 +123,7 @@ private:
     std::vector<ReceivedFrame> _received;
     std::map<QString, Handler> _scripts;
     std::map<QString, std::deque<Frame>> _onceReplies;
+    std::map<QString, std::vector<ReceivedFrame>> _held;
     Handler _fallback;
     std::optional<QString> _hostInstallId;
     bool _receiveMarks = false;

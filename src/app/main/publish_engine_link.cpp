@@ -4,7 +4,15 @@
 #include "services/app_log/engine_event_log_binder.h"
 #include "services/app_log/engine_event_log_persistence.h"
 #include "services/boot_state/boot_state_hydrator.h"
+#include "services/accounts/engine_account_requests.h"
 #include "services/engine_events/engine_event_router.h"
+#include "services/engine_link/gesture_requests.h"
+#include "services/engine_link/mix_build_requests.h"
+#include "services/engine_link/saved_mix_requests.h"
+#include "services/engine_link/timeline_requests.h"
+#include "services/engine_link/worker_requests.h"
+#include "services/guests/guest_requests.h"
+#include "services/settings/engine_settings_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/library/playlist_feed.h"
 #include "state/library/catalog_processing_store.h"
@@ -23,6 +31,7 @@
 #include "state/mix_store.h"
 #include "state/queued_drops_store.h"
 #include "state/regenerate_store.h"
+#include "state/request_store.h"
 #include "state/readiness_store.h"
 #include "state/update_nudge_store.h"
 #include "utils/provider_registry.h"
@@ -76,7 +85,23 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     sinks.mixLibrary = &mixLibrary;
     sinks.playlists = library.playlists;
     sinks.catalogProcessing = library.catalogProcessing;
+    sinks.regenerate = &providers.publishOwned(std::make_unique<RegenerateStore>());
     EngineEventRouter& router = providers.publishOwned(std::make_unique<EngineEventRouter>(link, std::move(sinks)));
     providers.publishOwned(std::make_unique<PlaylistFeed>(link, *library.playlists, &poller, &mixStatus, &router));
     providers.publishOwned<RollEditSender>(std::make_unique<LinkRollEditSender>(link));
+    RequestStore& songRequests = providers.publishOwned(std::make_unique<RequestStore>(requestsOf(link), connected, clock));
+    QObject::connect(&router, &EngineEventRouter::requestStateChanged, &songRequests, &RequestStore::onRequestStateChanged);
+    QObject::connect(&router, &EngineEventRouter::requestFulfilled, &songRequests, &RequestStore::recordFulfilledEvent);
+
+    // The request catalogue the screens and stores send through.
+    providers.publishOwned(std::make_unique<MixBuildRequests>(link));
+    SavedMixRequests& savedMixes = providers.publishOwned(std::make_unique<SavedMixRequests>(link));
+    savedMixes.setQueuedDropsStore(&queuedDrops);
+    TimelineRequests& timeline = providers.publishOwned(std::make_unique<TimelineRequests>(link));
+    timeline.setRegenerateStoreSource([&router] { return router.regenerateStore(); });
+    providers.publishOwned(std::make_unique<GestureRequests>(link));
+    providers.publishOwned(std::make_unique<GuestRequests>(link));
+    providers.publishOwned(std::make_unique<EngineAccountRequests>(link));
+    providers.publishOwned(std::make_unique<EngineSettingsRequests>(link));
+    providers.publishOwned(std::make_unique<WorkerRequests>(link));
 }

@@ -2,16 +2,66 @@
 
 #include "platform/clock.h"
 #include "services/engine_link/engine_frame.h"
-#include "services/engine_link/engine_subscriptions.h"
+#include "services/engine_link/engine_inbound.h"
 #include "utils/app_log.h"
 
 #include <QStringList>
 
-EngineHealth::EngineHealth(Clock& clock, EngineSubscriptions& subscriptions, QObject* parent)
+namespace {
+
+const QString kTag = QStringLiteral("ws");
+
+QString droppedText(qint64 count)
+{
+    return QStringLiteral(" — dropped (droppedMessageCount=") + QString::number(count) + QStringLiteral(")");
+}
+
+}  // namespace
+
+EngineHealth::EngineHealth(Clock& clock, EngineInbound& inbound, QObject* parent)
     : QObject(parent)
+    , _inbound(inbound)
     , _clock(clock)
 {
+    EngineSubscriptions& subscriptions = inbound.subscriptions();
     subscriptions.subscribe(ReplyShape::capabilities, this, [this](const EngineFrame& frame) { applyCapabilities(frame); });
+    subscriptions.subscribe(QStringLiteral("worker_health_changed"), this,
+                            [this](const EngineFrame& frame) { return applyWorkerHealth(frame); });
+    subscriptions.subscribe(QStringLiteral("acs_degraded"), this,
+                            [this](const EngineFrame& frame) { return applyAcsDegraded(frame); });
+}
+
+bool EngineHealth::applyWorkerHealth(const EngineFrame& frame)
+{
+    const QString mixWorker = QStringLiteral("mix_manager");
+    if (frame.text("worker") != mixWorker)
+        return false;
+    if (const std::optional<QString> health = frame.text("worker_health")) {
+        noteMixWorkerHealth(*health);
+        return true;
+    }
+    const qint64 count = _inbound.countDroppedMessage();
+    AppLog::w(kTag, QStringLiteral("worker_health_changed for ") + mixWorker + QStringLiteral(" carried a non-string worker_health=")
+                        + frame.memberText("worker_health").value_or(QStringLiteral("null")) + droppedText(count));
+    return true;
+}
+
+bool EngineHealth::applyAcsDegraded(const EngineFrame& frame)
+{
+    const std::optional<AcsWindowState> state = AcsWindowState::fromPush(frame.object());
+    if (!state) {
+        const qint64 count = _inbound.countDroppedMessage();
+        AppLog::w(kTag, QStringLiteral("acs_degraded carried no readable `degraded` flag (degraded=")
+                            + frame.memberText("degraded").value_or(QStringLiteral("null")) + QStringLiteral(")")
+                            + droppedText(count));
+        return true;
+    }
+    _acsWindows.publish(_acsWindows.value().applied(*state));
+    if (state->degraded)
+        AppLog::i(kTag, QStringLiteral("ACS window collapsed"), state->toString());
+    else
+        AppLog::i(kTag, QStringLiteral("ACS window recovered"), state->context);
+    return true;
 }
 
 void EngineHealth::applyCapabilities(const EngineFrame& frame)

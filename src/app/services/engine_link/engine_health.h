@@ -10,7 +10,7 @@
 
 class Clock;
 class EngineFrame;
-class EngineSubscriptions;
+class EngineInbound;
 
 // What the engine says of its own health, published for the screens: the
 // start-up of its mix worker, its capability report and its degraded audio
@@ -19,7 +19,7 @@ class EngineHealth final : public QObject {
     Q_OBJECT
 
 public:
-    EngineHealth(Clock& clock, EngineSubscriptions& subscriptions, QObject* parent = nullptr);
+    EngineHealth(Clock& clock, EngineInbound& inbound, QObject* parent = nullptr);
 
     [[nodiscard]] const PublishedValue<EngineStartupStatus>& engineStartup() const { return _engineStartup; }
     [[nodiscard]] const PublishedValue<EngineCapabilityReport>& engineCapabilities() const { return _engineCapabilities; }
@@ -33,6 +33,12 @@ public:
 private:
     // The engine's capability reply: the worker is up, and the report is news.
     void applyCapabilities(const EngineFrame& frame);
+    // The mix worker's health; other workers' pushes are not ours.
+    bool applyWorkerHealth(const EngineFrame& frame);
+    // One audio selection window collapsed or recovered.
+    bool applyAcsDegraded(const EngineFrame& frame);
+
+    EngineInbound& _inbound;
 
     Clock& _clock;
     PublishedValue<EngineStartupStatus> _engineStartup;

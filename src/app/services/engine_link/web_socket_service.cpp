@@ -8,7 +8,7 @@ WebSocketService::WebSocketService(Clock& clock, HostIdentity& hostIdentity, QOb
     , _clock(clock)
     , _requests(_state, clock)
     , _inbound(_state, _requests.pending(), clock)
-    , _health(clock, _inbound.subscriptions())
+    , _health(clock, _inbound)
     , _heartbeat(_state, _requests, _inbound, clock)
     , _rediscovery(_state, hostIdentity, clock)
     , _dialer(_state, _requests, _inbound, _heartbeat, hostIdentity, clock)

@@ -94,6 +94,10 @@ public:
     [[nodiscard]] Clock& clock() const { return _clock; }
     [[nodiscard]] LinkStatus status() const { return _state.status(); }
     [[nodiscard]] bool isConnected() const { return _state.isConnected(); }
+    // A socket exists (connected or still in its hand-shake).
+    [[nodiscard]] bool hasChannel() const { return _state.channel() != nullptr; }
+    // The mix worker answered: its last reported health no longer applies.
+    void clearWorkerHealth() { _health.clearWorkerHealth(); }
     [[nodiscard]] const QString& url() const { return _state.url(); }
     [[nodiscard]] qint64 handshakeGeneration() const { return _dialer.handshakeGeneration(); }
     [[nodiscard]] qint64 socketGeneration() const { return _state.socketGeneration(); }

@@ -262,4 +262,50 @@ TEST_F(GestureTrackerTest, SeeksAndLaneSwitchesNumberTheirGesturesPerSocket)
     EXPECT_EQ(sim.receivedActions(QStringLiteral("set_active_lane")).front()["gesture_seq"], 2);
 }
 
+TEST_F(GestureTrackerTest, AReplayedGestureThatIsNotAnsweredEitherGivesUpAsRedeliveryUnacked)
+{
+    sim.withhold(QStringLiteral("set_theme"));
+    Outcomes theme;
+    ASSERT_TRUE(sendGesture("set_theme", true, theme));
+    // Lost at its deadline: held for redelivery and resent under its id with
+    // the next inbound frame (the answer to the revalidating heartbeat).
+    advance(GestureTracker::kAckDeadlineMs);
+    EXPECT_TRUE(theme.seen.empty());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sentCount("set_theme") == 2; }));
+    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("set_theme"));
+    EXPECT_EQ(sent[0]["request_id"], sent[1]["request_id"]);
+    EXPECT_EQ(gestures().replayOutboxSize(), 0);
+    advance(GestureTracker::kAckDeadlineMs);
+    EXPECT_EQ(theme.seen, std::vector<ActionAckOutcome>{ActionAckOutcome::lost});
+    ASSERT_TRUE(mixStore.lastGiveUp().has_value());
+    EXPECT_EQ(mixStore.lastGiveUp()->cause, QStringLiteral("redelivery-unacked"));
+    EXPECT_EQ(gestures().pendingCount(), 0);
+    EXPECT_EQ(gestures().replayOutboxSize(), 0);
+}
+
+TEST_F(GestureTrackerTest, TelemetryStopsAfterFiftyEventsWithOneSuppressionEvent)
+{
+    std::vector<EngineEvent> recorded;
+    QObject::connect(&gestures(), &GestureTracker::tapAckEvent, &gestures(),
+                     [&](const EngineEvent& event) { recorded.push_back(event); });
+    // Every acknowledgement that comes after more than 2 s is a late-ack event.
+    constexpr int kLateAcks = GestureTracker::kTelemetryCap + 2;
+    sim.holdReplies(QStringLiteral("set_active_lane"));
+    for (int index = 0; index < kLateAcks; ++index)
+        ASSERT_TRUE(gestures().sendSetActiveLane(QStringLiteral("vocal")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sentCount("set_active_lane") == std::size_t(kLateAcks); }));
+    advance(GestureTracker::kLateAckMs + 1);
+    ASSERT_EQ(sim.releaseHeld(QStringLiteral("set_active_lane"), Frame{{"status", "success"}}), kLateAcks);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gestures().pendingCount() == 0; }));
+
+    ASSERT_EQ(recorded.size(), std::size_t(GestureTracker::kTelemetryCap + 1));
+    EXPECT_EQ(recorded[GestureTracker::kTelemetryCap - 1].kind(), EngineEventKind::actionLate);
+    const EngineEvent& suppression = recorded.back();
+    EXPECT_EQ(suppression.kind(), EngineEventKind::actionUnacked);
+    EXPECT_EQ(suppression.summary(), QStringLiteral("tap-ack telemetry suppressed"));
+    EXPECT_EQ(suppression.detail(),
+              QStringLiteral("reached per-session cap (50); further actionLate/actionUnacked events not recorded — the "
+                             "unackedActionCount/supersededActionCount counters still track every occurrence"));
+}
+
 }  // namespace

@@ -1,0 +1,116 @@
+#include "services/engine_link/gesture_requests.h"
+
+#include "platform/clock.h"
+#include "services/engine_link/busy_reject_exception.h"
+#include "services/engine_link/web_socket_service.h"
+#include "utils/json_element_of.h"
+#include "utils/json_writer.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+OrderedJson vocalRectFrame(const char* action, const QString& lane, double startDownbeat, double endDownbeat,
+                           const QString& clipId)
+{
+    return OrderedJson{{"action", action},
+                       {"lane", JsonWriter::utf8(lane)},
+                       {"rect_start_downbeat", startDownbeat},
+                       {"rect_end_downbeat", endDownbeat},
+                       {"clip_id", JsonWriter::utf8(clipId)}};
+}
+
+// The status shows at least `minSurplus` segments ready ahead of the playhead.
+bool mixReady(const std::optional<EngineFrame>& status, int minSurplus)
+{
+    if (!status || status->text("status") != QStringLiteral("success"))
+        return false;
+    const std::optional<EngineFrame> generation = status->memberFrame("generation");
+    if (!generation)
+        return false;
+    const std::optional<simdjson::dom::element> surplus = generation->member("surplus");
+    return surplus && surplus->is_number() && surplus->get_double().value() >= minSurplus;
+}
+
+}  // namespace
+
+QCoro::Task<AffordanceResult> GestureRequests::requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex)
+{
+    if (!_link.hasChannel())
+        co_return AffordanceResult::transportFailed();
+    OrderedJson frame{{"action", "switch_to_secondary_main"},
+                      {"compseg_index", compsegIndex},
+                      {"secondary_index", secondaryIndex}};
+    frame["gesture_seq"] = _link.gestures().nextGestureSeq();
+    std::optional<EngineFrame> reply;
+    try {
+        reply = co_await _link.sendRequest(std::move(frame));
+    } catch (const BusyRejectException& busy) {
+        co_return AffordanceResult::busy(busy.heldBy());
+    } catch (const std::logic_error&) {
+        throw;
+    } catch (const std::exception&) {
+        co_return AffordanceResult::transportFailed();
+    }
+    auto result = AffordanceResult::fromResponse(jsonElementOf(reply->object()));
+    if (!result)
+        co_return AffordanceResult::transportFailed();
+    co_return std::move(result).value();
+}
+
+QCoro::Task<EngineFrame> GestureRequests::requestExtendVocalRect(QString clipId, QString lane, double startDownbeat,
+                                                                 double endDownbeat)
+{
+    OrderedJson frame = vocalRectFrame("extend_vocal_rect", lane, startDownbeat, endDownbeat, clipId);
+    frame["gesture_seq"] = _link.gestures().nextGestureSeq();
+    co_return co_await _link.sendRequest(std::move(frame), kExtendVocalRectTimeout);
+}
+
+QCoro::Task<EngineFrame> GestureRequests::requestDismissVocalRect(QString clipId, QString lane,
+                                                                  std::optional<QString> segrefId, double startDownbeat,
+                                                                  double endDownbeat, std::optional<qint64> lineIndex)
+{
+    OrderedJson frame = vocalRectFrame("dismiss_vocal_rect", lane, startDownbeat, endDownbeat, clipId);
+    if (segrefId && lineIndex) {
+        frame["segref_id"] = JsonWriter::utf8(*segrefId);
+        frame["line_index"] = *lineIndex;
+    }
+    frame["gesture_seq"] = _link.gestures().nextGestureSeq();
+    co_return co_await _link.sendRequest(std::move(frame));
+}
+
+QCoro::Task<bool> GestureRequests::playWhenMixReady(int minSurplus, std::chrono::milliseconds pollEvery,
+                                                    std::chrono::milliseconds timeout)
+{
+    WebSocketService* const link = &_link;
+    StatusFetcher fetch = [link]() -> QCoro::Task<EngineFrame> {
+        OrderedJson frame{{"action", "get_mix_status"}};
+        co_return co_await link->sendRequest(std::move(frame));
+    };
+    Play play = [link] { return link->gestures().sendTransportPlay(); };
+    co_return co_await playWhenMixReadyImpl(std::move(fetch), minSurplus, pollEvery, timeout, std::move(play),
+                                            link->clock());
+}
+
+QCoro::Task<bool> GestureRequests::playWhenMixReadyImpl(StatusFetcher fetchStatus, int minSurplus,
+                                                        std::chrono::milliseconds pollEvery,
+                                                        std::chrono::milliseconds timeout, Play play, Clock& clock)
+{
+    const qint64 deadlineMs = clock.monotonicMs() + timeout.count();
+    for (;;) {
+        std::optional<EngineFrame> status;
+        try {
+            status = co_await fetchStatus();
+        } catch (const std::logic_error&) {
+            throw;
+        } catch (const std::exception&) {
+            status.reset();
+        }
+        if (mixReady(status, minSurplus))
+            co_return play();
+        if (clock.monotonicMs() > deadlineMs)
+            co_return false;
+        co_await clock.sleep(pollEvery.count());
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "models/mix/affordance_result.h"
+#include "services/engine_link/engine_frame.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class Clock;
+class WebSocketService;
+
+// The host's gestures that wait for their answer like requests. Each carries
+// the socket's next `gesture_seq`, so its busy resends keep one request id.
+// Also the start of playback once a new mix has enough ahead of it.
+class GestureRequests final {
+public:
+    static constexpr std::chrono::milliseconds kExtendVocalRectTimeout{120'000};
+    static constexpr int kDefaultMinSurplus = 3;
+    static constexpr std::chrono::milliseconds kDefaultPollEvery{1'000};
+    static constexpr std::chrono::milliseconds kDefaultReadyTimeout{90'000};
+
+    // Answers the engine's mix status; may fail like any request.
+    using StatusFetcher = std::function<QCoro::Task<EngineFrame>()>;
+    // Sends play; true when the gesture went out.
+    using Play = std::function<bool()>;
+
+    explicit GestureRequests(WebSocketService& link) : _link(link) {}
+
+    // Never throws for a failed request: a busy engine and a lost link are
+    // results of their own.
+    QCoro::Task<AffordanceResult> requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex);
+    QCoro::Task<EngineFrame> requestExtendVocalRect(QString clipId, QString lane, double startDownbeat, double endDownbeat);
+    // The segment reference goes out only when both it and `lineIndex` are given.
+    QCoro::Task<EngineFrame> requestDismissVocalRect(QString clipId, QString lane, std::optional<QString> segrefId,
+                                                     double startDownbeat, double endDownbeat,
+                                                     std::optional<qint64> lineIndex = std::nullopt);
+
+    // Polls the mix status until the mix has `minSurplus` segments ready
+    // ahead, then sends play and answers whether it went out; false once
+    // `timeout` passed. The status is asked at least once and never applied.
+    QCoro::Task<bool> playWhenMixReady(int minSurplus = kDefaultMinSurplus,
+                                       std::chrono::milliseconds pollEvery = kDefaultPollEvery,
+                                       std::chrono::milliseconds timeout = kDefaultReadyTimeout);
+    static QCoro::Task<bool> playWhenMixReadyImpl(StatusFetcher fetchStatus, int minSurplus,
+                                                  std::chrono::milliseconds pollEvery,
+                                                  std::chrono::milliseconds timeout, Play play, Clock& clock);
+
+private:
+    WebSocketService& _link;
+};

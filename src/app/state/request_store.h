@@ -1,0 +1,102 @@
+#pragma once
+
+#include "models/clip/clip_item.h"
+#include "state/change_notifier.h"
+#include "state/engine_request.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Clock;
+
+// A fulfilled song request; only its presence counts.
+struct RequestFulfilledEvent {
+    bool operator==(const RequestFulfilledEvent&) const = default;
+};
+
+// What the song request page shows: for the "main" and "vocals" lanes the
+// songs that can still be requested and those already requested, and
+// whether the engine has loaded each lane's pool. Loads are coalesced: any
+// number of `loadAll` calls during one load give exactly one more after it.
+class RequestStore final : public ChangeNotifier {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kPageStateTimeout{120'000};
+    static constexpr std::chrono::milliseconds kDefaultTimeout{10'000};
+    static constexpr qint64 kPoolRereadMs = 3'000;
+    static constexpr int kMaxPoolRereads = 20;
+
+    RequestStore(EngineRequest request, ConnectedProbe connected, Clock& clock, QObject* parent = nullptr);
+    ~RequestStore() override;
+
+    [[nodiscard]] const QList<ClipItem>& mainAvailable() const { return _mainAvailable; }
+    [[nodiscard]] const QList<ClipItem>& mainRequested() const { return _mainRequested; }
+    [[nodiscard]] const QList<ClipItem>& vocalsAvailable() const { return _vocalsAvailable; }
+    [[nodiscard]] const QList<ClipItem>& vocalsRequested() const { return _vocalsRequested; }
+    [[nodiscard]] bool isLoading() const { return _isLoading; }
+    [[nodiscard]] bool hasLoaded() const { return _hasLoaded; }
+    [[nodiscard]] const std::optional<QString>& loadError() const { return _loadError; }
+    [[nodiscard]] const std::optional<QString>& transientError() const { return _transientError; }
+    [[nodiscard]] bool mainPoolLoaded() const { return _mainPoolLoaded; }
+    [[nodiscard]] bool vocalsPoolLoaded() const { return _vocalsPoolLoaded; }
+    [[nodiscard]] const QHash<QString, RequestFulfilledEvent>& fulfilledEvents() const { return _fulfilledEvents; }
+    [[nodiscard]] bool isStale() const { return _stale; }
+
+    // Completes when the load it started or joined completes.
+    QCoro::Task<> loadAll();
+    // Loads unless a load is running.
+    void ensureFreshOnOpen();
+    // The engine fulfilled a request of `lane`; the time is not kept.
+    void recordFulfilledEvent(const QString& lane, const QString& clipId, std::optional<double> fulfilledAt);
+    // The engine says request state changed: reload while a request surface
+    // shows, else remember that the lists are stale.
+    void onRequestStateChanged();
+    void attachSurface();
+    void detachSurface();
+    void clearTransientError();
+    void dispose();
+
+    // lane + ":" + clip id.
+    [[nodiscard]] static QString eventKey(const QString& lane, const QString& clipId);
+
+signals:
+    // A load ended, whichever way; `run` counts the loads started.
+    void loadEnded(qint64 run);
+
+private:
+    QCoro::Task<> runLoadAll(qint64 run);
+    QCoro::Task<> loadAllOnce();
+    // For an engine without the one-call page state: four requests, one after another.
+    QCoro::Task<> legacyLoadAll();
+    void schedulePoolRereadIfNeeded();
+    void cancelPoolReread();
+
+    EngineRequest _request;
+    ConnectedProbe _connected;
+    Clock& _clock;
+
+    QList<ClipItem> _mainAvailable;
+    QList<ClipItem> _mainRequested;
+    QList<ClipItem> _vocalsAvailable;
+    QList<ClipItem> _vocalsRequested;
+    bool _isLoading = false;
+    bool _hasLoaded = false;
+    std::optional<QString> _loadError;
+    std::optional<QString> _transientError;
+    bool _mainPoolLoaded = true;
+    bool _vocalsPoolLoaded = true;
+    QHash<QString, RequestFulfilledEvent> _fulfilledEvents;
+
+    qint64 _startedRuns = 0;
+    qint64 _endedRuns = 0;
+    bool _reloadQueued = false;
+    int _surfaces = 0;
+    bool _stale = false;
+    int _poolRereads = 0;
+    quint64 _poolRereadTimer = 0;
+    bool _disposed = false;
+};

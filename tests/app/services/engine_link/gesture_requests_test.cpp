@@ -1,0 +1,122 @@
+#include "services/engine_link/gesture_requests.h"
+
+#include "support/engine_link_fixture.h"
+#include "support/sent_frame.h"
+#include "support/task_runner.h"
+
+#include <memory>
+
+namespace {
+
+using Frame = EngineSim::Frame;
+
+using TestSupport::withoutIds;
+
+class GestureRequestsTest : public EngineLinkFixture {
+protected:
+    void SetUp() override
+    {
+        EngineLinkFixture::SetUp();
+        mixStore.setNeedsLibraryOnboarding(false);
+        answerHeartbeats();
+        connectToSim();
+    }
+
+    // Runs `task` to its end, moving the virtual clock to each timer it waits for.
+    template <typename T>
+    std::optional<T> driven(QCoro::Task<T> task)
+    {
+        auto answer = std::make_shared<std::optional<T>>();
+        QCoro::connect(std::move(task), &service, [answer](T value) { *answer = std::move(value); });
+        EXPECT_TRUE(driveUntil([&] { return answer->has_value(); }, 1'000));
+        return *answer;
+    }
+
+    GestureRequests requests{service};
+};
+
+TEST_F(GestureRequestsTest, VocalRectGesturesSendTheirMembersInOrderWithTheNextGestureSeq)
+{
+    sim.reply(QStringLiteral("extend_vocal_rect"), {{"status", "success"}});
+    sim.reply(QStringLiteral("dismiss_vocal_rect"), {{"status", "success"}});
+    TestSupport::run(requests.requestExtendVocalRect(QStringLiteral("c1"), QStringLiteral("line"), 4, 12));
+    // A segment reference without a line index is not sent.
+    TestSupport::run(requests.requestDismissVocalRect(QStringLiteral("c1"), QStringLiteral("line"), QStringLiteral("r1"), 4, 12));
+    TestSupport::run(requests.requestDismissVocalRect(QStringLiteral("c1"), QStringLiteral("line"), QStringLiteral("r1"), 4, 12, 2));
+
+    EXPECT_EQ(withoutIds(sim.receivedActions(QStringLiteral("extend_vocal_rect")).front()),
+              (Frame{{"action", "extend_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},
+                     {"rect_end_downbeat", 12.0}, {"clip_id", "c1"}, {"gesture_seq", 1}}));
+    const std::vector<Frame> dismissals = sim.receivedActions(QStringLiteral("dismiss_vocal_rect"));
+    ASSERT_EQ(dismissals.size(), 2U);
+    EXPECT_EQ(withoutIds(dismissals[0]),
+              (Frame{{"action", "dismiss_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},
+                     {"rect_end_downbeat", 12.0}, {"clip_id", "c1"}, {"gesture_seq", 2}}));
+    EXPECT_EQ(withoutIds(dismissals[1]),
+              (Frame{{"action", "dismiss_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},
+                     {"rect_end_downbeat", 12.0}, {"clip_id", "c1"}, {"segref_id", "r1"}, {"line_index", 2},
+                     {"gesture_seq", 3}}));
+    EXPECT_TRUE(dismissals[0]["rect_start_downbeat"].is_number_float());
+}
+
+TEST_F(GestureRequestsTest, ASwitchToASecondaryMainNeverThrows)
+{
+    sim.replyOnce(QStringLiteral("switch_to_secondary_main"), {{"status", "success"}, {"role", "main"}});
+    const AffordanceResult done = TestSupport::run(requests.requestSwitchToSecondaryMain(2, 1));
+    EXPECT_EQ(done.status, AffordanceStatus::binding);
+    EXPECT_EQ(withoutIds(sim.receivedActions(QStringLiteral("switch_to_secondary_main")).front()),
+              (Frame{{"action", "switch_to_secondary_main"}, {"compseg_index", 2}, {"secondary_index", 1}, {"gesture_seq", 1}}));
+
+    // Busy through every retry: one request id throughout, answered as busy.
+    sim.reply(QStringLiteral("switch_to_secondary_main"), EngineSim::busy(0, QStringLiteral("render")));
+    const std::optional<AffordanceResult> busy = driven(requests.requestSwitchToSecondaryMain(2, 1));
+    EXPECT_EQ(busy, AffordanceResult::busy(QStringLiteral("render")));
+    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("switch_to_secondary_main"));
+    ASSERT_GT(sent.size(), 2U);
+    EXPECT_EQ(sent[1]["request_id"], sent.back()["request_id"]);
+
+    service.disconnect();
+    const std::size_t before = sim.received().size();
+    EXPECT_EQ(TestSupport::run(requests.requestSwitchToSecondaryMain(2, 1)), AffordanceResult::transportFailed());
+    settle();
+    EXPECT_EQ(sim.received().size(), before);
+}
+
+TEST_F(GestureRequestsTest, PlayWhenTheMixIsReadySendsPlayAtOnceWhenTheSurplusIsEnough)
+{
+    sim.reply(QStringLiteral("get_mix_status"), {{"status", "success"}, {"generation", {{"surplus", 3}}}});
+    sim.reply(QStringLiteral("transport_play"), {{"status", "success"}});
+    EXPECT_EQ(driven(requests.playWhenMixReady()), true);
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("get_mix_status")).size(), 1U);
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("transport_play")).size(), 1U);
+}
+
+TEST_F(GestureRequestsTest, PlayWhenTheMixIsReadyPollsEverySecondAndGivesUpAfterNinetySeconds)
+{
+    sim.reply(QStringLiteral("get_mix_status"), {{"status", "success"}, {"generation", {{"surplus", 2}}}});
+    VirtualClock waits;  // the polling's own time, apart from the link's
+    WebSocketService* const link = &service;
+    GestureRequests::StatusFetcher fetch = [link]() -> QCoro::Task<EngineFrame> {
+        OrderedJson frame{{"action", "get_mix_status"}};
+        co_return co_await link->sendRequest(std::move(frame));
+    };
+    int plays = 0;
+    GestureRequests::Play play = [&plays] { return ++plays > 0; };
+    auto answer = std::make_shared<std::optional<bool>>();
+    QCoro::connect(GestureRequests::playWhenMixReadyImpl(fetch, 3, std::chrono::seconds(1), std::chrono::seconds(90), play, waits),
+                   &service, [answer](bool played) { *answer = played; });
+
+    const auto polls = [&] { return sim.receivedActions(QStringLiteral("get_mix_status")).size(); };
+    for (std::size_t second = 0; second <= 90; ++second) {
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return polls() == second + 1; })) << second;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return answer->has_value() || waits.nextDueInUs() >= 0; }));
+        EXPECT_FALSE(answer->has_value());
+        waits.advanceMs(1'000);
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return answer->has_value(); }));
+    EXPECT_EQ(**answer, false);
+    EXPECT_EQ(polls(), 92U);
+    EXPECT_EQ(plays, 0);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "services/engine_link/timeline_requests.h"
+
+#include "services/engine_link/request_timeout_exception.h"
+#include "services/engine_link/saved_mix_requests.h"
+#include "state/queued_drops_store.h"
+#include "state/regenerate_store.h"
+#include "support/engine_link_fixture.h"
+#include "support/sent_frame.h"
+#include "support/task_runner.h"
+#include "utils/failure_slot.h"
+
+#include <functional>
+
+namespace {
+
+using Frame = EngineSim::Frame;
+
+using TestSupport::withoutIds;
+
+class TimelineRequestsTest : public EngineLinkFixture {
+protected:
+    void SetUp() override
+    {
+        EngineLinkFixture::SetUp();
+        mixStore.setNeedsLibraryOnboarding(false);
+        connectToSim();
+        ASSERT_TRUE(waitForReceived(5));
+        sim.clearReceived();
+        timeline.setRegenerateStoreSource([this] { return &regenerate; });
+    }
+
+    // Runs `request` against an engine that answers every action with `reply`;
+    // answers the one frame it sent.
+    Frame sentBy(const std::function<QCoro::Task<EngineFrame>()>& request, const Frame& reply = {{"status", "success"}})
+    {
+        sim.clearReceived();
+        sim.setFallback([this, reply](int client, const Frame& sent) { sim.sendReply(client, sent, reply); });
+        TestSupport::run(request());
+        EXPECT_EQ(sim.received().size(), 1U);
+        return sim.received().empty() ? Frame() : withoutIds(sim.received().back().frame);
+    }
+
+    TimelineRequests timeline{service};
+    SavedMixRequests savedMixes{service};
+    RegenerateStore regenerate;
+};
+
+TEST_F(TimelineRequestsTest, EachRequestSendsItsMembersInOrder)
+{
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<EngineFrame>()> request;
+        Frame expected;
+    };
+    const Case cases[] = {
+        {"overview", [&] { return timeline.sendGetMixOverview(); },
+         {{"action", "get_mix_overview"}, {"accept_chunked", true}}},
+        {"extend", [&] { return timeline.sendExtendMixForward(2); }, {{"action", "extend_mix_forward"}, {"n_segments", 2}}},
+        {"selected vocals", [&] { return timeline.sendSetCompsegSelectedVocals(3, {1, 4}); },
+         {{"action", "set_compseg_selected_vocals"}, {"compseg_index", 3}, {"mash_indices", {1, 4}}}},
+        {"alternatives with defaults", [&] { return timeline.sendGetSegmentrefAlternatives({1, QStringLiteral("vocal")}); },
+         {{"action", "get_segmentref_alternatives"}, {"compseg_index", 1}, {"segmentref_kind", "vocal"}, {"top_n", 10}}},
+        {"alternatives with both ids",
+         [&] {
+             return timeline.sendGetSegmentrefAlternatives({1, QStringLiteral("vocal"), 2, QStringLiteral("r9"), 20});
+         },
+         {{"action", "get_segmentref_alternatives"}, {"compseg_index", 1}, {"segmentref_kind", "vocal"}, {"top_n", 20},
+          {"segref_id", "r9"}, {"segmentref_index", 2}}},
+        {"swap",
+         [&] {
+             TimelineRequests::Swap swap{4, QStringLiteral("main"), QStringLiteral("c2")};
+             swap.newAlignment = QStringLiteral("bar");
+             swap.newSegmentIndex = 6;
+             return timeline.sendSwapSegmentref(swap);
+         },
+         {{"action", "swap_segmentref"}, {"compseg_index", 4}, {"segmentref_kind", "main"}, {"new_clip_id", "c2"},
+          {"new_alignment", "bar"}, {"new_segment_index", 6}}},
+        {"restore", [&] { return timeline.sendRestoreVocalSegment(QStringLiteral("c1"), 2, 5); },
+         {{"action", "restore_vocal_segment"}, {"compseg_index", 2}, {"clip_id", "c1"}, {"segment_index", 5}}},
+        {"reject", [&] { return timeline.sendRejectVocalSegment(QStringLiteral("c1"), 2, 5); },
+         {{"action", "reject_vocal_segment"}, {"compseg_index", 2}, {"clip_id", "c1"}, {"segment_index", 5}}},
+        {"advance without section", [&] { return timeline.sendAdvanceMashupVocal(QStringLiteral("line"), std::nullopt); },
+         {{"action", "advance_mashup_vocal"}, {"segmentref_index", 0}, {"lane", "line"}}},
+        {"advance with all", [&] { return timeline.sendAdvanceMashupVocal(QStringLiteral("line"), QStringLiteral("r1"), 7); },
+         {{"action", "advance_mashup_vocal"}, {"compseg_index", 7}, {"segmentref_index", 0}, {"segref_id", "r1"},
+          {"lane", "line"}}},
+        {"undo", [&] { return timeline.requestUndoLastEdit(); }, {{"action", "undo_last_edit"}}},
+        {"rename", [&] { return savedMixes.requestRenameMix(QStringLiteral("a"), QStringLiteral("b")); },
+         {{"action", "rename_mix"}, {"name", "a"}, {"new_name", "b"}}},
+        {"export", [&] { return savedMixes.requestExportSetlist(); },
+         {{"action", "export_setlist"}, {"formats", {"md"}}, {"write_to_disk", true}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(sentBy(row.request), row.expected);
+    }
+}
+
+TEST_F(TimelineRequestsTest, RegenerationRepliesDriveTheStore)
+{
+    struct Case {
+        const char* name;
+        Frame reply;
+        bool regenerating;
+        std::optional<QString> progressId;
+    };
+    const Case cases[] = {
+        {"computing with id", {{"status", "computing"}, {"progress_event_id", "p1"}}, true, QStringLiteral("p1")},
+        {"computing without id", {{"status", "computing"}}, false, std::nullopt},
+        {"computing with empty id", {{"status", "computing"}, {"progress_event_id", ""}}, false, std::nullopt},
+        {"success", {{"status", "success"}}, true, std::nullopt},
+        {"refused", {{"status", "error"}}, false, std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        regenerate.resetToIdle();
+        const Frame sent = sentBy([&] { return timeline.requestRegenerateCompseg(3); }, row.reply);
+        EXPECT_EQ(sent, (Frame{{"action", "regenerate_compseg"}, {"compseg_index", 3}}));
+        EXPECT_EQ(regenerate.regenerating(), row.regenerating);
+        EXPECT_EQ(regenerate.progressEventId(), row.progressId);
+    }
+}
+
+TEST_F(TimelineRequestsTest, KeepingOrApplyingEndsTheRegeneration)
+{
+    const auto regenerating = [&] {
+        regenerate.resetToIdle();
+        regenerate.startRegenerate(1);
+        regenerate.recordComputingReply(QStringLiteral("p1"));
+    };
+
+    regenerating();
+    EXPECT_EQ(sentBy([&] { return timeline.requestApplyCompsegAlternative(QStringLiteral("p1"), 42); }),
+              (Frame{{"action", "apply_compseg_alternative"}, {"progress_event_id", "p1"}, {"rng_seed", 42}}));
+    EXPECT_FALSE(regenerate.regenerating());
+
+    regenerating();
+    sentBy([&] { return timeline.requestKeepOriginalCompseg(QStringLiteral("p1")); }, {{"status", "error"}});
+    EXPECT_FALSE(regenerate.regenerating());
+    EXPECT_FALSE(regenerate.progressEventId());
+
+    // A keep that times out resets the store and reaches the caller as the time-out.
+    regenerating();
+    sim.withhold(QStringLiteral("keep_original_compseg"));
+    const auto outcome = TestSupport::startRequest(timeline.requestKeepOriginalCompseg(QStringLiteral("p1")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(QStringLiteral("keep_original_compseg")).size() == 2; }));
+    clock.advanceMs(10'000);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
+    EXPECT_TRUE(outcome->failedWith<RequestTimeoutException>());
+    EXPECT_FALSE(regenerate.regenerating());
+}
+
+TEST_F(TimelineRequestsTest, FrameReadsWithoutASocketAnswerFalse)
+{
+    service.disconnect();
+    EXPECT_FALSE(timeline.sendGetMixContent());
+    EXPECT_FALSE(timeline.sendGetEngineState());
+}
+
+TEST_F(TimelineRequestsTest, TargetTempoReadsAFailureSlot)
+{
+    struct Case {
+        const char* name;
+        Frame reply;
+        std::optional<TargetBpmReading> reading;
+    };
+    const Case cases[] = {
+        {"refused", {{"status", "error"}, {"target_bpm", 120}}, std::nullopt},
+        {"number without mode", {{"status", "success"}, {"target_bpm", 120}}, TargetBpmReading{QStringLiteral("fixed"), 120.0}},
+        {"null without mode", {{"status", "success"}, {"target_bpm", nullptr}}, TargetBpmReading{QStringLiteral("auto"), std::nullopt}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        sim.replyOnce(QStringLiteral("get_target_bpm"), row.reply);
+        FailureSlot slot;
+        EXPECT_EQ(TestSupport::run(savedMixes.getTargetBpm(&slot)), row.reading);
+        EXPECT_FALSE(slot.error);
+    }
+
+    sim.reply(QStringLiteral("set_target_bpm"), {{"status", "success"}, {"target_bpm", nullptr}, {"mode", "auto"}});
+    FailureSlot slot;
+    EXPECT_EQ(TestSupport::run(savedMixes.setTargetBpm(std::nullopt, &slot)), (TargetBpmReading{QStringLiteral("auto"), std::nullopt}));
+    EXPECT_TRUE(sim.receivedActions(QStringLiteral("set_target_bpm")).back()["target_bpm"].is_null());
+
+    service.disconnect();
+    EXPECT_EQ(TestSupport::run(savedMixes.getTargetBpm(&slot)), std::nullopt);
+    EXPECT_TRUE(slot.error);
+}
+
+TEST_F(TimelineRequestsTest, QueuedDropsAreReplacedOnlyBySuccessWithTheirList)
+{
+    QueuedDropsStore drops;
+    savedMixes.setQueuedDropsStore(&drops);
+    const Frame drop = {{"drop_id", "d1"}, {"clip_id", "c1"}, {"lane", "main"}, {"anchor", "next_downbeat"},
+                        {"queued_at_ts_utc", "2026-01-01T00:00:00Z"}};
+    sim.replyOnce(QStringLiteral("get_queued_drops"), {{"status", "success"}, {"queued_drops", {drop}}});
+    TestSupport::run(savedMixes.requestGetQueuedDrops());
+    const auto shown = drops.drops();
+    ASSERT_EQ(shown.size(), 1);
+
+    for (const Frame& reply : {Frame{{"status", "success"}}, Frame{{"status", "error"}, {"queued_drops", Frame::array()}}}) {
+        sim.replyOnce(QStringLiteral("get_queued_drops"), reply);
+        TestSupport::run(savedMixes.requestGetQueuedDrops());
+        EXPECT_EQ(drops.drops(), shown);
+    }
+}
+
+}  // namespace

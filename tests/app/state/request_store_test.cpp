@@ -1,0 +1,162 @@
+#include "state/request_store.h"
+
+#include "support/engine_link_fixture.h"
+#include "support/task_runner.h"
+
+namespace {
+
+using Frame = EngineSim::Frame;
+
+QStringList idsOf(const QList<ClipItem>& songs)
+{
+    QStringList ids;
+    for (const ClipItem& song : songs)
+        ids.append(song.clipId());
+    return ids;
+}
+
+class RequestStoreTest : public EngineLinkFixture {
+protected:
+    void SetUp() override
+    {
+        EngineLinkFixture::SetUp();
+        mixStore.setNeedsLibraryOnboarding(false);
+        answerHeartbeats();
+        connectToSim();
+    }
+
+    [[nodiscard]] std::size_t loads() const { return sim.receivedActions(QStringLiteral("get_request_page_state")).size(); }
+
+    void answerPageState(const Frame& main, const Frame& vocals)
+    {
+        sim.reply(QStringLiteral("get_request_page_state"), {{"status", "success"}, {"main", main}, {"vocals", vocals}});
+    }
+
+    RequestStore store{[this](OrderedJson frame, std::chrono::milliseconds timeout) {
+                           return service.sendRequest(std::move(frame), timeout);
+                       },
+                       [this] { return service.isConnected(); }, clock};
+};
+
+TEST_F(RequestStoreTest, APageStateSplitsEachLaneIntoAvailableAndRequestedSongs)
+{
+    answerPageState(
+        {{"clip_ids", {"b", "a", "c"}},
+         {"played_ids", {"a", "r"}},
+         {"clip_directory", {{"a", {{"title", "Alpha"}}}, {"b", {{"title", "Beta"}}}, {"c", {{"title", "Gamma"}}}}},
+         {"requests", {{{"clip_id", "c"}, {"status", "queued"}}, {{"clip_id", "r"}}, {{"clip_id", 4}}, "x"}}},
+        {{"clip_ids", {"v1"}}, {"played_ids", {"v1"}}, {"pool_loaded", false}});
+    TestSupport::run(store.loadAll());
+
+    EXPECT_TRUE(store.hasLoaded());
+    EXPECT_FALSE(store.isLoading());
+    EXPECT_EQ(idsOf(store.mainAvailable()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    // A requested song missing from the directory still shows, after the titled ones.
+    EXPECT_EQ(idsOf(store.mainRequested()), (QStringList{QStringLiteral("c"), QStringLiteral("r")}));
+    EXPECT_TRUE(store.mainAvailable()[0].isPlayed());
+    EXPECT_TRUE(store.mainRequested()[1].isPlayed());
+    EXPECT_TRUE(store.mainRequested()[0].requestStatus().has_value());
+    EXPECT_FALSE(store.vocalsAvailable()[0].isPlayed()) << "played is honoured for the main lane only";
+    EXPECT_TRUE(store.mainPoolLoaded());
+    EXPECT_FALSE(store.vocalsPoolLoaded());
+}
+
+TEST_F(RequestStoreTest, LoadsDuringALoadCoalesceIntoOneMore)
+{
+    sim.holdReplies(QStringLiteral("get_request_page_state"));
+    int completed = 0;
+    for (int call = 0; call < 4; ++call)
+        QCoro::connect(store.loadAll(), &store, [&completed] { ++completed; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == 1; }));
+    sim.releaseHeld(QStringLiteral("get_request_page_state"), {{"status", "success"}, {"main", Frame::object()}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return completed == 4 && loads() == 2; }));
+    sim.releaseHeld(QStringLiteral("get_request_page_state"), {{"status", "success"}, {"main", Frame::object()}});
+    settle();
+    EXPECT_EQ(loads(), 2U);
+}
+
+TEST_F(RequestStoreTest, FailedLoadsWordTheirSentenceByWhetherALoadSucceeded)
+{
+    sim.replyOnce(QStringLiteral("get_request_page_state"), {{"status", "success"}});
+    TestSupport::run(store.loadAll());
+    EXPECT_FALSE(store.hasLoaded());
+    ASSERT_TRUE(store.loadError().has_value());
+    EXPECT_TRUE(log.contains(QStringLiteral("request page load failed")));
+
+    answerPageState({{"clip_ids", {"a"}}}, Frame::object());
+    TestSupport::run(store.loadAll());
+    EXPECT_FALSE(store.loadError().has_value());
+
+    sim.withhold(QStringLiteral("get_request_page_state"));
+    QCoro::connect(store.loadAll(), &store, [] {});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == 3; }));
+    ASSERT_TRUE(advanceAnsweringBeats(RequestStore::kPageStateTimeout.count()));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return store.transientError().has_value(); }));
+    EXPECT_EQ(store.transientError(), QStringLiteral("Couldn't refresh your requests."));
+    EXPECT_EQ(idsOf(store.mainAvailable()), QStringList{QStringLiteral("a")});
+}
+
+TEST_F(RequestStoreTest, AnEngineWithoutThePageStateIsLoadedWithFourRequests)
+{
+    sim.reply(QStringLiteral("get_request_page_state"), {{"status", "error"}, {"message", "Unknown action: get_request_page_state"}});
+    sim.handle(QStringLiteral("get_collection_state"), [this](int client, const Frame& request) {
+        const bool main = request["collection"] == "main";
+        sim.sendReply(client, request,
+                      {{"status", "success"}, {"clip_ids", main ? Frame{"m1", "m2"} : Frame{"v1"}}, {"played_ids", {"m1", "v1"}}});
+    });
+    sim.handle(QStringLiteral("get_requests"), [this](int client, const Frame& request) {
+        const bool main = request["collection"] == "main";
+        sim.sendReply(client, request, {{"status", "success"}, {"clip_ids", main ? Frame{"m2", "gone"} : Frame::array()}});
+    });
+    TestSupport::run(store.loadAll());
+    EXPECT_TRUE(store.hasLoaded());
+    EXPECT_EQ(idsOf(store.mainAvailable()), QStringList{QStringLiteral("m1")});
+    EXPECT_EQ(idsOf(store.mainRequested()), QStringList{QStringLiteral("m2")}) << "a request outside the lane is not shown";
+    EXPECT_EQ(idsOf(store.vocalsAvailable()), QStringList{QStringLiteral("v1")});
+    EXPECT_FALSE(store.vocalsAvailable()[0].isPlayed());
+    EXPECT_EQ(receivedActionNames().back(), "get_requests");
+}
+
+TEST_F(RequestStoreTest, AnUnloadedPoolIsReReadEveryThreeSecondsTwentyTimes)
+{
+    answerPageState({{"pool_loaded", false}}, Frame::object());
+    TestSupport::run(store.loadAll());
+    for (int reread = 1; reread <= RequestStore::kMaxPoolRereads; ++reread) {
+        clock.advanceMs(RequestStore::kPoolRereadMs);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == std::size_t(reread + 1); })) << reread;
+        settle();
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("a backend pool is still not loaded after 20 re-reads — leaving the column "
+                                            "marked loading rather than claiming it is empty")));
+    ASSERT_TRUE(advanceAnsweringBeats(2 * RequestStore::kPoolRereadMs));
+    settle();
+    EXPECT_EQ(loads(), std::size_t(RequestStore::kMaxPoolRereads + 1));
+}
+
+TEST_F(RequestStoreTest, RequestStateChangesReloadOnlyWhileARequestPageShows)
+{
+    store.onRequestStateChanged();
+    EXPECT_FALSE(store.isStale()) << "nothing before the first load";
+    answerPageState(Frame::object(), Frame::object());
+    TestSupport::run(store.loadAll());
+
+    store.onRequestStateChanged();
+    EXPECT_TRUE(store.isStale());
+    settle();
+    EXPECT_EQ(loads(), 1U);
+    store.attachSurface();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == 2; }));
+    store.onRequestStateChanged();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == 3; }));
+}
+
+TEST_F(RequestStoreTest, FulfilledEventsKeepOneMarkerPerLaneAndSong)
+{
+    store.recordFulfilledEvent(QStringLiteral("main"), QStringLiteral("c1"), 12.5);
+    store.recordFulfilledEvent(QStringLiteral("main"), QStringLiteral("c1"), std::nullopt);
+    store.recordFulfilledEvent(QStringLiteral("vocals"), QStringLiteral("c1"), std::nullopt);
+    EXPECT_EQ(store.fulfilledEvents().size(), 2);
+    EXPECT_TRUE(store.fulfilledEvents().contains(QStringLiteral("main:c1")));
+}
+
+}  // namespace
