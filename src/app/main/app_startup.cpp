@@ -2,6 +2,10 @@
 
 #include "constants/build_settings.h"
 #include "main/app_error_hooks.h"
+#include "main/app_menu_channel.h"
+#include "main/publish_support_services.h"
+#include "services/support/support_services.h"
+#include "widgets/overlay/overlay_host.h"
 #include "main/app_root_view.h"
 #include "main/start_guarded.h"
 #include "state/library/playlist_store.h"
@@ -49,6 +53,7 @@ AppStartup::AppStartup(QMainWindow* window, MethodChannelMessenger* messenger, Q
     : QObject(parent)
     , _window(window)
     , _launchChannel(QString::fromLatin1(ChannelNames::kLaunch), messenger)
+    , _appMenuChannel(QString::fromLatin1(ChannelNames::kAppMenu), messenger)
 {
 }
 
@@ -93,6 +98,9 @@ QCoro::Task<> AppStartup::run()
     publishEngineLink(_providers, Clock::system(), *hostIdentity);
     publishLibraryStores(_providers, preferences);
     publishMixScreenServices(_providers);
+    publishSupportServices(_providers);
+    if (SupportServices* support = _providers.find<SupportServices>())
+        AppMenuChannel::installAppMenuHandler(_appMenuChannel, _root ? _root->overlayHost() : nullptr, *support);
     if (PlaylistStore* playlists = _providers.find<PlaylistStore>())
         _providers.publishOwned<PlaylistAccess>(std::make_unique<PlaylistStoreAccess>(*playlists));
     AppErrorHooks::registerAppErrorHandlers();

@@ -34,5 +34,6 @@ private:
     QPointer<QMainWindow> _window;
     QPointer<AppRootView> _root;
     MethodChannel _launchChannel;
+    MethodChannel _appMenuChannel;
     ProviderRegistry _providers;
 };

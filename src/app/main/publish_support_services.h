@@ -1,0 +1,8 @@
+#pragma once
+
+class ProviderRegistry;
+
+// Publishes the desktop clipboard, the standard folders and the services the
+// support views share. Needs the engine link and the live mix store published
+// first; without them it publishes nothing.
+void publishSupportServices(ProviderRegistry& providers);
