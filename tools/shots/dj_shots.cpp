@@ -5,6 +5,8 @@
 #include "models/mix/mix_limit_read_warnings.h"
 #include "services/album_art/album_art_images.h"
 #include "services/album_art/album_art_service.h"
+#include "services/engine_link/saved_mix_requests.h"
+#include "services/engine_link/timeline_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "utils/json_document.h"
 #include "widgets/dj_controls/dj_controls_panel.h"
@@ -30,7 +32,9 @@ QWidget* darkPage()
 bool takeDjShots(ShotSession& session)
 {
     MixStore& mix = session.mixStore();
-    DjControlRequests requests(session.link());
+    TimelineRequests timeline(session.link());
+    SavedMixRequests savedMixes(session.link());
+    DjControlRequests requests(session.link(), timeline, savedMixes);
     PublishedValue<EngineStartupStatus> startup;
     PublishedValue<EngineCapabilityReport> capabilities;
 
