@@ -7,6 +7,7 @@
 #include "services/album_art/album_art_service.h"
 #include "services/engine_link/saved_mix_requests.h"
 #include "services/engine_link/timeline_requests.h"
+#include "services/engine_link/worker_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "utils/json_document.h"
 #include "widgets/dj_controls/dj_controls_panel.h"
@@ -34,6 +35,7 @@ bool takeDjShots(ShotSession& session)
     MixStore& mix = session.mixStore();
     TimelineRequests timeline(session.link());
     SavedMixRequests savedMixes(session.link());
+    WorkerRequests workers(session.link());
     DjControlRequests requests(session.link(), timeline, savedMixes);
     PublishedValue<EngineStartupStatus> startup;
     PublishedValue<EngineCapabilityReport> capabilities;
@@ -44,7 +46,7 @@ bool takeDjShots(ShotSession& session)
     sources.mix = &mix;
     sources.startup = &startup;
     sources.capabilities = &capabilities;
-    sources.restartWorker = [&session] { return session.link().requestStartMixWorker(); };
+    sources.restartWorker = [&workers] { return workers.requestStartMixWorker(); };
     new MixStatusBanners(std::move(sources), page);
     auto* panel = new DjControlsPanel(&mix, &requests, page);
     bool saved = session.save(QStringLiteral("dj-badge"));
