@@ -22,9 +22,9 @@ test: build
 bench: build
 	@scripts/bench.sh $(BUILD_DIR)
 
-# Pictures of the screens against the test engine's demo mix, in shots/.
+# Pictures of the screens against the test engine's demo mix, in $(BUILD_DIR)/shots/.
 shots: build
-	@scripts/shots.sh $(BUILD_DIR) shots
+	@scripts/shots.sh $(BUILD_DIR) $(BUILD_DIR)/shots
 
 clean:
 	@rm -rf $(BUILD_DIR)

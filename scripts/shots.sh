@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes pictures of the screens into shots/: the test engine runs with its
+# Writes pictures of the screens (into build/shots/ under make shots): the test engine runs with its
 # demo mix on a free loopback port, and the pictures are rendered offscreen.
 set -euo pipefail
 build_dir=${1:-build}

@@ -6,7 +6,10 @@
 #include "platform/local_method_channel_messenger.h"
 #include "services/discovery/server_address_settings.h"
 #include "shot_session.h"
+#include "models/mix/mix_segment_view.h"
+#include "models/mix/selected_roll_object.h"
 #include "state/mix_store.h"
+#include "state/roll_selection.h"
 #include "widgets/mix_page/mix_page.h"
 #include "widgets/shell/app_shell.h"
 
@@ -78,11 +81,16 @@ bool takeAppShots(const QString& outputFolder, const QString& engineAddress)
     }
     shell()->selectTabByLabel(QStringLiteral("Live Mix"));
     if (MixPage* page = shell()->mixPage()) {
-        page->setSelectionPresent(true);
+        // The part under the playhead, selected as a tap in a manual view would.
+        const MixSegmentView& part = startup->providers().find<MixStore>()->segments().constFirst();
+        SelectedRollObject selected;
+        selected.compseg = part.compsegIndex;
+        selected.mainClip = part.instrumentalClipId;
+        page->stores().selection().select(selected);
         saved &= saveWindow(window, folder, QStringLiteral("app_tab_live_mix_1280_inspector_rail"));
         window.resize(1000, 800);
         saved &= saveWindow(window, folder, QStringLiteral("app_tab_live_mix_1000_inspector_sheet"));
-        page->setSelectionPresent(false);
+        page->stores().selection().clear();
         saved &= saveWindow(window, folder, QStringLiteral("app_tab_live_mix_1000"));
     }
     return saved;

@@ -4,6 +4,8 @@
 #include "main/app_error_hooks.h"
 #include "main/app_root_view.h"
 #include "main/start_guarded.h"
+#include "state/library/playlist_store.h"
+#include "widgets/library/playlist_store_access.h"
 #include "main/boot_install_identity.h"
 #include "main/publish_engine_link.h"
 #include "main/publish_library_stores.h"
@@ -91,6 +93,8 @@ QCoro::Task<> AppStartup::run()
     publishEngineLink(_providers, Clock::system(), *hostIdentity);
     publishLibraryStores(_providers, preferences);
     publishMixScreenServices(_providers);
+    if (PlaylistStore* playlists = _providers.find<PlaylistStore>())
+        _providers.publishOwned<PlaylistAccess>(std::make_unique<PlaylistStoreAccess>(*playlists));
     AppErrorHooks::registerAppErrorHandlers();
     AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
     // Bound before the account state loads, so a saved sign-in starts its own session file.

@@ -8,6 +8,9 @@
 #include "state/mix_survey_store.h"
 #include "state/playhead_controller.h"
 #include "state/regenerate_store.h"
+#include "state/roll_selection.h"
+#include "services/album_art/album_art_images.h"
+#include "widgets/inspector/mix_inspector.h"
 #include "state/roll_viewport_store.h"
 #include "utils/detached_task.h"
 #include "utils/provider_registry.h"
@@ -15,7 +18,6 @@
 #include "widgets/mix_page/mix_page_layout.h"
 #include "widgets/mix_page/mix_timeline_stack.h"
 #include "widgets/overlay/overlay_host.h"
-#include "widgets/shell/unbuilt_page.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/timeline/roll_ruler_bar.h"
 
@@ -31,11 +33,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("mix");
-
-QWidget* inspectorContent(QWidget* parent)
-{
-    return new UnbuiltPage(QStringLiteral("mix-inspector"), QStringLiteral("Mix inspector"), parent);
-}
 
 // A text field holds the keyboard focus: the space bar then types.
 bool textFieldHasFocus()
@@ -76,14 +73,21 @@ MixPage::MixPage(const ProviderRegistry& providers, PlayheadController& playhead
     if (!_store)
         return;
 
-    _stack = new MixTimelineStack(providers, *_store, viewport, playhead.shownDownbeat(), this);
+    _stack = new MixTimelineStack(providers, *_store, _stores, playhead.shownDownbeat(), _onLaneTap, _onSelectTab, this);
     _ruler = new RollRulerBar(*_store, viewport, playhead.shownDownbeat(), survey, this);
-    _sheet = new InspectorSheet(inspectorContent(nullptr), this);
     _rail = new QWidget(this);
     _rail->setObjectName(kRailKey);
     ThemeRoles::setBackground(_rail, Palette::kSurface);
-    QWidget* railContent = inspectorContent(_rail);
-    railContent->setGeometry(0, 0, MixPageLayout::kRailWidth, 0);
+    if (MixEditRequests* requests = _stores.editRequests()) {
+        const MixInspector::Stores inspectorStores{_store, &_stores.actionSlot(), requests, &_stores.regenerate(),
+                                                   providers.find<AlbumArtImages>(), nullptr};
+        _railInspector = new MixInspector(inspectorStores, true, _rail);
+        _sheetInspector = new MixInspector(inspectorStores, false);
+        for (MixInspector* inspector : {_railInspector, _sheetInspector})
+            inspector->setOnClose([this] { _stores.selection().clear(); });
+    }
+    _sheet = new InspectorSheet(_sheetInspector ? static_cast<QWidget*>(_sheetInspector) : new QWidget, this);
+    connect(&_stores.selection(), &RollSelection::changed, this, &MixPage::onSelectionChanged);
 
     connect(_sheet, &InspectorSheet::expandedChanged, this, &MixPage::relayout);
     connect(&viewport, &RollViewportStore::changed, this, [this] {
@@ -139,12 +143,27 @@ void MixPage::onStoreChanged()
     const void* segments = _store->segments().constData();
     if (segments != _lastSegments) {
         _lastSegments = segments;
+        _stores.selection().reresolve(_store->segments());
         refreshSurveyAfterFrame(true);
     }
 }
 
+void MixPage::onSelectionChanged()
+{
+    const RollSelection& selection = _stores.selection();
+    if (selection.selected()) {
+        for (MixInspector* inspector : {_railInspector, _sheetInspector})
+            if (inspector)
+                inspector->setSelection(*selection.selected(), selection.outsideWindow());
+    }
+    setSelectionPresent(selection.selected().has_value());
+}
+
 void MixPage::applyRole()
 {
+    for (MixInspector* inspector : {_railInspector, _sheetInspector})
+        if (inspector)
+            inspector->setHost(_host);
     if (!_ruler)
         return;
     if (_host)
@@ -180,6 +199,9 @@ void MixPage::relayout()
     _sheet->setVisible(!parts.sheet.isEmpty());
     if (!parts.sheet.isEmpty())
         _sheet->setGeometry(parts.sheet);
+    for (MixInspector* inspector : {_railInspector, _sheetInspector})
+        if (inspector)
+            inspector->setWindowWidth(window()->width());
     _rail->setVisible(!parts.rail.isEmpty());
     if (!parts.rail.isEmpty()) {
         _rail->setGeometry(parts.rail);

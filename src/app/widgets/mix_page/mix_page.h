@@ -8,6 +8,7 @@
 #include <functional>
 
 class InspectorSheet;
+class MixInspector;
 class MixStore;
 class MixTimelineStack;
 class PlayheadController;
@@ -60,6 +61,7 @@ private:
     [[nodiscard]] bool isHost() const;
     [[nodiscard]] bool spaceBarBound() const;
     void onStoreChanged();
+    void onSelectionChanged();
     void applyRole();
     void relayout();
     void refreshSurveyAfterFrame(bool segmentsChanged);
@@ -75,6 +77,8 @@ private:
     RollRulerBar* _ruler = nullptr;
     InspectorSheet* _sheet = nullptr;
     QWidget* _rail = nullptr;
+    MixInspector* _railInspector = nullptr;
+    MixInspector* _sheetInspector = nullptr;
     bool _activeTab = false;
     bool _selected = false;
     bool _host = true;

@@ -3,9 +3,11 @@
 #include "services/engine_events/engine_event_router.h"
 #include "services/engine_link/link_engine_request.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/mix/mix_edit_requests.h"
 #include "state/inspector_action_slot.h"
 #include "state/mix_survey_store.h"
 #include "state/regenerate_store.h"
+#include "state/roll_selection.h"
 #include "state/roll_viewport_store.h"
 
 MixPageStores::MixPageStores(WebSocketService* link, EngineEventRouter* router)
@@ -45,4 +47,18 @@ RegenerateStore& MixPageStores::regenerate()
             _router->setRegenerateStore(_regenerate.get());
     }
     return *_regenerate;
+}
+
+RollSelection& MixPageStores::selection()
+{
+    if (!_selection)
+        _selection = std::make_unique<RollSelection>();
+    return *_selection;
+}
+
+MixEditRequests* MixPageStores::editRequests()
+{
+    if (!_editRequests && _link)
+        _editRequests = std::make_unique<MixEditRequests>(MixEditRequests::overLink(*_link));
+    return _editRequests.get();
 }

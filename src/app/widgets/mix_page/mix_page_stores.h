@@ -6,8 +6,10 @@
 
 class EngineEventRouter;
 class InspectorActionSlot;
+class MixEditRequests;
 class MixSurveyStore;
 class RegenerateStore;
+class RollSelection;
 class RollViewportStore;
 class WebSocketService;
 
@@ -26,6 +28,9 @@ public:
     [[nodiscard]] MixSurveyStore* survey();
     [[nodiscard]] InspectorActionSlot& actionSlot();
     [[nodiscard]] RegenerateStore& regenerate();
+    [[nodiscard]] RollSelection& selection();
+    // Null without an engine link to send through.
+    [[nodiscard]] MixEditRequests* editRequests();
 
 private:
     QPointer<WebSocketService> _link;
@@ -34,4 +39,6 @@ private:
     std::unique_ptr<MixSurveyStore> _survey;
     std::unique_ptr<InspectorActionSlot> _actionSlot;
     std::unique_ptr<RegenerateStore> _regenerate;
+    std::unique_ptr<RollSelection> _selection;
+    std::unique_ptr<MixEditRequests> _editRequests;
 };

@@ -1,29 +1,56 @@
 #include "widgets/mix_page/mix_timeline_stack.h"
 
-#include "constants/lane_layout.h"
+#include "models/engine/connection_class.h"
 #include "platform/animation_frame_ticker.h"
 #include "services/album_art/album_art_images.h"
+#include "services/engine_link/web_socket_service.h"
+#include "services/mix/dj_control_requests.h"
+#include "services/mix/roll_edit_sender.h"
+#include "state/mix_status_store.h"
 #include "state/mix_store.h"
 #include "state/roll_viewport_store.h"
+#include "tutorial/tutorial_controller.h"
 #include "utils/provider_registry.h"
+#include "widgets/dj_controls/dj_controls_panel.h"
 #include "widgets/mix/status_dot.h"
+#include "widgets/mix_banners/mix_status_banners.h"
+#include "widgets/mix_page/mix_page_stores.h"
 #include "widgets/mix_page/playback_readout.h"
-#include "widgets/timeline/end_column.h"
-#include "widgets/timeline/roll_canvas.h"
+#include "widgets/timeline/piano_roll.h"
 
-MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& store, RollViewportStore& viewport,
-                                   const PublishedValue<double>& playhead, QWidget* parent)
+MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& store, MixPageStores& pageStores,
+                                   PublishedValue<double>& playhead, LaneTap onLaneTap, SelectTab onSelectTab,
+                                   QWidget* parent)
     : QWidget(parent)
-    , _viewport(viewport)
 {
     setObjectName(kObjectName);
-    AlbumArtImages* art = providers.find<AlbumArtImages>();
-    _canvas = new RollCanvas(store, viewport, playhead, art, this);
-    _endColumn = new EndColumn(store, viewport, playhead, art, Clock::system(), _canvas);
+    PianoRollInputs inputs;
+    inputs.store = &store;
+    inputs.playhead = &playhead;
+    inputs.viewport = &pageStores.viewport();
+    inputs.selection = &pageStores.selection();
+    inputs.mixStatus = providers.find<MixStatusStore>();
+    inputs.sender = providers.find<RollEditSender>();
+    inputs.tutorial = providers.find<TutorialController>();
+    inputs.art = providers.find<AlbumArtImages>();
+    inputs.onLaneTap = std::move(onLaneTap);
+    inputs.readOnly = store.connectionClass() != ConnectionClass::host;
+    _roll = new PianoRoll(std::move(inputs), this);
+
+    // Floating over the timeline, in the order they are painted.
     _readout = new PlaybackReadout(providers, store, this);
-    // Above the readout, as the page paints them.
     new StatusDot(store, std::make_unique<AnimationFrameTicker>(), this);
-    connect(&viewport, &RollViewportStore::changed, this, &MixTimelineStack::place);
+    if (WebSocketService* link = providers.find<WebSocketService>()) {
+        MixStatusBanners::Sources banners;
+        banners.mix = &store;
+        banners.startup = &link->engineStartup();
+        banners.capabilities = &link->engineCapabilities();
+        banners.restartWorker = [link] { return link->requestStartMixWorker(); };
+        banners.onSelectTab = std::move(onSelectTab);
+        new MixStatusBanners(std::move(banners), this);
+    }
+    new DjControlsPanel(&store, providers.find<DjControlRequests>(), this);
+    connect(&pageStores.viewport(), &RollViewportStore::changed, this, &MixTimelineStack::place);
 }
 
 void MixTimelineStack::resizeEvent(QResizeEvent*)
@@ -33,13 +60,6 @@ void MixTimelineStack::resizeEvent(QResizeEvent*)
 
 void MixTimelineStack::place()
 {
-    _canvas->setGeometry(rect());
-    const bool follow = _viewport.view().isFollowMode();
-    _endColumn->setVisible(follow);
-    if (follow) {
-        const int laneHeight = int(pianoRollLaneHeight(height()));
-        _endColumn->setGeometry(width() - laneHeight, 0, laneHeight, height());
-        _endColumn->setTimelineWidth(width());
-    }
+    _roll->setGeometry(rect());
     _readout->place(width());
 }

@@ -4,26 +4,32 @@
 
 #include <QWidget>
 
-class EndColumn;
+#include <functional>
+
+class DjControlsPanel;
+class MixPageStores;
+class MixStatusBanners;
 class MixStore;
+class PianoRoll;
 class PlaybackReadout;
 class ProviderRegistry;
-class RollCanvas;
-class RollViewportStore;
 
-// The mix page's stack: the timeline filling it, the end column at its right
-// edge while it follows the playhead, and floating on top the readout pill
-// and the connection status dot.
+// The mix page's stack: the timeline filling it and, floating on top, the
+// readout pill, the connection status dot, the status banners and the DJ
+// controls.
 class MixTimelineStack final : public QWidget {
     Q_OBJECT
 
 public:
     static inline const QString kObjectName = QStringLiteral("mix-timeline-stack");
 
-    MixTimelineStack(const ProviderRegistry& providers, MixStore& store, RollViewportStore& viewport,
-                     const PublishedValue<double>& playhead, QWidget* parent);
+    using LaneTap = std::function<void(const QString& lane)>;
+    using SelectTab = std::function<void(const QString& label)>;
 
-    [[nodiscard]] RollCanvas* canvas() const { return _canvas; }
+    MixTimelineStack(const ProviderRegistry& providers, MixStore& store, MixPageStores& pageStores,
+                     PublishedValue<double>& playhead, LaneTap onLaneTap, SelectTab onSelectTab, QWidget* parent);
+
+    [[nodiscard]] PianoRoll* roll() const { return _roll; }
     [[nodiscard]] PlaybackReadout* readout() const { return _readout; }
 
 protected:
@@ -32,8 +38,6 @@ protected:
 private:
     void place();
 
-    RollViewportStore& _viewport;
-    RollCanvas* _canvas;
-    EndColumn* _endColumn;
+    PianoRoll* _roll;
     PlaybackReadout* _readout;
 };

@@ -1,5 +1,6 @@
 #include "widgets/shell/shell_tab_pages.h"
 
+#include "widgets/library/library_curation_page.h"
 #include "widgets/shell/unbuilt_page.h"
 
 namespace ShellTabPages {
@@ -9,9 +10,9 @@ QWidget* makeHomePage(const ProviderRegistry&, SelectTab, QWidget* parent)
     return new UnbuiltPage(QStringLiteral("home-page"), QStringLiteral("Home"), parent);
 }
 
-QWidget* makeLibraryPage(const ProviderRegistry&, QWidget* parent)
+QWidget* makeLibraryPage(const ProviderRegistry& providers, QWidget* parent)
 {
-    return new UnbuiltPage(QStringLiteral("library-page"), QStringLiteral("Library"), parent);
+    return new LibraryCurationPage(providers, parent);
 }
 
 QWidget* makeRequestsPage(const ProviderRegistry&, QWidget* parent)

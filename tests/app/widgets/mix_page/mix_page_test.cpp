@@ -4,6 +4,9 @@
 #include "models/engine/connection_class.h"
 #include "models/mix/mix_limit_read_warnings.h"
 #include "state/playhead_controller.h"
+#include "models/mix/selected_roll_object.h"
+#include "state/roll_selection.h"
+#include "widgets/inspector/mix_inspector.h"
 #include "widgets/mix_page/inspector_sheet.h"
 #include "widgets/mix_page/mix_page_layout.h"
 #include "widgets/mix_page/playback_readout.h"
@@ -133,6 +136,27 @@ TEST_P(MixPageInspectorPlacement, ShowsARailOnWideWindowsAndASheetOnNarrowOnes)
         EXPECT_EQ(sheet->height(), GetParam().sheetHeight);
         EXPECT_EQ(sheet->width(), page->width());
     }
+}
+
+TEST_F(MixPageTest, SelectingOnTheTimelineOpensTheInspectorAndItsCloseClearsTheSelection)
+{
+    root.resize(1280, 800);
+    MixPage* page = makePage();
+    SelectedRollObject part;
+    part.compseg = 3;
+    part.mainClip = QStringLiteral("clip-3");
+    page->stores().selection().select(part);
+
+    QWidget* rail = find(MixPage::kRailKey);
+    ASSERT_TRUE(rail->isVisible());
+    auto* inspector = rail->findChild<MixInspector*>();
+    ASSERT_NE(inspector, nullptr);
+    EXPECT_EQ(inspector->selected(), part);
+    EXPECT_TRUE(inspector->canEdit()) << "the host in a window 1280 px wide";
+
+    QTest::mouseClick(rail->findChild<QWidget*>(QStringLiteral("inspector_close")), Qt::LeftButton);
+    EXPECT_FALSE(page->stores().selection().selected().has_value());
+    EXPECT_FALSE(rail->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, MixPageInspectorPlacement,
