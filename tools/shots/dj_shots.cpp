@@ -5,6 +5,9 @@
 #include "models/mix/mix_limit_read_warnings.h"
 #include "services/album_art/album_art_images.h"
 #include "services/album_art/album_art_service.h"
+#include "services/engine_link/saved_mix_requests.h"
+#include "services/engine_link/timeline_requests.h"
+#include "services/engine_link/worker_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "utils/json_document.h"
 #include "widgets/dj_controls/dj_controls_panel.h"
@@ -30,7 +33,10 @@ QWidget* darkPage()
 bool takeDjShots(ShotSession& session)
 {
     MixStore& mix = session.mixStore();
-    DjControlRequests requests(session.link());
+    TimelineRequests timeline(session.link());
+    SavedMixRequests savedMixes(session.link());
+    WorkerRequests workers(session.link());
+    DjControlRequests requests(session.link(), timeline, savedMixes);
     PublishedValue<EngineStartupStatus> startup;
     PublishedValue<EngineCapabilityReport> capabilities;
 
@@ -40,7 +46,7 @@ bool takeDjShots(ShotSession& session)
     sources.mix = &mix;
     sources.startup = &startup;
     sources.capabilities = &capabilities;
-    sources.restartWorker = [&session] { return session.link().requestStartMixWorker(); };
+    sources.restartWorker = [&workers] { return workers.requestStartMixWorker(); };
     new MixStatusBanners(std::move(sources), page);
     auto* panel = new DjControlsPanel(&mix, &requests, page);
     bool saved = session.save(QStringLiteral("dj-badge"));

@@ -1,6 +1,8 @@
 #include "main/publish_mix_screen_services.h"
 
 #include "services/album_art/album_art_service.h"
+#include "services/engine_link/saved_mix_requests.h"
+#include "services/engine_link/timeline_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/dj_control_requests.h"
 #include "utils/provider_registry.h"
@@ -15,5 +17,8 @@ void publishMixScreenServices(ProviderRegistry& providers)
     // Art follows the engine when the LAN names a new address for it too.
     if (AlbumArtService* const art = providers.find<AlbumArtService>())
         QObject::connect(link, &WebSocketService::addressChanged, link, [art](const QString& address) { art->configure(address); });
-    providers.publishOwned(std::make_unique<DjControlRequests>(*link));
+    TimelineRequests* const timeline = providers.find<TimelineRequests>();
+    SavedMixRequests* const savedMixes = providers.find<SavedMixRequests>();
+    if (timeline && savedMixes)
+        providers.publishOwned(std::make_unique<DjControlRequests>(*link, *timeline, *savedMixes));
 }

@@ -11,16 +11,6 @@
 
 namespace {
 
-OrderedJson vocalRectFrame(const char* action, const QString& lane, double startDownbeat, double endDownbeat,
-                           const QString& clipId)
-{
-    return OrderedJson{{"action", action},
-                       {"lane", JsonWriter::utf8(lane)},
-                       {"rect_start_downbeat", startDownbeat},
-                       {"rect_end_downbeat", endDownbeat},
-                       {"clip_id", JsonWriter::utf8(clipId)}};
-}
-
 // The status shows at least `minSurplus` segments ready ahead of the playhead.
 bool mixReady(const std::optional<EngineFrame>& status, int minSurplus)
 {
@@ -57,27 +47,6 @@ QCoro::Task<AffordanceResult> GestureRequests::requestSwitchToSecondaryMain(qint
     if (!result)
         co_return AffordanceResult::transportFailed();
     co_return std::move(result).value();
-}
-
-QCoro::Task<EngineFrame> GestureRequests::requestExtendVocalRect(QString clipId, QString lane, double startDownbeat,
-                                                                 double endDownbeat)
-{
-    OrderedJson frame = vocalRectFrame("extend_vocal_rect", lane, startDownbeat, endDownbeat, clipId);
-    frame["gesture_seq"] = _link.gestures().nextGestureSeq();
-    co_return co_await _link.sendRequest(std::move(frame), kExtendVocalRectTimeout);
-}
-
-QCoro::Task<EngineFrame> GestureRequests::requestDismissVocalRect(QString clipId, QString lane,
-                                                                  std::optional<QString> segrefId, double startDownbeat,
-                                                                  double endDownbeat, std::optional<qint64> lineIndex)
-{
-    OrderedJson frame = vocalRectFrame("dismiss_vocal_rect", lane, startDownbeat, endDownbeat, clipId);
-    if (segrefId && lineIndex) {
-        frame["segref_id"] = JsonWriter::utf8(*segrefId);
-        frame["line_index"] = *lineIndex;
-    }
-    frame["gesture_seq"] = _link.gestures().nextGestureSeq();
-    co_return co_await _link.sendRequest(std::move(frame));
 }
 
 QCoro::Task<bool> GestureRequests::playWhenMixReady(int minSurplus, std::chrono::milliseconds pollEvery,

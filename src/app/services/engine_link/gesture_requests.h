@@ -13,12 +13,13 @@
 class Clock;
 class WebSocketService;
 
-// The host's gestures that wait for their answer like requests. Each carries
-// the socket's next `gesture_seq`, so its busy resends keep one request id.
-// Also the start of playback once a new mix has enough ahead of it.
+// The switch to a secondary main, a gesture that waits for its answer like a
+// request: it carries the socket's next `gesture_seq`, so its busy resends
+// keep one request id. Also the start of playback once a new mix has enough
+// ahead of it. The vocal rect gestures go through the timeline's
+// `RollEditSender`.
 class GestureRequests final {
 public:
-    static constexpr std::chrono::milliseconds kExtendVocalRectTimeout{120'000};
     static constexpr int kDefaultMinSurplus = 3;
     static constexpr std::chrono::milliseconds kDefaultPollEvery{1'000};
     static constexpr std::chrono::milliseconds kDefaultReadyTimeout{90'000};
@@ -33,11 +34,6 @@ public:
     // Never throws for a failed request: a busy engine and a lost link are
     // results of their own.
     QCoro::Task<AffordanceResult> requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex);
-    QCoro::Task<EngineFrame> requestExtendVocalRect(QString clipId, QString lane, double startDownbeat, double endDownbeat);
-    // The segment reference goes out only when both it and `lineIndex` are given.
-    QCoro::Task<EngineFrame> requestDismissVocalRect(QString clipId, QString lane, std::optional<QString> segrefId,
-                                                     double startDownbeat, double endDownbeat,
-                                                     std::optional<qint64> lineIndex = std::nullopt);
 
     // Polls the mix status until the mix has `minSurplus` segments ready
     // ahead, then sends play and answers whether it went out; false once

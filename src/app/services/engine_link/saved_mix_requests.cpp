@@ -6,6 +6,11 @@
 #include "utils/json_element_of.h"
 #include "utils/json_writer.h"
 
+void SavedMixRequests::setQueuedDropsStore(QueuedDropsStore* store)
+{
+    _queuedDrops = store;
+}
+
 QCoro::Task<EngineFrame> SavedMixRequests::requestListMixes()
 {
     OrderedJson frame{{"action", "list_mixes"}};

@@ -25,7 +25,7 @@ public:
     explicit SavedMixRequests(WebSocketService& link) : _link(link) {}
 
     // The store `requestGetQueuedDrops` fills; none skips the store.
-    void setQueuedDropsStore(QueuedDropsStore* store) { _queuedDrops = store; }
+    void setQueuedDropsStore(QueuedDropsStore* store);
 
     QCoro::Task<EngineFrame> requestListMixes();
     QCoro::Task<EngineFrame> requestDuplicateMix(QString name);

@@ -60,7 +60,6 @@ public:
     QCoro::Task<EngineFrame> sendSetCompsegSelectedVocals(qint64 compsegIndex, QList<qint64> mashIndices);
     QCoro::Task<EngineFrame> sendGetSegmentrefAlternatives(AlternativesQuery query);
     QCoro::Task<EngineFrame> sendSwapSegmentref(Swap swap);
-    QCoro::Task<EngineFrame> sendRestoreVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex);
     QCoro::Task<EngineFrame> sendRejectVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex);
     QCoro::Task<EngineFrame> sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId,
                                                     std::optional<qint64> compsegIndex = std::nullopt);

@@ -59,12 +59,3 @@ void WebSocketService::sendForegroundPresence()
     _requests.send(LinkFrames::foregroundPresence());
 }
 
-QCoro::Task<EngineFrame> WebSocketService::requestStartMixWorker()
-{
-    static constexpr std::chrono::milliseconds kTimeout{90'000};
-    OrderedJson frame{{"action", "start_worker"}, {"worker", "mix_manager"}};
-    EngineFrame reply = co_await _requests.sendRequest(std::move(frame), kTimeout);
-    if (reply.text("status") == QStringLiteral("success"))
-        _health.clearWorkerHealth();
-    co_return reply;
-}

@@ -70,10 +70,6 @@ public:
     {
         return _requests.sendRequest(std::move(frame), timeout);
     }
-    // Asks the engine to start its mix worker again (90 s); answers the reply
-    // whatever its status. A "success" clears the worker health of the
-    // published start-up status.
-    QCoro::Task<EngineFrame> requestStartMixWorker();
     [[nodiscard]] OrderedJson frameOutbound(const OrderedJson& frame) { return _requests.framer().frame(frame); }
     [[nodiscard]] bool hasPendingCompleter(const QString& id) const { return _requests.hasPendingCompleter(id); }
     static void throwIfRequestRefused(const EngineFrame& reply, const QString& action, const QString& subject)

@@ -1,12 +1,14 @@
 #include "widgets/dj_controls/target_bpm_control.h"
 
 #include "generated/product_copy.h"
+#include "services/engine_link/saved_mix_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/failure_copy.h"
+#include "utils/failure_slot.h"
 #include "widgets/dj_controls/dj_snack.h"
 #include "widgets/theme/theme_roles.h"
 
@@ -123,7 +125,7 @@ QCoro::Task<> TargetBpmControl::load()
     auto slot = std::make_shared<FailureSlot>();
     std::optional<TargetBpmReading> reading;
     if (_requests)
-        reading = co_await _requests->getTargetBpm(slot);
+        reading = co_await _requests->savedMixes().getTargetBpm(slot.get());
     if (!self)
         co_return;
     const bool isConnected = connected();
@@ -164,7 +166,7 @@ QCoro::Task<> TargetBpmControl::send(std::optional<double> target)
     QPointer<TargetBpmControl> self(this);
     const TargetBpmReading before = _reading;
     auto slot = std::make_shared<FailureSlot>();
-    const std::optional<TargetBpmReading> reading = co_await _requests->setTargetBpm(target, slot);
+    const std::optional<TargetBpmReading> reading = co_await _requests->savedMixes().setTargetBpm(target, slot.get());
     if (!self)
         co_return;
     const bool isConnected = connected();

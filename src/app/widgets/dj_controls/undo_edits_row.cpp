@@ -15,7 +15,7 @@ UndoEditsRow::UndoEditsRow(DjControlRequests* requests, MixStore* mix, QWidget* 
     : QWidget(parent)
     , _mix(mix)
     , _undo(new UndoLastEdit(
-          requests,
+          requests ? &requests->timeline() : nullptr,
           [mix = QPointer<MixStore>(mix), requests] {
               return mix ? mix->isConnected() : requests && requests->isConnected();
           },

@@ -1,6 +1,6 @@
 #include "widgets/dj_controls/undo_last_edit.h"
 
-#include "services/mix/dj_control_requests.h"
+#include "services/engine_link/timeline_requests.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -14,7 +14,7 @@
 #include <exception>
 #include <optional>
 
-UndoLastEdit::UndoLastEdit(DjControlRequests* requests, std::function<bool()> connected, QWidget* owner)
+UndoLastEdit::UndoLastEdit(TimelineRequests* requests, std::function<bool()> connected, QWidget* owner)
     : QObject(owner)
     , _requests(requests)
     , _connected(std::move(connected))

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class DjControlRequests;
+class TimelineRequests;
 class QWidget;
 
 // Undo of the last timeline edit for one button (the DJ panel's row or the
@@ -17,7 +17,7 @@ class UndoLastEdit final : public QObject {
 
 public:
     // `connected` says whether the application counts as connected.
-    UndoLastEdit(DjControlRequests* requests, std::function<bool()> connected, QWidget* owner);
+    UndoLastEdit(TimelineRequests* requests, std::function<bool()> connected, QWidget* owner);
 
     [[nodiscard]] bool busy() const { return _busy; }
     void run();
@@ -29,7 +29,7 @@ private:
     QCoro::Task<> undo();
     void setBusy(bool busy);
 
-    DjControlRequests* _requests;
+    TimelineRequests* _requests;
     std::function<bool()> _connected;
     QPointer<QWidget> _owner;
     bool _busy = false;

@@ -4,6 +4,7 @@
 #include "platform/animation_frame_ticker.h"
 #include "services/album_art/album_art_images.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/engine_link/worker_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "services/mix/roll_edit_sender.h"
 #include "state/mix_status_store.h"
@@ -45,7 +46,8 @@ MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& 
         banners.mix = &store;
         banners.startup = &link->engineStartup();
         banners.capabilities = &link->engineCapabilities();
-        banners.restartWorker = [link] { return link->requestStartMixWorker(); };
+        if (WorkerRequests* workers = providers.find<WorkerRequests>())
+            banners.restartWorker = [workers] { return workers->requestStartMixWorker(); };
         banners.onSelectTab = std::move(onSelectTab);
         new MixStatusBanners(std::move(banners), this);
     }

@@ -1,32 +1,25 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QPointer>
 #include <QToolButton>
 
-class MixStore;
 class ProviderRegistry;
-class WebSocketService;
+class UndoLastEdit;
 
-// The readout pill's undo of the host's last timeline edit: one request at
-// a time, its answer or failure told in a 3 s snack bar.
+// The readout pill's undo of the host's last timeline edit, the same undo
+// as the DJ panel's: one request at a time, its answer or failure told in a
+// 3 s snack bar.
 class UndoPendingEditsButton final : public QToolButton {
     Q_OBJECT
 
 public:
     static inline const QString kKey = QStringLiteral("undoPendingEditsButton");
-    static constexpr qint64 kMessageMs = 3'000;
 
     UndoPendingEditsButton(const ProviderRegistry& providers, QWidget* parent);
 
-    [[nodiscard]] bool busy() const { return _busy; }
+    [[nodiscard]] bool busy() const;
 
 private:
-    QCoro::Task<> undo();
-    void setBusy(bool busy);
-    void showMessage(const QString& message);
+    void showBusy(bool busy);
 
-    const ProviderRegistry& _providers;
-    QPointer<WebSocketService> _link;
-    bool _busy = false;
+    UndoLastEdit* _undo;
 };

@@ -35,30 +35,6 @@ protected:
     GestureRequests requests{service};
 };
 
-TEST_F(GestureRequestsTest, VocalRectGesturesSendTheirMembersInOrderWithTheNextGestureSeq)
-{
-    sim.reply(QStringLiteral("extend_vocal_rect"), {{"status", "success"}});
-    sim.reply(QStringLiteral("dismiss_vocal_rect"), {{"status", "success"}});
-    TestSupport::run(requests.requestExtendVocalRect(QStringLiteral("c1"), QStringLiteral("line"), 4, 12));
-    // A segment reference without a line index is not sent.
-    TestSupport::run(requests.requestDismissVocalRect(QStringLiteral("c1"), QStringLiteral("line"), QStringLiteral("r1"), 4, 12));
-    TestSupport::run(requests.requestDismissVocalRect(QStringLiteral("c1"), QStringLiteral("line"), QStringLiteral("r1"), 4, 12, 2));
-
-    EXPECT_EQ(withoutIds(sim.receivedActions(QStringLiteral("extend_vocal_rect")).front()),
-              (Frame{{"action", "extend_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},
-                     {"rect_end_downbeat", 12.0}, {"clip_id", "c1"}, {"gesture_seq", 1}}));
-    const std::vector<Frame> dismissals = sim.receivedActions(QStringLiteral("dismiss_vocal_rect"));
-    ASSERT_EQ(dismissals.size(), 2U);
-    EXPECT_EQ(withoutIds(dismissals[0]),
-              (Frame{{"action", "dismiss_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},
-                     {"rect_end_downbeat", 12.0}, {"clip_id", "c1"}, {"gesture_seq", 2}}));
-    EXPECT_EQ(withoutIds(dismissals[1]),
-              (Frame{{"action", "dismiss_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},
-                     {"rect_end_downbeat", 12.0}, {"clip_id", "c1"}, {"segref_id", "r1"}, {"line_index", 2},
-                     {"gesture_seq", 3}}));
-    EXPECT_TRUE(dismissals[0]["rect_start_downbeat"].is_number_float());
-}
-
 TEST_F(GestureRequestsTest, ASwitchToASecondaryMainNeverThrows)
 {
     sim.replyOnce(QStringLiteral("switch_to_secondary_main"), {{"status", "success"}, {"role", "main"}});

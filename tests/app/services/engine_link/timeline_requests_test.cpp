@@ -75,8 +75,6 @@ TEST_F(TimelineRequestsTest, EachRequestSendsItsMembersInOrder)
          },
          {{"action", "swap_segmentref"}, {"compseg_index", 4}, {"segmentref_kind", "main"}, {"new_clip_id", "c2"},
           {"new_alignment", "bar"}, {"new_segment_index", 6}}},
-        {"restore", [&] { return timeline.sendRestoreVocalSegment(QStringLiteral("c1"), 2, 5); },
-         {{"action", "restore_vocal_segment"}, {"compseg_index", 2}, {"clip_id", "c1"}, {"segment_index", 5}}},
         {"reject", [&] { return timeline.sendRejectVocalSegment(QStringLiteral("c1"), 2, 5); },
          {{"action", "reject_vocal_segment"}, {"compseg_index", 2}, {"clip_id", "c1"}, {"segment_index", 5}}},
         {"advance without section", [&] { return timeline.sendAdvanceMashupVocal(QStringLiteral("line"), std::nullopt); },

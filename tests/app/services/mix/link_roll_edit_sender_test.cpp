@@ -1,11 +1,14 @@
 #include "services/mix/link_roll_edit_sender.h"
 
 #include "support/engine_link_fixture.h"
+#include "support/sent_frame.h"
 #include "support/task_runner.h"
 
 namespace {
 
 using Frame = EngineSim::Frame;
+
+using TestSupport::withoutIds;
 
 class LinkRollEditSenderTest : public EngineLinkFixture {
 protected:
@@ -43,6 +46,34 @@ TEST_F(LinkRollEditSenderTest, AnExtendReachesTheEngineWithItsFieldsAndTheNextGe
     EXPECT_TRUE(sender.send(RollEditRequests::getMixContent()));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("get_mix_content")).empty(); }));
     EXPECT_EQ(sim.receivedActions(QStringLiteral("get_mix_content")).front()["accept_chunked"], true);
+}
+
+TEST_F(LinkRollEditSenderTest, VocalRectGesturesSendTheirMembersInOrderWithTheNextGestureSeq)
+{
+    sim.reply(QStringLiteral("extend_vocal_rect"), {{"status", "success"}});
+    sim.reply(QStringLiteral("dismiss_vocal_rect"), {{"status", "success"}});
+    const VocalRectArgs extend{QStringLiteral("c1"), QStringLiteral("line"), 4, 12, std::nullopt, std::nullopt};
+    TestSupport::run(sender.request(RollEditRequests::extendVocalRect(extend)));
+    // A segment reference without a line index is not sent.
+    const VocalRectArgs refOnly{QStringLiteral("c1"), QStringLiteral("line"), 4, 12, QStringLiteral("r1"), std::nullopt};
+    TestSupport::run(sender.request(RollEditRequests::dismissVocalRect(refOnly)));
+    const VocalRectArgs withLine{QStringLiteral("c1"), QStringLiteral("line"), 4, 12, QStringLiteral("r1"), 2};
+    TestSupport::run(sender.request(RollEditRequests::dismissVocalRect(withLine)));
+
+    const Frame extended = withoutIds(sim.receivedActions(QStringLiteral("extend_vocal_rect")).front());
+    const int firstSeq = extended["gesture_seq"].get<int>();
+    EXPECT_EQ(extended, (Frame{{"action", "extend_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},
+                               {"rect_end_downbeat", 12.0}, {"clip_id", "c1"}, {"gesture_seq", firstSeq}}));
+    const std::vector<Frame> dismissals = sim.receivedActions(QStringLiteral("dismiss_vocal_rect"));
+    ASSERT_EQ(dismissals.size(), 2U);
+    EXPECT_EQ(withoutIds(dismissals[0]),
+              (Frame{{"action", "dismiss_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},
+                     {"rect_end_downbeat", 12.0}, {"clip_id", "c1"}, {"gesture_seq", firstSeq + 1}}));
+    EXPECT_EQ(withoutIds(dismissals[1]),
+              (Frame{{"action", "dismiss_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},
+                     {"rect_end_downbeat", 12.0}, {"clip_id", "c1"}, {"segref_id", "r1"}, {"line_index", 2},
+                     {"gesture_seq", firstSeq + 2}}));
+    EXPECT_TRUE(dismissals[0]["rect_start_downbeat"].is_number_float());
 }
 
 }  // namespace

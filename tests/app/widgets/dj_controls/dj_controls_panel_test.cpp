@@ -1,5 +1,7 @@
 #include "widgets/dj_controls/dj_controls_panel.h"
 
+#include "services/engine_link/saved_mix_requests.h"
+#include "services/engine_link/timeline_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "support/engine_link_fixture.h"
 #include "support/parsed_json.h"
@@ -61,7 +63,9 @@ protected:
 
     QWidget page;
     OverlayHost* overlay = nullptr;
-    DjControlRequests requests{service};
+    TimelineRequests timeline{service};
+    SavedMixRequests savedMixes{service};
+    DjControlRequests requests{service, timeline, savedMixes};
     DjControlsPanel* panel = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "widgets/mix_banners/mix_status_banners.h"
 
+#include "services/engine_link/worker_requests.h"
 #include "state/mix_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/parsed_json.h"
@@ -63,7 +64,7 @@ protected:
         sources.mix = &mixStore;
         sources.startup = &startup;
         sources.capabilities = &capabilities;
-        sources.restartWorker = [this] { return service.requestStartMixWorker(); };
+        sources.restartWorker = [this] { return workers.requestStartMixWorker(); };
         sources.onSelectTab = [this](const QString& label) { selectedTabs.append(label); };
         sources.requestNewMixAttention = [this] { ++attentionRequests; };
         banners = new MixStatusBanners(std::move(sources), &stack);
@@ -95,6 +96,7 @@ protected:
         mixStore.setMixLimit(limit.element(), warnings);
     }
 
+    WorkerRequests workers{service};
     QWidget stack;
     PublishedValue<EngineStartupStatus> startup;
     PublishedValue<EngineCapabilityReport> capabilities;
@@ -234,7 +236,7 @@ TEST_F(MixStatusBannersTest, ASuccessfulRestartClearsTheLinksWorkerHealth)
     push({{"code", "worker_unavailable"}, {"worker_health", "degraded"}});
     ASSERT_EQ(service.engineStartup().value().workerHealth, EngineStartupStatus::kDegradedHealth);
     sim.reply(QStringLiteral("start_worker"), {{"status", "success"}});
-    const auto outcome = TestSupport::startRequest(service.requestStartMixWorker());
+    const auto outcome = TestSupport::startRequest(workers.requestStartMixWorker());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
     EXPECT_FALSE(service.engineStartup().value().workerHealth);
 }
