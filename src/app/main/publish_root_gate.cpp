@@ -1,5 +1,6 @@
 #include "main/publish_root_gate.h"
 
+#include "main/reset_host_scoped_stores.h"
 #include "main/root_gate.h"
 #include "services/boot_state/boot_state_hydrator.h"
 #include "services/discovery/host_identity.h"
@@ -119,6 +120,7 @@ void publishRootGate(ProviderRegistry& providers, Clock& clock, std::shared_ptr<
     RootGate& gate = providers.publishOwned(std::make_unique<RootGate>(
         *link, *mix, *hostIdentity, std::move(preferences),
         HostSurfaceHydration(*link, std::move(bootState), hydrationRequests(providers, *link)), clock));
+    gate.setHostScopedReset([&providers] { resetHostScopedStores(providers); });
     QPointer<UpdateNudgeRefresher> refresher = providers.find<UpdateNudgeRefresher>();
     gate.start([refresher] {
         if (refresher)

@@ -96,6 +96,15 @@ void RootGate::connectTo(const QString& address)
     _clocks.arm(address, [this, address] { connectWithSettings(_link, _hostIdentity, address); });
 }
 
+void RootGate::switchHost(const QString& address)
+{
+    AppLog::i(QStringLiteral("ws"), QStringLiteral("deliberate host switch — resetting host-scoped state"), address);
+    if (_hostScopedReset)
+        _hostScopedReset();
+    _link.disconnect();
+    connectWithSettings(_link, _hostIdentity, address);
+}
+
 QCoro::Task<> RootGate::afterHostConnect()
 {
     if (_link.guestMode())

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 class Clock;
@@ -41,6 +42,13 @@ public:
     // Arms the clocks for `address` and dials it.
     void connectTo(const QString& address);
 
+    // What a deliberate host switch forgets about the engine being left.
+    void setHostScopedReset(std::function<void()> reset) { _hostScopedReset = std::move(reset); }
+    // Leaves the engine for the already saved `address`: forgets the
+    // host-scoped state, closes the link and dials the new address. The
+    // connect clocks and their target stay as they are.
+    void switchHost(const QString& address);
+
 private:
     QCoro::Task<> afterHostConnect();
     QCoro::Task<> saveConfirmedAddress(QString address);
@@ -51,5 +59,6 @@ private:
     std::shared_ptr<PreferenceStore> _preferences;
     HostSurfaceHydration _hydration;
     RootGateClocks _clocks;
+    std::function<void()> _hostScopedReset;
     bool _settingsUnreadable = false;
 };
