@@ -11,6 +11,7 @@
 #include "state/library/compiled_library_query.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/library_query_compiler.h"
+#include "state/library/processing_posture_store.h"
 #include "state/library/query_library_store.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
@@ -104,6 +105,9 @@ BrowseSurface::BrowseSurface(Services services, BrowseSurfaceInputs inputs, QWid
         connect(_services.appStore, &QueryLibraryStore::changed, this, &BrowseSurface::rebuild);
     if (_services.mix)
         connect(_services.mix, &MixStore::changed, this, &BrowseSurface::rebuild);
+    if (_services.posture)
+        connect(_services.posture, &ProcessingPostureStore::changed, this, &BrowseSurface::applyPosture);
+    applyPosture();
     rebuild();
 }
 
@@ -732,6 +736,12 @@ void BrowseSurface::restoreScroll()
         return;  // not enough rows yet
     _restoredScrollKey = key;
     bar->setValue(wanted);
+}
+
+void BrowseSurface::applyPosture()
+{
+    _tile->setPosture(_services.posture ? ReadinessPosture::of(_services.posture->posture()) : std::nullopt);
+    _list->viewport()->update();
 }
 
 void BrowseSurface::onSearch(const QString& text)

@@ -16,6 +16,7 @@ class BrowseSortMenu;
 class ClipQuery;
 class LibraryFilterStore;
 class MixStore;
+class ProcessingPostureStore;
 class QBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,7 @@ public:
         AlbumArtImages* art = nullptr;
         BrowseScrollMemory* scrollMemory = nullptr;
         Clock* clock = nullptr;
+        ProcessingPostureStore* posture = nullptr;  // none: no posture is known
     };
 
     BrowseSurface(Services services, BrowseSurfaceInputs inputs, QWidget* parent = nullptr);
@@ -82,6 +84,7 @@ private:
     void updateStateBody(QueryLibraryStore* store);
     void checkFooter();
     void restoreScroll();
+    void applyPosture();
 
     void onSearch(const QString& text);
     void cancelSearch();

@@ -9,6 +9,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/library/library_filter_store.h"
+#include "state/library/processing_posture_store.h"
 #include "state/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_sort.h"
@@ -84,6 +85,7 @@ LibraryCurationPage::LibraryCurationPage(const ProviderRegistry& providers, QWid
               .playlists = providers.find<PlaylistAccess>(),
               .request = requestsOf(providers.find<WebSocketService>()),
               .clock = nullptr,
+              .posture = providers.find<ProcessingPostureStore>(),
           },
           parent)
 {
@@ -248,7 +250,8 @@ void LibraryCurationPage::build()
     inputs.emptyText = QStringLiteral("No songs yet. Add music from the Home tab and it will show up here.");
     inputs.sortAxes = QuerySortAxis::libraryAxes();
     _surface = new BrowseSurface(
-        BrowseSurface::Services{_services.filters, _services.appStore, _services.mix, _services.art, &_scrollMemory, _services.clock},
+        BrowseSurface::Services{_services.filters, _services.appStore, _services.mix, _services.art, &_scrollMemory, _services.clock,
+                               _services.posture},
         inputs, _libraryRegion);
     libraryColumn->addWidget(_surface, 1);
 

@@ -18,6 +18,7 @@ class BrowseSurface;
 class LibraryFilterStore;
 class MixStore;
 class PlaylistAccess;
+class ProcessingPostureStore;
 class ProviderRegistry;
 class QLabel;
 class QPushButton;
@@ -44,6 +45,7 @@ public:
         PlaylistAccess* playlists = nullptr;  // none: playlists cannot be opened yet
         EngineRequest request;
         Clock* clock = nullptr;
+        ProcessingPostureStore* posture = nullptr;
     };
 
     // The playlist shown in the playlist region, while one is open.

@@ -1,6 +1,14 @@
 #include "widgets/library/readiness_dot.h"
 
 #include "models/clip/query_clip_row.h"
+#include "models/library/processing_posture.h"
+
+std::optional<ReadinessPosture> ReadinessPosture::of(const std::optional<ProcessingPosture>& posture)
+{
+    if (!posture)
+        return std::nullopt;
+    return ReadinessPosture{posture->lightAdmissionActive, posture->isMainOnly()};
+}
 
 ReadinessDot ReadinessDot::of(const QueryClipRow& row, const std::optional<ReadinessPosture>& posture)
 {

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+struct ProcessingPosture;
 struct QueryClipRow;
 
 // What the engine's processing posture says about how songs are admitted;
@@ -14,6 +15,8 @@ struct QueryClipRow;
 struct ReadinessPosture {
     bool lightAdmissionActive = false;
     bool mainOnly = false;
+
+    [[nodiscard]] static std::optional<ReadinessPosture> of(const std::optional<ProcessingPosture>& posture);
 };
 
 // The 10-px readiness dot that leads a song row: its state, colour and tooltip.

@@ -3,10 +3,14 @@
 #include "models/clip/query_clip_row.h"
 #include "platform/virtual_clock.h"
 #include "state/library/library_filter_store.h"
+#include "state/library/processing_posture_store.h"
 #include "state/library/query_library_store.h"
 #include "state/mix_store.h"
+#include "support/engine_frame_of.h"
 #include "support/synthetic_library_engine.h"
+#include "support/task_runner.h"
 #include "widgets/library/browse_controls_plan.h"
+#include "widgets/library/clip_row_tile.h"
 #include "widgets/library/song_list_view.h"
 
 #include <QLabel>
@@ -23,6 +27,11 @@ QCoro::Task<bool> nothingChanged(QWidget*, QueryRowList)
     co_return false;
 }
 
+QCoro::Task<EngineFrame> postureReply(std::string json)
+{
+    co_return TestSupport::engineFrameOf(json);
+}
+
 class BrowseSurfaceTest : public ::testing::Test {
 protected:
     explicit BrowseSurfaceTest(int librarySize = 250)
@@ -33,9 +42,11 @@ protected:
         mix.setWsStatus(MixStore::kStatusConnected);
     }
 
-    BrowseSurface& makeSurface(BrowseSurfaceInputs inputs = defaultInputs(), QSize size = {1000, 700})
+    BrowseSurface& makeSurface(BrowseSurfaceInputs inputs = defaultInputs(), QSize size = {1000, 700},
+                               ProcessingPostureStore* posture = nullptr)
     {
-        surface = std::make_unique<BrowseSurface>(BrowseSurface::Services{&filters, &store, &mix, nullptr, nullptr, &clock}, std::move(inputs));
+        surface = std::make_unique<BrowseSurface>(
+            BrowseSurface::Services{&filters, &store, &mix, nullptr, nullptr, &clock, posture}, std::move(inputs));
         surface->resize(size);
         surface->show();
         return *surface;
@@ -220,6 +231,55 @@ TEST_F(BrowseSurfaceTest, SelectModeTogglesChecksInsteadOfTappingAndKeepsTheSele
     settle();
     EXPECT_TRUE(surface->selecting());
     EXPECT_EQ(surface->selectedIds().size(), 1);
+}
+
+TEST_F(BrowseSurfaceTest, APostureReadRepaintsTheReadinessDotsOfMainReadySongs)
+{
+    std::string reply;
+    ProcessingPostureStore posture([&reply] { return postureReply(reply); },
+                                   [](std::optional<bool>, std::optional<bool>, std::optional<bool>) -> QCoro::Task<EngineFrame> {
+                                       throw std::runtime_error("not written here");
+                                   });
+    makeSurface(defaultInputs(), {1000, 700}, &posture);
+    settle();
+
+    SongListView* list = surface->list();
+    int mainReady = -1;
+    for (int i = 0; i < store.rows().size() && mainReady < 0; ++i) {
+        const QueryClipRow& row = *store.rows().at(i);
+        if (row.isMainReady.value_or(false) && !row.isMixReady.value_or(false) && !row.hidden.value_or(false)
+            && list->viewport()->rect().contains(list->visualRect(list->model()->index(i, 0)).center()))
+            mainReady = i;
+    }
+    ASSERT_GE(mainReady, 0) << "a main-ready song in view";
+    const QueryClipRow& row = *store.rows().at(mainReady);
+    const QRect rect = list->visualRect(list->model()->index(mainReady, 0));
+    const QPoint dot = surface->tile()->geometry(rect, row, list->font()).dot.center();
+    const auto shown = [&] {
+        return std::pair{list->viewport()->grab().toImage().pixel(dot),
+                         surface->tile()->tooltipAt(rect, row, mainReady, list->font(), dot).toStdString()};
+    };
+    EXPECT_EQ(shown(), std::pair(QRgb(0xFFFFC107), std::string("Not ready for mashups yet."))) << "no posture read yet";
+
+    struct Step {
+        const char* name;
+        const char* posture;
+        bool lightAdmission;
+        QRgb colour;
+        const char* tooltip;
+    };
+    for (const Step& step : {
+             Step{"light admission", "fast_start", true, 0xFF9CCC65, "Plays in mixes. Not ready for mashups yet."},
+             Step{"light admission, main only", "pinned_main_only", true, 0xFF9CCC65, "Plays in mixes."},
+             Step{"main only", "main_only_host", false, 0xFFFFC107, "Not ready for mashups."},
+             Step{"full", "full", false, 0xFFFFC107, "Not ready for mashups yet."},
+         }) {
+        reply = std::string(R"({"status":"success","posture":")") + step.posture
+                + R"(","pin_main_only":false,"fast_start_light_intake":false,"light_admission_active":)"
+                + (step.lightAdmission ? "true" : "false") + "}";
+        TestSupport::run(posture.refresh());
+        EXPECT_EQ(shown(), std::pair(step.colour, std::string(step.tooltip))) << step.name;
+    }
 }
 
 }  // namespace
