@@ -97,8 +97,7 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     providers.publishOwned(std::make_unique<MixBuildRequests>(link));
     SavedMixRequests& savedMixes = providers.publishOwned(std::make_unique<SavedMixRequests>(link));
     savedMixes.setQueuedDropsStore(&queuedDrops);
-    TimelineRequests& timeline = providers.publishOwned(std::make_unique<TimelineRequests>(link));
-    timeline.setRegenerateStoreSource([&router] { return router.regenerateStore(); });
+    providers.publishOwned(std::make_unique<TimelineRequests>(link));
     providers.publishOwned(std::make_unique<GestureRequests>(link));
     providers.publishOwned(std::make_unique<GuestRequests>(link));
     providers.publishOwned(std::make_unique<EngineAccountRequests>(link));

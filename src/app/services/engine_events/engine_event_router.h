@@ -51,7 +51,6 @@ public:
 
     // The live mix page puts its own regeneration store here each time it builds.
     void setRegenerateStore(RegenerateStore* store) { _sinks.regenerate = store; }
-    [[nodiscard]] RegenerateStore* regenerateStore() const { return _sinks.regenerate; }
 
     [[nodiscard]] const std::optional<QString>& lastMixName() const { return _lastMixName; }
     [[nodiscard]] const OverviewRefetch& overviewRefetch() const { return *_overviewRefetch; }

@@ -1,9 +1,7 @@
 #include "services/engine_link/gesture_requests.h"
 
 #include "platform/clock.h"
-#include "services/engine_link/busy_reject_exception.h"
 #include "services/engine_link/web_socket_service.h"
-#include "utils/json_element_of.h"
 #include "utils/json_writer.h"
 
 #include <exception>
@@ -24,30 +22,6 @@ bool mixReady(const std::optional<EngineFrame>& status, int minSurplus)
 }
 
 }  // namespace
-
-QCoro::Task<AffordanceResult> GestureRequests::requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex)
-{
-    if (!_link.hasChannel())
-        co_return AffordanceResult::transportFailed();
-    OrderedJson frame{{"action", "switch_to_secondary_main"},
-                      {"compseg_index", compsegIndex},
-                      {"secondary_index", secondaryIndex}};
-    frame["gesture_seq"] = _link.gestures().nextGestureSeq();
-    std::optional<EngineFrame> reply;
-    try {
-        reply = co_await _link.sendRequest(std::move(frame));
-    } catch (const BusyRejectException& busy) {
-        co_return AffordanceResult::busy(busy.heldBy());
-    } catch (const std::logic_error&) {
-        throw;
-    } catch (const std::exception&) {
-        co_return AffordanceResult::transportFailed();
-    }
-    auto result = AffordanceResult::fromResponse(jsonElementOf(reply->object()));
-    if (!result)
-        co_return AffordanceResult::transportFailed();
-    co_return std::move(result).value();
-}
 
 QCoro::Task<bool> GestureRequests::playWhenMixReady(int minSurplus, std::chrono::milliseconds pollEvery,
                                                     std::chrono::milliseconds timeout)

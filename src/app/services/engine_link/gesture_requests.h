@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/mix/affordance_result.h"
 #include "services/engine_link/engine_frame.h"
 
 #include <QCoroTask>
@@ -13,11 +12,7 @@
 class Clock;
 class WebSocketService;
 
-// The switch to a secondary main, a gesture that waits for its answer like a
-// request: it carries the socket's next `gesture_seq`, so its busy resends
-// keep one request id. Also the start of playback once a new mix has enough
-// ahead of it. The vocal rect gestures go through the timeline's
-// `RollEditSender`.
+// The start of playback once a new mix has enough ahead of it.
 class GestureRequests final {
 public:
     static constexpr int kDefaultMinSurplus = 3;
@@ -30,10 +25,6 @@ public:
     using Play = std::function<bool()>;
 
     explicit GestureRequests(WebSocketService& link) : _link(link) {}
-
-    // Never throws for a failed request: a busy engine and a lost link are
-    // results of their own.
-    QCoro::Task<AffordanceResult> requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex);
 
     // Polls the mix status until the mix has `minSurplus` segments ready
     // ahead, then sends play and answers whether it went out; false once

@@ -1,14 +1,10 @@
 #include "services/engine_link/timeline_requests.h"
 
 #include "services/engine_link/web_socket_service.h"
-#include "state/regenerate_store.h"
+#include "services/mix/roll_edit_request.h"
 #include "utils/json_writer.h"
 
-#include <exception>
-
 namespace {
-
-const QString kSuccess = QStringLiteral("success");
 
 OrderedJson vocalSegmentFrame(const char* action, const QString& clipId, qint64 compsegIndex, qint64 segmentIndex)
 {
@@ -19,23 +15,6 @@ OrderedJson vocalSegmentFrame(const char* action, const QString& clipId, qint64 
 }
 
 }  // namespace
-
-QPointer<RegenerateStore> TimelineRequests::regenerateStore() const
-{
-    return _regenerateStore ? _regenerateStore() : nullptr;
-}
-
-QCoro::Task<EngineFrame> TimelineRequests::sendResettingOnFailure(OrderedJson frame, std::chrono::milliseconds timeout,
-                                                                  QPointer<RegenerateStore> store)
-{
-    try {
-        co_return co_await _link.sendRequest(std::move(frame), timeout);
-    } catch (...) {
-        if (store)
-            store->reset();
-        throw;
-    }
-}
 
 QCoro::Task<EngineFrame> TimelineRequests::sendGetMixOverview()
 {
@@ -104,65 +83,9 @@ QCoro::Task<EngineFrame> TimelineRequests::sendRejectVocalSegment(QString clipId
     co_return co_await _link.sendRequest(std::move(frame));
 }
 
-QCoro::Task<EngineFrame> TimelineRequests::sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId,
-                                                                  std::optional<qint64> compsegIndex)
-{
-    OrderedJson frame{{"action", "advance_mashup_vocal"}};
-    if (compsegIndex)
-        frame["compseg_index"] = *compsegIndex;
-    frame["segmentref_index"] = 0;
-    if (segrefId)
-        frame["segref_id"] = JsonWriter::utf8(*segrefId);
-    frame["lane"] = JsonWriter::utf8(lane);
-    co_return co_await _link.sendRequest(std::move(frame));
-}
-
 QCoro::Task<EngineFrame> TimelineRequests::requestUndoLastEdit()
 {
-    OrderedJson frame{{"action", "undo_last_edit"}};
-    co_return co_await _link.sendRequest(std::move(frame), kLongTimeout);
-}
-
-QCoro::Task<EngineFrame> TimelineRequests::requestRegenerateCompseg(qint64 compsegIndex)
-{
-    const QPointer<RegenerateStore> store = regenerateStore();
-    if (store)
-        store->startRegenerate(compsegIndex);
-    OrderedJson frame{{"action", "regenerate_compseg"}, {"compseg_index", compsegIndex}};
-    const EngineFrame reply = co_await sendResettingOnFailure(std::move(frame), kLongTimeout, store);
-    if (store) {
-        const std::optional<QString> status = reply.text("status");
-        const std::optional<QString> progressId = reply.nonEmptyText("progress_event_id");
-        if (status == QStringLiteral("computing") && progressId)
-            store->recordComputingReply(*progressId);
-        else if (status != kSuccess)
-            store->reset();
-    }
-    co_return reply;
-}
-
-QCoro::Task<EngineFrame> TimelineRequests::requestKeepOriginalCompseg(QString progressEventId)
-{
-    const QPointer<RegenerateStore> store = regenerateStore();
-    OrderedJson frame{{"action", "keep_original_compseg"}, {"progress_event_id", JsonWriter::utf8(progressEventId)}};
-    const EngineFrame reply = co_await sendResettingOnFailure(std::move(frame), EngineRequests::kDefaultTimeout, store);
-    if (store)
-        store->resetToIdle();
-    co_return reply;
-}
-
-QCoro::Task<EngineFrame> TimelineRequests::requestApplyCompsegAlternative(QString progressEventId, qint64 rngSeed)
-{
-    const QPointer<RegenerateStore> store = regenerateStore();
-    OrderedJson frame{{"action", "apply_compseg_alternative"},
-                      {"progress_event_id", JsonWriter::utf8(progressEventId)},
-                      {"rng_seed", rngSeed}};
-    const EngineFrame reply = co_await sendResettingOnFailure(std::move(frame), kLongTimeout, store);
-    if (store) {
-        if (reply.text("status") == kSuccess)
-            store->resetToIdle();
-        else
-            store->reset();
-    }
-    co_return reply;
+    const RollEditRequest request = RollEditRequests::undoLastEdit();
+    OrderedJson frame = request.frame();
+    co_return co_await _link.sendRequest(std::move(frame), request.timeout);
 }

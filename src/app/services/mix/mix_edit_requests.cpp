@@ -2,6 +2,7 @@
 
 #include "services/engine_link/busy_reject_exception.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/mix/roll_edit_request.h"
 #include "state/regenerate_store.h"
 #include "utils/app_log.h"
 #include "utils/json_element_of.h"
@@ -66,13 +67,11 @@ QCoro::Task<std::optional<EngineFrame>> MixEditRequests::sendResettingOnFailure(
 
 QCoro::Task<AffordanceResult> MixEditRequests::requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex)
 {
-    OrderedJson frame{{"action", "switch_to_secondary_main"}};
-    frame["compseg_index"] = compsegIndex;
-    frame["secondary_index"] = secondaryIndex;
-    frame["gesture_seq"] = _nextGestureSeq();
+    const RollEditRequest request = RollEditRequests::switchToSecondaryMain(compsegIndex, secondaryIndex);
+    OrderedJson frame = request.frame(_nextGestureSeq());
     std::optional<EngineFrame> reply;
     try {
-        auto sending = send(std::move(frame), kShortTimeout);
+        auto sending = send(std::move(frame), request.timeout);
         reply.emplace(co_await std::move(sending));
     } catch (const BusyRejectException& busy) {
         co_return AffordanceResult::busy(busy.heldBy());
@@ -135,14 +134,11 @@ QCoro::Task<EngineFrame> MixEditRequests::requestKeepOriginalCompseg(RegenerateS
     co_return *reply;
 }
 
-QCoro::Task<EngineFrame> MixEditRequests::sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId)
+QCoro::Task<EngineFrame> MixEditRequests::sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId,
+                                                                 std::optional<qint64> compsegIndex)
 {
-    OrderedJson frame{{"action", "advance_mashup_vocal"}};
-    frame["segmentref_index"] = 0;
-    if (segrefId)
-        frame["segref_id"] = utf8(*segrefId);
-    frame["lane"] = utf8(lane);
-    return send(std::move(frame), kShortTimeout);
+    const RollEditRequest request = RollEditRequests::advanceMashupVocal(lane, segrefId, compsegIndex);
+    return send(request.frame(), request.timeout);
 }
 
 OrderedJson MixEditRequests::rectFrame(const char* action, const VocalRect& rect)

@@ -62,7 +62,9 @@ public:
     QCoro::Task<EngineFrame> requestRegenerateCompseg(RegenerateStore* store, qint64 compsegIndex);
     QCoro::Task<EngineFrame> requestApplyCompsegAlternative(RegenerateStore* store, QString progressEventId, qint64 rngSeed);
     QCoro::Task<EngineFrame> requestKeepOriginalCompseg(RegenerateStore* store, QString progressEventId);
-    QCoro::Task<EngineFrame> sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId);
+    // Names the part only when asked to: a run without a reference is found by its part.
+    QCoro::Task<EngineFrame> sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId,
+                                                    std::optional<qint64> compsegIndex = std::nullopt);
     QCoro::Task<EngineFrame> requestDismissVocalRect(VocalRect rect);
     QCoro::Task<EngineFrame> requestExtendVocalRect(VocalRect rect);
     QCoro::Task<EngineFrame> sendGetSegmentrefAlternatives(qint64 compsegIndex, std::optional<QString> segrefId);

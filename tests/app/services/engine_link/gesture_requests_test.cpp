@@ -35,29 +35,6 @@ protected:
     GestureRequests requests{service};
 };
 
-TEST_F(GestureRequestsTest, ASwitchToASecondaryMainNeverThrows)
-{
-    sim.replyOnce(QStringLiteral("switch_to_secondary_main"), {{"status", "success"}, {"role", "main"}});
-    const AffordanceResult done = TestSupport::run(requests.requestSwitchToSecondaryMain(2, 1));
-    EXPECT_EQ(done.status, AffordanceStatus::binding);
-    EXPECT_EQ(withoutIds(sim.receivedActions(QStringLiteral("switch_to_secondary_main")).front()),
-              (Frame{{"action", "switch_to_secondary_main"}, {"compseg_index", 2}, {"secondary_index", 1}, {"gesture_seq", 1}}));
-
-    // Busy through every retry: one request id throughout, answered as busy.
-    sim.reply(QStringLiteral("switch_to_secondary_main"), EngineSim::busy(0, QStringLiteral("render")));
-    const std::optional<AffordanceResult> busy = driven(requests.requestSwitchToSecondaryMain(2, 1));
-    EXPECT_EQ(busy, AffordanceResult::busy(QStringLiteral("render")));
-    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("switch_to_secondary_main"));
-    ASSERT_GT(sent.size(), 2U);
-    EXPECT_EQ(sent[1]["request_id"], sent.back()["request_id"]);
-
-    service.disconnect();
-    const std::size_t before = sim.received().size();
-    EXPECT_EQ(TestSupport::run(requests.requestSwitchToSecondaryMain(2, 1)), AffordanceResult::transportFailed());
-    settle();
-    EXPECT_EQ(sim.received().size(), before);
-}
-
 TEST_F(GestureRequestsTest, PlayWhenTheMixIsReadySendsPlayAtOnceWhenTheSurplusIsEnough)
 {
     sim.reply(QStringLiteral("get_mix_status"), {{"status", "success"}, {"generation", {{"surplus", 3}}}});

@@ -1,9 +1,7 @@
 #include "services/engine_link/timeline_requests.h"
 
-#include "services/engine_link/request_timeout_exception.h"
 #include "services/engine_link/saved_mix_requests.h"
 #include "state/queued_drops_store.h"
-#include "state/regenerate_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/sent_frame.h"
 #include "support/task_runner.h"
@@ -26,7 +24,6 @@ protected:
         connectToSim();
         ASSERT_TRUE(waitForReceived(5));
         sim.clearReceived();
-        timeline.setRegenerateStoreSource([this] { return &regenerate; });
     }
 
     // Runs `request` against an engine that answers every action with `reply`;
@@ -42,7 +39,6 @@ protected:
 
     TimelineRequests timeline{service};
     SavedMixRequests savedMixes{service};
-    RegenerateStore regenerate;
 };
 
 TEST_F(TimelineRequestsTest, EachRequestSendsItsMembersInOrder)
@@ -77,11 +73,6 @@ TEST_F(TimelineRequestsTest, EachRequestSendsItsMembersInOrder)
           {"new_alignment", "bar"}, {"new_segment_index", 6}}},
         {"reject", [&] { return timeline.sendRejectVocalSegment(QStringLiteral("c1"), 2, 5); },
          {{"action", "reject_vocal_segment"}, {"compseg_index", 2}, {"clip_id", "c1"}, {"segment_index", 5}}},
-        {"advance without section", [&] { return timeline.sendAdvanceMashupVocal(QStringLiteral("line"), std::nullopt); },
-         {{"action", "advance_mashup_vocal"}, {"segmentref_index", 0}, {"lane", "line"}}},
-        {"advance with all", [&] { return timeline.sendAdvanceMashupVocal(QStringLiteral("line"), QStringLiteral("r1"), 7); },
-         {{"action", "advance_mashup_vocal"}, {"compseg_index", 7}, {"segmentref_index", 0}, {"segref_id", "r1"},
-          {"lane", "line"}}},
         {"undo", [&] { return timeline.requestUndoLastEdit(); }, {{"action", "undo_last_edit"}}},
         {"rename", [&] { return savedMixes.requestRenameMix(QStringLiteral("a"), QStringLiteral("b")); },
          {{"action", "rename_mix"}, {"name", "a"}, {"new_name", "b"}}},
@@ -92,60 +83,6 @@ TEST_F(TimelineRequestsTest, EachRequestSendsItsMembersInOrder)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(sentBy(row.request), row.expected);
     }
-}
-
-TEST_F(TimelineRequestsTest, RegenerationRepliesDriveTheStore)
-{
-    struct Case {
-        const char* name;
-        Frame reply;
-        bool regenerating;
-        std::optional<QString> progressId;
-    };
-    const Case cases[] = {
-        {"computing with id", {{"status", "computing"}, {"progress_event_id", "p1"}}, true, QStringLiteral("p1")},
-        {"computing without id", {{"status", "computing"}}, false, std::nullopt},
-        {"computing with empty id", {{"status", "computing"}, {"progress_event_id", ""}}, false, std::nullopt},
-        {"success", {{"status", "success"}}, true, std::nullopt},
-        {"refused", {{"status", "error"}}, false, std::nullopt},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        regenerate.resetToIdle();
-        const Frame sent = sentBy([&] { return timeline.requestRegenerateCompseg(3); }, row.reply);
-        EXPECT_EQ(sent, (Frame{{"action", "regenerate_compseg"}, {"compseg_index", 3}}));
-        EXPECT_EQ(regenerate.regenerating(), row.regenerating);
-        EXPECT_EQ(regenerate.progressEventId(), row.progressId);
-    }
-}
-
-TEST_F(TimelineRequestsTest, KeepingOrApplyingEndsTheRegeneration)
-{
-    const auto regenerating = [&] {
-        regenerate.resetToIdle();
-        regenerate.startRegenerate(1);
-        regenerate.recordComputingReply(QStringLiteral("p1"));
-    };
-
-    regenerating();
-    EXPECT_EQ(sentBy([&] { return timeline.requestApplyCompsegAlternative(QStringLiteral("p1"), 42); }),
-              (Frame{{"action", "apply_compseg_alternative"}, {"progress_event_id", "p1"}, {"rng_seed", 42}}));
-    EXPECT_FALSE(regenerate.regenerating());
-
-    regenerating();
-    sentBy([&] { return timeline.requestKeepOriginalCompseg(QStringLiteral("p1")); }, {{"status", "error"}});
-    EXPECT_FALSE(regenerate.regenerating());
-    EXPECT_FALSE(regenerate.progressEventId());
-
-    // A keep that times out resets the store and reaches the caller as the time-out.
-    regenerating();
-    sim.withhold(QStringLiteral("keep_original_compseg"));
-    const auto outcome = TestSupport::startRequest(timeline.requestKeepOriginalCompseg(QStringLiteral("p1")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(QStringLiteral("keep_original_compseg")).size() == 2; }));
-    clock.advanceMs(10'000);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
-    EXPECT_TRUE(outcome->failedWith<RequestTimeoutException>());
-    EXPECT_FALSE(regenerate.regenerating());
 }
 
 TEST_F(TimelineRequestsTest, FrameReadsWithoutASocketAnswerFalse)

@@ -1,12 +1,15 @@
 #include "services/mix/mix_edit_requests.h"
 
-#include "services/engine_link/request_timeout_exception.h"
+#include "services/engine_link/web_socket_service.h"
 #include "state/regenerate_store.h"
 #include "support/engine_frame_of.h"
+#include "support/engine_link_fixture.h"
+#include "support/sent_frame.h"
 #include "support/task_runner.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -83,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"advance_without_reference",
                     [](MixEditRequests& r) { return r.sendAdvanceMashupVocal(QStringLiteral("section"), std::nullopt); },
                     R"({"action":"advance_mashup_vocal","segmentref_index":0,"lane":"section"})", 10'000},
+        RequestCase{"advance_names_the_part",
+                    [](MixEditRequests& r) { return r.sendAdvanceMashupVocal(QStringLiteral("line"), QStringLiteral("s-9"), 7); },
+                    R"({"action":"advance_mashup_vocal","compseg_index":7,"segmentref_index":0,"segref_id":"s-9","lane":"line"})",
+                    10'000},
         RequestCase{"dismiss_names_no_reference",
                     [](MixEditRequests& r) { return r.requestDismissVocalRect(kRect); },
                     R"({"action":"dismiss_vocal_rect","lane":"section","rect_start_downbeat":8.0,"rect_end_downbeat":12.5,"clip_id":"clip-a","gesture_seq":7})",
@@ -155,6 +162,108 @@ TEST(MixEditRequests, RegenerationKeepsTheStoreInStep)
     engine.nextReply.clear();
     EXPECT_THROW(run(requests.requestRegenerateCompseg(&store, 4)), std::runtime_error);
     EXPECT_FALSE(store.regenerating()) << "a failed send leaves nothing running";
+}
+
+class MixEditRequestsOverLink : public EngineLinkFixture {
+protected:
+    void SetUp() override
+    {
+        EngineLinkFixture::SetUp();
+        mixStore.setNeedsLibraryOnboarding(false);
+        answerHeartbeats();
+        connectToSim();
+    }
+
+    // Runs `task` to its end, moving the virtual clock to each timer it waits for.
+    std::optional<AffordanceResult> driven(QCoro::Task<AffordanceResult> task)
+    {
+        auto answer = std::make_shared<std::optional<AffordanceResult>>();
+        QCoro::connect(std::move(task), &service, [answer](AffordanceResult value) { *answer = std::move(value); });
+        EXPECT_TRUE(driveUntil([&] { return answer->has_value(); }, 1'000));
+        return *answer;
+    }
+
+    MixEditRequests requests = MixEditRequests::overLink(service);
+};
+
+TEST_F(MixEditRequestsOverLink, ASwitchToASecondaryMainNeverThrows)
+{
+    using Frame = EngineSim::Frame;
+    sim.replyOnce(QStringLiteral("switch_to_secondary_main"), {{"status", "success"}, {"role", "main"}});
+    const AffordanceResult done = run(requests.requestSwitchToSecondaryMain(2, 1));
+    EXPECT_EQ(done.status, AffordanceStatus::binding);
+    EXPECT_EQ(TestSupport::withoutIds(sim.receivedActions(QStringLiteral("switch_to_secondary_main")).front()),
+              (Frame{{"action", "switch_to_secondary_main"}, {"compseg_index", 2}, {"secondary_index", 1}, {"gesture_seq", 1}}));
+
+    // Busy through every retry: one request id throughout, answered as busy.
+    sim.reply(QStringLiteral("switch_to_secondary_main"), EngineSim::busy(0, QStringLiteral("render")));
+    const std::optional<AffordanceResult> busy = driven(requests.requestSwitchToSecondaryMain(2, 1));
+    EXPECT_EQ(busy, AffordanceResult::busy(QStringLiteral("render")));
+    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("switch_to_secondary_main"));
+    ASSERT_GT(sent.size(), 2U);
+    EXPECT_EQ(sent[1]["request_id"], sent.back()["request_id"]);
+
+    service.disconnect();
+    const std::size_t before = sim.received().size();
+    EXPECT_EQ(run(requests.requestSwitchToSecondaryMain(2, 1)), AffordanceResult::transportFailed());
+    settle();
+    EXPECT_EQ(sim.received().size(), before);
+}
+
+TEST(MixEditRequests, RegenerationRepliesDriveTheStore)
+{
+    struct Case {
+        const char* name;
+        std::string reply;
+        bool regenerating;
+        std::optional<QString> progressId;
+    };
+    const Case cases[] = {
+        {"computing with id", R"({"status":"computing","progress_event_id":"p1"})", true, QStringLiteral("p1")},
+        {"computing without id", R"({"status":"computing"})", false, std::nullopt},
+        {"computing with empty id", R"({"status":"computing","progress_event_id":""})", false, std::nullopt},
+        {"success without id", R"({"status":"success"})", false, std::nullopt},
+        {"refused", R"({"status":"error"})", false, std::nullopt},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        FakeEngine engine;
+        MixEditRequests requests = engine.requests();
+        RegenerateStore store;
+        engine.nextReply = row.reply;
+        run(requests.requestRegenerateCompseg(&store, 3));
+        EXPECT_EQ(store.regenerating(), row.regenerating);
+        EXPECT_EQ(store.progressEventId(), row.progressId);
+    }
+}
+
+TEST(MixEditRequests, KeepingOrApplyingEndsTheRegeneration)
+{
+    FakeEngine engine;
+    MixEditRequests requests = engine.requests();
+    RegenerateStore store;
+    const auto regenerating = [&] {
+        store.resetToIdle();
+        store.startRegenerate(1);
+        store.recordComputingReply(QStringLiteral("p1"));
+    };
+
+    regenerating();
+    run(requests.requestApplyCompsegAlternative(&store, QStringLiteral("p1"), 42));
+    EXPECT_FALSE(store.regenerating());
+
+    regenerating();
+    engine.nextReply = R"({"status":"error"})";
+    run(requests.requestKeepOriginalCompseg(&store, QStringLiteral("p1")));
+    EXPECT_FALSE(store.regenerating());
+    EXPECT_FALSE(store.progressEventId());
+
+    // A keep that fails resets the store and still reaches the caller.
+    regenerating();
+    engine.nextReply.clear();
+    EXPECT_THROW(run(requests.requestKeepOriginalCompseg(&store, QStringLiteral("p1"))), std::runtime_error);
+    EXPECT_FALSE(store.regenerating());
+    EXPECT_FALSE(store.progressEventId());
 }
 
 TEST(MixEditRequests, EngineStateAskIsAPlainFrame)
