@@ -56,7 +56,10 @@ public:
     [[nodiscard]] QSize sizeHint() const override
     {
         const int frame = 2 * frameWidth();
-        const QSize body = widget() ? widget()->sizeHint() : QSize();
+        QSize body = widget() ? widget()->sizeHint() : QSize();
+        // Wrapped lines need the height they take at the width the body gets.
+        if (widget() && widget()->hasHeightForWidth() && width() > frame)
+            body.setHeight(std::max(body.height(), widget()->heightForWidth(width() - frame)));
         return body + QSize(frame, frame);
     }
 
