@@ -3,6 +3,7 @@
 #include "shot_session.h"
 #include "constants/palette.h"
 #include "models/mix/mix_limit_read_warnings.h"
+#include "platform/stepped_frame_ticker.h"
 #include "services/album_art/album_art_images.h"
 #include "services/album_art/album_art_service.h"
 #include "services/engine_link/saved_mix_requests.h"
@@ -16,6 +17,7 @@
 #include "widgets/theme/theme_roles.h"
 
 #include <QLabel>
+#include <memory>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -48,10 +50,14 @@ bool takeDjShots(ShotSession& session)
     sources.capabilities = &capabilities;
     sources.restartWorker = [&workers] { return workers.requestStartMixWorker(); };
     new MixStatusBanners(std::move(sources), page);
-    auto* panel = new DjControlsPanel(&mix, &requests, page);
+    // Stepped by hand, so the pictures show the badge and the panel at rest.
+    auto steppedTicker = std::make_unique<SteppedFrameTicker>();
+    SteppedFrameTicker* ticker = steppedTicker.get();
+    auto* panel = new DjControlsPanel(&mix, &requests, std::move(steppedTicker), page);
     bool saved = session.save(QStringLiteral("dj-badge"));
 
     panel->expand();
+    ticker->stepMs(DjControlsPanel::kResizeMs);
     ShotSession::waitUntil([&] { return page->findChild<QWidget*>(QStringLiteral("target-bpm-readout")) != nullptr
                                         && page->findChild<QWidget*>(QStringLiteral("target-bpm-readout"))->isVisible(); },
                            3000);

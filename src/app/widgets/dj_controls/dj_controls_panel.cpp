@@ -2,6 +2,8 @@
 
 #include "constants/palette.h"
 #include "models/engine/connection_class.h"
+#include "platform/animation_frame_ticker.h"
+#include "platform/frame_ticker.h"
 #include "state/mix_store.h"
 #include "widgets/dj_controls/jump_to_downbeat.h"
 #include "widgets/dj_controls/live_commit_horizon_notice.h"
@@ -18,6 +20,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -43,6 +46,33 @@ protected:
     void wheelEvent(QWheelEvent* event) override { event->accept(); }
 };
 
+// A scroll area as tall as its body wants: the stock hint remembers the
+// body's first hint and stops at a couple of hundred pixels, so the panel
+// scrolled long before its cap. The panel's own height cap bounds it.
+class BodyScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        QSize body = widget() ? widget()->sizeHint() : QSize();
+        // Wrapped lines need the height they take at the width the body gets.
+        if (widget() && widget()->hasHeightForWidth() && width() > frame)
+            body.setHeight(std::max(body.height(), widget()->heightForWidth(width() - frame)));
+        return body + QSize(frame, frame);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The body's rows changed their wishes (a reading arrived, a line wrapped).
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 QFrame* divider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -54,11 +84,18 @@ QFrame* divider(QWidget* parent)
 }  // namespace
 
 DjControlsPanel::DjControlsPanel(MixStore* mix, DjControlRequests* requests, QWidget* parent)
+    : DjControlsPanel(mix, requests, std::make_unique<AnimationFrameTicker>(), parent)
+{
+}
+
+DjControlsPanel::DjControlsPanel(MixStore* mix, DjControlRequests* requests, std::unique_ptr<FrameTicker> ticker,
+                                 QWidget* parent)
     : QWidget(parent)
     , _mix(mix)
     , _requests(requests)
     , _badge(new QPushButton(themeIcon(ThemeIcon::chevronUp, QColor::fromRgba(Palette::kSecondaryText)),
                              QStringLiteral("DJ"), this))
+    , _ticker(std::move(ticker))
 {
     setFocusPolicy(Qt::StrongFocus);
     _badge->setObjectName(kBadgeKey);
@@ -67,10 +104,6 @@ DjControlsPanel::DjControlsPanel(MixStore* mix, DjControlRequests* requests, QWi
     _badge->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px;"
                                          " background: %2; }")
                               .arg(QColor::fromRgba(Palette::kOutline).name(), QColor::fromRgba(Palette::kSurface).name()));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(_badge);
     connect(_badge, &QPushButton::clicked, this, &DjControlsPanel::expand);
     if (_mix)
         connect(_mix, &MixStore::changed, this, &DjControlsPanel::refreshRole);
@@ -100,10 +133,9 @@ void DjControlsPanel::expand()
     _expanded = true;
     _badge->hide();
     _panel = buildExpanded();
-    layout()->addWidget(_panel);
-    _panel->show();  // at once, not on the layout's next turn
+    _panel->show();
     qApp->installEventFilter(this);
-    place();
+    animateResize();
     QTimer::singleShot(0, this, [this] {
         if (_expanded)
             setFocus(Qt::OtherFocusReason);
@@ -120,7 +152,7 @@ void DjControlsPanel::collapse()
     _expanded = false;
     delete _panel;
     _badge->show();
-    place();
+    animateResize();
 }
 
 QFrame* DjControlsPanel::buildExpanded()
@@ -129,8 +161,6 @@ QFrame* DjControlsPanel::buildExpanded()
     panel->setObjectName(kPanelKey);
     panel->setMaximumWidth(kMaxWidth);
     panel->setFixedWidth(kMaxWidth);
-    const int windowHeight = window() ? window()->height() : 0;
-    panel->setMaximumHeight(std::max(kMinMaxHeight, windowHeight - kHeightReserve));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 8, 8, 12);
 
@@ -150,13 +180,11 @@ QFrame* DjControlsPanel::buildExpanded()
     header->addWidget(collapseButton);
     column->addLayout(header);
 
-    auto* scroll = new QScrollArea(panel);
+    auto* scroll = new BodyScrollArea(panel);
     scroll->setObjectName(kBodyKey);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // As tall as the body needs, up to the panel's cap; beyond it the body scrolls.
-    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     auto* body = new QWidget(scroll);
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(0, 0, 4, 0);
@@ -178,11 +206,54 @@ QFrame* DjControlsPanel::buildExpanded()
     return panel;
 }
 
+QSize DjControlsPanel::restingSize() const
+{
+    QWidget* const content = _expanded && _panel ? static_cast<QWidget*>(_panel) : _badge;
+    return QLayout::closestAcceptableSize(content, content->sizeHint());
+}
+
+void DjControlsPanel::animateResize()
+{
+    _resizeFrom = size();
+    _animatedSize = _resizeFrom;
+    _ticker->start([this](qint64 elapsedUs) { onResizeFrame(elapsedUs); });
+    place();
+}
+
+void DjControlsPanel::onResizeFrame(qint64 elapsedUs)
+{
+    const double t = std::min(1.0, double(elapsedUs) / (kResizeMs * 1000.0));
+    if (t >= 1.0) {
+        _ticker->stop();
+        _animatedSize.reset();
+    } else {
+        const QSize to = restingSize();
+        _animatedSize = QSize(qRound(_resizeFrom.width() + (to.width() - _resizeFrom.width()) * t),
+                              qRound(_resizeFrom.height() + (to.height() - _resizeFrom.height()) * t));
+    }
+    place();
+}
+
 void DjControlsPanel::place()
 {
-    adjustSize();
+    QWidget* const content = _expanded && _panel ? static_cast<QWidget*>(_panel) : _badge;
+    if (_panel)
+        _panel->setMaximumHeight(std::max(kMinMaxHeight, (window() ? window()->height() : 0) - kHeightReserve));
+    const QSize resting = restingSize();
+    const QSize outline = _animatedSize.value_or(resting);
+    resize(outline);
+    // The content keeps its resting size and shows through the outline from the bottom left.
+    content->setGeometry(0, outline.height() - resting.height(), resting.width(), resting.height());
     if (QWidget* const stack = parentWidget())
-        move(kLeft, stack->height() - kBottom - height());
+        move(kLeft, stack->height() - kBottom - outline.height());
+}
+
+bool DjControlsPanel::event(QEvent* event)
+{
+    // The badge or the panel changed what it wants.
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::event(event);
 }
 
 bool DjControlsPanel::outside(const QObject* receiver) const

@@ -2,11 +2,14 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class DjControlRequests;
+class FrameTicker;
 class MixStore;
 class QFrame;
 class QPushButton;
@@ -16,7 +19,8 @@ class QPushButton;
 // skips, a downbeat jump, the target tempo, undo and the commit horizon.
 // A guest sees neither. Escape, or a click (not a drag) outside, collapses
 // the panel; the body exists only while expanded, the typed downbeat
-// survives collapsing.
+// survives collapsing. The change between badge and panel grows or shrinks
+// the outline over a short animation, anchored at the bottom left.
 class DjControlsPanel final : public QWidget {
     Q_OBJECT
 
@@ -27,12 +31,15 @@ public:
     static constexpr int kMinMaxHeight = 180;
     static constexpr int kHeightReserve = 132;
     static constexpr double kClickSlopPx = 18;
+    static constexpr int kResizeMs = 180;
     static inline const QString kBadgeKey = QStringLiteral("dj-queue-collapsed-badge");
     static inline const QString kPanelKey = QStringLiteral("dj-queue-expanded-panel");
     static inline const QString kCollapseKey = QStringLiteral("dj-queue-collapse");
     static inline const QString kBodyKey = QStringLiteral("dj-panel-body-scroll");
 
     DjControlsPanel(MixStore* mix, DjControlRequests* requests, QWidget* parent);
+    DjControlsPanel(MixStore* mix, DjControlRequests* requests, std::unique_ptr<FrameTicker> ticker,
+                    QWidget* parent);
     ~DjControlsPanel() override;
 
     [[nodiscard]] bool expanded() const { return _expanded; }
@@ -40,6 +47,7 @@ public:
     void collapse();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -48,6 +56,11 @@ protected:
 private:
     [[nodiscard]] QFrame* buildExpanded();
     void refreshRole();
+    // The outline the badge or the panel wants: the panel as tall as its body, up to its cap.
+    [[nodiscard]] QSize restingSize() const;
+    // Starts the change of outline from the current size to the resting one.
+    void animateResize();
+    void onResizeFrame(qint64 elapsedUs);
     void place();
     // Whether a pointer event sent to `receiver` lands outside the expanded panel.
     [[nodiscard]] bool outside(const QObject* receiver) const;
@@ -59,4 +72,8 @@ private:
     std::optional<QPoint> _pointerDown;
     QPushButton* _badge;
     QPointer<QFrame> _panel;
+    std::unique_ptr<FrameTicker> _ticker;
+    QSize _resizeFrom;
+    // The animated outline while the ticker runs.
+    std::optional<QSize> _animatedSize;
 };

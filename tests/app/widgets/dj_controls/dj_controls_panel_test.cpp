@@ -1,5 +1,6 @@
 #include "widgets/dj_controls/dj_controls_panel.h"
 
+#include "platform/stepped_frame_ticker.h"
 #include "services/engine_link/saved_mix_requests.h"
 #include "services/engine_link/timeline_requests.h"
 #include "services/mix/dj_control_requests.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,7 +28,9 @@ protected:
         EngineLinkFixture::SetUp();
         page.resize(1000, 700);
         overlay = new OverlayHost(&page, clock);
-        panel = new DjControlsPanel(&mixStore, &requests, &page);
+        auto steppedTicker = std::make_unique<SteppedFrameTicker>();
+        ticker = steppedTicker.get();
+        panel = new DjControlsPanel(&mixStore, &requests, std::move(steppedTicker), &page);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     }
@@ -67,6 +72,7 @@ protected:
     SavedMixRequests savedMixes{service};
     DjControlRequests requests{service, timeline, savedMixes};
     DjControlsPanel* panel = nullptr;
+    SteppedFrameTicker* ticker = nullptr;
 };
 
 TEST_F(DjControlsPanelTest, AGuestSeesNeitherBadgeNorPanel)
@@ -110,6 +116,79 @@ TEST_F(DjControlsPanelTest, OpensFromTheBadgeAndClosesOnEscapeOrAClickOutsideBut
     QTest::mouseRelease(&page, Qt::LeftButton, {}, outside + QPoint(10, 10));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !panel->expanded(); }));
     EXPECT_EQ(find(DjControlsPanel::kPanelKey), nullptr) << "the body goes with the panel";
+}
+
+TEST_F(DjControlsPanelTest, ThePanelIsAsTallAsItsBodyUpToItsCap)
+{
+    struct Case {
+        const char* name;
+        int windowHeight;
+        bool capped;
+    };
+    const Case cases[] = {
+        {"a tall window fits the whole body", 1200, false},
+        {"a short window caps at the window less the reserve", 340, true},
+        {"a tiny window still gives the smallest cap", 250, true},
+    };
+    // The body grows once the target tempo has been read.
+    connectToSim();
+    sim.reply(QStringLiteral("get_target_bpm"), {{"status", "success"}, {"mode", "fixed"}, {"target_bpm", 128}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.resize(1000, c.windowHeight);
+        panel->expand();
+        ticker->stepMs(DjControlsPanel::kResizeMs);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("target-bpm-value")); }));
+        settle();
+        const int cap = std::max(DjControlsPanel::kMinMaxHeight, c.windowHeight - DjControlsPanel::kHeightReserve);
+        QWidget* surface = find(DjControlsPanel::kPanelKey);
+        QScrollBar* bar = find<QScrollArea>(DjControlsPanel::kBodyKey)->verticalScrollBar();
+        EXPECT_EQ(panel->height(), surface->height());
+        if (c.capped) {
+            EXPECT_EQ(surface->height(), cap);
+            EXPECT_GT(bar->maximum(), 0) << "the rest of the body scrolls";
+        } else {
+            EXPECT_LT(surface->height(), cap);
+            EXPECT_EQ(bar->maximum(), 0) << "the whole body shows without scrolling";
+        }
+        EXPECT_EQ(panel->geometry().bottom() + 1, c.windowHeight - DjControlsPanel::kBottom);
+        panel->collapse();
+        ticker->stepMs(DjControlsPanel::kResizeMs);
+    }
+}
+
+TEST_F(DjControlsPanelTest, TheOutlineGrowsFromTheBadgeToThePanelAndBackAnchoredAtTheBottomLeft)
+{
+    const QSize badge = panel->size();
+    const int bottom = page.height() - DjControlsPanel::kBottom;
+    auto anchored = [&] {
+        return panel->x() == DjControlsPanel::kLeft && panel->geometry().bottom() + 1 == bottom;
+    };
+
+    panel->expand();
+    EXPECT_EQ(panel->size(), badge) << "the change starts from the badge";
+    EXPECT_TRUE(anchored());
+    ticker->stepMs(DjControlsPanel::kResizeMs / 2);
+    QWidget* surface = find(DjControlsPanel::kPanelKey);
+    const QSize full = surface->sizeHint().boundedTo(surface->maximumSize());
+    EXPECT_GT(panel->height(), badge.height());
+    EXPECT_LT(panel->height(), full.height());
+    EXPECT_TRUE(anchored());
+    EXPECT_EQ(surface->geometry().bottom(), panel->rect().bottom()) << "the panel shows from its bottom edge";
+    ticker->stepMs(DjControlsPanel::kResizeMs / 2);
+    EXPECT_EQ(panel->size(), full);
+    EXPECT_FALSE(ticker->isRunning());
+    EXPECT_TRUE(anchored());
+
+    panel->collapse();
+    EXPECT_EQ(panel->size(), full) << "the change back starts from the panel";
+    ticker->stepMs(DjControlsPanel::kResizeMs / 2);
+    EXPECT_LT(panel->height(), full.height());
+    EXPECT_GT(panel->height(), badge.height());
+    ticker->stepMs(DjControlsPanel::kResizeMs / 2);
+    EXPECT_EQ(panel->size(), badge);
+    EXPECT_FALSE(ticker->isRunning());
+    EXPECT_TRUE(anchored());
 }
 
 TEST_F(DjControlsPanelTest, TheJumpFieldKeepsALeadingNumberAndGoSeeksOrAsksForOne)
