@@ -3,10 +3,12 @@
 #include "services/album_art/album_art_service.h"
 
 #include <QBuffer>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QtConcurrentRun>
 
 namespace {
 
@@ -94,18 +96,26 @@ void AlbumArtImages::watchSize(QNetworkReply* reply, const QString& url)
 void AlbumArtImages::finish(QNetworkReply* reply, const QString& url, const QString& clipId)
 {
     reply->deleteLater();
-    _loading.remove(url);
-    if (_cache.contains(url)) {
-        // Refused while it arrived.
+    if (_cache.contains(url) || reply->error() != QNetworkReply::NoError) {
+        // Refused while it arrived, or failed.
+        _loading.remove(url);
+        if (!_cache.contains(url))
+            _cache.insert(url, new ClipArt{ClipArt::State::Failed, {}});
         emit artChanged(clipId);
         return;
     }
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError)
-        image = decodedWithinCaps(reply->readAll());
-    _cache.insert(url, image.isNull() ? new ClipArt{ClipArt::State::Failed, {}}
-                                      : new ClipArt{ClipArt::State::Ready, std::move(image)});
-    emit artChanged(clipId);
+    // Decoding a large picture takes too long for the window's thread. The
+    // address stays in `_loading` until it is done, so nothing asks twice.
+    auto* decoding = new QFutureWatcher<QImage>(this);
+    connect(decoding, &QFutureWatcher<QImage>::finished, this, [this, decoding, url, clipId] {
+        decoding->deleteLater();
+        _loading.remove(url);
+        QImage image = decoding->result();
+        _cache.insert(url, image.isNull() ? new ClipArt{ClipArt::State::Failed, {}}
+                                          : new ClipArt{ClipArt::State::Ready, std::move(image)});
+        emit artChanged(clipId);
+    });
+    decoding->setFuture(QtConcurrent::run(decodedWithinCaps, reply->readAll()));
 }
 
 ClipArt artOf(AlbumArtImages* images, const QString& clipId)
