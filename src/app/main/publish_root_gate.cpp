@@ -13,24 +13,24 @@
 #include "state/library/processing_posture_store.h"
 #include "state/mix_overview_store.h"
 #include "state/mix_store.h"
-#include "state/readiness_store.h"
+#include "state/queued_drops_store.h"
 #include "utils/detached_task.h"
-#include "utils/json_writer.h"
 #include "utils/provider_registry.h"
 
 #include <QPointer>
 
 namespace {
 
-QCoro::Task<> requestReadiness(QPointer<WebSocketService> link, QPointer<ReadinessStore> readiness)
+QCoro::Task<> requestReadiness(QPointer<LibraryFeed> feed)
 {
-    if (!link)
-        co_return;
-    OrderedJson frame = OrderedJson::object();
-    frame["action"] = "get_readiness";
-    const EngineFrame reply = co_await link->sendRequest(std::move(frame));
-    if (readiness)
-        readiness->ingestReadinessReply(reply.object());
+    if (feed)
+        (void)co_await feed->getReadiness();
+}
+
+QCoro::Task<> refreshQueuedDrops(QPointer<QueuedDropsStore> store)
+{
+    if (store)
+        co_await store->refresh();
 }
 
 QCoro::Task<> loadPlaylists(QPointer<PlaylistStore> store)
@@ -79,17 +79,14 @@ QCoro::Task<> refetchMixOverview(QPointer<MixOverviewStore> overview)
         (void)co_await overview->requestMixOverview();
 }
 
-HostSurfaceHydration::Requests hydrationRequests(const ProviderRegistry& providers, WebSocketService& link)
+HostSurfaceHydration::Requests hydrationRequests(const ProviderRegistry& providers)
 {
     HostSurfaceHydration::Requests requests;
-    if (auto* readiness = providers.find<ReadinessStore>())
-        requests.readiness = [link = QPointer<WebSocketService>(&link), store = QPointer<ReadinessStore>(readiness)] {
-            return requestReadiness(link, store);
-        };
     if (auto* posture = providers.find<ProcessingPostureStore>())
         requests.processingPosture = [store = QPointer<ProcessingPostureStore>(posture)] { return refreshPosture(store); };
     QPointer<LibraryFeed> feed = providers.find<LibraryFeed>();
     if (feed) {
+        requests.readiness = [feed] { return requestReadiness(feed); };
         requests.libraryWithFeatures = [feed] { return requestLibrary(feed); };
         if (auto* processing = providers.find<CatalogProcessingStore>())
             requests.catalogProcessing = [store = QPointer<CatalogProcessingStore>(processing), feed] {
@@ -100,6 +97,8 @@ HostSurfaceHydration::Requests hydrationRequests(const ProviderRegistry& provide
         requests.playlists = [store = QPointer<PlaylistStore>(playlists)] { return loadPlaylists(store); };
     if (auto* poller = providers.find<MixStatusPoller>())
         requests.mixStatus = [poller = QPointer<MixStatusPoller>(poller)] { return requestMixStatus(poller); };
+    if (auto* queuedDrops = providers.find<QueuedDropsStore>())
+        requests.queuedDrops = [store = QPointer<QueuedDropsStore>(queuedDrops)] { return refreshQueuedDrops(store); };
     if (auto* overview = providers.find<MixOverviewStore>())
         requests.mixOverview = [store = QPointer<MixOverviewStore>(overview)] { return refetchMixOverview(store); };
     return requests;
@@ -119,7 +118,7 @@ void publishRootGate(ProviderRegistry& providers, Clock& clock, std::shared_ptr<
         bootState = [hydrator = QPointer<BootStateHydrator>(hydrator)] { return bootStateOf(hydrator); };
     RootGate& gate = providers.publishOwned(std::make_unique<RootGate>(
         *link, *mix, *hostIdentity, std::move(preferences),
-        HostSurfaceHydration(*link, std::move(bootState), hydrationRequests(providers, *link)), clock));
+        HostSurfaceHydration(*link, std::move(bootState), hydrationRequests(providers)), clock));
     gate.setHostScopedReset([&providers] { resetHostScopedStores(providers); });
     QPointer<UpdateNudgeRefresher> refresher = providers.find<UpdateNudgeRefresher>();
     gate.start([refresher] {

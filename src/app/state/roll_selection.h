@@ -20,7 +20,6 @@ public:
     explicit RollSelection(QObject* parent = nullptr);
 
     [[nodiscard]] const std::optional<SelectedRollObject>& selected() const { return _selected; }
-    [[nodiscard]] const std::optional<QString>& vanishedLabel() const { return _vanishedLabel; }
     [[nodiscard]] bool outsideWindow() const { return _outsideWindow; }
 
     void select(const SelectedRollObject& object);

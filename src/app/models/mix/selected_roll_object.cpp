@@ -3,7 +3,6 @@
 #include "constants/lane_ids.h"
 #include "models/mix/mix_segment_view.h"
 
-#include <QHashFunctions>
 
 #include <algorithm>
 
@@ -74,9 +73,3 @@ bool SelectedRollObject::operator==(const SelectedRollObject& other) const
         && segref == other.segref && mainClip == other.mainClip;
 }
 
-size_t qHash(const SelectedRollObject& object, size_t seed)
-{
-    return qHashMulti(seed, int(object.kind), object.compseg.value_or(-1), object.original.value_or(-1),
-                      object.lane.value_or(QString()), object.segref.value_or(QString()),
-                      object.mainClip.value_or(QString()));
-}

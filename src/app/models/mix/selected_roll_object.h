@@ -30,5 +30,3 @@ struct SelectedRollObject {
 
     bool operator==(const SelectedRollObject& other) const;
 };
-
-size_t qHash(const SelectedRollObject& object, size_t seed = 0);

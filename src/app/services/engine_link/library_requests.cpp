@@ -3,7 +3,7 @@
 #include "services/engine_link/web_socket_service.h"
 #include "utils/app_log.h"
 #include "utils/argument_error.h"
-#include "utils/json_text_array.h"
+#include "utils/json_string_list.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ QCoro::Task<EngineFrame> LibraryRequests::sendCloudFullReanalysisCheck(QStringLi
         throw ArgumentError(QStringLiteral("clipIds"), QStringLiteral("[]"), QStringLiteral(
             "sendCloudFullReanalysisCheck needs at least one clip id — there is no library-wide check, by design."));
     OrderedJson frame = action("cloud_full_reanalysis_check");
-    frame["clip_ids"] = jsonTextArray(clipIds);
+    frame["clip_ids"] = jsonStringList(clipIds);
     return request(std::move(frame), kReanalysisCheckTimeout);
 }
 
@@ -130,7 +130,7 @@ QCoro::Task<EngineFrame> LibraryRequests::sendCloudFullReanalysis(QStringList cl
             "sendCloudFullReanalysis needs at least one clip id — it is explicit and limited to the chosen songs; "
             "an empty list is a caller's error, never a whole-library sweep."));
     OrderedJson frame = action("cloud_full_reanalysis");
-    frame["clip_ids"] = jsonTextArray(clipIds);
+    frame["clip_ids"] = jsonStringList(clipIds);
     frame["confirm"] = confirm;
     return request(std::move(frame), confirm ? kReanalysisConfirmedTimeout : kReanalysisAskTimeout);
 }
@@ -138,7 +138,7 @@ QCoro::Task<EngineFrame> LibraryRequests::sendCloudFullReanalysis(QStringList cl
 QCoro::Task<EngineFrame> LibraryRequests::sendSetClipTags(QString clipId, QStringList tags)
 {
     OrderedJson frame = withClip("set_clip_tags", clipId);
-    frame["tags"] = jsonTextArray(tags);
+    frame["tags"] = jsonStringList(tags);
     return request(std::move(frame));
 }
 

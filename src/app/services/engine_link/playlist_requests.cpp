@@ -4,7 +4,7 @@
 #include "services/engine_link/web_socket_service.h"
 #include "utils/argument_error.h"
 #include "utils/format_error.h"
-#include "utils/json_text_array.h"
+#include "utils/json_string_list.h"
 #include "utils/json_type_names.h"
 
 namespace {
@@ -20,7 +20,7 @@ OrderedJson named(const char* action, const QString& name)
 OrderedJson namedWithClips(const char* action, const QString& name, const QStringList& clipIds)
 {
     OrderedJson frame = named(action, name);
-    frame["clip_ids"] = jsonTextArray(clipIds);
+    frame["clip_ids"] = jsonStringList(clipIds);
     return frame;
 }
 
@@ -73,7 +73,7 @@ QCoro::Task<EngineFrame> PlaylistRequests::setPlaylists(QStringList playlistName
 {
     OrderedJson frame = OrderedJson::object();
     frame["action"] = "set_playlists";
-    frame["playlist_names"] = jsonTextArray(playlistNames);
+    frame["playlist_names"] = jsonStringList(playlistNames);
     frame["collection"] = JsonWriter::utf8(collection);
     return request(std::move(frame), kSetPlaylistsTimeout);
 }

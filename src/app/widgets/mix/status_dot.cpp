@@ -1,5 +1,6 @@
 #include "widgets/mix/status_dot.h"
 
+#include "constants/palette.h"
 #include "platform/frame_ticker.h"
 #include "state/mix_store.h"
 
@@ -25,10 +26,10 @@ QEasingCurve easeInOut()
 StatusDot::Look StatusDot::lookFor(const QString& wsStatus)
 {
     if (wsStatus == MixStore::kStatusConnected)
-        return {0xFF4CAF50, QStringLiteral("Connected")};
+        return {Palette::kSuccess, QStringLiteral("Connected")};
     if (wsStatus == MixStore::kStatusReconnecting)
-        return {0xFFFFC107, QStringLiteral("Reconnecting…")};
-    return {0xFFF44336, QStringLiteral("Not connected")};
+        return {Palette::kWarning, QStringLiteral("Reconnecting…")};
+    return {Palette::kFailure, QStringLiteral("Not connected")};
 }
 
 double StatusDot::pulseOpacity(qint64 elapsedMs)

@@ -3,10 +3,10 @@
 #include "constants/palette.h"
 #include "generated/product_copy.h"
 #include "utils/detached_task.h"
+#include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
 
 #include <QLabel>
-#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -30,10 +30,7 @@ QLabel* centredLabel(const QString& text, int pixelSize, QWidget* parent)
 
 SavedSettingsError::SavedSettingsError(Retry retry, QWidget* parent) : QWidget(parent), _retry(std::move(retry))
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(Palette::kBackground));
-    setPalette(background);
+    ThemeRoles::setBackground(this, Palette::kBackground);
 
     auto* content = new QWidget;
     content->setObjectName(kContentKey);
