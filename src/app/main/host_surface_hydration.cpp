@@ -2,6 +2,7 @@
 
 #include "services/engine_link/web_socket_service.h"
 #include "utils/app_log.h"
+#include "utils/detached_task.h"
 #include "utils/exception_text.h"
 
 #include <QStringList>
@@ -11,15 +12,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("root-gate");
-
-QCoro::Task<> runLogged(HostSurfaceHydration::Request request, QString failureText)
-{
-    try {
-        co_await request();
-    } catch (...) {
-        AppLog::w(kTag, failureText, exceptionText(std::current_exception()));
-    }
-}
 
 }  // namespace
 
@@ -38,8 +30,12 @@ HostSurfaceHydration::~HostSurfaceHydration()
 
 void HostSurfaceHydration::startLogged(const Request& request, QString failureText)
 {
-    if (request)
-        (void)runLogged(request, std::move(failureText));
+    if (!request)
+        return;
+    std::function<void(std::exception_ptr)> warn = [failureText = std::move(failureText)](std::exception_ptr error) {
+        AppLog::w(kTag, failureText, exceptionText(error));
+    };
+    startDetached(request(), std::move(warn));
 }
 
 QCoro::Task<> HostSurfaceHydration::hydrate()

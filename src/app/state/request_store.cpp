@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/engine_error.h"
+#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
 
 #include <QCoroSignal>
@@ -130,28 +130,6 @@ bool isUnknownAction(const EngineFrame& reply)
            && reply.text("message").value_or(QString()).toLower().contains(QStringLiteral("unknown action"));
 }
 
-bool isTimeout(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const EngineError& engineError) {
-        return engineError.kind() == EngineError::Kind::TimedOut;
-    } catch (...) {
-        return false;
-    }
-}
-
-QString failureText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& exception) {
-        return QString::fromUtf8(exception.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 }  // namespace
 
 RequestStore::RequestStore(EngineRequest request, ConnectedProbe connected, Clock& clock, QObject* parent)
@@ -244,9 +222,9 @@ QCoro::Task<> RequestStore::loadAllOnce()
         co_return;
     if (failure) {
         _isLoading = false;
-        AppLog::w(kTag, QStringLiteral("request page load failed"), failureText(failure));
+        AppLog::w(kTag, QStringLiteral("request page load failed"), exceptionText(failure));
         QString sentence;
-        if (isTimeout(failure))
+        if (FailureCopy::causeOf(failure, true) == FailureCause::notConfirmed)
             sentence = _hasLoaded ? QStringLiteral("Couldn't refresh your requests.") : QStringLiteral("Couldn't load your requests.");
         else
             sentence = FailureCopy::userMessageFor(failure, QStringLiteral("load your requests"), _connected && _connected());

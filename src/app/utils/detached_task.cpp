@@ -2,23 +2,29 @@
 
 #include "utils/logged_failure.h"
 
-#include <exception>
-
 namespace {
 
-QCoro::Task<> awaitAndLog(QCoro::Task<> task, QString tag, QString what)
+QCoro::Task<> awaitAndHandle(QCoro::Task<> task, std::function<void(std::exception_ptr)> onFailure)
 {
     try {
         co_await std::move(task);
     } catch (...) {
-        logFailure(tag, what, std::current_exception());
+        onFailure(std::current_exception());
     }
 }
 
 }  // namespace
 
-void startDetached(QCoro::Task<> task, QString tag, QString what)
+void startDetached(QCoro::Task<> task, std::function<void(std::exception_ptr)> onFailure)
 {
     // The wrapper frees itself when it ends; dropping its handle here is what detaches it.
-    (void)awaitAndLog(std::move(task), std::move(tag), std::move(what));
+    (void)awaitAndHandle(std::move(task), std::move(onFailure));
+}
+
+void startDetached(QCoro::Task<> task, QString tag, QString what)
+{
+    std::function<void(std::exception_ptr)> log = [tag = std::move(tag), what = std::move(what)](std::exception_ptr error) {
+        logFailure(tag, what, error);
+    };
+    startDetached(std::move(task), std::move(log));
 }
