@@ -20,6 +20,7 @@
 #include <simdjson.h>
 
 #include <string>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

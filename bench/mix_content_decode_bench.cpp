@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

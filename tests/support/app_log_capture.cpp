@@ -5,6 +5,8 @@
 #include "support/task_runner.h"
 #include "utils/app_log.h"
 
+#include <nlohmann/json.hpp>
+
 AppLogCapture::AppLogCapture()
     : _logger(_root.filePath(QStringLiteral("app_log")), _clock, _installIdentity)
 {

@@ -1,5 +1,7 @@
 #include "support/synthetic_library_engine.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 QCoro::Task<EngineFrame> answered(EngineFrame reply)

@@ -3,6 +3,8 @@
 #include "utils/app_log.h"
 #include "utils/json_writer.h"
 
+#include <nlohmann/json.hpp>
+
 void recordFatalError(const QString& kind, const QString& summary, const QString& stackTrace)
 {
     OrderedJson detail = OrderedJson::object();

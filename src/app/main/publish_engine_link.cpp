@@ -37,6 +37,7 @@
 #include "utils/provider_registry.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "utils/provider_registry.h"
 
 #include <QPointer>
+#include <nlohmann/json.hpp>
 
 namespace {
 

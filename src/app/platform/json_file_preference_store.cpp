@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "state/mix_overview_request.h"
 
+#include <nlohmann/json.hpp>
+
 QCoro::Task<EngineFrame> sendGetMixOverview(EngineRequest request)
 {
     // Made before the await: g++ 12 cannot keep a braced JSON temporary across a suspension.

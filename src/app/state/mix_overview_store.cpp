@@ -13,6 +13,7 @@
 #include "utils/reply_failure.h"
 
 #include <QPointer>
+#include <simdjson.h>
 
 namespace {
 

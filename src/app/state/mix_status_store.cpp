@@ -10,6 +10,8 @@
 #include "utils/json_value_text.h"
 #include "utils/text_form.h"
 
+#include <simdjson.h>
+
 namespace {
 
 const QString kTag = QStringLiteral("mix-status");

@@ -11,6 +11,9 @@
 #include "utils/format_error.h"
 #include "utils/text_form.h"
 
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
 namespace {
 
 const QString kTag = QStringLiteral("mix");

@@ -6,6 +6,7 @@
 #include "utils/exception_text.h"
 
 #include <QPointer>
+#include <simdjson.h>
 
 MixSurveyStore::MixSurveyStore(EngineRequest request, QObject* parent)
     : ChangeNotifier(parent)

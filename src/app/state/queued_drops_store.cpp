@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include <chrono>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

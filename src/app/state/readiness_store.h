@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <optional>
 

@@ -3,6 +3,8 @@
 #include "utils/json_element_of.h"
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 void RegenerateStore::startRegenerate(qint64 compsegIndex)
 {
     if (_regenerating)

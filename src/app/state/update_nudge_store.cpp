@@ -4,6 +4,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+
 namespace {
 
 QString replyText(simdjson::dom::object reply)

@@ -2,8 +2,7 @@
 
 #include "models/engine/update_check_result.h"
 #include "state/change_notifier.h"
-
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <optional>
 

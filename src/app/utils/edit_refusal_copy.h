@@ -1,10 +1,9 @@
 #pragma once
 
 #include "utils/edit_refusal.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 

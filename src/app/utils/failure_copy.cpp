@@ -7,6 +7,8 @@
 #include "utils/json_value_text.h"
 #include "utils/reply_failure.h"
 
+#include <simdjson.h>
+
 namespace {
 
 const QString kTryAgain = QStringLiteral("Try again.");

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "utils/failure_cause.h"
+#include "utils/json_dom_fwd.h"
 #include "utils/scan_halt_copy.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
-
-#include <simdjson.h>
 
 #include <exception>
 #include <functional>

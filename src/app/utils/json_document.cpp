@@ -1,5 +1,7 @@
 #include "utils/json_document.h"
 
+#include <simdjson.h>
+
 JsonDocument JsonDocument::parse(std::string_view text)
 {
     JsonDocument document;

@@ -1,5 +1,7 @@
 #include "utils/json_integers.h"
 
+#include <simdjson.h>
+
 QList<qint64> jsonIntegerElements(simdjson::dom::array array)
 {
     QList<qint64> integers;

@@ -3,6 +3,7 @@
 #include "utils/json_type_names.h"
 
 #include <cmath>
+#include <simdjson.h>
 
 using simdjson::dom::element;
 using simdjson::dom::element_type;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <type_traits>
+#include <nlohmann/json.hpp>
 
 // An optional value as JSON, none written as null.
 template <typename T>

@@ -1,5 +1,7 @@
 #include "utils/json_string_list.h"
 
+#include <nlohmann/json.hpp>
+
 OrderedJson jsonStringList(const QStringList& texts)
 {
     OrderedJson list = OrderedJson::array();

@@ -1,5 +1,7 @@
 #include "utils/json_type_names.h"
 
+#include <simdjson.h>
+
 std::string_view JsonTypeNames::of(simdjson::dom::element element)
 {
     using simdjson::dom::element_type;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <string_view>
 

@@ -3,6 +3,9 @@
 #include "utils/json_object_reader.h"
 #include "utils/real_text.h"
 
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
 QString jsonValueText(simdjson::dom::element value)
 {
     using simdjson::dom::element_type;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "utils/json_dom_fwd.h"
 #include "utils/json_writer.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <simdjson.h>
 
 #include <optional>
 

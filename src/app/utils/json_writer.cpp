@@ -1,5 +1,7 @@
 #include "utils/json_writer.h"
 
+#include <nlohmann/json.hpp>
+
 std::string JsonWriter::utf8(const QString& text)
 {
     return text.toStdString();

@@ -3,6 +3,8 @@
 #include "utils/app_log.h"
 #include "utils/json_writer.h"
 
+#include <nlohmann/json.hpp>
+
 void logFailure(const QString& tag, const QString& what, const std::exception_ptr& error)
 {
     std::string text = "unknown exception";

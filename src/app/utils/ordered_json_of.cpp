@@ -1,5 +1,8 @@
 #include "utils/ordered_json_of.h"
 
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
 using simdjson::dom::element_type;
 
 OrderedJson orderedJsonOf(simdjson::dom::element value)

@@ -3,6 +3,8 @@
 #include "utils/failure_copy.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+
 namespace {
 
 // Any value the engine sent for the key, as trimmed text; none when it is

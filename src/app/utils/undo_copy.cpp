@@ -5,6 +5,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+
 namespace {
 
 const QString kHostOnly = QStringLiteral("Only the host can change the mix.");

@@ -5,6 +5,7 @@
 #include "support/task_runner.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "utils/json_writer.h"
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

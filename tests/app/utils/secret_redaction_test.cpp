@@ -1,6 +1,7 @@
 #include "utils/secret_redaction.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include "utils/json_string_list.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
 using simdjson::dom::element;
 
 namespace {

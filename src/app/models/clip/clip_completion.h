@@ -5,12 +5,11 @@
 #include "models/clip/completion_steering.h"
 #include "models/clip/completion_stems.h"
 #include "models/clip/completion_transcript.h"
+#include "utils/json_dom_fwd.h"
 #include "utils/json_writer.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <simdjson.h>
 
 #include <optional>
 

@@ -8,6 +8,9 @@
 #include "utils/json_value_text.h"
 #include "utils/ordered_json_of.h"
 
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
 using simdjson::dom::element;
 
 namespace {

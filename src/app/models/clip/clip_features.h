@@ -4,16 +4,16 @@
 #include "models/mix/genre_candidate.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 #include "utils/json_writer.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-#include <simdjson.h>
-
 #include <optional>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 // The full analysed record of one library song: sound scalars, genres, the
 // user's curation (hidden, favourite, rating, tags, metadata edits) and its

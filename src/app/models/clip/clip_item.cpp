@@ -6,6 +6,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+
 namespace {
 
 // What a clip id alone tells about its song.

@@ -3,11 +3,10 @@
 #include "models/engine/request_status.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <simdjson.h>
 
 #include <optional>
 

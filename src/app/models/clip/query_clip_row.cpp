@@ -9,6 +9,7 @@
 #include <QMutex>
 
 #include <array>
+#include <simdjson.h>
 
 namespace {
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "models/clip/clip_completion.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
-#include <simdjson.h>
 
 #include <memory>
 #include <optional>

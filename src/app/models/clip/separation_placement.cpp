@@ -3,6 +3,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+
 std::optional<SeparationPlacement> SeparationPlacement::fromJson(simdjson::dom::element value)
 {
     simdjson::dom::object object;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "utils/json_dom_fwd.h"
 
-#include <simdjson.h>
+#include <QString>
 
 #include <optional>
 

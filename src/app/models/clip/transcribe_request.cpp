@@ -3,6 +3,8 @@
 #include "platform/clock.h"
 #include "utils/json_or_null.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 template <typename T>

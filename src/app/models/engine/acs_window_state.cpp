@@ -3,6 +3,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/text_form.h"
 
+#include <simdjson.h>
+
 std::optional<AcsWindowState> AcsWindowState::fromPush(simdjson::dom::object push)
 {
     const JsonObjectReader reader(push);

@@ -2,6 +2,8 @@
 
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 Expected<CrashReport, DecodeError> CrashReport::fromWire(simdjson::dom::element value)
 {
     auto object = JsonObjectReader::of(value);

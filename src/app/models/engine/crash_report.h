@@ -2,10 +2,9 @@
 
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QString>
-
-#include <simdjson.h>
 
 // One crash report the engine keeps from an earlier session, named by its
 // file on the engine's computer.

@@ -3,6 +3,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+
 DegradedCapability DegradedCapability::fromJson(simdjson::dom::element entry)
 {
     simdjson::dom::object object;

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <simdjson.h>
 
 namespace {
 

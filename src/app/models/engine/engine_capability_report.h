@@ -2,10 +2,9 @@
 
 #include "models/clip/separation_placement.h"
 #include "models/engine/degraded_capability.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 #include <vector>

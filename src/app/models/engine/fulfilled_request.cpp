@@ -2,6 +2,8 @@
 
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 FulfilledRequest::FulfilledRequest(QString clipId, std::optional<double> fulfilledAt)
     : _clipId(std::move(clipId))
     , _fulfilledAt(fulfilledAt)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "utils/json_dom_fwd.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <simdjson.h>
 
 #include <optional>
 

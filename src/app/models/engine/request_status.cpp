@@ -3,6 +3,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+
 namespace {
 
 RequestStatus::Detail readDetail(JsonObjectReader& detail)

@@ -4,6 +4,8 @@
 #include "utils/json_value_text.h"
 #include "utils/text_form.h"
 
+#include <simdjson.h>
+
 TapRefusal TapRefusal::fromReply(simdjson::dom::object reply)
 {
     const JsonObjectReader reader(reply);

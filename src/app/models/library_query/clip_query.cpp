@@ -5,6 +5,7 @@
 #include "utils/json_string_list.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "models/library_query/clip_query_error.h"
 
+#include <nlohmann/json.hpp>
+
 FacetRequest::FacetRequest(QString field, FacetKind kind, std::optional<int> bins)
     : _field(std::move(field))
     , _kind(kind)

@@ -1,5 +1,7 @@
 #include "models/library_query/field_sort.h"
 
+#include <nlohmann/json.hpp>
+
 FieldSort::FieldSort(QString field, SortDirection direction, UnknownPlacement unknown)
     : _field(std::move(field))
     , _direction(direction)

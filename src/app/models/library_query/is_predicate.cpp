@@ -1,5 +1,7 @@
 #include "models/library_query/is_predicate.h"
 
+#include <nlohmann/json.hpp>
+
 IsPredicate::IsPredicate(QString field, bool value, UnknownPolicy unknown)
     : _field(std::move(field))
     , _value(value)

@@ -3,6 +3,7 @@
 #include "models/library_query/query_predicate.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 
 // Songs whose field is known.
 class KnownPredicate final : public QueryPredicate {

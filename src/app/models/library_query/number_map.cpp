@@ -1,5 +1,7 @@
 #include "models/library_query/number_map.h"
 
+#include <simdjson.h>
+
 NumberMap NumberMap::fromJson(simdjson::dom::element json)
 {
     JsonStringPool names;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "utils/json_dom_fwd.h"
 #include "utils/json_string_pool.h"
 
 #include <QList>
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 #include <utility>

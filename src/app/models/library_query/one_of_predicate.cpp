@@ -2,6 +2,8 @@
 
 #include "models/library_query/unknown_policy.h"
 
+#include <nlohmann/json.hpp>
+
 OneOfPredicate::OneOfPredicate(QString field, std::vector<Value> values)
     : _field(std::move(field))
     , _values(std::move(values))

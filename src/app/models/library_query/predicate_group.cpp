@@ -1,5 +1,7 @@
 #include "models/library_query/predicate_group.h"
 
+#include <nlohmann/json.hpp>
+
 PredicateGroup::PredicateGroup(const char* key, std::vector<QueryPredicatePtr> children)
     : _key(key)
     , _children(std::move(children))

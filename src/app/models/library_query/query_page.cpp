@@ -2,6 +2,8 @@
 
 #include "models/library_query/clip_query_error.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 const QString kInvalidPage = QStringLiteral("invalid_page");

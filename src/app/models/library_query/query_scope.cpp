@@ -3,6 +3,8 @@
 #include "models/library_query/clip_query_error.h"
 #include "utils/json_string_list.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 const QString kInvalidScope = QStringLiteral("invalid_scope");

@@ -3,6 +3,8 @@
 #include "models/library_query/unknown_policy.h"
 #include "utils/real_text.h"
 
+#include <nlohmann/json.hpp>
+
 RangePredicate::RangePredicate(QString field, std::optional<double> min, std::optional<double> max)
     : _field(std::move(field))
     , _min(min)

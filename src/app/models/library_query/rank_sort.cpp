@@ -1,5 +1,7 @@
 #include "models/library_query/rank_sort.h"
 
+#include <nlohmann/json.hpp>
+
 RankSort::RankSort(QString rank, OrderedJson params, SortDirection direction)
     : _rank(std::move(rank))
     , _params(std::move(params))

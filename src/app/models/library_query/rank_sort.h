@@ -4,6 +4,7 @@
 #include "models/library_query/sort_direction.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 
 // Orders songs by a ranking the engine computes ("similar_to", say) from
 // the given parameters, best first. A query holds at most one.

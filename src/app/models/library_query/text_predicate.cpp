@@ -3,6 +3,8 @@
 #include "models/library_query/unknown_policy.h"
 #include "utils/json_string_list.h"
 
+#include <nlohmann/json.hpp>
+
 TextPredicate::TextPredicate(QString query, QStringList searchFields)
     : _query(std::move(query))
     , _searchFields(std::move(searchFields))

@@ -5,6 +5,9 @@
 #include "utils/ordered_json_of.h"
 #include "utils/wire_name.h"
 
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
 namespace {
 
 // Any other status, or none, is the engine refusing the switch.

@@ -3,13 +3,13 @@
 #include "models/mix/affordance_status.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 #include "utils/json_writer.h"
 
 #include <QString>
 
-#include <simdjson.h>
-
 #include <optional>
+#include <nlohmann/json.hpp>
 
 // The outcome of a switch to an alternative main song, with the reply kept
 // whole so a caller can word an `error` from its refusal fields.

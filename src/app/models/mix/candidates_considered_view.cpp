@@ -2,6 +2,8 @@
 
 #include "utils/json_object_array.h"
 
+#include <simdjson.h>
+
 Expected<CandidatesConsideredView, DecodeError> CandidatesConsideredView::fromJson(simdjson::dom::element json)
 {
     auto opened = JsonObjectReader::of(json);

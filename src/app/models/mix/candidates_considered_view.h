@@ -3,10 +3,9 @@
 #include "models/mix/mashup_candidate_view.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QList>
-
-#include <simdjson.h>
 
 #include <optional>
 

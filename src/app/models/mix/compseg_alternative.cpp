@@ -4,6 +4,9 @@
 #include "utils/json_or_null.h"
 #include "utils/ordered_json_of.h"
 
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
 std::optional<CompsegAlternative> CompsegAlternative::fromJson(simdjson::dom::element json)
 {
     if (!json.is_object())

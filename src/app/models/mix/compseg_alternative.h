@@ -1,10 +1,10 @@
 #pragma once
 
+#include "utils/json_dom_fwd.h"
 #include "utils/json_writer.h"
 
-#include <simdjson.h>
-
 #include <optional>
+#include <nlohmann/json.hpp>
 
 // One regenerated version of a section, offered during a regenerate run.
 struct CompsegAlternative {

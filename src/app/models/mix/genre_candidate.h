@@ -3,6 +3,7 @@
 #include "utils/json_writer.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 
 // One of a song's likeliest genres, with the engine's confidence in it.
 struct GenreCandidate {

@@ -3,6 +3,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/text_form.h"
 
+#include <simdjson.h>
+
 std::optional<LiveTransition> LiveTransition::fromEvent(simdjson::dom::object event)
 {
     const JsonObjectReader reader(event);

@@ -3,11 +3,10 @@
 #include "models/mix/mashup_ratings.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <simdjson.h>
 
 #include <optional>
 

@@ -2,6 +2,8 @@
 
 #include "utils/json_object_array.h"
 
+#include <simdjson.h>
+
 namespace {
 
 // The section description is shown nowhere; it is read only to catch a malformed one.

@@ -3,10 +3,9 @@
 #include "models/mix/mashup_ref_view.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QList>
-
-#include <simdjson.h>
 
 // What plays in the current section, from the engine-state reply.
 struct MashupObservabilityState {

@@ -3,6 +3,8 @@
 #include "utils/json_object_array.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+
 Expected<MashupRefView, DecodeError> MashupRefView::fromJson(simdjson::dom::element json)
 {
     auto opened = JsonObjectReader::of(json);

@@ -3,6 +3,9 @@
 #include "utils/json_object_reader.h"
 #include "utils/ordered_json_of.h"
 
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
 namespace {
 
 QList<PlanIntentView> decodablePlanIntents(simdjson::dom::array intents)

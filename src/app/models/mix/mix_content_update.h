@@ -4,15 +4,15 @@
 #include "models/mix/plan_intent_view.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 #include "utils/json_writer.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
-#include <simdjson.h>
-
 #include <optional>
+#include <nlohmann/json.hpp>
 
 // The `mix_content` of a mix view update, read in full before any of it is
 // applied. An absent member leaves the held value as it is.

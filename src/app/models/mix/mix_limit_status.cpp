@@ -6,6 +6,7 @@
 #include "utils/text_form.h"
 
 #include <QHashFunctions>
+#include <simdjson.h>
 
 namespace {
 

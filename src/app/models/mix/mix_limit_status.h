@@ -1,10 +1,9 @@
 #pragma once
 
 #include "models/mix/mix_limit_read_warnings.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 

@@ -5,6 +5,8 @@
 #include "utils/json_integers.h"
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 namespace {
 
 QList<CompsegOverviewData::VocalMash> vocalMashes(const JsonObjectReader& compseg,

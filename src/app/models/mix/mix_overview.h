@@ -1,11 +1,10 @@
 #pragma once
 
 #include "models/mix/compseg_overview_data.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QList>
 #include <QMap>
-
-#include <simdjson.h>
 
 #include <optional>
 

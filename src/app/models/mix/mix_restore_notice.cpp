@@ -3,6 +3,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+
 std::optional<MixRestoreNotice> MixRestoreNotice::fromWire(std::optional<simdjson::dom::element> value)
 {
     if (!value || !value->is_object())

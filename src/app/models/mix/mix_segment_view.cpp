@@ -2,6 +2,8 @@
 
 #include "utils/json_object_array.h"
 
+#include <simdjson.h>
+
 Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json)
 {
     JsonStringPool strings;

@@ -6,13 +6,12 @@
 #include "models/mix/vocal_line_view.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_string_pool.h"
 
 #include <QList>
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 

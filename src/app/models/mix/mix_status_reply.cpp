@@ -6,6 +6,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/text_one_of.h"
 
+#include <simdjson.h>
+
 namespace {
 
 std::optional<QString> nonEmpty(std::optional<QString> text)

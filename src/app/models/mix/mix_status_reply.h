@@ -8,11 +8,10 @@
 #include "models/pool/tier_exclusion_stages.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QList>
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 #include <variant>

@@ -2,6 +2,8 @@
 
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 Expected<MixSurveyBlock, QString> MixSurveyBlock::fromJson(simdjson::dom::element compseg)
 {
     if (!compseg.is_object() || !JsonObjectReader(compseg.get_object().value_unsafe()).has("index"))

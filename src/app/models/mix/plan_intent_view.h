@@ -2,15 +2,15 @@
 
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 #include "utils/json_writer.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <simdjson.h>
-
 #include <functional>
 #include <optional>
+#include <nlohmann/json.hpp>
 
 // A standing request of the host that the engine keeps for upcoming parts of the mix.
 struct PlanIntentView {

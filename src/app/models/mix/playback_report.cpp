@@ -3,6 +3,8 @@
 #include "constants/lane_ids.h"
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 Expected<PlaybackReport, DecodeError> PlaybackReport::fromJson(simdjson::dom::object playback)
 {
     JsonObjectReader reader(playback);

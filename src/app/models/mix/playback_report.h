@@ -2,10 +2,9 @@
 
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 

@@ -4,6 +4,8 @@
 #include "models/mix/drop_lane.h"
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 Expected<std::optional<QueuedDrop>, DecodeError> QueuedDrop::fromJson(simdjson::dom::element json)
 {
     if (!json.is_object())

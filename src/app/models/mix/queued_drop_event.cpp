@@ -2,6 +2,8 @@
 
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 Expected<std::optional<QueuedDropEvent>, DecodeError> QueuedDropEvent::fromJson(simdjson::dom::element json,
                                                                                  QDateTime receivedAt)
 {

@@ -3,11 +3,10 @@
 #include "models/mix/drop_event_kind.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QDateTime>
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 

@@ -2,6 +2,8 @@
 
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 Expected<RejectedVocalSegment, DecodeError> RejectedVocalSegment::fromJson(simdjson::dom::element json)
 {
     JsonStringPool strings;

@@ -4,6 +4,7 @@
 #include "utils/utc_timestamp.h"
 
 #include <QTimeZone>
+#include <simdjson.h>
 
 std::optional<SavedMix> SavedMix::fromJson(simdjson::dom::element json)
 {

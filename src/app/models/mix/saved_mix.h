@@ -1,9 +1,9 @@
 #pragma once
 
+#include "utils/json_dom_fwd.h"
+
 #include <QDateTime>
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 

@@ -2,6 +2,8 @@
 
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 Expected<std::optional<SeamView>, DecodeError> SeamView::fromJson(std::optional<simdjson::dom::element> json)
 {
     JsonStringPool names;

@@ -3,8 +3,7 @@
 #include "models/library_query/number_map.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
-
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <optional>
 

@@ -2,6 +2,8 @@
 
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 Expected<SecondaryMainView, DecodeError> SecondaryMainView::fromJson(simdjson::dom::element json)
 {
     JsonStringPool strings;

@@ -2,11 +2,10 @@
 
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 #include "utils/json_string_pool.h"
 
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 

@@ -3,6 +3,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/real_text.h"
 
+#include <simdjson.h>
+
 TargetBpmReading TargetBpmReading::fromResponse(simdjson::dom::element reply)
 {
     TargetBpmReading reading;

@@ -2,6 +2,8 @@
 
 #include "utils/json_object_array.h"
 
+#include <simdjson.h>
+
 Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::element json)
 {
     JsonStringPool strings;

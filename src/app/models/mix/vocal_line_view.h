@@ -3,12 +3,11 @@
 #include "models/mix/word_timing.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 #include "utils/json_string_pool.h"
 
 #include <QList>
 #include <QString>
-
-#include <simdjson.h>
 
 #include <optional>
 

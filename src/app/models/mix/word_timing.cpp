@@ -3,6 +3,8 @@
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
 
+#include <simdjson.h>
+
 Expected<WordTiming, DecodeError> WordTiming::fromJson(simdjson::dom::element json)
 {
     if (!json.is_object())

@@ -2,8 +2,7 @@
 
 #include "utils/decode_error.h"
 #include "utils/expected.h"
-
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 // One word of a lyric line, in downbeats on the mix timeline.
 struct WordTiming {

@@ -5,6 +5,7 @@
 #include "utils/json_value_text.h"
 
 #include <cmath>
+#include <simdjson.h>
 
 using simdjson::dom::element;
 using simdjson::dom::element_type;

@@ -2,8 +2,7 @@
 
 #include "models/pool/pool_wire_exception.h"
 #include "utils/expected.h"
-
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <optional>
 #include <string_view>

@@ -3,6 +3,8 @@
 #include "models/pool/eligible_count.h"
 #include "utils/json_object_reader.h"
 
+#include <simdjson.h>
+
 Expected<EligibleResidency, PoolWireException> EligibleResidency::fromWire(
     std::optional<simdjson::dom::element> eligible)
 {

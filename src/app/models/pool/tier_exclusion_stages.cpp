@@ -4,6 +4,7 @@
 #include "utils/json_object_reader.h"
 
 #include <algorithm>
+#include <simdjson.h>
 
 Expected<TierExclusionStages, PoolWireException> TierExclusionStages::fromWire(
     std::optional<simdjson::dom::element> eligible)

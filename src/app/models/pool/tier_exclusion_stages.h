@@ -3,8 +3,7 @@
 #include "models/pool/pool_wire_exception.h"
 #include "models/pool/tier_stage_key.h"
 #include "utils/expected.h"
-
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <array>
 #include <optional>

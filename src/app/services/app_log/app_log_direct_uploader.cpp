@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <utility>
+#include <nlohmann/json.hpp>
 
 namespace {
 

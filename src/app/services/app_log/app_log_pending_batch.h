@@ -3,6 +3,7 @@
 #include "utils/json_writer.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 
 // A batch of session records read from one session file and not yet
 // acknowledged; it is sent again, unchanged, until it is.

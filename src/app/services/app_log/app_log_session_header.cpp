@@ -2,6 +2,8 @@
 
 #include "constants/build_settings.h"
 
+#include <nlohmann/json.hpp>
+
 OrderedJson AppLogSessionHeader::toJson() const
 {
     OrderedJson row = OrderedJson::object();

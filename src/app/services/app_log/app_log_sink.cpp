@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 namespace {
 

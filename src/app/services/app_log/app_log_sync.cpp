@@ -10,9 +10,10 @@
 #include <QCoroFuture>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 namespace {
 

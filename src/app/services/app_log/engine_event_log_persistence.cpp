@@ -15,6 +15,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

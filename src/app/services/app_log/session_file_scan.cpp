@@ -1,6 +1,7 @@
 #include "services/app_log/session_file_scan.h"
 
 #include <QFile>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <nlohmann/json.hpp>
 
 // How much one batch of session records may hold.
 struct SessionBatchLimits {

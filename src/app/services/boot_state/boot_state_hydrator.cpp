@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 namespace {
 

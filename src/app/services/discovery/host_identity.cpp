@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 
 #include <exception>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -23,6 +23,8 @@
 #include "utils/json_element_of.h"
 
 #include <QDateTime>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "services/engine_link/chunk_assembly.h"
 
 #include <algorithm>
+#include <simdjson.h>
 
 qint64 ChunkAssembly::bytesWith(qint64 seq, qint64 size) const
 {

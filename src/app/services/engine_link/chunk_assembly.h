@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QtGlobal>
+#include "utils/json_dom_fwd.h"
 
-#include <simdjson.h>
+#include <QtGlobal>
 
 #include <map>
 #include <string>

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QUrl>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "services/engine_link/engine_document_pool.h"
 
+#include <simdjson.h>
+
 EngineDocumentPool::EngineDocumentPool()
     : _idle(std::make_shared<Idle>())
 {

@@ -1,17 +1,34 @@
 #include "services/engine_link/engine_frame.h"
 
+#include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 
+#include <simdjson.h>
+
+struct EngineFrame::Held {
+    std::shared_ptr<const simdjson::dom::document> document;
+    simdjson::dom::object object;
+};
+
 EngineFrame::EngineFrame(std::shared_ptr<const simdjson::dom::document> document, simdjson::dom::object object)
-    : _document(std::move(document))
-    , _object(object)
+    : _held(std::make_shared<const Held>(Held{std::move(document), object}))
 {
+}
+
+simdjson::dom::object EngineFrame::object() const
+{
+    return _held->object;
+}
+
+JsonObjectReader EngineFrame::reader() const
+{
+    return JsonObjectReader(_held->object);
 }
 
 std::optional<simdjson::dom::element> EngineFrame::member(std::string_view key) const
 {
     simdjson::dom::element value;
-    if (_object.at_key(key).get(value) != simdjson::SUCCESS)
+    if (_held->object.at_key(key).get(value) != simdjson::SUCCESS)
         return std::nullopt;
     return value;
 }
@@ -19,9 +36,9 @@ std::optional<simdjson::dom::element> EngineFrame::member(std::string_view key) 
 std::optional<EngineFrame> EngineFrame::memberFrame(std::string_view key) const
 {
     simdjson::dom::object value;
-    if (_object.at_key(key).get_object().get(value) != simdjson::SUCCESS)
+    if (_held->object.at_key(key).get_object().get(value) != simdjson::SUCCESS)
         return std::nullopt;
-    return EngineFrame(_document, value);
+    return EngineFrame(_held->document, value);
 }
 
 std::optional<QString> EngineFrame::text(std::string_view key) const
@@ -33,7 +50,7 @@ std::optional<QString> EngineFrame::text(std::string_view key) const
 std::optional<std::string_view> EngineFrame::utf8(std::string_view key) const
 {
     std::string_view value;
-    if (_object.at_key(key).get_string().get(value) != simdjson::SUCCESS)
+    if (_held->object.at_key(key).get_string().get(value) != simdjson::SUCCESS)
         return std::nullopt;
     return value;
 }
@@ -59,7 +76,7 @@ std::optional<qint64> EngineFrame::integer(std::string_view key) const
 bool EngineFrame::isTrue(std::string_view key) const
 {
     bool value = false;
-    return _object.at_key(key).get_bool().get(value) == simdjson::SUCCESS && value;
+    return _held->object.at_key(key).get_bool().get(value) == simdjson::SUCCESS && value;
 }
 
 bool EngineFrame::isText(std::string_view key) const
@@ -70,5 +87,5 @@ bool EngineFrame::isText(std::string_view key) const
 
 QString EngineFrame::toJsonText() const
 {
-    return QString::fromStdString(simdjson::to_string(_object));
+    return QString::fromStdString(simdjson::to_string(_held->object));
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "utils/json_object_reader.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QString>
-
-#include <simdjson.h>
 
 #include <memory>
 #include <optional>
 #include <string_view>
+
+class JsonObjectReader;
 
 // One JSON object the engine sent: a reply, a chunk of one, or a pushed
 // event. It owns its parsed document, so a copy may be kept across
@@ -17,8 +17,8 @@ class EngineFrame final {
 public:
     EngineFrame(std::shared_ptr<const simdjson::dom::document> document, simdjson::dom::object object);
 
-    [[nodiscard]] simdjson::dom::object object() const { return _object; }
-    [[nodiscard]] JsonObjectReader reader() const { return JsonObjectReader(_object); }
+    [[nodiscard]] simdjson::dom::object object() const;
+    [[nodiscard]] JsonObjectReader reader() const;
     [[nodiscard]] std::optional<simdjson::dom::element> member(std::string_view key) const;
 
     // A member that is a JSON object, as a frame sharing this one's document;
@@ -43,6 +43,8 @@ public:
     [[nodiscard]] QString toJsonText() const;
 
 private:
-    std::shared_ptr<const simdjson::dom::document> _document;
-    simdjson::dom::object _object;
+    // The document and the object in one allocation, so this header needs no
+    // parser types and a copy stays one reference count.
+    struct Held;
+    std::shared_ptr<const Held> _held;
 };

@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <simdjson.h>
 
 Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text)
 {

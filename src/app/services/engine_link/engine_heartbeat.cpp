@@ -7,6 +7,8 @@
 #include "utils/app_log.h"
 #include "utils/logged_failure.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 const QString kTag = QStringLiteral("ws");

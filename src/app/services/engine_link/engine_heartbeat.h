@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <optional>
+#include <nlohmann/json.hpp>
 
 class Clock;
 class EngineInbound;

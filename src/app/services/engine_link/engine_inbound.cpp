@@ -11,6 +11,8 @@
 #include "utils/json_writer.h"
 
 #include <stdexcept>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

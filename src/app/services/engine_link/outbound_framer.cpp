@@ -1,6 +1,7 @@
 #include "services/engine_link/outbound_framer.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 QString OutboundFramer::takeId(const QString& prefix)
 {

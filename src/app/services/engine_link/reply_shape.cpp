@@ -2,6 +2,8 @@
 
 #include "services/engine_link/engine_frame.h"
 
+#include <simdjson.h>
+
 std::optional<ReplyShape> replyShapeOf(const EngineFrame& frame, bool requestWaits)
 {
     if (frame.memberFrame("generation") && frame.memberFrame("collections") && frame.memberFrame("warm"))

@@ -1,5 +1,7 @@
 #include "services/engine_link/wire_loss_counters.h"
 
+#include <nlohmann/json.hpp>
+
 void WireLossCounters::appendTo(OrderedJson& object) const
 {
     object["unacked"] = unacked;

@@ -1,5 +1,7 @@
 #include "services/engine_link/wire_stats_cadence.h"
 
+#include <nlohmann/json.hpp>
+
 std::optional<OrderedJson> WireStatsCadence::due(const WireLossCounters& counters, qint64 framesSent)
 {
     ++_beatsSinceSent;

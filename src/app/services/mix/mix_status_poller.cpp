@@ -9,6 +9,9 @@
 #include "utils/json_object_reader.h"
 #include "utils/text_form.h"
 
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
 namespace {
 
 const QString kTag = QStringLiteral("ws");

@@ -8,6 +8,8 @@
 #include "utils/app_log.h"
 #include "utils/format_error.h"
 
+#include <simdjson.h>
+
 MixStoreFeed::MixStoreFeed(WebSocketService& link, MixStore& store, QObject* parent)
     : QObject(parent)
     , _store(&store)

@@ -8,6 +8,9 @@
 #include "utils/json_value_text.h"
 #include "utils/json_writer.h"
 
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
+
 namespace {
 
 const QString kSuccess = QStringLiteral("success");

@@ -6,6 +6,8 @@
 #include "utils/detached_task.h"
 #include "utils/engine_error.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 const QString kTag = QStringLiteral("ws");

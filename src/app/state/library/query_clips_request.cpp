@@ -2,6 +2,8 @@
 
 #include "models/library_query/clip_query.h"
 
+#include <nlohmann/json.hpp>
+
 OrderedJson queryClipsFrame(const ClipQuery& query)
 {
     OrderedJson frame = OrderedJson::object();

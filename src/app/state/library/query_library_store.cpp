@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <simdjson.h>
 
 namespace {
 

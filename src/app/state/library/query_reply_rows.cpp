@@ -5,6 +5,7 @@
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
+#include <simdjson.h>
 
 namespace {
 

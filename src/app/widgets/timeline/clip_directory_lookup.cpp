@@ -6,6 +6,8 @@
 #include "utils/json_document.h"
 #include "utils/json_writer.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 ClipDisplay displayOf(const QString& clipId, const std::optional<OrderedJson>& entry)

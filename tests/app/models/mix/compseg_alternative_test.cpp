@@ -4,6 +4,7 @@
 #include "models/mix/compseg_alternative.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using ModelJson::parsed;
 using ModelJson::parsedJson;

@@ -3,6 +3,7 @@
 #include "models/mix/mashup_observability_state.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using ModelJson::changed;
 using ModelJson::parsedJson;

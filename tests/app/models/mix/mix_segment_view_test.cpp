@@ -3,6 +3,7 @@
 #include "models/mix/mix_segment_view.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using ModelJson::changed;
 using ModelJson::parsedJson;

@@ -3,6 +3,7 @@
 #include "models/mix/plan_intent_view.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using ModelJson::parsed;
 

@@ -4,6 +4,7 @@
 #include "models/mix/queued_drop_event.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using ModelJson::changed;
 using ModelJson::parsedJson;

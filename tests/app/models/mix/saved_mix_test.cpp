@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using ModelJson::parsed;
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using Frame = EngineSim::Frame;

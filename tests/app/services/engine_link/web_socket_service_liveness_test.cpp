@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include <nlohmann/json.hpp>
 
 namespace {
 

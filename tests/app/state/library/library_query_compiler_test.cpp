@@ -6,6 +6,7 @@
 #include "state/library/library_filter_store.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
