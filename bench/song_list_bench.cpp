@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "support/engine_link_fixture.h"
 
 #include "support/task_runner.h"
+#include <QCoroTask>
 
 namespace TestSupport {
 

@@ -1,4 +1,5 @@
 #include "support/memory_preference_store.h"
+#include <QCoroTask>
 
 std::optional<PreferenceValue> MemoryPreferenceStore::value(const QString& key) const
 {

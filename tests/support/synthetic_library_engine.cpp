@@ -1,6 +1,7 @@
 #include "support/synthetic_library_engine.h"
 
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

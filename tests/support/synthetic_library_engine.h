@@ -4,6 +4,8 @@
 #include "services/engine_link/engine_frame_parser.h"
 #include "state/engine_request.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <vector>
 

@@ -11,6 +11,7 @@
 
 #include <QTextStream>
 #include <QToolButton>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -33,6 +33,8 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QStackedWidget>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

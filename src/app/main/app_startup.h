@@ -3,7 +3,7 @@
 #include "platform/method_channel.h"
 #include "utils/provider_registry.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 
@@ -28,7 +28,7 @@ public:
     [[nodiscard]] const ProviderRegistry& providers() const { return _providers; }
 
 private:
-    QCoro::Task<> run();
+    QCoro::Task<void> run();
     void startLogUpload(PreferenceStore& preferences, AccountStore& accounts);
 
     QPointer<QMainWindow> _window;

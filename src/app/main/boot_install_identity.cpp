@@ -5,6 +5,7 @@
 #include "services/identity/install_ids.h"
 
 #include <exception>
+#include <QCoroTask>
 
 QCoro::Task<InstallIdentityBoot> bootInstallIdentity(InstallIdentity& identity, PreferenceStore& store,
                                                      const MethodChannel& launchChannel, QStringList arguments)

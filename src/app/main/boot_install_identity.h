@@ -2,7 +2,7 @@
 
 #include "services/identity/install_identity_boot.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QStringList>
 
 class InstallIdentity;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <QCoroTask>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QSet>
 #include <QString>
 
@@ -16,7 +16,7 @@ class WebSocketService;
 // absence or drop cut short runs again at the next connect.
 class HostSurfaceHydration final {
 public:
-    using Request = std::function<QCoro::Task<>()>;
+    using Request = std::function<QCoro::Task<void>()>;
     using BootState = std::function<QCoro::Task<QSet<QString>>()>;
 
     // A request that is not given is skipped (its store is not built).
@@ -35,7 +35,7 @@ public:
     HostSurfaceHydration(HostSurfaceHydration&&) = default;
     ~HostSurfaceHydration();
 
-    QCoro::Task<> hydrate();
+    QCoro::Task<void> hydrate();
     [[nodiscard]] bool deferred() const { return _deferred; }
 
 private:

@@ -36,6 +36,7 @@
 #include "state/update_nudge_store.h"
 #include "utils/provider_registry.h"
 
+#include <QCoroTask>
 #include <memory>
 #include <nlohmann/json.hpp>
 

@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <QCoroTask>
 
 LibraryStateStores publishLibraryState(ProviderRegistry& providers, WebSocketService& link, Clock& clock)
 {

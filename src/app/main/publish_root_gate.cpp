@@ -19,6 +19,7 @@
 
 #include <QPointer>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

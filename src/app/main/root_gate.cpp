@@ -14,6 +14,7 @@
 #include <cxxabi.h>
 #include <cstdlib>
 #include <typeinfo>
+#include <QCoroTask>
 
 namespace {
 

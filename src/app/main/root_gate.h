@@ -4,7 +4,7 @@
 #include "main/root_gate_clocks.h"
 #include "state/change_notifier.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 
 #include <functional>
 #include <memory>
@@ -38,7 +38,7 @@ public:
 
     // Reads the saved address and connects to it; also the retry of an
     // unreadable one.
-    QCoro::Task<> initServices();
+    QCoro::Task<void> initServices();
     // Arms the clocks for `address` and dials it.
     void connectTo(const QString& address);
 
@@ -50,8 +50,8 @@ public:
     void switchHost(const QString& address);
 
 private:
-    QCoro::Task<> afterHostConnect();
-    QCoro::Task<> saveConfirmedAddress(QString address);
+    QCoro::Task<void> afterHostConnect();
+    QCoro::Task<void> saveConfirmedAddress(QString address);
 
     WebSocketService& _link;
     MixStore& _mix;

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "main/uncaught_error_handler.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include <QCoroTask>
 
 void startGuarded(QCoro::Task<> task)
 {

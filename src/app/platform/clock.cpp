@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include "platform/system_clock.h"
+#include <QCoroTask>
 
 namespace {
 

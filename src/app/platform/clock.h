@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QtGlobal>
 
 #include <coroutine>
@@ -27,7 +27,7 @@ public:
     virtual void cancel(TimerId id) = 0;
 
     // Resumes the awaiting coroutine after `delayMs` on this clock.
-    QCoro::Task<> sleep(qint64 delayMs);
+    QCoro::Task<void> sleep(qint64 delayMs);
 
     // The process-wide clock that services use unless they are given another.
     static Clock& system();

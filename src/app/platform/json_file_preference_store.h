@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <QCoroFwd>
 
 // Preferences kept as one JSON object in a file. A file that cannot be read
 // or parsed is reported by `openError()` and never overwritten: every write

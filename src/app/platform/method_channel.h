@@ -2,7 +2,7 @@
 
 #include "platform/method_channel_messenger.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 #include <QVariant>
 

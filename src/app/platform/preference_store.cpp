@@ -1,4 +1,5 @@
 #include "platform/preference_store.h"
+#include <QCoroTask>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/preference_write_error.h"
+#include <QCoroTask>
 
 PreferenceWriteError::PreferenceWriteError(const QString& key, const QString& reason)
     : std::runtime_error(QStringLiteral("cannot write %1: %2").arg(key, reason).toStdString())

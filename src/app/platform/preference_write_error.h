@@ -2,7 +2,7 @@
 
 #include "platform/preference_store.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <stdexcept>
@@ -14,4 +14,4 @@ public:
 };
 
 // Writes `value` (or removes the key when it is none) and raises `PreferenceWriteError` when the write failed.
-QCoro::Task<> writePreferenceOrThrow(PreferenceStore& store, QString key, std::optional<PreferenceValue> value);
+QCoro::Task<void> writePreferenceOrThrow(PreferenceStore& store, QString key, std::optional<PreferenceValue> value);

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <QCoroTask>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "state/account_store.h"
+#include <QCoroTask>
 
 AccountStore::AccountStore(QObject* parent)
     : ChangeNotifier(parent)

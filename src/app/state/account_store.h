@@ -4,7 +4,7 @@
 #include "state/account_status.h"
 #include "state/change_notifier.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 
@@ -36,7 +36,7 @@ protected:
     void setAccessToken(std::optional<QString> accessToken) { _accessToken = std::move(accessToken); }
     // Obtains a fresh access token for the session held; without a session to
     // refresh it fails with "no_session".
-    virtual QCoro::Task<> refreshAccessToken();
+    virtual QCoro::Task<void> refreshAccessToken();
 
 private:
     AccountStatus _status = AccountStatus::unknown;
@@ -50,7 +50,7 @@ QCoro::Task<T> AccountStore::authorized(std::function<QCoro::Task<T>(QString acc
     // Awaited tasks are named: g++ 12 may destroy a temporary of a co_await operand twice.
     QPointer<AccountStore> self(this);
     if (!_accessToken) {
-        QCoro::Task<> refreshing = refreshAccessToken();
+        QCoro::Task<void> refreshing = refreshAccessToken();
         co_await refreshing;
     }
     if (!self || !_accessToken)
@@ -66,7 +66,7 @@ QCoro::Task<T> AccountStore::authorized(std::function<QCoro::Task<T>(QString acc
     // Only a 401 gets here: the token was refused, so one refresh and one more run.
     if (!self)
         throw AuthApiError::noSession();
-    QCoro::Task<> refreshing = refreshAccessToken();
+    QCoro::Task<void> refreshing = refreshAccessToken();
     co_await refreshing;
     if (!self || !_accessToken)
         throw AuthApiError::noSession();

@@ -7,6 +7,7 @@
 #include "utils/failure_copy.h"
 
 #include <QPointer>
+#include <QCoroTask>
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "state/change_notifier.h"
 #include "state/engine_request.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <functional>
@@ -31,7 +31,7 @@ public:
 
     // Notifies as it starts, and again when it ends unless a newer refresh
     // started meanwhile. Never fails its caller.
-    QCoro::Task<> refresh();
+    QCoro::Task<void> refresh();
 
     // The stage chain from the counts the sheet has, the two collections'
     // status and the eligible block; the failure of the last refresh becomes

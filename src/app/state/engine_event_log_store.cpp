@@ -3,6 +3,7 @@
 #include "services/app_log/engine_event_log_persistence.h"
 
 #include <QPointer>
+#include <QCoroTask>
 
 EngineEventLogStore::EngineEventLogStore(QObject* parent)
     : ChangeNotifier(parent)

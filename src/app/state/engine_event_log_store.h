@@ -3,7 +3,7 @@
 #include "models/engine/engine_event.h"
 #include "state/change_notifier.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QString>
 
@@ -33,7 +33,7 @@ public:
     // Replaces the events with the newest ten on disk for the bound key,
     // unless both lists are empty. A load that finishes after the store was
     // bound to another key is dropped.
-    QCoro::Task<> rehydrateFromPersistence();
+    QCoro::Task<void> rehydrateFromPersistence();
 
 private:
     QList<EngineEvent> _events;

@@ -1,6 +1,7 @@
 #include "state/inspector_action_slot.h"
 
 #include <QPointer>
+#include <QCoroTask>
 
 QCoro::Task<bool> InspectorActionSlot::run(QString verb, Action action)
 {

@@ -2,7 +2,7 @@
 
 #include "state/change_notifier.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <functional>
@@ -13,7 +13,7 @@ class InspectorActionSlot final : public ChangeNotifier {
     Q_OBJECT
 
 public:
-    using Action = std::function<QCoro::Task<>()>;
+    using Action = std::function<QCoro::Task<void>()>;
 
     using ChangeNotifier::ChangeNotifier;
 

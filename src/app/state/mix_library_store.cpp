@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "state/change_notifier.h"
 #include "state/engine_request.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 
 // The saved mixes of the engine's list_mixes answer, in the engine's order.
@@ -20,7 +20,7 @@ public:
     // Asks for the list again (nothing while not bound). Notifies as it starts
     // and when it ends; a failed or refused answer is logged and keeps the
     // list. Only a programming error reaches the caller.
-    QCoro::Task<> refresh();
+    QCoro::Task<void> refresh();
 
 private:
     void applyReply(const EngineFrame& reply);

@@ -1,6 +1,7 @@
 #include "state/mix_overview_request.h"
 
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 QCoro::Task<EngineFrame> sendGetMixOverview(EngineRequest request)
 {

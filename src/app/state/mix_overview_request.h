@@ -3,6 +3,7 @@
 #include "state/engine_request.h"
 
 #include <chrono>
+#include <QCoroFwd>
 
 // The whole-mix overview is large: it comes in chunks and may take long.
 inline constexpr std::chrono::milliseconds kMixOverviewTimeout{120'000};

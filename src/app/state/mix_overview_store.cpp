@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <simdjson.h>
+#include <QCoroTask>
 
 namespace {
 

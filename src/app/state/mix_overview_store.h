@@ -4,7 +4,7 @@
 #include "state/change_notifier.h"
 #include "state/engine_request.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QMap>
 #include <QString>

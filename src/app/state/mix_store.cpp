@@ -186,7 +186,7 @@ std::optional<OrderedJson> MixStore::clipDirectoryEntry(const QString& clipId) c
     const auto entry = _clipDirectory.constFind(clipId);
     if (entry == _clipDirectory.cend())
         return std::nullopt;
-    return *entry;
+    return entry->get();
 }
 
 void MixStore::updateMixContent(simdjson::dom::object content)

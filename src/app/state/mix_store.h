@@ -15,7 +15,7 @@
 #include "state/generation_backpressure.h"
 #include "state/overlay_loss_hold.h"
 #include "state/pending_edit_marks.h"
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
 #include <QHash>
 #include <QList>
@@ -126,7 +126,7 @@ public:
     [[nodiscard]] const QList<PlanIntentView>& planIntents() const { return _planIntents; }
     [[nodiscard]] bool planIntentsHonored() const { return _planIntentsHonored; }
     [[nodiscard]] bool undoLastAvailable() const { return _undoLastAvailable; }
-    [[nodiscard]] const QHash<QString, OrderedJson>& clipDirectory() const { return _clipDirectory; }
+    [[nodiscard]] const QHash<QString, JsonValue>& clipDirectory() const { return _clipDirectory; }
     [[nodiscard]] std::optional<OrderedJson> clipDirectoryEntry(const QString& clipId) const;
     // Applies the `mix_content` of a mix view update; a `segments` list also
     // ends the pending switch and vocal edits. Always notifies.
@@ -267,7 +267,7 @@ private:
     QList<PlanIntentView> _planIntents;
     bool _planIntentsHonored = false;
     std::optional<QString> _mixName;
-    QHash<QString, OrderedJson> _clipDirectory;
+    QHash<QString, JsonValue> _clipDirectory;
     PendingEditMarks _marks;
     bool _undoLastAvailable = false;
     MashupObservabilityState _mashupState;

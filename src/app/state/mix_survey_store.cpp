@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <simdjson.h>
+#include <QCoroTask>
 
 MixSurveyStore::MixSurveyStore(EngineRequest request, QObject* parent)
     : ChangeNotifier(parent)

@@ -3,7 +3,7 @@
 #include "state/change_notifier.h"
 #include "state/engine_request.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QString>
 
@@ -24,10 +24,10 @@ public:
 
     // Reads the overview, or queues one more read while a read runs. A failed
     // read empties the survey and is logged; nothing reaches the caller.
-    QCoro::Task<> refresh();
+    QCoro::Task<void> refresh();
     // Reads when the survey was never loaded or is stale; during a read, queues
     // one more only when the survey is stale.
-    QCoro::Task<> refreshIfStale();
+    QCoro::Task<void> refreshIfStale();
     // The timeline changed: the next `refreshIfStale` reads again. A change
     // during a read keeps the survey stale after that read, whose answer may
     // predate the change.

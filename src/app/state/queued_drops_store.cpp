@@ -7,6 +7,7 @@
 #include <chrono>
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "state/change_notifier.h"
 #include "state/engine_request.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -32,7 +32,7 @@ public:
     // The same three values read from a get_queued_drops reply (or a boot band of one).
     void replaceFromReply(simdjson::dom::object reply);
     // Asks the engine for get_queued_drops and applies the answer; a failed request reaches the caller.
-    QCoro::Task<> refresh();
+    QCoro::Task<void> refresh();
 
 private:
     EngineRequest _request;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "state/change_notifier.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
-
-#include "utils/json_dom_fwd.h"
 
 #include <optional>
 

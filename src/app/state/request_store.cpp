@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

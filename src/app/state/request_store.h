@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <QCoroFwd>
 
 class Clock;
 
@@ -47,7 +48,7 @@ public:
     [[nodiscard]] bool isStale() const { return _stale; }
 
     // Completes when the load it started or joined completes.
-    QCoro::Task<> loadAll();
+    QCoro::Task<void> loadAll();
     // Loads unless a load is running.
     void ensureFreshOnOpen();
     // The engine fulfilled a request of `lane`; the time is not kept.
@@ -68,10 +69,10 @@ signals:
     void loadEnded(qint64 run);
 
 private:
-    QCoro::Task<> runLoadAll(qint64 run);
-    QCoro::Task<> loadAllOnce();
+    QCoro::Task<void> runLoadAll(qint64 run);
+    QCoro::Task<void> loadAllOnce();
     // For an engine without the one-call page state: four requests, one after another.
-    QCoro::Task<> legacyLoadAll();
+    QCoro::Task<void> legacyLoadAll();
     void schedulePoolRereadIfNeeded();
     void cancelPoolReread();
 

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <limits>
+#include <QCoroTask>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "state/change_notifier.h"
 #include "tutorial/tutorial_moment.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -67,7 +67,7 @@ public:
     ~TutorialController() override;
 
     // Reads what earlier runs left, counts this run and starts deciding.
-    QCoro::Task<> load(std::shared_ptr<PreferenceStore> preferences);
+    QCoro::Task<void> load(std::shared_ptr<PreferenceStore> preferences);
     [[nodiscard]] bool loaded() const { return _loaded; }
 
     // A gesture that a tip teaches succeeded.
@@ -77,7 +77,7 @@ public:
     void setActiveSurface(std::optional<QString> surface);
     [[nodiscard]] const std::optional<QString>& activeSurface() const { return _activeSurface; }
     // The settings switch; completes when the switch is stored.
-    QCoro::Task<> setTipsEnabled(bool enabled);
+    QCoro::Task<void> setTipsEnabled(bool enabled);
     [[nodiscard]] bool tipsEnabled() const { return _tipsEnabled; }
 
     void registerAnchor(const QString& id, const TutorialRectSource* resolver);

@@ -2,7 +2,7 @@
 
 #include "utils/app_log_detail.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <functional>
@@ -28,7 +28,7 @@ public:
     static void e(const QString& tag, const QString& summary, const AppLogDetail& detail = {});
 
     // Opens the process's first session; start-up does not wait for it.
-    static QCoro::Task<> initialize(QString installClass, QString installId);
+    static QCoro::Task<void> initialize(QString installClass, QString installId);
     // Follows the signed-in account of `store`: `source` gives its user id, or none.
     static void bindAccountSource(ChangeNotifier* store, std::function<std::optional<QString>()> source);
     // Stamps each record with the host id that `identity` gives while it

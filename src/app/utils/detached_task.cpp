@@ -1,6 +1,7 @@
 #include "utils/detached_task.h"
 
 #include "utils/logged_failure.h"
+#include <QCoroTask>
 
 namespace {
 

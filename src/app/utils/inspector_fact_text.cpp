@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace {
 

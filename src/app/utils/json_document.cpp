@@ -2,6 +2,16 @@
 
 #include <simdjson.h>
 
+JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
+JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
+JsonDocument::~JsonDocument() = default;
+
+// A document parsed by `parse` is its parser's root element.
+simdjson::dom::element JsonDocument::root() const
+{
+    return _parser->doc.root();
+}
+
 JsonDocument JsonDocument::parse(std::string_view text)
 {
     JsonDocument document;
@@ -11,6 +21,5 @@ JsonDocument JsonDocument::parse(std::string_view text)
         document._error = DecodeError{DecodeError::Code::Malformed, {}, simdjson::error_message(result.error())};
         return document;
     }
-    document._root = result.value_unsafe();
     return document;
 }

@@ -2,7 +2,7 @@
 
 #include "utils/decode_error.h"
 
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <memory>
 #include <optional>
@@ -12,16 +12,19 @@
 // document; decoders copy what they keep.
 class JsonDocument final {
 public:
+    JsonDocument(JsonDocument&&) noexcept;
+    JsonDocument& operator=(JsonDocument&&) noexcept;
+    ~JsonDocument();
+
     static JsonDocument parse(std::string_view text);
 
     [[nodiscard]] bool ok() const { return !_error.has_value(); }
     [[nodiscard]] const DecodeError& error() const { return *_error; }
-    [[nodiscard]] simdjson::dom::element root() const { return _root; }
+    [[nodiscard]] simdjson::dom::element root() const;
 
 private:
     JsonDocument() = default;
 
     std::unique_ptr<simdjson::dom::parser> _parser;
-    simdjson::dom::element _root;
     std::optional<DecodeError> _error;
 };

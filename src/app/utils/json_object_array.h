@@ -6,8 +6,6 @@
 
 #include <QList>
 
-#include <simdjson.h>
-
 #include <string>
 #include <string_view>
 
@@ -22,18 +20,18 @@ void failNested(JsonObjectReader& reader, const std::string& parentKey, const De
 
 enum class NonObjectElements { Fail, Skip };
 
-// Decodes the elements of `array` (the value of `key`) in order with
+// Decodes the elements of `array` (a `simdjson::dom::array`, the value of `key`) in order with
 // `decode(simdjson::dom::element) -> Expected<T, DecodeError>`. The first
 // element that `decode` refuses, or that is not an object when `nonObjects` is
 // `Fail`, fails `reader` with that element's path and gives an empty list.
-template <typename T, typename Decode>
-QList<T> decodeObjectArray(JsonObjectReader& reader, std::string_view key, simdjson::dom::array array,
+template <typename T, typename Decode, typename Array>
+QList<T> decodeObjectArray(JsonObjectReader& reader, std::string_view key, const Array& array,
                            Decode&& decode, NonObjectElements nonObjects = NonObjectElements::Fail)
 {
     QList<T> items;
     items.reserve(qsizetype(array.size()));
     std::size_t index = 0;
-    for (simdjson::dom::element item : array) {
+    for (const auto item : array) {
         if (!item.is_object()) {
             if (nonObjects == NonObjectElements::Fail) {
                 reader.fail(DecodeError::Code::WrongType, arrayElementPath(key, index),

@@ -3,6 +3,8 @@
 #include "utils/json_type_names.h"
 
 #include <cmath>
+#include <new>
+#include <type_traits>
 #include <simdjson.h>
 
 using simdjson::dom::element;
@@ -65,10 +67,30 @@ QString jsonQString(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+struct JsonObjectReader::Cursor {
+    simdjson::dom::object object;
+    simdjson::dom::object::iterator next;
+    simdjson::dom::object::iterator end;
+};
+
 JsonObjectReader::JsonObjectReader(simdjson::dom::object object, std::string path)
-    : _object(object)
-    , _path(std::move(path))
+    : _path(std::move(path))
 {
+    // Copies of the reader copy these bytes, which is sound only while the
+    // parser's values stay plain data.
+    static_assert(std::is_trivially_copyable_v<Cursor> && std::is_trivially_destructible_v<Cursor>);
+    static_assert(sizeof(Cursor) <= sizeof(_cursor) && alignof(Cursor) <= 8);
+    new (_cursor) Cursor{object, object.begin(), object.end()};
+}
+
+JsonObjectReader::Cursor& JsonObjectReader::cursor() const
+{
+    return *std::launder(reinterpret_cast<Cursor*>(_cursor));
+}
+
+simdjson::dom::object JsonObjectReader::object() const
+{
+    return cursor().object;
 }
 
 Expected<JsonObjectReader, DecodeError> JsonObjectReader::of(element value, std::string path)
@@ -95,26 +117,22 @@ std::optional<element> JsonObjectReader::field(std::string_view key) const
     // lookup starts just after the previous hit and wraps around: reading an
     // object in wire order costs one key comparison per field instead of a
     // scan from the first member each time.
-    if (!_nextSet) {
-        _next = _object.begin();
-        _end = _object.end();
-        _nextSet = true;
-    }
-    const auto search = [this, key](simdjson::dom::object::iterator from,
-                                    simdjson::dom::object::iterator to) -> std::optional<element> {
+    Cursor& at = cursor();
+    const auto search = [&at, key](simdjson::dom::object::iterator from,
+                                   simdjson::dom::object::iterator to) -> std::optional<element> {
         for (auto member = from; member != to; ++member) {
             if (member.key_equals(key)) {
-                _next = member;
-                ++_next;
+                at.next = member;
+                ++at.next;
                 return member.value();
             }
         }
         return std::nullopt;
     };
-    const auto start = _next;
-    if (auto value = search(start, _end))
+    const auto start = at.next;
+    if (auto value = search(start, at.end))
         return value;
-    return search(_object.begin(), start);
+    return search(at.object.begin(), start);
 }
 
 bool JsonObjectReader::contains(std::string_view key) const

@@ -2,12 +2,12 @@
 
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <simdjson.h>
-
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +27,7 @@ public:
     [[nodiscard]] bool failed() const { return _error.has_value(); }
     [[nodiscard]] const DecodeError& error() const { return *_error; }
     [[nodiscard]] const std::string& path() const { return _path; }
-    [[nodiscard]] simdjson::dom::object object() const { return _object; }
+    [[nodiscard]] simdjson::dom::object object() const;
 
     // The dotted path of a key of this object, for messages and nested readers.
     [[nodiscard]] std::string fieldPath(std::string_view key) const;
@@ -82,11 +82,12 @@ private:
     std::optional<T> presentTyped(std::string_view key, std::string_view expected, Accepts accepts, Extract extract);
     void failWrongType(std::string_view key, simdjson::dom::element found, std::string_view expected);
 
-    simdjson::dom::object _object;
-    // Where the next key lookup starts (see `field`).
-    mutable simdjson::dom::object::iterator _next;
-    mutable simdjson::dom::object::iterator _end;
-    mutable bool _nextSet = false;
+    // The object and where the next key lookup starts (see `field`). They are
+    // plain values of the parser, kept in place so that this header needs none
+    // of its types.
+    struct Cursor;
+    [[nodiscard]] Cursor& cursor() const;
+    alignas(8) mutable std::byte _cursor[48];
     std::string _path;
     std::optional<DecodeError> _error;
 };

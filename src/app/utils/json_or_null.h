@@ -1,21 +1,14 @@
 #pragma once
 
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
 #include <QString>
 
 #include <optional>
-#include <type_traits>
-#include <nlohmann/json.hpp>
 
 // An optional value as JSON, none written as null.
-template <typename T>
-[[nodiscard]] OrderedJson jsonOrNull(const std::optional<T>& value)
-{
-    if (!value)
-        return nullptr;
-    if constexpr (std::is_same_v<T, QString>)
-        return JsonWriter::utf8(*value);
-    else
-        return *value;
-}
+[[nodiscard]] OrderedJson jsonOrNull(const std::optional<QString>& value);
+[[nodiscard]] OrderedJson jsonOrNull(const std::optional<double>& value);
+[[nodiscard]] OrderedJson jsonOrNull(const std::optional<qint64>& value);
+[[nodiscard]] OrderedJson jsonOrNull(const std::optional<bool>& value);
+[[nodiscard]] OrderedJson jsonOrNull(const std::optional<JsonValue>& value);

@@ -2,6 +2,7 @@
 #include "support/engine_link_fixture.h"
 
 #include <QStringList>
+#include <QCoroTask>
 
 namespace {
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "utils/json_document.h"
+#include "utils/json_value.h"
 #include "utils/json_writer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>

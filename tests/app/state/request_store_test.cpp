@@ -2,6 +2,8 @@
 
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <functional>
+#include <QCoroTask>
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "utils/inspector_fact_text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

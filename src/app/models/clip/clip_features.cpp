@@ -136,7 +136,7 @@ OrderedJson ClipFeatures::toJson() const
                         {"favorite", favorite},
                         {"rating", jsonOrNull(rating)},
                         {"tags", jsonStringList(tags)},
-                        {"metadata_edits", metadataEdits}};
+                        {"metadata_edits", *metadataEdits}};
     json["is_mix_ready"] = isMixReady;
     json["has_metadata"] = hasMetadata;
     json["lyrics_status"] = JsonWriter::utf8(lyricsStatus);
@@ -164,16 +164,16 @@ ClipFeatures ClipFeatures::copyWith(const CurationChanges& changes) const
 
 std::optional<QString> ClipFeatures::overrideTitle() const
 {
-    const auto edit = metadataEdits.find("title");
-    if (edit == metadataEdits.end() || !edit->is_string() || edit->get_ref<const std::string&>().empty())
+    const auto edit = metadataEdits->find("title");
+    if (edit == metadataEdits->end() || !edit->is_string() || edit->get_ref<const std::string&>().empty())
         return std::nullopt;
     return QString::fromStdString(edit->get<std::string>());
 }
 
 std::optional<QStringList> ClipFeatures::overrideArtists() const
 {
-    const auto edit = metadataEdits.find("artists");
-    if (edit == metadataEdits.end() || !edit->is_array() || edit->empty())
+    const auto edit = metadataEdits->find("artists");
+    if (edit == metadataEdits->end() || !edit->is_array() || edit->empty())
         return std::nullopt;
     QStringList names;
     for (const OrderedJson& name : *edit)

@@ -5,7 +5,7 @@
 #include "utils/decode_error.h"
 #include "utils/expected.h"
 #include "utils/json_dom_fwd.h"
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
 #include <QMap>
 #include <QString>
@@ -13,7 +13,6 @@
 
 #include <optional>
 #include <vector>
-#include <nlohmann/json.hpp>
 
 // The full analysed record of one library song: sound scalars, genres, the
 // user's curation (hidden, favourite, rating, tags, metadata edits) and its
@@ -30,7 +29,7 @@ struct ClipFeatures final {
 
     struct CurationChanges {
         bool clearRating = false;  // wins over `rating`
-        std::optional<OrderedJson> metadataEdits{};
+        std::optional<JsonValue> metadataEdits{};
         std::optional<qint64> rating{};
         std::optional<QStringList> tags{};
     };
@@ -63,7 +62,7 @@ struct ClipFeatures final {
     bool favorite = false;
     std::optional<qint64> rating;
     QStringList tags;
-    OrderedJson metadataEdits = OrderedJson::object();
+    JsonValue metadataEdits = JsonValue::emptyObject();
     bool isMixReady = false;
     bool hasMetadata = false;
     QString lyricsStatus;

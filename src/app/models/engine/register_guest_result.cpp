@@ -7,6 +7,8 @@
 #include "utils/ordered_json_of.h"
 
 #include <cmath>
+#include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "models/engine/connection_class.h"
-#include "utils/json_writer.h"
 
 #include <QString>
 
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
+#include "utils/json_value.h"
 
 #include <chrono>
 #include <optional>
@@ -18,7 +18,7 @@ struct RegisterGuestResult {
     std::optional<QString> hostMatch;
     std::optional<QString> pairingStatus;
     bool alphaHostGrant = false;
-    std::optional<OrderedJson> pairing;
+    std::optional<JsonValue> pairing;
     std::optional<QString> mediaToken;
     std::optional<std::chrono::microseconds> mediaTokenExpiresIn;
     std::optional<QString> code;  // only when not ok

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <simdjson.h>
 
 ProcessingModelSelection ProcessingModelSelection::fromWire(simdjson::dom::element value)
 {

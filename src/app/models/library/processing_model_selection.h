@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <optional>
 

@@ -2,6 +2,7 @@
 
 #include "models/library/posture_wire_exception.h"
 #include "utils/json_object_reader.h"
+#include <simdjson.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "models/library/processing_model_selection.h"
 
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 // The models behind song preparation: stem separation and speech to text.
 struct ProcessingModels {

@@ -6,6 +6,7 @@
 #include "utils/json_value_text.h"
 
 #include <QStringList>
+#include <simdjson.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <optional>
 

@@ -3,7 +3,6 @@
 #include "models/library_query/query_predicate.h"
 
 #include <QString>
-#include <nlohmann/json.hpp>
 
 // Songs whose field is known.
 class KnownPredicate final : public QueryPredicate {
@@ -15,12 +14,7 @@ public:
 
     [[nodiscard]] const QString& field() const { return _field; }
 
-    [[nodiscard]] OrderedJson toJson() const override
-    {
-        OrderedJson json = OrderedJson::object();
-        json["known"] = JsonWriter::utf8(_field);
-        return json;
-    }
+    [[nodiscard]] OrderedJson toJson() const override;
     [[nodiscard]] QSet<QString> fields() const override { return {_field}; }
 
 private:

@@ -13,7 +13,7 @@ OrderedJson RankSort::toJson() const
 {
     OrderedJson json = OrderedJson::object();
     json["rank"] = JsonWriter::utf8(_rank);
-    json["params"] = _params;
+    json["params"] = *_params;
     json["direction"] = wireName(_direction);
     return json;
 }

@@ -2,9 +2,9 @@
 
 #include "models/library_query/query_sort_key.h"
 #include "models/library_query/sort_direction.h"
+#include "utils/json_value.h"
 
 #include <QString>
-#include <nlohmann/json.hpp>
 
 // Orders songs by a ranking the engine computes ("similar_to", say) from
 // the given parameters, best first. A query holds at most one.
@@ -13,13 +13,13 @@ public:
     RankSort(QString rank, OrderedJson params, SortDirection direction = SortDirection::desc);
 
     [[nodiscard]] const QString& rank() const { return _rank; }
-    [[nodiscard]] const OrderedJson& params() const { return _params; }
+    [[nodiscard]] const OrderedJson& params() const { return *_params; }
     [[nodiscard]] SortDirection direction() const { return _direction; }
 
     [[nodiscard]] OrderedJson toJson() const override;
 
 private:
     QString _rank;
-    OrderedJson _params;
+    JsonValue _params;
     SortDirection _direction;
 };

@@ -4,12 +4,11 @@
 #include "utils/decode_error.h"
 #include "utils/expected.h"
 #include "utils/json_dom_fwd.h"
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
 #include <QString>
 
 #include <optional>
-#include <nlohmann/json.hpp>
 
 // The outcome of a switch to an alternative main song, with the reply kept
 // whole so a caller can word an `error` from its refusal fields.
@@ -17,7 +16,7 @@ struct AffordanceResult {
     AffordanceStatus status = AffordanceStatus::error;
     std::optional<QString> role;
     std::optional<QString> message;
-    std::optional<OrderedJson> reply;
+    std::optional<JsonValue> reply;
 
     // Fails only for a `role` or `message` that is present and not a string.
     static Expected<AffordanceResult, DecodeError> fromResponse(simdjson::dom::element reply);

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "utils/json_dom_fwd.h"
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
 #include <optional>
-#include <nlohmann/json.hpp>
 
 // One regenerated version of a section, offered during a regenerate run.
 struct CompsegAlternative {
@@ -13,7 +12,7 @@ struct CompsegAlternative {
     double wallS = 0.0;  // seconds the engine spent making it
     std::optional<double> qualityScore;
     std::optional<double> meanRating;
-    std::optional<OrderedJson> compsegJson;  // the engine's own description, as received
+    std::optional<JsonValue> compsegJson;  // the engine's own description, as received
 
     // No value unless `alternative_index` and `rng_seed` are JSON integers (a
     // real such as 3.0 does not count); optional keys of another type read as

@@ -5,14 +5,13 @@
 #include "utils/decode_error.h"
 #include "utils/expected.h"
 #include "utils/json_dom_fwd.h"
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <optional>
-#include <nlohmann/json.hpp>
 
 // The `mix_content` of a mix view update, read in full before any of it is
 // applied. An absent member leaves the held value as it is.
@@ -23,7 +22,7 @@ struct MixContentUpdate {
     std::optional<bool> undoLastAvailable;
     std::optional<bool> planIntentsHonored;
     std::optional<QList<PlanIntentView>> planIntents;  // the intents that decode
-    std::optional<QHash<QString, OrderedJson>> clipDirectory;  // entries whose value is an object
+    std::optional<QHash<QString, JsonValue>> clipDirectory;  // entries whose value is an object
 
     // Fails for a `current_downbeat` that is no number, and for a `segments`
     // list with an element that is no object or does not decode.

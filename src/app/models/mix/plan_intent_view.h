@@ -3,21 +3,20 @@
 #include "utils/decode_error.h"
 #include "utils/expected.h"
 #include "utils/json_dom_fwd.h"
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
-#include <nlohmann/json.hpp>
 
 // A standing request of the host that the engine keeps for upcoming parts of the mix.
 struct PlanIntentView {
     QString intentId;
     QString type;     // "play_clip_soon", "energy_span", "theme_region", "avoid", or other texts as sent
     QString binding;  // "soft" (if it fits), "hard" (whenever possible), or empty
-    OrderedJson target = OrderedJson::object();
+    JsonValue target = JsonValue::emptyObject();
 
     // No value for an intent that cannot be used (no object, empty id or type);
     // fails only for a `created_at` that is present and not a number.

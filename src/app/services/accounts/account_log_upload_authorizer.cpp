@@ -5,6 +5,7 @@
 #include "state/account_store.h"
 
 #include <QPointer>
+#include <QCoroTask>
 
 namespace {
 

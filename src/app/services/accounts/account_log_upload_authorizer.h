@@ -2,7 +2,7 @@
 
 #include "services/app_log/log_upload_response.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <functional>

@@ -2,6 +2,8 @@
 
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/web_socket_service.h"
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 QCoro::Task<EngineFrame> EngineAccountRequests::requestAccountStatus()
 {

@@ -6,6 +6,7 @@
 #include "services/identity/install_ids.h"
 
 #include <QStandardPaths>
+#include <QCoroTask>
 
 namespace {
 

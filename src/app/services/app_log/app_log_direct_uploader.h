@@ -4,7 +4,7 @@
 #include "services/accounts/account_log_upload_authorizer.h"
 #include "utils/json_writer.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -59,7 +59,7 @@ private:
     static QCoro::Task<LogUploadResponse> postOnce(QPointer<AppLogDirectUploader> self,
                                                    std::shared_ptr<const PreparedPost> prepared,
                                                    std::optional<QString> accessToken);
-    QCoro::Task<> chargeIfMetered(qint64 bytes);
+    QCoro::Task<void> chargeIfMetered(qint64 bytes);
     QCoro::Task<LogUploadResponse> transmit(std::shared_ptr<const PreparedPost> prepared,
                                             std::optional<QString> accessToken);
 

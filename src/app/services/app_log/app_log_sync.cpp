@@ -22,9 +22,9 @@ const QString kPrefix = QStringLiteral("AppLogSync: ");
 OrderedJson requestFor(const AppLogPendingBatch& batch)
 {
     OrderedJson request = OrderedJson::object();
-    request["session_id"] = batch.header.value("session_id", OrderedJson());
-    request["header"] = batch.header;
-    request["records"] = batch.records;
+    request["session_id"] = batch.header->value("session_id", OrderedJson());
+    request["header"] = *batch.header;
+    request["records"] = *batch.records;
     request["seq"] = batch.seq;
     return request;
 }
@@ -171,7 +171,7 @@ QCoro::Task<std::optional<AppLogPendingBatch>> AppLogSync::batchFromSink(std::sh
         DebugConsole::print(kPrefix + QStringLiteral("could not read the session file %1: %2").arg(fileName, *scan.error));
         co_return std::nullopt;
     }
-    if (scan.records.empty()) {
+    if (scan.records->empty()) {
         // Only header rows, blank or skipped lines: step past them for good.
         if (scan.consumedBytes > 0)
             _cursors.insert(fileName, scan.startOffset + scan.consumedBytes);

@@ -5,7 +5,7 @@
 #include "services/app_log/app_log_pending_batch.h"
 #include "utils/json_writer.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -53,7 +53,7 @@ private:
     void installErrorHook();
     void onErrorRecorded();
     void startFlush(bool force);
-    QCoro::Task<> flush(bool force);
+    QCoro::Task<void> flush(bool force);
     QCoro::Task<std::optional<AppLogPendingBatch>> buildBatch();
     QCoro::Task<std::optional<AppLogPendingBatch>> batchFromSink(std::shared_ptr<AppLogSink> sink);
 

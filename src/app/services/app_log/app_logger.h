@@ -2,7 +2,7 @@
 
 #include "utils/app_log_level.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QMetaObject>
 #include <QString>
 
@@ -36,7 +36,7 @@ public:
     void write(AppLogLevel level, const QString& tag, const QString& summary, const std::optional<QString>& detail);
 
     // Opens the first session of the process; completes when old sessions are pruned.
-    QCoro::Task<> initialize(QString installClass, QString installId);
+    QCoro::Task<void> initialize(QString installClass, QString installId);
     // Starts a new session file whenever `source` names another account after
     // `store` notifies; replaces an earlier binding.
     void bindAccountSource(ChangeNotifier* store, AccountIdSource source);

@@ -4,6 +4,7 @@
 #include "services/engine_link/web_socket_service.h"
 #include "state/engine_event_log_store.h"
 #include "utils/detached_task.h"
+#include <QCoroTask>
 
 EngineEventLogBinder::EngineEventLogBinder(WebSocketService& link, EngineEventLogStore& store,
                                            std::shared_ptr<EngineEventLogPersistence> persistence, QObject* parent)

@@ -3,7 +3,7 @@
 #include "models/engine/engine_event.h"
 #include "platform/serial_work_queue.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QFuture>
 #include <QList>
 #include <QString>

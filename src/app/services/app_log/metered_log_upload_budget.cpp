@@ -11,6 +11,7 @@
 #include <QTimeZone>
 
 #include <stdexcept>
+#include <QCoroTask>
 
 namespace {
 

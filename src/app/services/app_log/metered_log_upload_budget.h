@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 class Clock;
@@ -22,7 +22,7 @@ public:
     // when they would pass the cap, `StateError` on a corrupt stored value,
     // `ArgumentError` for a negative count, and std::runtime_error when the
     // store does not confirm a write.
-    QCoro::Task<> charge(qint64 bytes);
+    QCoro::Task<void> charge(qint64 bytes);
 
 private:
     [[nodiscard]] QString today() const;

@@ -69,12 +69,12 @@ void takeRecords(const QByteArray& lines, SessionBatchLimits limits, SessionFile
             ++next;
         if (std::optional<OrderedJson> record = parseRecord(lines.mid(position, end - position), scan.notices)) {
             estimate += qint64(JsonWriter::compact(*record).size()) + 1;
-            const auto held = qint64(scan.records.size());
+            const auto held = qint64(scan.records->size());
             if (held > 0 && (held >= limits.maxRecords || estimate > limits.maxBytes)) {
                 scan.more = true;
                 return;
             }
-            scan.records.push_back(std::move(*record));
+            scan.records->push_back(std::move(*record));
         }
         scan.consumedBytes = next;
         position = next;

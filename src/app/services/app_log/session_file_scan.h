@@ -1,12 +1,11 @@
 #pragma once
 
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <nlohmann/json.hpp>
 
 // How much one batch of session records may hold.
 struct SessionBatchLimits {
@@ -22,7 +21,7 @@ struct SessionFileScan {
     bool rolledOver = false;      // the cursor no longer fits the file and restarts at 0
     qint64 startOffset = 0;       // where the records were read from
     qint64 consumedBytes = 0;
-    OrderedJson records = OrderedJson::array();
+    JsonValue records = JsonValue::emptyArray();
     bool more = false;            // stopped by a limit before the last complete line
     QStringList notices;          // console lines, in order
     std::optional<QString> error; // the file could not be read

@@ -3,7 +3,7 @@
 #include "services/diagnostics/diagnostic_bundle_result.h"
 #include "services/diagnostics/log_source.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QString>
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <QCoroTask>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "services/diagnostics/diagnostic_send_result.h"
 #include "services/diagnostics/log_source.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QString>
 

@@ -17,6 +17,7 @@
 #include <exception>
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

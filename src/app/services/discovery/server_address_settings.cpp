@@ -3,6 +3,7 @@
 #include "platform/preference_store.h"
 #include "platform/preference_write_error.h"
 #include "services/identity/prefs_migration.h"
+#include <QCoroTask>
 
 namespace ServerAddressSettings {
 

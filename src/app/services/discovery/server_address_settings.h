@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 class PreferenceStore;
@@ -14,5 +14,5 @@ inline const QString kDefaultAddress = QStringLiteral("localhost:6789");
 
 // The saved address, or "localhost:6789" when none is saved.
 QCoro::Task<QString> loadSettings(PreferenceStore& store);
-QCoro::Task<> saveServerAddress(PreferenceStore& store, QString address);
+QCoro::Task<void> saveServerAddress(PreferenceStore& store, QString address);
 }  // namespace ServerAddressSettings

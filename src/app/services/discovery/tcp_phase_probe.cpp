@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <typeinfo>
+#include <QCoroTask>
 
 namespace {
 

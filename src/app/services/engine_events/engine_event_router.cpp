@@ -25,6 +25,7 @@
 #include <QDateTime>
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "state/mix_overview_store.h"
 #include "utils/detached_task.h"
+#include <QCoroTask>
 
 OverviewRefetch::OverviewRefetch(QObject* parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 
@@ -22,7 +22,7 @@ public:
     [[nodiscard]] bool running() const { return _running; }
 
 private:
-    QCoro::Task<> run(QPointer<MixOverviewStore> store);
+    QCoro::Task<void> run(QPointer<MixOverviewStore> store);
 
     QPointer<MixOverviewStore> _store;
     bool _running = false;

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

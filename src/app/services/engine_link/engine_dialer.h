@@ -2,7 +2,7 @@
 
 #include "platform/scheduled_timer.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QString>
 
@@ -69,7 +69,7 @@ private:
     void onChannelReadyFailed(EngineChannel* channel, const QString& error);
     void onHandshakeTimeout(EngineChannel* channel, qint64 startedMs);
     void onHandshakeComplete();
-    QCoro::Task<> holdHostHandshake(QCoro::Task<bool> answer);
+    QCoro::Task<void> holdHostHandshake(QCoro::Task<bool> answer);
     void finishHostHandshake();
 
     LinkState& _state;

@@ -2,6 +2,9 @@
 
 #include <simdjson.h>
 
+EngineDocumentPool::Idle::Idle() = default;
+EngineDocumentPool::Idle::~Idle() = default;
+
 EngineDocumentPool::EngineDocumentPool()
     : _idle(std::make_shared<Idle>())
 {

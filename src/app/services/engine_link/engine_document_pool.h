@@ -1,6 +1,6 @@
 #pragma once
 
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <memory>
 #include <mutex>
@@ -23,6 +23,8 @@ public:
 private:
     struct Idle {
         mutable std::mutex mutex;  // a frame may be released on another thread
+        Idle();
+        ~Idle();
         std::vector<std::unique_ptr<simdjson::dom::document>> documents;
     };
 

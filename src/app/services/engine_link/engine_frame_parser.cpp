@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <simdjson.h>
 
+EngineFrameParser::EngineFrameParser()
+    : _parser(std::make_unique<simdjson::dom::parser>())
+{
+}
+
+EngineFrameParser::~EngineFrameParser() = default;
+
 Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text)
 {
     // Encoded straight into a padded buffer: no second copy for the parser.
@@ -35,7 +42,7 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parseInto(std::string_view
 {
     std::shared_ptr<simdjson::dom::document> document = _documents.acquire();
     simdjson::dom::element root;
-    const simdjson::error_code error = _parser.parse_into_document(*document, utf8.data(), utf8.size(), !padded).get(root);
+    const simdjson::error_code error = _parser->parse_into_document(*document, utf8.data(), utf8.size(), !padded).get(root);
     if (error != simdjson::SUCCESS)
         return DecodeError{DecodeError::Code::Malformed, {}, simdjson::error_message(error)};
     simdjson::dom::object object;

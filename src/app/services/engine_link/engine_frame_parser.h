@@ -4,10 +4,9 @@
 #include "services/engine_link/engine_frame.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QString>
-
-#include <simdjson.h>
 
 #include <memory>
 #include <string_view>
@@ -17,6 +16,9 @@
 // own (reused once the frame is gone), so frames outlive the next parse.
 class EngineFrameParser final {
 public:
+    EngineFrameParser();
+    ~EngineFrameParser();
+
     // The frame must be a JSON object; anything else is an error.
     Expected<EngineFrame, DecodeError> parse(const QString& text);
     Expected<EngineFrame, DecodeError> parse(std::string_view utf8);
@@ -26,7 +28,7 @@ public:
 private:
     Expected<EngineFrame, DecodeError> parseInto(std::string_view utf8, bool padded);
 
-    simdjson::dom::parser _parser;
+    std::unique_ptr<simdjson::dom::parser> _parser;
     EngineDocumentPool _documents;
     std::unique_ptr<char[]> _utf8;  // reused conversion buffer, padded for the parser
     std::size_t _utf8Capacity = 0;

@@ -5,12 +5,11 @@
 #include "services/engine_link/heartbeat_stamps.h"
 #include "services/engine_link/wire_loss_counters.h"
 #include "services/engine_link/wire_stats_cadence.h"
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
 #include <QObject>
 
 #include <optional>
-#include <nlohmann/json.hpp>
 
 class Clock;
 class EngineInbound;
@@ -70,6 +69,6 @@ private:
     int _beatCount = 0;
     WireLossCounters _wireLoss;
     WireStatsCadence _wireStats;
-    std::optional<OrderedJson> _lastLoggedCounters;
+    std::optional<JsonValue> _lastLoggedCounters;
     qint64 _lastCountersLogMs = 0;  // monotonic
 };

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

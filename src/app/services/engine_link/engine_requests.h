@@ -5,7 +5,7 @@
 #include "services/engine_link/pending_request_table.h"
 #include "utils/json_writer.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QString>
 

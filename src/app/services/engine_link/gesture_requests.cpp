@@ -6,6 +6,9 @@
 
 #include <exception>
 #include <stdexcept>
+#include <simdjson.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

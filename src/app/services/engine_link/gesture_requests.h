@@ -2,7 +2,7 @@
 
 #include "services/engine_link/engine_frame.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "services/engine_link/pending_supersede.h"
 #include "utils/settle_once.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QString>
 
@@ -74,11 +74,11 @@ private:
     using TcpVerdict = std::shared_ptr<SettleOnce<QString>>;
 
     TcpVerdict probeTcpPhaseOf(const QString& url);
-    QCoro::Task<> runTcpProbe(QString host, quint16 port, TcpVerdict verdict);
-    QCoro::Task<> reportTcpPhase(QString url, TcpVerdict verdict);
-    QCoro::Task<> raceRediscovery(QString url, TcpVerdict verdict);
+    QCoro::Task<void> runTcpProbe(QString host, quint16 port, TcpVerdict verdict);
+    QCoro::Task<void> reportTcpPhase(QString url, TcpVerdict verdict);
+    QCoro::Task<void> raceRediscovery(QString url, TcpVerdict verdict);
     QCoro::Task<LanAnswer> askLan(QString installId);
-    static QCoro::Task<> awaitLanHook(RediscoverHost hook, QString installId, std::shared_ptr<SettleOnce<LanAnswer>> answer);
+    static QCoro::Task<void> awaitLanHook(RediscoverHost hook, QString installId, std::shared_ptr<SettleOnce<LanAnswer>> answer);
     void supersede(const QString& url, const QString& found, const HostAddress& address, const QString& installId);
 
     LinkState& _state;

@@ -4,6 +4,8 @@
 #include "utils/app_log.h"
 #include "utils/argument_error.h"
 #include "utils/json_string_list.h"
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

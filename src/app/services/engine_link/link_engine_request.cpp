@@ -4,6 +4,7 @@
 #include "services/engine_link/web_socket_service.h"
 
 #include <QPointer>
+#include <nlohmann/json.hpp>
 
 EngineRequest linkEngineRequest(WebSocketService* link)
 {

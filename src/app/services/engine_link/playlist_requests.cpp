@@ -6,6 +6,9 @@
 #include "utils/format_error.h"
 #include "utils/json_string_list.h"
 #include "utils/json_type_names.h"
+#include <simdjson.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "services/engine_link/playlists_reply.h"
 
 #include "utils/json_object_reader.h"
+#include <simdjson.h>
 
 PlaylistEntries parsePlaylistsReply(simdjson::dom::object reply)
 {

@@ -2,7 +2,7 @@
 
 #include "models/library/playlist_entry.h"
 
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 // The playlists of a list_playlists reply (or of the boot state's playlists
 // band): the object elements of "playlists" in order, each with its "name"

@@ -5,6 +5,9 @@
 #include "state/queued_drops_store.h"
 #include "utils/json_element_of.h"
 #include "utils/json_writer.h"
+#include <simdjson.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 void SavedMixRequests::setQueuedDropsStore(QueuedDropsStore* store)
 {

@@ -5,6 +5,8 @@
 
 #include <exception>
 #include <stdexcept>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 QCoro::Task<std::optional<EngineFrame>> successReplyOrNone(WebSocketService& link, OrderedJson frame,
                                                            std::chrono::milliseconds timeout, FailureSlot* failure)

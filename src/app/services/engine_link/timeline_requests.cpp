@@ -3,6 +3,8 @@
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/roll_edit_request.h"
 #include "utils/json_writer.h"
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

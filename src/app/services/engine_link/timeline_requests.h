@@ -3,7 +3,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "utils/json_writer.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QString>
 

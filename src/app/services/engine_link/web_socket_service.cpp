@@ -3,6 +3,9 @@
 #include "services/engine_link/engine_channel.h"
 #include "services/engine_link/link_frames.h"
 
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
+
 WebSocketService::WebSocketService(Clock& clock, HostIdentity& hostIdentity, QObject* parent)
     : QObject(parent)
     , _clock(clock)
@@ -59,3 +62,18 @@ void WebSocketService::sendForegroundPresence()
     _requests.send(LinkFrames::foregroundPresence());
 }
 
+
+bool WebSocketService::send(const OrderedJson& frame)
+{
+    return _requests.send(frame);
+}
+
+QCoro::Task<EngineFrame> WebSocketService::sendRequest(OrderedJson frame, std::chrono::milliseconds timeout)
+{
+    return _requests.sendRequest(std::move(frame), timeout);
+}
+
+OrderedJson WebSocketService::frameOutbound(const OrderedJson& frame)
+{
+    return _requests.framer().frame(frame);
+}

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <optional>
+#include <QCoroFwd>
 
 class Clock;
 class HostIdentity;
@@ -62,15 +63,12 @@ public:
     void sendForegroundPresence();
 
     // Frame mode: true when the frame was handed to the socket.
-    bool send(const OrderedJson& frame) { return _requests.send(frame); }
+    bool send(const OrderedJson& frame);
     // Request mode: completes with the whole reply, whatever its `status`,
     // or fails with one of the typed engine errors.
     QCoro::Task<EngineFrame> sendRequest(OrderedJson frame,
-                                         std::chrono::milliseconds timeout = EngineRequests::kDefaultTimeout)
-    {
-        return _requests.sendRequest(std::move(frame), timeout);
-    }
-    [[nodiscard]] OrderedJson frameOutbound(const OrderedJson& frame) { return _requests.framer().frame(frame); }
+                                         std::chrono::milliseconds timeout = EngineRequests::kDefaultTimeout);
+    [[nodiscard]] OrderedJson frameOutbound(const OrderedJson& frame);
     [[nodiscard]] bool hasPendingCompleter(const QString& id) const { return _requests.hasPendingCompleter(id); }
     static void throwIfRequestRefused(const EngineFrame& reply, const QString& action, const QString& subject)
     {

@@ -3,6 +3,9 @@
 #include "services/engine_link/success_reply.h"
 #include "services/engine_link/web_socket_service.h"
 #include "utils/ordered_json_of.h"
+#include <simdjson.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -8,6 +8,9 @@
 #include "utils/json_value_text.h"
 #include "utils/json_writer.h"
 #include "utils/ordered_json_of.h"
+#include <simdjson.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "models/engine/register_guest_result.h"
+#include "utils/json_value.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,7 @@ public:
     };
 
     struct CollectionState {
-        QHash<QString, OrderedJson> clipDirectory;  // only the members that are objects
+        QHash<QString, JsonValue> clipDirectory;  // only the members that are objects
         QStringList clipIds;
         QStringList playedIds;
         bool poolLoaded = true;

@@ -9,6 +9,7 @@
 #include "utils/argument_error.h"
 
 #include <stdexcept>
+#include <QCoroTask>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +23,7 @@ public:
     static InstallIdentity& instance();
 
     // Raises when the store cannot be opened, read or written; the instance then stays unloaded.
-    QCoro::Task<> load(PreferenceStore& store, const MethodChannel& launchChannel, QStringList arguments);
+    QCoro::Task<void> load(PreferenceStore& store, const MethodChannel& launchChannel, QStringList arguments);
 
     // Raise `StateError` until a load completed.
     [[nodiscard]] const QString& installId() const;
@@ -32,7 +32,7 @@ public:
     [[nodiscard]] bool isLoaded() const { return _loaded; }
 
 private:
-    QCoro::Task<> remint(PreferenceStore& store, QString installClass, QString oldId);
+    QCoro::Task<void> remint(PreferenceStore& store, QString installClass, QString oldId);
     void finish(QString id, QString installClass);
 
     std::optional<QString> _installId;

@@ -4,6 +4,7 @@
 #include "platform/variant_type_name.h"
 
 #include <QVariantMap>
+#include <QCoroTask>
 
 QCoro::Task<std::optional<bool>> readLaunchSyntheticInstall(const MethodChannel& launchChannel)
 {

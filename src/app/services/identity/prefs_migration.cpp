@@ -6,6 +6,7 @@
 
 #include <array>
 #include <utility>
+#include <QCoroTask>
 
 namespace {
 

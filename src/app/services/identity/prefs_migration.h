@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <optional>
@@ -16,7 +16,7 @@ namespace PrefsMigration {
 // Copies the legacy value into `key` when `key` is absent, then removes the legacy key.
 // Raises `ArgumentError` for an unregistered key and `PreferenceWriteError`
 // for a failed write.
-QCoro::Task<> migrateLegacyPrefKey(PreferenceStore& store, QString key);
+QCoro::Task<void> migrateLegacyPrefKey(PreferenceStore& store, QString key);
 QCoro::Task<std::optional<QString>> migratedGetString(PreferenceStore& store, QString key);
 // Clears the live theme under its current and its legacy key.
-QCoro::Task<> removeWithLegacy(PreferenceStore& store);
+QCoro::Task<void> removeWithLegacy(PreferenceStore& store);

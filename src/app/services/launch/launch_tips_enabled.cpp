@@ -1,4 +1,5 @@
 #include "services/launch/launch_tips_enabled.h"
+#include <QCoroTask>
 
 QCoro::Task<std::optional<bool>> readLaunchTipsEnabled(MethodChannel launchChannel)
 {

@@ -2,7 +2,7 @@
 
 #include "platform/method_channel.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 
 #include <optional>
 

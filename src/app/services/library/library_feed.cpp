@@ -6,6 +6,8 @@
 #include "state/readiness_store.h"
 #include "utils/engine_error.h"
 #include "utils/exception_text.h"
+#include <simdjson.h>
+#include <QCoroTask>
 
 namespace {
 

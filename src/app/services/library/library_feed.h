@@ -3,7 +3,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/library_requests.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 #include <QString>

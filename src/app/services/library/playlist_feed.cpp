@@ -8,6 +8,7 @@
 #include "state/regenerate_store.h"
 #include "utils/detached_task.h"
 #include "utils/json_object_reader.h"
+#include <QCoroTask>
 
 PlaylistFeed::PlaylistFeed(WebSocketService& link, PlaylistStore& store, MixStatusPoller* poller,
                            MixStatusStore* mixStatus, EngineEventRouter* router, QObject* parent)

@@ -3,6 +3,8 @@
 #include "services/engine_link/web_socket_service.h"
 
 #include <optional>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 QCoro::Task<EngineFrame> LinkRollEditSender::request(RollEditRequest request)
 {

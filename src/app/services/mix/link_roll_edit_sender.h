@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/mix/roll_edit_sender.h"
+#include <QCoroFwd>
 
 class WebSocketService;
 

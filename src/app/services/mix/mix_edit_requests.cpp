@@ -8,6 +8,8 @@
 #include "utils/json_element_of.h"
 
 #include <QPointer>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

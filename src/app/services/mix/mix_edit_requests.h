@@ -5,7 +5,7 @@
 #include "state/engine_request.h"
 #include "utils/json_writer.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 

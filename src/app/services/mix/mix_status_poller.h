@@ -2,7 +2,7 @@
 
 #include "services/engine_link/engine_frame.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -56,7 +56,7 @@ private:
 
     void onHostBeat(int beatCount);
     void onEngineState(const EngineFrame& frame);
-    QCoro::Task<> refreshQuietly();
+    QCoro::Task<void> refreshQuietly();
     void markUnavailable();
     void apply(const EngineFrame& reply, std::optional<qint64> issuedAt);
     void reset();

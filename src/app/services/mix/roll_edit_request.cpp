@@ -1,10 +1,11 @@
 #include "services/mix/roll_edit_request.h"
+#include <nlohmann/json.hpp>
 
 OrderedJson RollEditRequest::frame(std::optional<int> gestureSeq) const
 {
     OrderedJson frame = OrderedJson::object();
     frame["action"] = action.toStdString();
-    for (const auto& [key, value] : fields.items())
+    for (const auto& [key, value] : fields->items())
         frame[key] = value;
     if (gestureSeq)
         frame["gesture_seq"] = *gestureSeq;

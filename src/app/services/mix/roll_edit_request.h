@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ struct RollEditRequest {
     static constexpr std::chrono::milliseconds kLongTimeout{120'000};
 
     QString action;
-    OrderedJson fields = OrderedJson::object();
+    JsonValue fields = JsonValue::emptyObject();
     bool withGestureSeq = false;
     std::chrono::milliseconds timeout = kLinkDefaultTimeout;
 

@@ -3,7 +3,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "services/mix/roll_edit_request.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 
 // Where the timeline's edit gestures send their requests.
 class RollEditSender {

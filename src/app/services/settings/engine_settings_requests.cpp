@@ -4,6 +4,8 @@
 #include "services/engine_link/engine_requests.h"
 #include "services/engine_link/success_reply.h"
 #include "utils/json_writer.h"
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

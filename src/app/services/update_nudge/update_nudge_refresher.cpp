@@ -7,6 +7,7 @@
 #include "utils/engine_error.h"
 
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

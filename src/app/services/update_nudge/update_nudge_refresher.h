@@ -2,7 +2,7 @@
 
 #include "services/engine_link/engine_frame.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 
@@ -22,7 +22,7 @@ public:
 
     UpdateNudgeRefresher(WebSocketService& link, UpdateNudgeStore& store, QObject* parent = nullptr);
 
-    QCoro::Task<> refresh();
+    QCoro::Task<void> refresh();
     QCoro::Task<EngineFrame> requestUpdateCheck();
 
 private:

@@ -5,6 +5,7 @@
 #include "state/library/transcribe_store.h"
 #include "utils/exception_text.h"
 #include "utils/settle_once.h"
+#include <QCoroTask>
 
 namespace {
 

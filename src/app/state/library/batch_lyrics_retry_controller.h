@@ -3,7 +3,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "state/change_notifier.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -44,7 +44,7 @@ public:
     [[nodiscard]] std::optional<QString> summary() const;
 
     // Runs the first `kBatchLimit` songs; does nothing while a run is going.
-    QCoro::Task<> start(QStringList clipIds);
+    QCoro::Task<void> start(QStringList clipIds);
     // No further song starts; the song under way runs to its outcome.
     void cancel();
     // Silences the controller and ends the wait on the current song.
@@ -53,7 +53,7 @@ public:
 private:
     using Outcome = std::optional<QString>;  // none: rebuilt; else why it failed
 
-    QCoro::Task<> runSong(QString clipId);
+    QCoro::Task<void> runSong(QString clipId);
     QCoro::Task<Outcome> waitForOutcome(QString clipId);
     void fail(const QString& clipId, const QString& reason);
     void notify();

@@ -8,6 +8,9 @@
 #include "utils/ordered_json_of.h"
 
 #include <QPointer>
+#include <simdjson.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -47,10 +50,11 @@ CatalogProcessingStore::CatalogProcessingStore(QObject* parent)
 
 std::optional<QString> CatalogProcessingStore::etaCalibrationSource() const
 {
-    if (!_etaCalibration || !_etaCalibration->is_object())
+    if (!_etaCalibration || !(*_etaCalibration)->is_object())
         return std::nullopt;
-    const auto source = _etaCalibration->find("source");
-    if (source == _etaCalibration->end() || !source->is_string())
+    const OrderedJson& calibration = **_etaCalibration;
+    const auto source = calibration.find("source");
+    if (source == calibration.end() || !source->is_string())
         return std::nullopt;
     QString text = QString::fromStdString(source->get<std::string>());
     if (text.isEmpty())

@@ -3,9 +3,9 @@
 #include "services/engine_link/engine_frame.h"
 #include "state/change_notifier.h"
 #include "state/library/clip_processing_failure.h"
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QHash>
 #include <QString>
 
@@ -32,7 +32,7 @@ public:
     [[nodiscard]] double etaSeconds() const { return _etaSeconds; }
     [[nodiscard]] bool live() const { return _live; }
     [[nodiscard]] bool userStopped() const { return _userStopped; }
-    [[nodiscard]] const std::optional<OrderedJson>& etaCalibration() const { return _etaCalibration; }
+    [[nodiscard]] const std::optional<JsonValue>& etaCalibration() const { return _etaCalibration; }
     [[nodiscard]] std::optional<QString> etaCalibrationSource() const;
     [[nodiscard]] bool etaIsPreMeasurement() const { return etaCalibrationSource() == QStringLiteral("default"); }
     [[nodiscard]] const std::optional<QString>& halted() const { return _halted; }
@@ -53,7 +53,7 @@ public:
     // Asks for the manifest once (a second call while one waits does
     // nothing). A push that arrives while it waits is newer than the reply,
     // which is then dropped. Never fails.
-    QCoro::Task<> refetch(Fetch fetch);
+    QCoro::Task<void> refetch(Fetch fetch);
     void markUserStopped(bool value);
     void clearGaveUp();
     void reset();
@@ -70,7 +70,7 @@ private:
     double _etaSeconds = 0;
     bool _live = false;
     bool _userStopped = false;
-    std::optional<OrderedJson> _etaCalibration;
+    std::optional<JsonValue> _etaCalibration;
     std::optional<QString> _halted;
     std::optional<QString> _haltReason;
     std::optional<QString> _skipped;

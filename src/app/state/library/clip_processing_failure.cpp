@@ -1,6 +1,7 @@
 #include "state/library/clip_processing_failure.h"
 
 #include "utils/json_object_reader.h"
+#include <simdjson.h>
 
 ClipProcessingFailure ClipProcessingFailure::fromEvent(simdjson::dom::object event)
 {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <QCoroTask>
 
 namespace {
 

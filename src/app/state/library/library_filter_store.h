@@ -3,7 +3,7 @@
 #include "state/change_notifier.h"
 #include "state/library/library_sort.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -69,7 +69,7 @@ private:
     // Schedules one write of the whole state once the store is loaded.
     void write();
     // Runs the scheduled writes one after another, each with the state of its own moment.
-    QCoro::Task<> drainWrites();
+    QCoro::Task<void> drainWrites();
 
     QStringList _active;
     QString _searchText;

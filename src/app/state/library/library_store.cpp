@@ -7,6 +7,9 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <simdjson.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

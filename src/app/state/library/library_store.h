@@ -6,7 +6,7 @@
 #include "state/engine_request.h"
 #include "utils/failure_cause.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QHash>
 #include <QList>
 #include <QString>

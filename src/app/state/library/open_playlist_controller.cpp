@@ -2,6 +2,7 @@
 
 #include "generated/product_copy.h"
 #include "state/library/playlist_store.h"
+#include <QCoroTask>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "state/change_notifier.h"
 #include "state/library/playlist_edit.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 #include <QStringList>

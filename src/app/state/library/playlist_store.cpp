@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <simdjson.h>
+#include <QCoroTask>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "state/engine_request.h"
 #include "utils/failure_cause.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -73,7 +73,7 @@ public:
 
     // Loads the counts, the playlists with their origins and both lanes; of
     // overlapping loads only the newest applies.
-    QCoro::Task<> loadAll();
+    QCoro::Task<void> loadAll();
     void applyHydration(const QStringList& main, const QStringList& vocals, const PlaylistEntries& playlists);
     void setDemoPlaylists(const QStringList& names);
 
@@ -82,7 +82,7 @@ public:
     QCoro::Task<bool> setMixSelection(QStringList selection);
     QCoro::Task<bool> setVocalsSelection(QStringList selection);
     QCoro::Task<bool> setVocalsFollowMain();
-    QCoro::Task<> restoreSourcePrefs();
+    QCoro::Task<void> restoreSourcePrefs();
 
     void applyPoolChanged(simdjson::dom::object event);
     // The lanes of a mix status answer; `epoch` is `laneEpoch` as it was when
@@ -97,7 +97,7 @@ public:
 
     QCoro::Task<std::optional<QStringList>> loadMembers(QString name);
     void invalidateMembers(const QString& name);
-    QCoro::Task<> reloadActiveLanes();
+    QCoro::Task<void> reloadActiveLanes();
 
     [[nodiscard]] bool isMutable(const QString& name) const;
     [[nodiscard]] bool isDemoPlaylist(const QString& name) const;
@@ -134,7 +134,7 @@ private:
     [[nodiscard]] const QStringList& selectionOf(const QString& lane) const;
     void setLaneCount(const QString& lane, qint64 count);
     void setReadmitLine(qint64 count);
-    QCoro::Task<> persistVocalsFollow(bool value);
+    QCoro::Task<void> persistVocalsFollow(bool value);
     [[nodiscard]] bool connected() const { return _connected && _connected(); }
 
     PlaylistRequests* _requests;

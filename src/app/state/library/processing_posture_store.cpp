@@ -6,6 +6,8 @@
 #include "utils/json_value_text.h"
 
 #include <QPointer>
+#include <simdjson.h>
+#include <QCoroTask>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "state/change_notifier.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <functional>
@@ -30,7 +30,7 @@ public:
     [[nodiscard]] bool loading() const { return _loading; }
 
     // Never fails its caller.
-    QCoro::Task<> refresh();
+    QCoro::Task<void> refresh();
     QCoro::Task<bool> setProcessAllAsap(bool value);
     QCoro::Task<bool> setIdleProcessingEnabled(bool value);
     QCoro::Task<bool> setPinMainOnly(bool value);

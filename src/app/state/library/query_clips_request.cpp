@@ -3,6 +3,7 @@
 #include "models/library_query/clip_query.h"
 
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 OrderedJson queryClipsFrame(const ClipQuery& query)
 {

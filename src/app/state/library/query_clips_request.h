@@ -3,6 +3,7 @@
 #include "state/engine_request.h"
 
 #include <chrono>
+#include <QCoroFwd>
 
 class ClipQuery;
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <simdjson.h>
+#include <QCoroTask>
 
 namespace {
 

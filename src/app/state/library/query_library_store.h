@@ -5,7 +5,7 @@
 #include "state/engine_request.h"
 #include "state/library/query_row_list.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 #include <QStringList>
 
@@ -58,13 +58,13 @@ public:
 
     // Makes `query` current and fetches its first page, unless the same query
     // is loaded or loading already.
-    QCoro::Task<> setQuery(ClipQuery query);
+    QCoro::Task<void> setQuery(ClipQuery query);
     // Fetches the first page again; the rows shown stay until the answer.
-    QCoro::Task<> refresh();
+    QCoro::Task<void> refresh();
     // Re-asks the rows shown (at least 100) from the top, in place.
-    QCoro::Task<> refreshInPlace();
+    QCoro::Task<void> refreshInPlace();
     // Fetches the next page, unless warming, in flight or complete.
-    QCoro::Task<> loadMore();
+    QCoro::Task<void> loadMore();
 
     // Local reordering; nothing is sent.
     void moveRow(int from, int to);
@@ -83,10 +83,10 @@ private:
     [[nodiscard]] qint64 windowLimit() const;
     void notify();
 
-    QCoro::Task<> refreshWindowInPlace(QueryPtr query, QStringList newlyExcluded);
-    QCoro::Task<> fetchPage(QueryPtr query, qint64 offset, qint64 limit, bool inPlace, bool warmingRetry);
-    QCoro::Task<> applyReply(EngineFrame reply, qint64 offset, QueryPtr query, quint64 generation);
-    QCoro::Task<> applyRows(EngineFrame reply, qint64 offset, QueryPtr query, quint64 generation);
+    QCoro::Task<void> refreshWindowInPlace(QueryPtr query, QStringList newlyExcluded);
+    QCoro::Task<void> fetchPage(QueryPtr query, qint64 offset, qint64 limit, bool inPlace, bool warmingRetry);
+    QCoro::Task<void> applyReply(EngineFrame reply, qint64 offset, QueryPtr query, quint64 generation);
+    QCoro::Task<void> applyRows(EngineFrame reply, qint64 offset, QueryPtr query, quint64 generation);
     void applyWarming(const EngineFrame& reply);
     void recordFailure(QString code, QString text);
     void clearRequestFlags();

@@ -5,6 +5,7 @@
 #include "utils/format_error.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
+#include <simdjson.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include <simdjson.h>
+#include "utils/json_dom_fwd.h"
 
 #include <map>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "models/mix/target_bpm_reading.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,8 +34,8 @@ public:
     [[nodiscard]] bool sending() const { return _sending; }
 
 private:
-    QCoro::Task<> load();
-    QCoro::Task<> send(std::optional<double> target);
+    QCoro::Task<void> load();
+    QCoro::Task<void> send(std::optional<double> target);
     void nudge(double step);
     void onToggle(bool on);
     [[nodiscard]] bool connected() const;

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <optional>
+#include <QCoroTask>
 
 UndoLastEdit::UndoLastEdit(TimelineRequests* requests, std::function<bool()> connected, QWidget* owner)
     : QObject(owner)

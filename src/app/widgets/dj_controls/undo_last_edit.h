@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 
@@ -26,7 +26,7 @@ signals:
     void busyChanged(bool busy);
 
 private:
-    QCoro::Task<> undo();
+    QCoro::Task<void> undo();
     void setBusy(bool busy);
 
     TimelineRequests* _requests;

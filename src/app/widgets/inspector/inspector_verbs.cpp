@@ -12,6 +12,9 @@
 #include "utils/ordered_json_of.h"
 
 #include <cmath>
+#include <simdjson.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -241,7 +244,7 @@ QCoro::Task<> InspectorVerbs::alternativesBody(SelectedRollObject selected, qint
                                                 QStringLiteral("Couldn't load alternatives. Try again.")));
         co_return;
     }
-    QList<OrderedJson> rows;
+    QList<JsonValue> rows;
     if (const auto list = reply->member("alternatives"); list && list->is_array()) {
         for (const simdjson::dom::element entry : simdjson::dom::array(*list)) {
             if (entry.is_object())

@@ -3,9 +3,9 @@
 #include "models/mix/selected_roll_object.h"
 #include "services/engine_link/engine_frame.h"
 #include "services/mix/mix_edit_requests.h"
-#include "utils/json_writer.h"
+#include "utils/json_value.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -61,7 +61,7 @@ public:
 
     [[nodiscard]] const std::optional<QString>& notice() const { return _notice; }
     [[nodiscard]] const QString& noticeDetails() const { return _noticeDetails; }
-    [[nodiscard]] const QList<OrderedJson>& vocalAlternatives() const { return _vocalAlternatives; }
+    [[nodiscard]] const QList<JsonValue>& vocalAlternatives() const { return _vocalAlternatives; }
     [[nodiscard]] const std::optional<SelectedRollObject>& vocalAlternativesFor() const { return _vocalAlternativesFor; }
 
     void switchMain(qint64 compsegIndex, qint64 originalIndex);
@@ -83,10 +83,10 @@ signals:
     void changed();
 
 private:
-    using Body = std::function<QCoro::Task<>()>;
+    using Body = std::function<QCoro::Task<void>()>;
 
     void verb(const QString& label, Body body);
-    QCoro::Task<> runVerb(QString label, Body body);
+    QCoro::Task<void> runVerb(QString label, Body body);
     void sayRefusal(const EditRefusal& refusal);
     void sayFailure(const std::exception_ptr& error, const QString& action);
     // The common reading of a reply: done, the role refusal, or the refusal sentence.
@@ -95,12 +95,12 @@ private:
     // failed, which is then told in the notice line.
     QCoro::Task<std::optional<EngineFrame>> awaitReply(QCoro::Task<EngineFrame> request, QString action);
     // Sends, then reads the reply with `handleVerbReply`; a failed send is told.
-    QCoro::Task<> plainVerb(QCoro::Task<EngineFrame> request, QString action);
+    QCoro::Task<void> plainVerb(QCoro::Task<EngineFrame> request, QString action);
 
-    QCoro::Task<> switchBody(qint64 compsegIndex, qint64 originalIndex);
-    QCoro::Task<> regenerateBody(qint64 compsegIndex);
-    QCoro::Task<> alternativesBody(SelectedRollObject selected, qint64 owningPart);
-    QCoro::Task<> swapBody(qint64 owningPart, std::optional<QString> segrefId, AlternativeRow row);
+    QCoro::Task<void> switchBody(qint64 compsegIndex, qint64 originalIndex);
+    QCoro::Task<void> regenerateBody(qint64 compsegIndex);
+    QCoro::Task<void> alternativesBody(SelectedRollObject selected, qint64 owningPart);
+    QCoro::Task<void> swapBody(qint64 owningPart, std::optional<QString> segrefId, AlternativeRow row);
 
     MixStore& _mix;
     InspectorActionSlot& _slot;
@@ -108,6 +108,6 @@ private:
     QPointer<RegenerateStore> _regenerate;
     std::optional<QString> _notice;
     QString _noticeDetails;
-    QList<OrderedJson> _vocalAlternatives;
+    QList<JsonValue> _vocalAlternatives;
     std::optional<SelectedRollObject> _vocalAlternativesFor;
 };

@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -75,7 +76,7 @@ struct MixInspector::MixReading {
     QList<MixSegmentView> segments;
     QList<PlanIntentView> planIntents;
     bool planIntentsHonored = false;
-    QHash<QString, OrderedJson> clipDirectory;
+    QHash<QString, JsonValue> clipDirectory;
     MashupObservabilityState mashupState;
     qint64 mashupStateRevision = 0;
     bool transitioning = false;
@@ -353,8 +354,8 @@ void MixInspector::alternativesPane(InspectorColumn& column, std::optional<qint6
         return;
     column.heading(QStringLiteral("Vocals that fit this part"));
     const std::optional<QString> segref = _selected->segref;
-    for (const OrderedJson& entry : _verbs->vocalAlternatives()) {
-        const InspectorVerbs::AlternativeRow row = InspectorVerbs::AlternativeRow::of(entry);
+    for (const JsonValue& entry : _verbs->vocalAlternatives()) {
+        const InspectorVerbs::AlternativeRow row = InspectorVerbs::AlternativeRow::of(*entry);
         const std::optional<int> segment = row.segmentIndex ? std::optional(int(*row.segmentIndex)) : std::nullopt;
         const QString title = alternativePreviewLabel(row.previewLabel, row.clipId.value_or(QString()), segment);
         const QString score = fixed(row.score, 2);

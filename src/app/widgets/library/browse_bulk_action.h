@@ -2,7 +2,7 @@
 
 #include "state/library/query_row_list.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QIcon>
 #include <QString>
 

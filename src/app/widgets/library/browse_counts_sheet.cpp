@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <simdjson.h>
+#include <QCoroTask>
 
 namespace {
 

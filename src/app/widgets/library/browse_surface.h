@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <QCoroFwd>
 
 class AlbumArtImages;
 class BrowseChipRow;
@@ -92,7 +93,7 @@ private:
     void setSelecting(bool selecting);
     void toggleChecked(const QString& clipId);
     void wantFacet(const QString& field);
-    QCoro::Task<> runBulk(int action);
+    QCoro::Task<void> runBulk(int action);
     [[nodiscard]] bool connected() const;
     [[nodiscard]] bool listsCatalog() const { return !_inputs.scope.playlistName.has_value(); }
 

@@ -33,6 +33,9 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <simdjson.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

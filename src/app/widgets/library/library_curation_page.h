@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <QCoroFwd>
 
 class AlbumArtImages;
 class BrowseSurface;
@@ -67,7 +68,7 @@ public:
     [[nodiscard]] bool wide() const;
     [[nodiscard]] const QueryRowPtr& selectedRow() const { return _selectedRow; }
 
-    QCoro::Task<> openPlaylistNamed(QString name);
+    QCoro::Task<void> openPlaylistNamed(QString name);
     void closePlaylist();
     void setSplitOverride(std::optional<bool> split);
     // The ids of every song behind the visible list's query, or none.

@@ -1,6 +1,7 @@
 #include "widgets/library/playlist_store_access.h"
 
 #include "state/library/playlist_store.h"
+#include <QCoroTask>
 
 QCoro::Task<std::optional<QStringList>> PlaylistStoreAccess::loadMembers(QString name)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/library/playlist_access.h"
+#include <QCoroFwd>
 
 class PlaylistStore;
 

@@ -6,6 +6,7 @@
 #include "utils/reply_failure.h"
 
 #include <QPointer>
+#include <QCoroTask>
 
 WorkerRestart::WorkerRestart(Request request, QObject* parent)
     : QObject(parent)

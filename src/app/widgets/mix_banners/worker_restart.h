@@ -2,7 +2,7 @@
 
 #include "services/engine_link/engine_frame.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 
 #include <functional>
@@ -26,7 +26,7 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> run();
+    QCoro::Task<void> run();
 
     Request _request;
     bool _restarting = false;

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <QCoroTask>
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 namespace {
 constexpr int kContentMaxWidthPx = 560;

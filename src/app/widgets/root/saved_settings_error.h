@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QWidget>
 
 #include <functional>
@@ -14,7 +14,7 @@ class SavedSettingsError final : public QWidget {
     Q_OBJECT
 
 public:
-    using Retry = std::function<QCoro::Task<>()>;
+    using Retry = std::function<QCoro::Task<void>()>;
 
     static inline const QString kContentKey = QStringLiteral("account-storage-error");
     static inline const QString kRetryKey = QStringLiteral("account-storage-retry");
@@ -25,7 +25,7 @@ public:
 
 private:
     void onRetryPressed();
-    QCoro::Task<> runRetry();
+    QCoro::Task<void> runRetry();
     void setBusy(bool busy);
 
     Retry _retry;

@@ -12,6 +12,7 @@
 
 #include <QMetaObject>
 #include <QStringList>
+#include <QCoroTask>
 
 CrashReportOffer::CrashReportOffer(SupportServices& services, OverlayHost& messenger, QObject* parent)
     : QObject(parent)

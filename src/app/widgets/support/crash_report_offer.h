@@ -2,7 +2,7 @@
 
 #include "models/engine/crash_report.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -31,15 +31,15 @@ public:
 
 private:
     void check();
-    QCoro::Task<> ask();
-    QCoro::Task<> send();
-    QCoro::Task<> dismissFailed();
+    QCoro::Task<void> ask();
+    QCoro::Task<void> send();
+    QCoro::Task<void> dismissFailed();
     void dismissOffer();
     void later();
     void showOfferBanner(const std::optional<QString>& note);
     void showFailedBanner(const DiagnosticSendResult& result);
-    QCoro::Task<> discardQuietly(QList<CrashReport> reports);
-    void start(QCoro::Task<> work, const QString& what);
+    QCoro::Task<void> discardQuietly(QList<CrashReport> reports);
+    void start(QCoro::Task<void> work, const QString& what);
 
     SupportServices& _services;
     QPointer<OverlayHost> _messenger;

@@ -3,6 +3,7 @@
 #include "widgets/support/support_row.h"
 
 #include <optional>
+#include <QCoroFwd>
 
 class QCheckBox;
 class QLabel;
@@ -34,7 +35,7 @@ protected:
     void refreshContent() override;
 
 private:
-    QCoro::Task<> submit(QString note, std::optional<QString> reference);
+    QCoro::Task<void> submit(QString note, std::optional<QString> reference);
     void onTextChanged();
 
     std::optional<QString> _referenceCode;

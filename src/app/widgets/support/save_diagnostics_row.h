@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/support/support_row.h"
+#include <QCoroFwd>
 
 // Writes a diagnostics archive into the user's downloads folder (the
 // documents folder when the platform names no downloads folder).
@@ -17,5 +18,5 @@ protected:
     void press() override;
 
 private:
-    QCoro::Task<> save();
+    QCoro::Task<void> save();
 };

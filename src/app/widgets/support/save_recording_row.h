@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/support/support_row.h"
+#include <QCoroFwd>
 
 // Asks the engine to save the last minute of the mix's audio.
 class SaveRecordingRow final : public SupportRow {
@@ -15,5 +16,5 @@ protected:
     void press() override;
 
 private:
-    QCoro::Task<> save();
+    QCoro::Task<void> save();
 };

@@ -8,6 +8,7 @@
 #include "utils/detached_task.h"
 #include "utils/next_event_loop_turn.h"
 #include "widgets/overlay/overlay_host.h"
+#include <QCoroTask>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "widgets/overlay/overlay_action.h"
 #include "widgets/overlay/snack_bar.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 
 #include <functional>

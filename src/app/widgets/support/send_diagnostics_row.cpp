@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 SendDiagnosticsRow::SendDiagnosticsRow(SupportServices& services, ReferenceSink onReference, QWidget* parent)
     : SupportRow(services, {ThemeIcon::cloudUpload, QStringLiteral("Send diagnostics"), QStringLiteral("Sending…"), kButtonKey,

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <QCoroFwd>
 
 class QLabel;
 class QToolButton;
@@ -33,7 +34,7 @@ protected:
     [[nodiscard]] bool shouldShow() const override;
 
 private:
-    QCoro::Task<> send();
+    QCoro::Task<void> send();
     void showReference();
 
     ReferenceSink _onReference;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 SupportRow::SupportRow(SupportServices& services, const Look& look, QWidget* parent)
     : QWidget(parent)

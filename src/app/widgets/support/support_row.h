@@ -2,7 +2,7 @@
 
 #include "widgets/theme/theme_icon.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -52,7 +52,7 @@ protected:
     // Re-reads what decides the row's visibility and button.
     void refresh();
     // Runs the row's work; what it throws is logged.
-    void startWork(QCoro::Task<> work, const QString& what);
+    void startWork(QCoro::Task<void> work, const QString& what);
 
     [[nodiscard]] QVBoxLayout* column() const { return _column; }
     [[nodiscard]] QWidget* buttonRow() const { return _buttonRow; }

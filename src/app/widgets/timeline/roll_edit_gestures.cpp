@@ -21,6 +21,7 @@
 #include "widgets/timeline/roll_messages.h"
 
 #include <QPointer>
+#include <QCoroTask>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "utils/timeline/offscreen_section_target.h"
 #include "utils/timeline/roll_viewport.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QHash>
 #include <QObject>
 #include <QPointF>
@@ -94,9 +94,9 @@ private:
     void extend(const QString& lane, const VocalLineView& run);
     void dismiss(const QString& lane, const VocalLineView& run, const std::optional<VocalLineView>& line);
     // Sends a request whose mark (lane, key) is already set; a failure clears the mark and names `what`.
-    QCoro::Task<> sendMarked(QString lane, QString key, RollEditRequest request, QString what, ReplyKind kind);
-    QCoro::Task<> undo();
-    QCoro::Task<> switchMain(qint64 compsegIndex, qint64 originalIndex);
+    QCoro::Task<void> sendMarked(QString lane, QString key, RollEditRequest request, QString what, ReplyKind kind);
+    QCoro::Task<void> undo();
+    QCoro::Task<void> switchMain(qint64 compsegIndex, qint64 originalIndex);
 
     void handleVocalEditResponse(const QString& lane, const QString& key, const EngineFrame& reply);
     void handleAdvanceResponse(const QString& lane, const QString& key, const EngineFrame& reply);

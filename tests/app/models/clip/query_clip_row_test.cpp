@@ -5,6 +5,8 @@
 #include "support/app_log_capture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace {
 

@@ -2,6 +2,8 @@
 #include "platform/virtual_clock.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 TEST(TranscribeRequest, MovesThroughItsStatusesAndWritesMillisecondsRoundedDown)
 {

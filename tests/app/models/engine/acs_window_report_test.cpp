@@ -2,6 +2,8 @@
 #include "utils/json_document.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "models/mix/target_bpm_reading.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 using ModelJson::parsed;
 using ModelJson::parsedJson;
@@ -98,8 +99,8 @@ TEST(AffordanceResult, BusyAndTransportFailure)
     const AffordanceResult busy = AffordanceResult::busy(QStringLiteral("regenerate"));
     EXPECT_EQ(busy.status, AffordanceStatus::busy);
     EXPECT_EQ(busy.role, std::nullopt);
-    EXPECT_EQ(JsonWriter::compact(*busy.reply), R"({"held_by":"regenerate"})");
-    EXPECT_EQ(JsonWriter::compact(*AffordanceResult::busy(std::nullopt).reply), R"({"held_by":null})");
+    EXPECT_EQ(JsonWriter::compact(busy.reply->get()), R"({"held_by":"regenerate"})");
+    EXPECT_EQ(JsonWriter::compact(AffordanceResult::busy(std::nullopt).reply->get()), R"({"held_by":null})");
 
     EXPECT_EQ(AffordanceResult::transportFailed().status, AffordanceStatus::transportFailed);
     EXPECT_EQ(AffordanceResult::transportFailed().reply, std::nullopt);

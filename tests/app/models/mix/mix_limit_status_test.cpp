@@ -3,6 +3,8 @@
 #include "models/mix/mix_limit_status.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 using ModelJson::parsed;
 

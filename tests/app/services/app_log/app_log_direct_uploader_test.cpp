@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

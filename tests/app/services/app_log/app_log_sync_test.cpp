@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <simdjson.h>
 
 #include <gtest/gtest.h>
+#include <QCoroTask>
 
 void PrintTo(const DiagnosticSendResult& result, std::ostream* out)
 {

@@ -15,6 +15,7 @@
 
 #include <stdexcept>
 #include <vector>
+#include <QCoroTask>
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "support/task_runner.h"
 
 #include <memory>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "utils/failure_slot.h"
 
 #include <functional>
+#include <QCoroTask>
 
 namespace {
 

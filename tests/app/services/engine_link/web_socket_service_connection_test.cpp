@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include <memory>
+#include <QCoroTask>
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <QCoroTask>
 
 namespace {
 

@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 #include "utils/failure_slot.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "support/task_runner.h"
 
 #include <QSignalSpy>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

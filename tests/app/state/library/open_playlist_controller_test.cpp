@@ -5,6 +5,7 @@
 #include "state/library/playlist_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
+#include <QCoroTask>
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "support/task_runner.h"
 
 #include <QSignalSpy>
+#include <QCoroTask>
 
 namespace {
 

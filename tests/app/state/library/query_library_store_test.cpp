@@ -10,6 +10,7 @@
 
 #include <QSignalSpy>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

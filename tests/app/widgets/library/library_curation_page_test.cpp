@@ -19,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
 
 namespace {
 

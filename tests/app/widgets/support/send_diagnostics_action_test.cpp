@@ -4,6 +4,7 @@
 #include "support/task_runner.h"
 
 #include <QPushButton>
+#include <QCoroTask>
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+#include <QCoroTask>
 
 namespace {
 
