@@ -1,5 +1,6 @@
 #include "app_shots.h"
 #include "inspector_shots.h"
+#include "launcher_shots.h"
 #include "library_shots.h"
 #include "dj_shots.h"
 #include "shot_session.h"
@@ -54,5 +55,6 @@ int main(int argc, char* argv[])
     saved &= takeInspectorShots(session);
     saved &= takeLibraryShots(session);
     saved &= takeDjShots(session);
+    saved &= takeLauncherShots(session);
     return saved ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "widgets/mix_launcher/elided_label.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
@@ -7,7 +9,7 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     , _fullText(text)
 {
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAccessibleName(text);
     elide();
 }
@@ -21,6 +23,13 @@ void ElidedLabel::setFullText(const QString& text)
     elide();
 }
 
+QSize ElidedLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return QSize(fontMetrics().horizontalAdvance(_fullText) + margins.left() + margins.right() + 2 * margin(),
+                 QLabel::sizeHint().height());
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
     return QSize(0, QLabel::minimumSizeHint().height());
@@ -32,7 +41,19 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
     elide();
 }
 
+void ElidedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        elide();
+    }
+}
+
 void ElidedLabel::elide()
 {
-    setText(fontMetrics().elidedText(_fullText, Qt::ElideRight, std::max(0, width())));
+    // Eliding at exactly the text's advance can still cut it; only cut what does not fit.
+    const QFontMetrics metrics = fontMetrics();
+    const int room = std::max(0, contentsRect().width());
+    setText(metrics.horizontalAdvance(_fullText) <= room ? _fullText : metrics.elidedText(_fullText, Qt::ElideRight, room));
 }

@@ -12,10 +12,13 @@ public:
 
     void setFullText(const QString& text);
     [[nodiscard]] const QString& fullText() const { return _fullText; }
+    // As wide as the whole text; it may shrink to nothing.
+    [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void elide();

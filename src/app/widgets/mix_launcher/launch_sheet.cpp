@@ -11,6 +11,10 @@
 
 namespace LaunchSheet {
 
+namespace {
+constexpr int kFilledPadding = 16;  // room either side of a filled button's text
+}  // namespace
+
 Frame make(const QString& key, double maxHeightShare)
 {
     Frame frame;
@@ -51,6 +55,7 @@ QPushButton* makeFilled(QPushButton* button)
 {
     button->setFlat(false);
     ThemeRoles::makeFilledButton(button);
+    button->setMinimumWidth(button->sizeHint().width() + kFilledPadding);
     return button;
 }
 

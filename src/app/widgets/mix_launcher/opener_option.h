@@ -21,6 +21,9 @@ public:
     [[nodiscard]] QString title() const { return _title; }
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+    // Its height is its size hint's: the wrapped subtitle's measure at a
+    // given width comes out short of what the tile needs once styled.
+    [[nodiscard]] bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

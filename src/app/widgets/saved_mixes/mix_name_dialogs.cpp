@@ -2,6 +2,7 @@
 
 #include "constants/palette.h"
 #include "generated/product_copy.h"
+#include "widgets/mix_launcher/launch_sheet.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/theme/theme_roles.h"
@@ -17,8 +18,7 @@ namespace {
 
 QPushButton* filled(QPushButton* button, QRgb color)
 {
-    button->setFlat(false);
-    ThemeRoles::makeFilledButton(button);
+    LaunchSheet::makeFilled(button);
     if (color != Palette::kAccent) {
         QPalette colours = button->palette();
         colours.setColor(QPalette::Button, QColor::fromRgba(color));

@@ -58,7 +58,7 @@ SavedMixRow::SavedMixRow(const SavedMix& mix, bool isCurrent, const Clock& now, 
     QFont titleFont = title->font();
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
-    titleLine->addWidget(title, 1);
+    titleLine->addWidget(title);
     if (isCurrent) {
         auto* tag = new QLabel(QStringLiteral("Current"), this);
         tag->setObjectName(QStringLiteral("open-chip-") + mix.name);
@@ -66,6 +66,7 @@ SavedMixRow::SavedMixRow(const SavedMix& mix, bool isCurrent, const Clock& now, 
         ThemeRoles::setTextColor(tag, ThemeRoles::accentOnDark().rgba());
         titleLine->addWidget(tag);
     }
+    titleLine->addStretch(1);
     text->addLayout(titleLine);
     const QString subtitle = subtitleFor(mix, now);
     if (!subtitle.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/song_list_view.h"
 #include "widgets/mix_launcher/launch_questions.h"
+#include "widgets/mix_launcher/mix_launcher.h"
 #include "widgets/mix_launcher/opener_picker_sheet.h"
 #include "widgets/mix_launcher/opener_reselect_sheet.h"
 #include "widgets/mix_launcher/pool_restatement.h"
@@ -307,6 +308,25 @@ TEST_F(OpenerSheetsTest, TheReselectSheetOffersSuggestionsInOrderThenTheSearch)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return searched->done; }));
     ASSERT_TRUE(searched->result && *searched->result);
     EXPECT_EQ(sheet(OpenerReselectSheet::kSheet), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MixLauncherLookup, FindsTheNearestLauncherAboveAndNoneElsewhere)
+{
+    QWidget shell;
+    auto* page = new QWidget(&shell);
+    auto* button = new QWidget(page);
+    QWidget elsewhere;
+    QStringList switched;
+    new MixLauncher([&switched](const QString& label) { switched << label; }, &shell);
+    MixLauncher* launcher = MixLauncher::maybeOf(button);
+    ASSERT_NE(launcher, nullptr);
+    launcher->selectTab(QStringLiteral("Live Mix"));
+    EXPECT_EQ(switched, QStringList{QStringLiteral("Live Mix")});
+    EXPECT_EQ(MixLauncher::maybeOf(&elsewhere), nullptr);
 }
 
 }  // namespace
