@@ -7,6 +7,7 @@
 #include "state/library/query_library_store.h"
 #include "state/mix_status_store.h"
 #include "support/engine_link_fixture.h"
+#include "launch_test_services.h"
 #include "support/parsed_json.h"
 #include "support/synthetic_library_engine.h"
 #include "widgets/library/browse_surface.h"
@@ -45,17 +46,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     }
 
-    [[nodiscard]] MixLaunchServices services()
-    {
-        MixLaunchServices services;
-        services.link = &service;
-        services.request = linkEngineRequest(&service);
-        services.playlists = &playlists;
-        services.status = &status;
-        services.mix = &mixStore;
-        services.clock = &clock;
-        return services;
-    }
+    [[nodiscard]] MixLaunchServices services() { return launchServices(service, playlists, status, mixStore, clock); }
 
     template <typename T = QWidget>
     [[nodiscard]] T* find(const QString& key) const

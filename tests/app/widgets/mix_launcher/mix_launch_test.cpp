@@ -6,6 +6,7 @@
 #include "state/library/playlist_store.h"
 #include "state/mix_status_store.h"
 #include "support/engine_link_fixture.h"
+#include "launch_test_services.h"
 #include "support/parsed_json.h"
 #include "utils/exception_text.h"
 #include "widgets/mix_launcher/launch_questions.h"
@@ -48,17 +49,7 @@ protected:
         sim.reply(QStringLiteral("rebuild_mix"), {{"status", "success"}});
     }
 
-    [[nodiscard]] MixLaunchServices services()
-    {
-        MixLaunchServices services;
-        services.link = &service;
-        services.request = linkEngineRequest(&service);
-        services.playlists = &playlists;
-        services.status = &status;
-        services.mix = &mixStore;
-        services.clock = &clock;
-        return services;
-    }
+    [[nodiscard]] MixLaunchServices services() { return launchServices(service, playlists, status, mixStore, clock); }
 
     void setStatus(std::string_view json)
     {
