@@ -6,6 +6,7 @@
 #include "tutorial/tutorial_anchor.h"
 #include "widgets/home_mix/card_chip.h"
 #include "widgets/home_mix/card_status_row.h"
+#include "widgets/home_mix/chip_flow_layout.h"
 #include "widgets/home_mix/current_mix_card_copy.h"
 #include "widgets/home_mix/progress_ring.h"
 #include "widgets/shown_in_layout.h"
@@ -139,9 +140,7 @@ void CurrentMixCard::build()
     column->addWidget(_newMix, 0, Qt::AlignLeft);
 
     auto* provenance = new QWidget(_body);
-    auto* chips = new QHBoxLayout(provenance);
-    chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(8);
+    auto* chips = new ChipFlowLayout(provenance, 8);
     _theme = new CardChip(QStringLiteral("cmc-theme"), QString(), provenance);
     connect(_theme, &QPushButton::clicked, this, [this] {
         recordTutorialGesture(QStringLiteral("theme_open"));
@@ -160,7 +159,6 @@ void CurrentMixCard::build()
     chips->addWidget(_theme);
     chips->addWidget(_mainLane);
     chips->addWidget(_vocalsLane);
-    chips->addStretch(1);
     column->addWidget(provenance);
 
     _themeEditorSlot = slotFor(QStringLiteral("cmc-theme-editor"), _views.themeEditor, _body);
@@ -176,6 +174,8 @@ void CurrentMixCard::build()
     column->addWidget(_generation);
     _noticeSlot = slotFor(QStringLiteral("cmc-generation-notice"), _views.generationNotice, _body);
     column->addWidget(_noticeSlot);
+    if (!_views.generationNotice)
+        setShownInLayout(_noticeSlot, false);
 
     _audio = new CardStatusRow(QStringLiteral("cmc-axis-audio"), _body);
     _reconnect = new QPushButton(QStringLiteral("Reconnect"), _audio);

@@ -5,6 +5,7 @@
 #include "widgets/home_mix/card_status_row.h"
 #include "widgets/mix/pool_rebuild_marker.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -75,6 +76,7 @@ protected:
 TEST_F(CurrentMixCardTest, ShowsTheMixAndItsLinesUnderTheirKeys)
 {
     EXPECT_EQ(find<QLabel>("cmc-name")->text(), QStringLiteral("Friday"));
+    EXPECT_EQ(find<QLabel>("cmc-name")->textFormat(), Qt::PlainText) << "a mix name is never read as markup";
     EXPECT_EQ(find<QLabel>("cmc-length")->text(), QStringLiteral("4 segments · 64 downbeats"));
     EXPECT_EQ(find<CardChip>("cmc-theme")->chipText(), QStringLiteral("midnight jazz"));
     EXPECT_EQ(find<CardChip>("cmc-main-playlists")->chipText(), QStringLiteral("Chill, Focus"));
@@ -117,6 +119,17 @@ TEST_F(CurrentMixCardTest, PressesReachTheHomesActionsAndTheThemeChipTogglesTheE
     ASSERT_TRUE(find("cmc-reconnect-audio")->isVisible());
     find<QPushButton>("cmc-reconnect-audio")->click();
     EXPECT_EQ(reconnected, 1);
+}
+
+TEST_F(CurrentMixCardTest, TheChipsWrapOnANarrowCard)
+{
+    auto* theme = find("cmc-theme");
+    auto* vocals = find("cmc-vocals-playlists");
+    EXPECT_EQ(theme->y(), vocals->y()) << "one line at 640 px";
+    card->resize(360, 700);
+    QApplication::processEvents();
+    EXPECT_GT(vocals->y(), theme->y());
+    EXPECT_LE(vocals->geometry().right(), vocals->parentWidget()->width());
 }
 
 TEST_F(CurrentMixCardTest, WithoutAStatusOnlyTheCheckingLineShows)

@@ -5,17 +5,40 @@
 #include "support/task_runner.h"
 #include "widgets/failure/failure_details.h"
 #include "widgets/overlay/overlay_dialog.h"
+#include "widgets/setlist/setlist_host_your_own.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
 
 using Frame = EngineSim::Frame;
 using TestSupport::waitUntil;
+
+// Dismissals kept in memory; the card is a single dismiss button.
+class FakeHostYourOwn final : public SetlistHostYourOwn {
+public:
+    QCoro::Task<bool> isDismissed(QString key) override { co_return dismissed.contains(key); }
+    QCoro::Task<> markDismissed(QString key) override
+    {
+        dismissed.insert(key);
+        co_return;
+    }
+    QWidget* makeCard(QWidget* parent, std::function<void()>, std::function<void()> onDismiss) override
+    {
+        auto* close = new QPushButton(QStringLiteral("Not now"), parent);
+        close->setObjectName(QStringLiteral("host_your_own_cta_dismiss"));
+        QObject::connect(close, &QPushButton::clicked, close, std::move(onDismiss));
+        return close;
+    }
+    void showTellMeMore(QWidget*) override {}
+
+    QSet<QString> dismissed;
+};
 
 class ExportSetlistRowTest : public SupportFixture {
 protected:
@@ -24,6 +47,7 @@ protected:
         SupportFixture::SetUp();
         SetlistExportSheet::Services sheet;
         sheet.chooseSaveFile = [this](QWidget*) { return chosenPath; };
+        sheet.hostYourOwn = &hostYourOwn;
         row = new ExportSetlistRow(*services, requests, std::move(sheet), page.get());
         page->show();
     }
@@ -35,6 +59,7 @@ protected:
         return top && top->objectName() == key ? top : nullptr;
     }
 
+    FakeHostYourOwn hostYourOwn;
     SavedMixRequests requests{service};
     ExportSetlistRow* row = nullptr;
     QString chosenPath;
@@ -114,6 +139,29 @@ TEST_F(ExportSetlistRowTest, RepliesThatAreNotASuccessAndFailedRequests)
     press(ExportSetlistRow::kButtonKey);
     ASSERT_TRUE(waitUntil([&] { return snackBar(ExportSetlistRow::kFailedKey) != nullptr; }));
     EXPECT_EQ(snackBarText(), QStringLiteral("Couldn't export the setlist. Try again."));
+}
+
+TEST_F(ExportSetlistRowTest, ADismissedHostYourOwnCardStaysHiddenForTheSameExport)
+{
+    const Frame reply{{"status", "success"}, {"paths", {{"md", "/srv/set.md"}}}};
+    sim.reply(QStringLiteral("export_setlist"), reply);
+    connectToSim();
+    press(ExportSetlistRow::kButtonKey);
+    OverlayDialog* sheet = waitForSheet(SetlistExportSheet::kSavedKey);
+    ASSERT_NE(sheet, nullptr);
+    auto* slot = sheet->findChild<QWidget*>(SetlistExportSheet::kCardSlotKey);
+    ASSERT_TRUE(waitUntil([&] { return slot->isVisible(); }));
+    sheet->findChild<QPushButton*>(QStringLiteral("host_your_own_cta_dismiss"))->click();
+    EXPECT_FALSE(slot->isVisible()) << "gone at once";
+    ASSERT_TRUE(waitUntil([&] { return hostYourOwn.dismissed.contains(QStringLiteral("/srv/set.md")); }));
+    sheet->close();
+
+    press(ExportSetlistRow::kButtonKey);
+    sheet = waitForSheet(SetlistExportSheet::kSavedKey);
+    ASSERT_NE(sheet, nullptr);
+    waitUntil([] { return false; }, 50);
+    EXPECT_FALSE(sheet->findChild<QWidget*>(SetlistExportSheet::kCardSlotKey)->isVisible());
+    EXPECT_EQ(sheet->findChild<QPushButton*>(QStringLiteral("host_your_own_cta_dismiss")), nullptr);
 }
 
 TEST_F(ExportSetlistRowTest, AGuestNeverSeesTheRow)
