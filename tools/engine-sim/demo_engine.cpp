@@ -94,6 +94,11 @@ DemoEngine::DemoEngine(EngineSim& sim)
     _sim.reply(QStringLiteral("discard_crash_reports"), success());
     _sim.reply(QStringLiteral("upload_diagnostics"), {{"status", "ok"}, {"ref", "DEMO-7Q4K"}});
     _sim.reply(QStringLiteral("submit_feedback"), {{"status", "ok"}});
+    _sim.reply(QStringLiteral("export_setlist"),
+               success({{"markdown", "# Setlist\n\n1. Golden Hour\n2. Night Drive\n3. Paper Planes\n"},
+                        {"plaintext", "1. Golden Hour\n2. Night Drive\n3. Paper Planes\n"},
+                        {"paths", {{"md", "/home/demo/.local/share/quorbel/setlists/2026-12-14-2104.md"}}},
+                        {"summary", {{"tracks", Frame::array({"Golden Hour", "Night Drive", "Paper Planes"})}}}}));
     _sim.reply(QStringLiteral("save_recording"),
                {{"status", "error"}, {"code", "no_audio_output"}, {"message", "the demo engine has no audio output to record"}});
     _sim.setFallback([this](int client, const Frame& request) {

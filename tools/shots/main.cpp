@@ -4,6 +4,7 @@
 #include "library_shots.h"
 #include "dj_shots.h"
 #include "shot_session.h"
+#include "home_mix_shots.h"
 #include "support_shots.h"
 #include "tips_shots.h"
 #include "widgets/theme/app_theme.h"
@@ -56,5 +57,6 @@ int main(int argc, char* argv[])
     saved &= takeLibraryShots(session);
     saved &= takeDjShots(session);
     saved &= takeLauncherShots(session);
+    saved &= takeHomeMixShots(session);
     return saved ? 0 : 1;
 }

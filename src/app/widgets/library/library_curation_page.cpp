@@ -13,10 +13,12 @@
 #include "state/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_sort.h"
+#include "state/library/playlist_store.h"
 #include "state/library/query_sort_axis.h"
 #include "state/mix_store.h"
 #include "utils/detached_task.h"
 #include "utils/provider_registry.h"
+#include "widgets/home_mix/mix_source_card.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/plain_label.h"
 #include "widgets/library/playlist_access.h"
@@ -86,6 +88,7 @@ LibraryCurationPage::LibraryCurationPage(const ProviderRegistry& providers, QWid
               .request = requestsOf(providers.find<WebSocketService>()),
               .clock = nullptr,
               .posture = providers.find<ProcessingPostureStore>(),
+              .playlistStore = providers.find<PlaylistStore>(),
           },
           parent)
 {
@@ -161,7 +164,12 @@ void LibraryCurationPage::build()
                                   QStringLiteral("library_curation_pool_group_subtitle"), _playlistsSection);
     subtitle->setStyleSheet(QStringLiteral("color: #b0b0b0;"));
     section->addWidget(subtitle);
-    section->addWidget(placeholder(QStringLiteral("Mix source"), QStringLiteral("library_curation_mix_source_slot"), _playlistsSection));
+    if (_services.playlistStore) {
+        // Its "What can play" link opens the same sheet as the top bar's entry.
+        MixSourceCard::Options source{.compact = true, .oneLine = false, .onShowDetails = [pool] { pool->click(); }};
+        auto* card = new MixSourceCard(*_services.playlistStore, std::move(source), _playlistsSection);
+        section->addWidget(card);
+    }
 
     _scopeBanner = new QWidget(_playlistsSection);
     _scopeBanner->setObjectName(QStringLiteral("library_curation_scope_banner"));

@@ -18,6 +18,7 @@ class BrowseSurface;
 class LibraryFilterStore;
 class MixStore;
 class PlaylistAccess;
+class PlaylistStore;
 class ProcessingPostureStore;
 class ProviderRegistry;
 class QLabel;
@@ -46,6 +47,7 @@ public:
         EngineRequest request;
         Clock* clock = nullptr;
         ProcessingPostureStore* posture = nullptr;
+        PlaylistStore* playlistStore = nullptr;  // none: no mix source card
     };
 
     // The playlist shown in the playlist region, while one is open.

@@ -15,6 +15,7 @@
 #include "widgets/dj_controls/dj_controls_panel.h"
 #include "widgets/mix/status_dot.h"
 #include "widgets/mix_banners/mix_status_banners.h"
+#include "widgets/mix_banners/new_mix_attention.h"
 #include "widgets/mix_page/mix_page_stores.h"
 #include "widgets/mix_page/playback_readout.h"
 #include "widgets/timeline/piano_roll.h"
@@ -49,6 +50,7 @@ MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& 
         if (WorkerRequests* workers = providers.find<WorkerRequests>())
             banners.restartWorker = [workers] { return workers->requestStartMixWorker(); };
         banners.onSelectTab = std::move(onSelectTab);
+        banners.requestNewMixAttention = [] { NewMixAttention::instance().request(); };
         new MixStatusBanners(std::move(banners), this);
     }
     new DjControlsPanel(&store, providers.find<DjControlRequests>(), this);
