@@ -45,9 +45,10 @@ QIcon eyeIcon(bool crossed)
 RowControl HideToggle::control(const QueryClipRow& row)
 {
     const bool hidden = row.hidden == true;
-    static const QIcon open = eyeIcon(false);
-    static const QIcon crossed = eyeIcon(true);
-    return RowControl{kKeyPrefix, hidden ? crossed : open, hidden ? QStringLiteral("Unhide") : QStringLiteral("Hide from mixes")};
+    // Drawn once and kept for the process: a pixmap must not outlive the application at exit.
+    static const QIcon* const open = new QIcon(eyeIcon(false));
+    static const QIcon* const crossed = new QIcon(eyeIcon(true));
+    return RowControl{kKeyPrefix, hidden ? *crossed : *open, hidden ? QStringLiteral("Unhide") : QStringLiteral("Hide from mixes")};
 }
 
 QCoro::Task<> HideToggle::press(SongDetailServices services, QString clipId, bool hidden, QPointer<OverlayHost> host)

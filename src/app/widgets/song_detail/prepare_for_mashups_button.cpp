@@ -69,6 +69,7 @@ PrepareForMashupsButton::PrepareForMashupsButton(SongDetailServices services, QS
     QLabel* supporting = plainLabel(kSupporting, QStringLiteral("prepare_for_mashups_supporting"), _action);
     supporting->setFixedWidth(kWidth);
     ThemeRoles::makeCaption(supporting);
+    supporting->setMinimumHeight(supporting->heightForWidth(kWidth));
     actionColumn->addWidget(supporting);
     column->addWidget(_action);
     connect(_button, &QPushButton::clicked, this,

@@ -24,7 +24,8 @@ class TranscribeStore;
 
 // What the song detail views read and call. Every member may be absent: a
 // view whose store is missing treats its part as absent, and a view without
-// `feed` sends nothing.
+// `feed` sends nothing. Stores are held weakly: a pane that outlives one
+// (a sheet closing after its page) finds it absent.
 struct SongDetailServices {
     // Rebuilds the mix seeded with one song (the mix launcher's start from a
     // selection); the "Start here" button shows only when it is given.
@@ -35,14 +36,14 @@ struct SongDetailServices {
     using LibrarySend = std::function<QCoro::Task<EngineFrame>(LibraryRequests& requests)>;
     using Send = std::function<QCoro::Task<EngineFrame>()>;
 
-    LibraryStore* library = nullptr;
-    MixStore* mix = nullptr;
-    MixStatusStore* mixStatus = nullptr;
-    TranscribeStore* transcribe = nullptr;
-    CatalogProcessingStore* processing = nullptr;
-    LibraryFeed* feed = nullptr;
+    QPointer<LibraryStore> library;
+    QPointer<MixStore> mix;
+    QPointer<MixStatusStore> mixStatus;
+    QPointer<TranscribeStore> transcribe;
+    QPointer<CatalogProcessingStore> processing;
+    QPointer<LibraryFeed> feed;
     QPointer<QueryLibraryStore> query;  // the page's list: refreshed after edits
-    LibraryFilterStore* filters = nullptr;
+    QPointer<LibraryFilterStore> filters;
     EngineRequest request;  // the one-song identity and checklist queries
     Clock* clock = nullptr;
     Clipboard* clipboard = nullptr;

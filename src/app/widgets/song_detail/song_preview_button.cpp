@@ -12,8 +12,11 @@
 #include "widgets/failure/failure_snack_bar.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/song_detail/library_snack_bars.h"
+#include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_roles.h"
 
+#include <QColor>
+#include <QIcon>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -86,7 +89,8 @@ void SongPreviewButton::render()
 {
     setVisible(_services.host());
     const bool playing = mixPlaying();
-    _button->setText(_previewing ? QStringLiteral("■ Stop preview") : QStringLiteral("🎧 Preview on the host"));
+    _button->setText(_previewing ? QStringLiteral("Stop preview") : QStringLiteral("Preview on the host"));
+    _button->setIcon(themeIcon(_previewing ? ThemeIcon::pause : ThemeIcon::musicNote, ThemeRoles::accentOnDark()));
     if (playing)
         _button->setToolTip(QStringLiteral("The mix is playing. Pause it to preview a song"));
     else
