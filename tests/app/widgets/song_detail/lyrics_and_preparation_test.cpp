@@ -56,6 +56,19 @@ TEST_F(LyricsAndPreparationTest, TheLyricsLinePrefersTheRebuildEntryAndNamesAnUn
     EXPECT_FALSE(find(QStringLiteral("library_curation_lyrics_retry"))->isVisible());
 }
 
+TEST_F(LyricsAndPreparationTest, ARetryAnsweredAtOnceRefreshesTheListOnce)
+{
+    loadList(1, 1, 1);
+    sim.reply(QStringLiteral("transcribe_clip"), {{"status", "success"}, {"clip_id", "s0"}});
+    auto* section = new LyricsStatusSection(listServices(), list->rows().first(), page);
+    section->show();
+    find<QPushButton>(QStringLiteral("library_curation_lyrics_retry"))->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackKey() == QStringLiteral("library_curation_lyrics_retry_done"); }));
+    settleEvents();
+    EXPECT_EQ(sent("query_clips").size(), 2u) << "the completion and the answer share one refresh";
+    EXPECT_EQ(text("library_curation_clip_detail_lyrics_text").toStdString(), "Lyrics are ready.");
+}
+
 TEST_F(LyricsAndPreparationTest, TheBatchBarShowsOnlyUnderLyricsIssuesAndNamesTheCap)
 {
     loadList(12, 20, 30);
