@@ -1,6 +1,9 @@
 #include "song_detail_fixture.h"
 
 #include "widgets/song_detail/clip_detail_content.h"
+#include "widgets/song_detail/clip_detail_drawer.h"
+#include "widgets/song_detail/clip_detail_view.h"
+#include "widgets/song_detail/hide_toggle.h"
 #include "widgets/song_detail/library_snack_bars.h"
 #include "widgets/song_detail/metadata_edit_dialog.h"
 #include "widgets/song_detail/query_clip_detail.h"
@@ -73,6 +76,46 @@ TEST_F(ClipDetailPaneTest, AGuestSeesNoEditButtonPlainStarsAndNoTags)
     EXPECT_EQ(find<QLabel>(QStringLiteral("library_curation_rating_star_plain_1"))->text().toStdString(), "★");
     EXPECT_EQ(find<QLabel>(QStringLiteral("library_curation_clip_detail_no_tags"))->text().toStdString(), "No tags");
     EXPECT_EQ(find(QStringLiteral("library_curation_tag_add_field")), nullptr);
+}
+
+TEST_F(ClipDetailPaneTest, TagsCompareExactlyAndAnExistingTagSendsNothing)
+{
+    holdResident(R"({"clip_id":"s1","title":"One","scalars":{},"curation":{"tags":["Chill"]}})");
+    sim.reply(QStringLiteral("set_clip_tags"), {{"status", "success"}});
+    auto* view = new ClipDetailView(services(), row(R"({"clip_id":"s1"})"), page);
+    view->show();
+    auto* field = find<QLineEdit>(QStringLiteral("library_curation_tag_add_field"));
+    field->setText(QStringLiteral(" Chill "));
+    QTest::keyClick(field, Qt::Key_Return);
+    settleEvents();
+    EXPECT_TRUE(sent("set_clip_tags").empty());
+    EXPECT_TRUE(field->text().isEmpty());
+
+    field->setText(QStringLiteral("chill"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sent("set_clip_tags").size() == 1; }));
+    EXPECT_EQ(sent("set_clip_tags").back()["tags"].dump(), R"(["Chill","chill"])");
+    find<QToolButton>(QStringLiteral("library_curation_tag_remove_Chill"))->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sent("set_clip_tags").size() == 2; }));
+    EXPECT_EQ(sent("set_clip_tags").back()["tags"].dump(), R"(["chill"])");
+}
+
+TEST_F(ClipDetailPaneTest, AnIgnoredHideShowsTheRefusalAndTheWideDrawerStartsEmpty)
+{
+    sim.replyOnce(QStringLiteral("set_clip_hidden"), {{"status", "ignored"}});
+    TestSupport::run(HideToggle::press(services(), QStringLiteral("s1"), false, host));
+    EXPECT_EQ(sent("set_clip_hidden").front()["hidden"], true);
+    EXPECT_EQ(snackKey().toStdString(), "library_curation_hide_failed_snackbar");
+    EXPECT_EQ(snackText().toStdString(), "Couldn't hide or unhide this song.");
+
+    auto* drawer = new ClipDetailDrawer(services(), page);
+    drawer->show();
+    QWidget* empty = find(QStringLiteral("library_curation_clip_detail_empty"));
+    ASSERT_TRUE(empty->isVisible());
+    QStringList texts;
+    for (const QLabel* label : empty->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(), "Song details|No song selected.");
 }
 
 TEST_F(ClipDetailPaneTest, ARefusalIsLoggedEvenWithoutAHostAndShownWithDetailsWithOne)
