@@ -195,6 +195,17 @@ TEST_F(PrepareButtonTest, NineHundredSecondsOfSilenceGiveUpWithTheTimeoutSnackBa
     EXPECT_EQ(find<QPushButton>(QStringLiteral("prepare_for_mashups"))->isEnabled(), true);
 }
 
+TEST_F(PrepareButtonTest, LosingAConnectedLinkGivesUpWithTheLostSnackBar)
+{
+    PrepareForMashupsButton* button = press({{"status", "started"}, {"worklist_size", 1}, {"accepted", Frame::array({"s1"})}});
+    settleEvents();
+    ASSERT_TRUE(button->watching());
+    mixStore.setWsStatus(MixStore::kStatusReconnecting);
+    EXPECT_FALSE(button->watching());
+    EXPECT_EQ(snackKey().toStdString(), "prepare_for_mashups_lost_snackbar");
+    EXPECT_EQ(snackText().toStdString(), "Lost the connection while preparing this song. Reconnect to see if it finished.");
+}
+
 TEST_F(LyricsAndPreparationTest, APreviewRefusedWhileTheMixPlaysSaysSoAndTheMixStartingStopsAPreviewOnce)
 {
     sim.replyOnce(QStringLiteral("preview_clip"), {{"status", "error"}, {"code", "transport_playing"}});
