@@ -24,6 +24,11 @@
 #include "widgets/library/playlist_access.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/song_detail/clip_detail_drawer.h"
+#include "widgets/song_detail/clip_detail_sheet.h"
+#include "widgets/song_detail/hide_toggle.h"
+#include "widgets/song_detail/lyrics_batch_retry_bar.h"
+#include "state/library/library_store.h"
 
 #include <QHBoxLayout>
 
@@ -38,7 +43,7 @@
 
 namespace {
 
-constexpr int kDrawerWidth = 420;
+constexpr int kDrawerWidth = ClipDetailDrawer::kWidth;
 constexpr int kCollapsedStripHeight = 44;
 
 QWidget* divider(QWidget* parent)
@@ -89,6 +94,7 @@ LibraryCurationPage::LibraryCurationPage(const ProviderRegistry& providers, QWid
               .clock = nullptr,
               .posture = providers.find<ProcessingPostureStore>(),
               .playlistStore = providers.find<PlaylistStore>(),
+              .detail = SongDetailServices::fromProviders(providers),
           },
           parent)
 {
@@ -122,8 +128,7 @@ void LibraryCurationPage::build()
     _stack->addWidget(_main);
     _center = new QWidget(_main);
     _drawerDivider = divider(_main);
-    _drawer = placeholder(QStringLiteral("Song details"), QStringLiteral("library_curation_detail_drawer"), _main);
-    _drawer->setAccessibleName(QStringLiteral("Song details"));
+    _drawer = new ClipDetailDrawer(detailServices(), _main);
 
     _topBar = new QWidget(_center);
     _topBar->setMinimumHeight(kTopBarMinHeight);
@@ -277,6 +282,31 @@ QueryLibraryStore* LibraryCurationPage::visibleStore() const
     return _pageStore ? _pageStore.data() : _services.appStore;
 }
 
+SongDetailServices LibraryCurationPage::detailServices() const
+{
+    SongDetailServices detail = _services.detail;
+    detail.query = visibleStore();
+    if (!detail.mix)
+        detail.mix = _services.mix;
+    if (!detail.filters)
+        detail.filters = _services.filters;
+    if (!detail.request)
+        detail.request = _services.request;
+    if (!detail.clock)
+        detail.clock = _services.clock;
+    return detail;
+}
+
+void LibraryCurationPage::updateLyricsRetryBar()
+{
+    QueryLibraryStore* store = visibleStore();
+    if (_lyricsBar && _lyricsBarStore == store)
+        return;
+    delete _lyricsBar;
+    _lyricsBarStore = store;
+    _lyricsBar = new LyricsBatchRetryBar(detailServices(), _libraryRegion);
+}
+
 void LibraryCurationPage::rebuild()
 {
     const bool host = !_services.mix || _services.mix->connectionClass() == ConnectionClass::host;
@@ -291,6 +321,14 @@ void LibraryCurationPage::rebuild()
     inputs.sortAxes = QuerySortAxis::libraryAxes();
     inputs.selectedClipId = _selectedRow ? std::optional<QString>(_selectedRow->clipId) : std::nullopt;
     inputs.onRowTap = [this](const QueryRowPtr& row) { onRowTapped(row); };
+    inputs.rowTrailing = [](const QueryClipRow& row, int) { return QList<RowControl>{HideToggle::control(row)}; };
+    inputs.onRowControl = [this](const QString& key, const QueryRowPtr& row) {
+        if (key == HideToggle::kKeyPrefix)
+            startDetached(HideToggle::press(detailServices(), row->clipId, row->hidden == true, OverlayHost::of(this)),
+                          QStringLiteral("library"), QStringLiteral("Hiding a song"));
+    };
+    updateLyricsRetryBar();
+    inputs.lyricsRetryBar = _lyricsBar;
     _surface->setInputs(std::move(inputs));
     updatePlaylistRegion();
     updateLibraryRegion();
@@ -394,19 +432,15 @@ void LibraryCurationPage::updateAddContext()
 
 void LibraryCurationPage::onRowTapped(const QueryRowPtr& row)
 {
+    if (_services.detail.library)
+        _services.detail.library->setSelectedClipId(row->clipId);
     _selectedRow = row;
     rebuild();
+    _drawer->setRow(row);
     if (wide())
         return;
-    OverlayHost* host = OverlayHost::of(this);
-    if (!host)
-        return;
-    auto* sheet = new OverlayDialog(QStringLiteral("library_curation_detail_sheet"));
-    sheet->setTitle(QStringLiteral("Song details"));
-    sheet->setContent(placeholder(QStringLiteral("Song details"), QString(), sheet));
-    sheet->addCloseAction(QStringLiteral("Close"), QStringLiteral("library_curation_detail_sheet_close"));
-    sheet->setBottomSheet(0.85);
-    host->showDialog(sheet);
+    if (OverlayHost* host = OverlayHost::of(this))
+        openClipDetailSheet(*host, detailServices(), row);
 }
 
 void LibraryCurationPage::onFilterStoreChanged()

@@ -6,6 +6,7 @@
 #include "state/library/query_row_list.h"
 #include "widgets/library/browse_scroll_memory.h"
 #include "widgets/library/library_page_layout.h"
+#include "widgets/song_detail/song_detail_services.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,8 @@
 
 class AlbumArtImages;
 class BrowseSurface;
+class ClipDetailDrawer;
+class LyricsBatchRetryBar;
 class LibraryFilterStore;
 class MixStore;
 class PlaylistAccess;
@@ -48,6 +51,8 @@ public:
         Clock* clock = nullptr;
         ProcessingPostureStore* posture = nullptr;
         PlaylistStore* playlistStore = nullptr;  // none: no mix source card
+        // The song detail pane's stores and requests; its `query` is set by the page.
+        SongDetailServices detail{};
     };
 
     // The playlist shown in the playlist region, while one is open.
@@ -90,6 +95,8 @@ private:
     void onRowTapped(const QueryRowPtr& row);
     void onFilterStoreChanged();
     [[nodiscard]] QueryLibraryStore* visibleStore() const;
+    [[nodiscard]] SongDetailServices detailServices() const;
+    void updateLyricsRetryBar();
 
     Services _services;
     BrowseScrollMemory _scrollMemory;
@@ -117,7 +124,9 @@ private:
     QLabel* _regionNotice = nullptr;
     BrowseSurface* _surface = nullptr;
     QWidget* _drawerDivider = nullptr;
-    QWidget* _drawer = nullptr;
+    ClipDetailDrawer* _drawer = nullptr;
+    QPointer<LyricsBatchRetryBar> _lyricsBar;
+    QPointer<QueryLibraryStore> _lyricsBarStore;
 
     QueryRowPtr _selectedRow;
     std::optional<OpenPlaylist> _open;

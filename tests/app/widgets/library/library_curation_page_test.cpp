@@ -111,7 +111,7 @@ TEST_F(LibraryCurationPageTest, TheDrawerShowsFrom1600AndBelowItARowTapOpensTheD
         SCOPED_TRACE(width);
         resize(width, 900);
         ASSERT_GT(list->model()->rowCount(), 0);
-        EXPECT_EQ(find(QStringLiteral("library_curation_detail_drawer"))->isVisible(), width >= 1600);
+        EXPECT_EQ(find(QStringLiteral("library_curation_clip_detail_drawer"))->isVisible(), width >= 1600);
         const QRect first = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
         ASSERT_TRUE(page->selectedRow());
