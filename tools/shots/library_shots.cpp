@@ -47,7 +47,7 @@ bool takeLibraryShots(ShotSession& session)
     detail.transcribe = &transcribe;
     detail.processing = &processing;
     detail.feed = &feed;
-    detail.startMix = [](QString, QString) {};
+    detail.launch = MixLaunchServices{.link = &link, .mix = &session.mixStore()};
     session.mixStore().setCanProcessNow(true);
 
     auto* page = new LibraryCurationPage(LibraryCurationPage::Services{

@@ -16,7 +16,7 @@
 #include "widgets/song_detail/prepare_for_mashups_button.h"
 #include "widgets/song_detail/rating_row.h"
 #include "widgets/song_detail/song_preview_button.h"
-#include "widgets/song_detail/start_mix_from_song_button.h"
+#include "widgets/mix_launcher/start_mix_from_song_button.h"
 #include "widgets/song_detail/tag_section.h"
 #include "widgets/theme/theme_roles.h"
 
@@ -58,9 +58,10 @@ ClipDetailContent::ClipDetailContent(SongDetailServices services, const ClipFeat
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(2);
     actions->addWidget(new SongPreviewButton(_services, _clip.clipId, _actions));
-    actions->addWidget(new StartMixFromSongButton(_services, _clip.clipId, ClipDetailText::residentIdentityLabel(_clip),
-                                                  _clip.isMixReady, _actions),
-                       0, Qt::AlignLeft);
+    if (_services.launch)
+        actions->addWidget(new StartMixFromSongButton(*_services.launch, _clip.clipId,
+                                                      ClipDetailText::residentIdentityLabel(_clip), _clip.isMixReady, _actions),
+                           0, Qt::AlignLeft);
     _column->addWidget(_actions);
     _hasStems = hasStemsOf(_clip);
     placePrepareButton();

@@ -20,7 +20,7 @@
 #include "widgets/song_detail/one_song_query.h"
 #include "widgets/song_detail/prepare_for_mashups_button.h"
 #include "widgets/song_detail/song_preview_button.h"
-#include "widgets/song_detail/start_mix_from_song_button.h"
+#include "widgets/mix_launcher/start_mix_from_song_button.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <nlohmann/json.hpp>
@@ -95,8 +95,9 @@ void QueryClipDetail::renderActions()
     column->setSpacing(2);
     column->addWidget(new SongPreviewButton(_services, _row->clipId, actions));
     const QString label = ClipDetailText::identityLabel(artistsLine(), _title, _version, _row->clipId);
-    column->addWidget(new StartMixFromSongButton(_services, _row->clipId, label, _row->isMixReady.value_or(false), actions), 0,
-                      Qt::AlignLeft);
+    if (_services.launch)
+        column->addWidget(new StartMixFromSongButton(*_services.launch, _row->clipId, label, _row->isMixReady, actions), 0,
+                          Qt::AlignLeft);
     column->addWidget(new PrepareForMashupsButton(_services, _row->clipId, _row->hasStems, actions));
     if (_actions) {
         _column->replaceWidget(_actions, actions);

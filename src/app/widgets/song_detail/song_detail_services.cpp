@@ -50,6 +50,7 @@ SongDetailServices SongDetailServices::fromProviders(const ProviderRegistry& pro
     if (auto* link = providers.find<WebSocketService>())
         services.request = linkEngineRequest(link);
     services.clipboard = providers.find<Clipboard>();
+    services.launch = MixLaunchServices::from(providers);
     return services;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "state/engine_request.h"
+#include "widgets/mix_launcher/mix_launch_services.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class CatalogProcessingStore;
 class Clipboard;
@@ -27,9 +29,6 @@ class TranscribeStore;
 // `feed` sends nothing. Stores are held weakly: a pane that outlives one
 // (a sheet closing after its page) finds it absent.
 struct SongDetailServices {
-    // Rebuilds the mix seeded with one song (the mix launcher's start from a
-    // selection); the "Start here" button shows only when it is given.
-    using StartMixFromSong = std::function<void(QString clipId, QString label)>;
     // Reloads the page's list; completes at once without one.
     using Refresh = std::function<QCoro::Task<>()>;
     // One library request, and the same bound to the feed (`send`).
@@ -47,7 +46,8 @@ struct SongDetailServices {
     EngineRequest request;  // the one-song identity and checklist queries
     Clock* clock = nullptr;
     Clipboard* clipboard = nullptr;
-    StartMixFromSong startMix;
+    // What "Start here" rebuilds the mix with; none: no such button.
+    std::optional<MixLaunchServices> launch;
 
     static SongDetailServices fromProviders(const ProviderRegistry& providers);
 
