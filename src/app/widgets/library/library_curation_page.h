@@ -2,8 +2,10 @@
 
 #include "platform/clock.h"
 #include "state/engine_request.h"
+#include "state/library/open_playlist_controller.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_row_list.h"
+#include "widgets/library/browse_bulk_action.h"
 #include "widgets/library/browse_scroll_memory.h"
 #include "widgets/library/library_page_layout.h"
 
@@ -15,6 +17,13 @@
 
 class AlbumArtImages;
 class BrowseSurface;
+class OpenPlaylistController;
+class OpenPlaylistPanel;
+class PlaylistDropTarget;
+class PlaylistRail;
+class PlaylistRequests;
+class PlaylistStore;
+class SongRowPlaylistControls;
 class LibraryFilterStore;
 class MixStore;
 class PlaylistAccess;
@@ -46,6 +55,8 @@ public:
         EngineRequest request;
         Clock* clock = nullptr;
         ProcessingPostureStore* posture = nullptr;
+        PlaylistStore* playlistStore = nullptr;  // none: no playlist rail, tools or editing
+        PlaylistRequests* playlistRequests = nullptr;
     };
 
     // The playlist shown in the playlist region, while one is open.
@@ -61,6 +72,9 @@ public:
     ~LibraryCurationPage() override;
 
     [[nodiscard]] const std::optional<OpenPlaylist>& openPlaylist() const { return _open; }
+    // The editor of the open playlist; none without a playlist store.
+    [[nodiscard]] OpenPlaylistController* openController() const { return _controller; }
+    [[nodiscard]] OpenPlaylistPanel* openPanel() const { return _panel; }
     [[nodiscard]] QueryLibraryStore* pageStore() const { return _pageStore; }
     [[nodiscard]] BrowseSurface* surface() const { return _surface; }
     [[nodiscard]] const LibraryPageLayout& regions() const { return _layout; }
@@ -88,6 +102,11 @@ private:
     void onRowTapped(const QueryRowPtr& row);
     void onFilterStoreChanged();
     [[nodiscard]] QueryLibraryStore* visibleStore() const;
+    void onControllerChanged();
+    void installSongDrags();
+    QCoro::Task<> addTopMatches();
+    QCoro::Task<> dropOnOpenPlaylist(QString clipId);
+    [[nodiscard]] QList<BrowseBulkAction> bulkActions();
 
     Services _services;
     BrowseScrollMemory _scrollMemory;
@@ -112,6 +131,13 @@ private:
     QWidget* _addContext = nullptr;
     QLabel* _addContextNote = nullptr;
     QPushButton* _addContextClear = nullptr;
+    QPushButton* _addTop = nullptr;
+    PlaylistDropTarget* _stripDrop = nullptr;
+    PlaylistRail* _rail = nullptr;
+    SongRowPlaylistControls* _rowControls = nullptr;
+    QPointer<OpenPlaylistController> _controller;
+    OpenPlaylistPanel* _panel = nullptr;
+    QWidget* _openFallback = nullptr;
     QLabel* _regionNotice = nullptr;
     BrowseSurface* _surface = nullptr;
     QWidget* _drawerDivider = nullptr;
