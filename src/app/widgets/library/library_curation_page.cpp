@@ -32,6 +32,7 @@
 #include "widgets/clip_drag/playlist_drop_target.h"
 #include "widgets/library/song_list_view.h"
 #include "widgets/playlists/bulk_playlist_actions.h"
+#include "widgets/playlists/glyph_icon.h"
 #include "widgets/playlists/open_playlist_panel.h"
 #include "widgets/playlists/playlist_manage_bar.h"
 #include "widgets/playlists/playlist_rail.h"
@@ -363,7 +364,7 @@ void LibraryCurationPage::rebuild()
         _rowControls->setOpenPlaylist(_controller);
         inputs.rowTrailing = [controls = QPointer<SongRowPlaylistControls>(_rowControls)](const QueryClipRow& row, int) {
             QList<RowControl> list = controls ? controls->controlsFor(row) : QList<RowControl>();
-            list.append(RowControl{SongRowPlaylistControls::kDragHandleKey, QIcon::fromTheme(QStringLiteral("drag-handle-symbolic")),
+            list.append(RowControl{SongRowPlaylistControls::kDragHandleKey, themedOrGlyphIcon(QStringLiteral("drag-handle-symbolic"), QStringLiteral("⠿")),
                                    QStringLiteral("Drag to a playlist")});
             return list;
         };

@@ -102,7 +102,7 @@ void HomePlaylistShelf::setShelf(QList<Entry> entries, OpenPlaylist onOpen, bool
 void HomePlaylistShelf::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    _tileRow->setSpacing(gapFor(_scroll->viewport()->width(), int(_entries.size())));
+    _tileRow->setSpacing(gapFor(width(), int(_entries.size())));
     _tiles->adjustSize();
 }
 
@@ -150,7 +150,7 @@ void HomePlaylistShelf::rebuildTiles()
         tileColumn->addStretch(1);
         _tileRow->addWidget(tile);
     }
-    _tileRow->setSpacing(gapFor(_scroll->viewport()->width(), int(_entries.size())));
+    _tileRow->setSpacing(gapFor(width(), int(_entries.size())));
     _tiles->setFixedHeight(kListHeight);
     _tiles->adjustSize();
 }

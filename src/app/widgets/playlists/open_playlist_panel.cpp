@@ -22,6 +22,7 @@
 #include "widgets/library/browse_sort_menu.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/song_list_view.h"
+#include "widgets/playlists/glyph_icon.h"
 #include "widgets/playlists/playlist_cover.h"
 #include "widgets/playlists/playlist_cover_view.h"
 #include "widgets/playlists/playlist_dialogs.h"
@@ -232,7 +233,7 @@ void OpenPlaylistPanel::buildHeader()
     _mix = new PlaylistMixButton(QStringLiteral("open_playlist_mix"), {name()}, ProductCopy::openPlaylistMixLabel(name()),
                                  ProductCopy::openPlaylistMixTooltip(name()), actions);
     actionRow->addWidget(_mix);
-    _theme = toolButton(QStringLiteral("✨"), QStringLiteral("Add by theme"), QStringLiteral("open_playlist_add_by_theme"), actions);
+    _theme = toolButton(QStringLiteral("✦"), QStringLiteral("Add by theme"), QStringLiteral("open_playlist_add_by_theme"), actions);
     connect(_theme, &QToolButton::clicked, this, [this] { startDetached(addByTheme(), kTag, QStringLiteral("Adding songs by theme")); });
     actionRow->addWidget(_theme);
     _overflow = toolButton(QStringLiteral("⋮"), QStringLiteral("Playlist actions"), QStringLiteral("open_playlist_overflow"), actions);
@@ -321,7 +322,7 @@ void OpenPlaylistPanel::rebuild()
     _mix->setCount(members);
     _theme->setVisible(editable);
     _theme->setEnabled(!_themeBusy);
-    _theme->setText(_themeSending ? QStringLiteral("⏳") : narrow ? QStringLiteral("✨") : QStringLiteral("✨ Add by theme"));
+    _theme->setText(_themeSending ? QStringLiteral("⏳") : narrow ? QStringLiteral("✦") : QStringLiteral("✦ Add by theme"));
     _theme->setToolButtonStyle(Qt::ToolButtonTextOnly);
     _theme->setAccessibleName(_themeSending ? QStringLiteral("Adding songs by theme") : QStringLiteral("Add by theme"));
     for (QAction* action : _overflow->menu()->actions()) {
@@ -345,9 +346,9 @@ void OpenPlaylistPanel::rebuild()
         QList<RowControl> controls;
         if (!editable)
             return controls;
-        controls.append(RowControl{kRemoveKey, QIcon::fromTheme(QStringLiteral("list-remove")), QStringLiteral("Remove from this playlist")});
+        controls.append(RowControl{kRemoveKey, themedOrGlyphIcon(QStringLiteral("list-remove"), QStringLiteral("✕")), QStringLiteral("Remove from this playlist")});
         if (manual)
-            controls.append(RowControl{kDragKey, QIcon::fromTheme(QStringLiteral("drag-handle-symbolic")), QStringLiteral("Drag to reorder")});
+            controls.append(RowControl{kDragKey, themedOrGlyphIcon(QStringLiteral("drag-handle-symbolic"), QStringLiteral("⠿")), QStringLiteral("Drag to reorder")});
         return controls;
     };
     browse.onRowControl = [this](const QString& key, const QueryRowPtr& row) {

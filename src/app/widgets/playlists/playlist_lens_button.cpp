@@ -17,7 +17,7 @@ PlaylistLensButton::PlaylistLensButton(PlaylistStore* store, LibraryFilterStore*
 {
     setObjectName(QStringLiteral("library_curation_playlist_") + _name + QStringLiteral("_lens"));
     setAutoRaise(true);
-    setText(QStringLiteral("⏷"));
+    setText(QStringLiteral("◎"));
     if (_filters)
         connect(_filters, &LibraryFilterStore::changed, this, &PlaylistLensButton::update);
     connect(this, &QToolButton::clicked, this, [this] {
@@ -34,7 +34,7 @@ bool PlaylistLensButton::isOn() const
 void PlaylistLensButton::update()
 {
     const bool on = isOn();
-    setText(_loading ? QStringLiteral("…") : QStringLiteral("⏷"));
+    setText(_loading ? QStringLiteral("…") : QStringLiteral("◎"));
     setToolTip(on ? QStringLiteral("Clear filter") : QStringLiteral("Show only these songs"));
     setAccessibleName(toolTip());
     setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(on ? Palette::kAccent : Palette::kSecondaryText).name()));

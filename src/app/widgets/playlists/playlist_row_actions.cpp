@@ -53,7 +53,7 @@ PlaylistRowActions::PlaylistRowActions(PlaylistStore* store, QString name, QWidg
     _rename = iconButton(QStringLiteral("edit-rename"), QStringLiteral("✎"), QStringLiteral("Rename playlist"),
                          QStringLiteral("playlist_rename_") + _name, this);
     row->addWidget(_rename);
-    _delete = iconButton(QStringLiteral("edit-delete"), QStringLiteral("🗑"), QStringLiteral("Delete"),
+    _delete = iconButton(QStringLiteral("edit-delete"), QStringLiteral("✕"), QStringLiteral("Delete"),
                          QStringLiteral("playlist_delete_") + _name, this);
     row->addWidget(_delete);
     QToolButton* source = iconButton(QStringLiteral("view-more-symbolic"), QStringLiteral("⋮"),

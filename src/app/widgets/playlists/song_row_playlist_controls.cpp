@@ -5,6 +5,7 @@
 #include "state/library/open_playlist_controller.h"
 #include "state/library/playlist_store.h"
 #include "utils/detached_task.h"
+#include "widgets/playlists/glyph_icon.h"
 #include "widgets/playlists/playlist_snack.h"
 #include "widgets/playlists/show_playlist_edit.h"
 
@@ -19,7 +20,11 @@ const QString kTryAgain = QStringLiteral("Try again.");
 
 QIcon iconOr(const QString& name)
 {
-    return QIcon::fromTheme(name);
+    if (name == QStringLiteral("list-add"))
+        return themedOrGlyphIcon(name, QStringLiteral("+"));
+    if (name == QStringLiteral("process-working"))
+        return themedOrGlyphIcon(name, QStringLiteral("…"));
+    return themedOrGlyphIcon(name, QStringLiteral("☰"));
 }
 
 }  // namespace
