@@ -1,5 +1,6 @@
 #include "widgets/clip_drag/clip_drag_session.h"
 
+#include "tutorial/record_tutorial_gesture.h"
 #include "utils/detached_task.h"
 #include "widgets/clip_drag/clip_drop_target.h"
 
@@ -15,6 +16,21 @@ ClipDropTarget::~ClipDropTarget()
 void ClipDropTarget::registerTarget()
 {
     ClipDragSession::instance().addTarget(this);
+}
+
+QCoro::Task<> ClipDropTarget::runDrop(QPointer<QObject> owner, bool* dropping, QCoro::Task<> operation)
+{
+    *dropping = true;
+    try {
+        co_await std::move(operation);
+    } catch (...) {
+        if (owner)
+            *dropping = false;
+        throw;
+    }
+    recordTutorialGesture(QStringLiteral("drag_add"));
+    if (owner)
+        *dropping = false;
 }
 
 ClipDragSession& ClipDragSession::instance()

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QPoint>
+#include <QPointer>
 
 class QWidget;
 
@@ -24,4 +25,8 @@ public:
 
 protected:
     void registerTarget();
+    // Runs a drop's operation with `*dropping` set while it runs (cleared
+    // only while `owner` lives), and reports the "drag_add" gesture after it
+    // succeeded; a failure passes on.
+    static QCoro::Task<> runDrop(QPointer<QObject> owner, bool* dropping, QCoro::Task<> operation);
 };

@@ -1,7 +1,5 @@
 #include "widgets/clip_drag/playlist_drop_target.h"
 
-#include "tutorial/record_tutorial_gesture.h"
-
 #include <QWidget>
 
 PlaylistDropTarget::PlaylistDropTarget(QWidget* widget, OnDrop onDrop, OnHover onHover)
@@ -38,17 +36,8 @@ QCoro::Task<> PlaylistDropTarget::dropped(ClipDragData data, QPoint)
     setHovering(false);
     if (!willAccept() || !_onDrop)
         co_return;
-    QPointer<PlaylistDropTarget> self(this);
-    _dropping = true;
     const OnDrop onDrop = _onDrop;
-    try {
-        co_await onDrop(std::move(data));
-    } catch (...) {
-        if (self)
-            self->_dropping = false;
-        throw;
-    }
-    recordTutorialGesture(QStringLiteral("drag_add"));
-    if (self)
-        self->_dropping = false;
+    QCoro::Task<> operation = onDrop(std::move(data));
+    const QPointer<QObject> owner(this);
+    co_await runDrop(owner, &_dropping, std::move(operation));
 }

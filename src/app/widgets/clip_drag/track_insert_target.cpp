@@ -1,7 +1,6 @@
 #include "widgets/clip_drag/track_insert_target.h"
 
 #include "constants/palette.h"
-#include "tutorial/record_tutorial_gesture.h"
 
 #include <QAbstractItemView>
 #include <QPalette>
@@ -90,17 +89,8 @@ QCoro::Task<> TrackInsertTarget::dropped(ClipDragData data, QPoint globalPos)
     if (!willAccept() || !_onInsert)
         co_return;
     const int position = spot ? spot->slot.value_or(spot->index) : (_list ? _list->model()->rowCount() : 0);
-    QPointer<TrackInsertTarget> self(this);
-    _dropping = true;
     const OnInsert onInsert = _onInsert;
-    try {
-        co_await onInsert(std::move(data), position);
-    } catch (...) {
-        if (self)
-            self->_dropping = false;
-        throw;
-    }
-    recordTutorialGesture(QStringLiteral("drag_add"));
-    if (self)
-        self->_dropping = false;
+    QCoro::Task<> operation = onInsert(std::move(data), position);
+    const QPointer<QObject> owner(this);
+    co_await runDrop(owner, &_dropping, std::move(operation));
 }

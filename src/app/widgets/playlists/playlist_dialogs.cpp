@@ -1,6 +1,7 @@
 #include "widgets/playlists/playlist_dialogs.h"
 
 #include "generated/product_copy.h"
+#include "widgets/library/plain_label.h"
 
 #include <QCoroSignal>
 #include <QDialog>
@@ -15,15 +16,6 @@ namespace PlaylistDialogs {
 
 namespace {
 
-QLabel* plainText(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    return label;
-}
-
 QDialog* newDialog(QWidget* context, const QString& key, const QString& title)
 {
     auto* dialog = new QDialog(context ? context->window() : nullptr);
@@ -32,7 +24,7 @@ QDialog* newDialog(QWidget* context, const QString& key, const QString& title)
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setMinimumWidth(360);
     auto* column = new QVBoxLayout(dialog);
-    QLabel* heading = plainText(title, dialog);
+    QLabel* heading = plainLabel(title, QString(), dialog);
     QFont font = heading->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.2);
@@ -71,8 +63,8 @@ QCoro::Task<std::optional<QString>> promptName(QWidget* context, NamePrompt prom
     QDialog* dialog = newDialog(context, prompt.key, prompt.title);
     auto* column = static_cast<QVBoxLayout*>(dialog->layout());
     if (!prompt.description.isEmpty())
-        column->addWidget(plainText(prompt.description, dialog));
-    column->addWidget(plainText(prompt.fieldLabel, dialog));
+        column->addWidget(plainLabel(prompt.description, QString(), dialog));
+    column->addWidget(plainLabel(prompt.fieldLabel, QString(), dialog));
     auto* field = new QLineEdit(prompt.initialText, dialog);
     field->setObjectName(prompt.fieldKey);
     field->setAccessibleName(prompt.fieldLabel);
@@ -103,7 +95,7 @@ QCoro::Task<bool> confirmPlaylistDelete(QWidget* context, QString name)
     const QString title = QStringLiteral("Delete playlist?");
     QDialog* dialog = PlaylistDialogs::newDialog(context, QStringLiteral("playlist_delete_dialog"), title);
     auto* column = static_cast<QVBoxLayout*>(dialog->layout());
-    column->addWidget(PlaylistDialogs::plainText(ProductCopy::mixLibraryPanelDeleteConfirmation(name), dialog));
+    column->addWidget(plainLabel(ProductCopy::mixLibraryPanelDeleteConfirmation(name), QString(), dialog));
     QHBoxLayout* row = PlaylistDialogs::buttonRow(dialog);
     auto* confirm = new QPushButton(QStringLiteral("Delete"), dialog);
     confirm->setObjectName(QStringLiteral("playlist_delete_confirm"));

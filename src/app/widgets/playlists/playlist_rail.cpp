@@ -3,6 +3,7 @@
 #include "state/library/library_filter_store.h"
 #include "state/library/playlist_store.h"
 #include "utils/detached_task.h"
+#include "widgets/library/plain_label.h"
 #include "widgets/playlists/existing_playlist_row.h"
 
 #include <QHBoxLayout>
@@ -10,20 +11,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* line(const QString& text, const QString& key, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    label->setObjectName(key);
-    return label;
-}
-
-}  // namespace
 
 PlaylistRail::PlaylistRail(PlaylistStore* store, LibraryFilterStore* filters, OpenPlaylist onOpen, QWidget* parent)
     : QWidget(parent)
@@ -35,15 +22,15 @@ PlaylistRail::PlaylistRail(PlaylistStore* store, LibraryFilterStore* filters, Op
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    _loading = line(QStringLiteral("Loading…"), QStringLiteral("library_curation_existing_playlists_loading"), this);
+    _loading = plainLabel(QStringLiteral("Loading…"), QStringLiteral("library_curation_existing_playlists_loading"), this);
     column->addWidget(_loading);
-    _empty = line(QStringLiteral("No playlists yet. Create one with \"New playlist\", then add songs from the library below."),
+    _empty = plainLabel(QStringLiteral("No playlists yet. Create one with \"New playlist\", then add songs from the library below."),
                   QStringLiteral("library_curation_existing_playlists_empty"), this);
     column->addWidget(_empty);
     _error = new QWidget(this);
     auto* errorRow = new QHBoxLayout(_error);
     errorRow->setContentsMargins(0, 0, 0, 0);
-    errorRow->addWidget(line(QStringLiteral("Couldn't load your playlists. Try again."),
+    errorRow->addWidget(plainLabel(QStringLiteral("Couldn't load your playlists. Try again."),
                              QStringLiteral("library_curation_existing_playlists_error"), _error),
                         1);
     auto* retry = new QPushButton(QStringLiteral("Retry"), _error);

@@ -2,6 +2,7 @@
 
 #include "constants/palette.h"
 #include "generated/product_copy.h"
+#include "widgets/library/plain_label.h"
 #include "widgets/playlists/playlist_dialogs.h"
 
 #include <QAccessible>
@@ -18,19 +19,9 @@ namespace {
 
 constexpr int kCountFieldWidth = 76;
 
-QLabel* textLine(const QString& text, QWidget* parent, const QString& key = {})
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    label->setObjectName(key);
-    return label;
-}
-
 QLabel* errorLine(QWidget* parent, const QString& key)
 {
-    QLabel* label = textLine(QString(), parent, key);
+    QLabel* label = plainLabel(QString(), key, parent);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(Palette::kErrorText).name()));
     label->hide();
     return label;
@@ -46,7 +37,7 @@ ThemeFillDialog::ThemeFillDialog(const QString& playlistName, QWidget* parent)
     setWindowTitle(title);
     setMinimumWidth(420);
     auto* column = new QVBoxLayout(this);
-    QLabel* heading = textLine(title, this);
+    QLabel* heading = plainLabel(title, QString(), this);
     QFont font = heading->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.2);
@@ -55,7 +46,7 @@ ThemeFillDialog::ThemeFillDialog(const QString& playlistName, QWidget* parent)
 
     auto* fields = new QHBoxLayout();
     auto* themeColumn = new QVBoxLayout();
-    themeColumn->addWidget(textLine(QStringLiteral("Theme"), this));
+    themeColumn->addWidget(plainLabel(QStringLiteral("Theme"), QString(), this));
     _theme = new QLineEdit(this);
     _theme->setObjectName(QStringLiteral("open_playlist_theme_field"));
     _theme->setAccessibleName(QStringLiteral("Theme"));
@@ -69,7 +60,7 @@ ThemeFillDialog::ThemeFillDialog(const QString& playlistName, QWidget* parent)
     countBox->setObjectName(QStringLiteral("open_playlist_theme_count"));
     auto* countColumn = new QVBoxLayout(countBox);
     countColumn->setContentsMargins(0, 0, 0, 0);
-    countColumn->addWidget(textLine(QStringLiteral("Songs"), countBox));
+    countColumn->addWidget(plainLabel(QStringLiteral("Songs"), QString(), countBox));
     _count = new QLineEdit(QString::number(kDefaultCount), countBox);
     _count->setObjectName(QStringLiteral("open_playlist_theme_count_field"));
     _count->setAccessibleName(QStringLiteral("Songs"));
@@ -103,9 +94,9 @@ ThemeFillDialog::ThemeFillDialog(const QString& playlistName, QWidget* parent)
     }
     modeLayout->addStretch(1);
     column->addWidget(modeRow);
-    QLabel* help = textLine(QStringLiteral("Main matches songs by their lyrics or overall sound. Vocals matches only songs "
-                                           "with lyrics. Songs already in the playlist are skipped."),
-                            this);
+    QLabel* help = plainLabel(QStringLiteral("Main matches songs by their lyrics or overall sound. Vocals matches only songs "
+                                             "with lyrics. Songs already in the playlist are skipped."),
+                              QString(), this);
     help->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(Palette::kSecondaryText).name()));
     column->addWidget(help);
 

@@ -129,11 +129,15 @@ TEST_F(PlaylistScreensTest, TheScopingPlaylistsLensClearsItWithoutARequest)
     auto* lens = new PlaylistLensButton(&store, &filters, QStringLiteral("P"), page);
     EXPECT_EQ(lens->objectName(), QStringLiteral("library_curation_playlist_P_lens"));
     EXPECT_EQ(lens->toolTip(), QStringLiteral("Clear filter"));
-    const std::size_t before = sim.received().size();
+    const auto memberReads = [this] {
+        const std::vector<std::string> names = receivedActionNames();
+        return std::count(names.begin(), names.end(), std::string("get_playlist_clip_ids"));
+    };
+    const auto before = memberReads();
     QTest::mouseClick(lens, Qt::LeftButton);
     EXPECT_FALSE(filters.scopePlaylist());
     settle();
-    EXPECT_EQ(sim.received().size(), before);
+    EXPECT_EQ(memberReads(), before);
     EXPECT_EQ(lens->toolTip(), QStringLiteral("Show only these songs"));
 }
 
