@@ -29,6 +29,7 @@
 #include "widgets/playlists/playlist_mix_button.h"
 #include "widgets/playlists/playlist_snack.h"
 #include "widgets/playlists/show_playlist_edit.h"
+#include "widgets/playlists/swipe_to_remove.h"
 #include "widgets/playlists/theme_fill_dialog.h"
 
 #include <QGridLayout>
@@ -143,6 +144,13 @@ OpenPlaylistPanel::OpenPlaylistPanel(Services services, OpenPlaylistController* 
         },
         _services.clock ? *_services.clock : Clock::system());
     _reorderSource->setHandleAt([](const QPoint&) { return true; });
+    _swipe = new SwipeToRemove(
+        list,
+        [this](int row) -> std::optional<QString> {
+            const QueryRowList& rows = _store->rows();
+            return row >= 0 && row < rows.size() ? std::optional<QString>(rows.at(row)->clipId) : std::nullopt;
+        },
+        [this](const QString& clipId) { startDetached(removeTrack(clipId), kTag, QStringLiteral("Removing a song")); });
 
     connect(controller, &OpenPlaylistController::changed, this, &OpenPlaylistPanel::onControllerChanged);
     connect(_filters, &LibraryFilterStore::changed, this, &OpenPlaylistPanel::rebuild);
@@ -335,6 +343,7 @@ void OpenPlaylistPanel::rebuild()
     _drop->setEnabled(editable);
     _insert->setEnabled(editable && manual);
     _reorderSource->setEnabled(editable && manual);
+    _swipe->setEnabled(editable);
 
     BrowseSurfaceInputs browse = _surface->inputs();
     browse.scope = BrowseScope{playlist, {}};

@@ -31,6 +31,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QueryLibraryStore;
+class SwipeToRemove;
 class TrackInsertTarget;
 struct ClipDragData;
 
@@ -123,5 +124,6 @@ private:
     PlaylistDropTarget* _drop;
     TrackInsertTarget* _insert;
     ClipDragSource* _reorderSource;
+    SwipeToRemove* _swipe;
     DragScrollRegion* _scrollRegion;
 };
