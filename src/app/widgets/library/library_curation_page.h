@@ -2,8 +2,10 @@
 
 #include "platform/clock.h"
 #include "state/engine_request.h"
+#include "state/library/open_playlist_controller.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_row_list.h"
+#include "widgets/library/browse_bulk_action.h"
 #include "widgets/library/browse_scroll_memory.h"
 #include "widgets/library/library_page_layout.h"
 #include "widgets/song_detail/song_detail_services.h"
@@ -18,6 +20,13 @@ class AlbumArtImages;
 class BrowseSurface;
 class ClipDetailDrawer;
 class LyricsBatchRetryBar;
+class OpenPlaylistController;
+class OpenPlaylistPanel;
+class PlaylistDropTarget;
+class PlaylistRail;
+class PlaylistRequests;
+class PlaylistStore;
+class SongRowPlaylistControls;
 class LibraryFilterStore;
 class MixStore;
 class PlaylistAccess;
@@ -50,9 +59,10 @@ public:
         EngineRequest request;
         Clock* clock = nullptr;
         ProcessingPostureStore* posture = nullptr;
-        PlaylistStore* playlistStore = nullptr;  // none: no mix source card
+        PlaylistStore* playlistStore = nullptr;  // none: no playlist rail, tools, editing or mix source card
         // The song detail pane's stores and requests; its `query` is set by the page.
         SongDetailServices detail{};
+        PlaylistRequests* playlistRequests = nullptr;
     };
 
     // The playlist shown in the playlist region, while one is open.
@@ -68,6 +78,9 @@ public:
     ~LibraryCurationPage() override;
 
     [[nodiscard]] const std::optional<OpenPlaylist>& openPlaylist() const { return _open; }
+    // The editor of the open playlist; none without a playlist store.
+    [[nodiscard]] OpenPlaylistController* openController() const { return _controller; }
+    [[nodiscard]] OpenPlaylistPanel* openPanel() const { return _panel; }
     [[nodiscard]] QueryLibraryStore* pageStore() const { return _pageStore; }
     [[nodiscard]] BrowseSurface* surface() const { return _surface; }
     [[nodiscard]] const LibraryPageLayout& regions() const { return _layout; }
@@ -95,8 +108,10 @@ private:
     void onRowTapped(const QueryRowPtr& row);
     void onFilterStoreChanged();
     [[nodiscard]] QueryLibraryStore* visibleStore() const;
-    [[nodiscard]] SongDetailServices detailServices() const;
-    void updateLyricsRetryBar();
+        PlaylistStore* playlistStore = nullptr;  // none: no playlist rail, tools, editing or mix source card
+        // The song detail pane's stores and requests; its `query` is set by the page.
+        SongDetailServices detail{};
+        PlaylistRequests* playlistRequests = nullptr;
 
     Services _services;
     BrowseScrollMemory _scrollMemory;
@@ -121,6 +136,13 @@ private:
     QWidget* _addContext = nullptr;
     QLabel* _addContextNote = nullptr;
     QPushButton* _addContextClear = nullptr;
+    QPushButton* _addTop = nullptr;
+    PlaylistDropTarget* _stripDrop = nullptr;
+    PlaylistRail* _rail = nullptr;
+    SongRowPlaylistControls* _rowControls = nullptr;
+    QPointer<OpenPlaylistController> _controller;
+    OpenPlaylistPanel* _panel = nullptr;
+    QWidget* _openFallback = nullptr;
     QLabel* _regionNotice = nullptr;
     BrowseSurface* _surface = nullptr;
     QWidget* _drawerDivider = nullptr;
