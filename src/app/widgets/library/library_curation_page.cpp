@@ -16,6 +16,7 @@
 #include "state/library/query_sort_axis.h"
 #include "state/mix_store.h"
 #include "utils/detached_task.h"
+#include "widgets/alternatives/eligible_pool_dialog.h"
 #include "utils/provider_registry.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/plain_label.h"
@@ -89,6 +90,10 @@ LibraryCurationPage::LibraryCurationPage(const ProviderRegistry& providers, QWid
           },
           parent)
 {
+    setEligiblePoolOpener([&providers](QWidget* parent) {
+        startDetached(showEligiblePoolSheet(providers, parent), QStringLiteral("library"),
+                      QStringLiteral("what can play"));
+    });
 }
 
 LibraryCurationPage::~LibraryCurationPage()
@@ -136,6 +141,10 @@ void LibraryCurationPage::build()
     pool->setObjectName(QStringLiteral("library_curation_eligible_pool_entry"));
     pool->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
     pool->setFlat(true);
+    connect(pool, &QPushButton::clicked, this, [this] {
+        if (_showEligiblePool)
+            _showEligiblePool(this);
+    });
     bar->addWidget(pool);
 
     _regions = new QWidget(_center);

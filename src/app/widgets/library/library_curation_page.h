@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,8 @@ public:
     [[nodiscard]] const LibraryPageLayout& regions() const { return _layout; }
     [[nodiscard]] bool wide() const;
     [[nodiscard]] const QueryRowPtr& selectedRow() const { return _selectedRow; }
+    // What "See what can play" does; none: nothing.
+    void setEligiblePoolOpener(std::function<void(QWidget* parent)> open) { _showEligiblePool = std::move(open); }
 
     QCoro::Task<> openPlaylistNamed(QString name);
     void closePlaylist();
@@ -90,6 +93,7 @@ private:
     [[nodiscard]] QueryLibraryStore* visibleStore() const;
 
     Services _services;
+    std::function<void(QWidget* parent)> _showEligiblePool;
     BrowseScrollMemory _scrollMemory;
     LibraryPageLayout _layout;
 
