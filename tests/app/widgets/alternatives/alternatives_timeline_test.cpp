@@ -176,6 +176,16 @@ TEST_F(AlternativesTimelineTest, TheEndColumnOpensThePickerWhichAsksForTwentyVoc
     EXPECT_FALSE(roll->picker().loading());
 }
 
+TEST_F(AlternativesTimelineTest, WithoutAConnectionThePickerStaysClosedAndSaysSo)
+{
+    mixStore.setWsStatus(QStringLiteral("reconnecting"));
+    openPicker();
+    EXPECT_FALSE(roll->picker().target().has_value());
+    EXPECT_FALSE(shown(AlternativesPanel::kScrimKey));
+    EXPECT_EQ(snackText(), QStringLiteral("Not connected to the host. Try again once it's back."));
+    EXPECT_TRUE(sim.receivedActions(kAlternativesAction).empty());
+}
+
 TEST_F(AlternativesTimelineTest, ALoadWithoutAnswerFailsAfterThirtySecondsWithARetry)
 {
     sim.withhold(kAlternativesAction);
