@@ -1,5 +1,6 @@
 #include "widgets/alternatives/alternatives_panel.h"
 
+#include "support/shown_child.h"
 #include "widgets/alternatives/alternatives_side_panel.h"
 
 #include <QAbstractButton>
@@ -44,21 +45,12 @@ protected:
         panel->setProps(props);
         QCoreApplication::processEvents();
     }
-    // The one on show: a rebuilt panel's old parts go only later.
     template <typename T = QWidget>
     [[nodiscard]] T* find(const QString& key) const
     {
-        for (T* widget : window.findChildren<T*>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return TestSupport::shownChild<T>(window, key);
     }
-    [[nodiscard]] bool shown(const QString& key) const
-    {
-        QWidget* widget = find(key);
-        return widget && widget->isVisible();
-    }
+    [[nodiscard]] bool shown(const QString& key) const { return find(key) != nullptr; }
     [[nodiscard]] QString text(const QString& key) const
     {
         auto* label = find<QLabel>(key);

@@ -5,6 +5,7 @@
 #include "state/roll_viewport_store.h"
 #include "support/demo_mix_loader.h"
 #include "support/engine_link_fixture.h"
+#include "support/shown_child.h"
 #include "utils/detached_task.h"
 #include "widgets/alternatives/alternatives_panel.h"
 #include "widgets/alternatives/alternatives_picker.h"
@@ -96,21 +97,12 @@ protected:
         sendMouse(QEvent::MouseButtonRelease, position, Qt::LeftButton);
     }
 
-    // The one on show: a rebuilt panel's old parts go only later.
     template <typename T = QWidget>
     [[nodiscard]] T* find(const QString& key) const
     {
-        for (T* widget : page.findChildren<T*>(key)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
+        return TestSupport::shownChild<T>(page, key);
     }
-    [[nodiscard]] bool shown(const QString& key) const
-    {
-        QWidget* widget = find(key);
-        return widget && widget->isVisible();
-    }
+    [[nodiscard]] bool shown(const QString& key) const { return find(key) != nullptr; }
     [[nodiscard]] QString snackText() const
     {
         QWidget* bar = overlay->currentSnackBar();
@@ -174,6 +166,21 @@ TEST_F(AlternativesTimelineTest, TheEndColumnOpensThePickerWhichAsksForTwentyVoc
     EXPECT_EQ(asked[0]["segref_id"], "ref-b");
     EXPECT_EQ(asked[0]["segmentref_index"], 0);
     EXPECT_FALSE(roll->picker().loading());
+}
+
+TEST_F(AlternativesTimelineTest, ACompletedAnswerWithoutAListIsEmptyAndARefusalSaysWhy)
+{
+    sim.replyOnce(kAlternativesAction, EngineSim::Frame{{"status", "completed"}});
+    sim.replyOnce(kAlternativesAction, EngineSim::Frame{{"status", "refused"}});
+    openPicker();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("alternatives_panel_empty")); }));
+    EXPECT_TRUE(roll->picker().items().isEmpty());
+    EXPECT_FALSE(roll->picker().error().has_value());
+
+    startDetached(roll->picker().refresh(), QStringLiteral("test"), QStringLiteral("retry"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("alternatives_panel_error")); }));
+    EXPECT_EQ(roll->picker().error(), QStringLiteral("Couldn't load the alternatives. Try again."));
+    EXPECT_TRUE(roll->picker().items().isEmpty());
 }
 
 TEST_F(AlternativesTimelineTest, WithoutAConnectionThePickerStaysClosedAndSaysSo)
