@@ -20,7 +20,7 @@ std::function<void()> bound(const VocalSegmentAction& action, qint64 compsegInde
 
 }  // namespace
 
-AlternativeItem fromEntry(simdjson::dom::object entry, qint64 compsegIndex, const Actions& actions)
+AlternativeItem toAlternativeItem(simdjson::dom::object entry, qint64 compsegIndex, const Actions& actions)
 {
     const JsonObjectReader reader(entry);
     const bool rejected = reader.optionalBool("rejected").value_or(false);
@@ -62,7 +62,7 @@ QList<AlternativeItem> fromReply(const EngineFrame& reply, qint64 compsegIndex, 
     for (const simdjson::dom::element element : *list) {
         simdjson::dom::object entry;
         if (element.get(entry) == simdjson::SUCCESS)
-            items.append(fromEntry(entry, compsegIndex, actions));
+            items.append(toAlternativeItem(entry, compsegIndex, actions));
     }
     return items;
 }

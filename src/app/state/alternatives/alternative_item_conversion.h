@@ -28,7 +28,7 @@ struct Actions {
 
 // One entry of a get_segmentref_alternatives answer as a row. A row without
 // a clip id or a segment index offers neither reject nor restore.
-[[nodiscard]] AlternativeItem fromEntry(simdjson::dom::object entry, qint64 compsegIndex, const Actions& actions);
+[[nodiscard]] AlternativeItem toAlternativeItem(simdjson::dom::object entry, qint64 compsegIndex, const Actions& actions);
 // The answer's `alternatives` list (empty when absent); entries that are not objects are skipped.
 [[nodiscard]] QList<AlternativeItem> fromReply(const EngineFrame& reply, qint64 compsegIndex, const Actions& actions);
 

@@ -65,7 +65,7 @@ AlternativesPicker::AlternativesPicker(MixStore& store, TimelineRequests* reques
 {
 }
 
-void AlternativesPicker::open(const OffscreenSectionTarget& target, const QString& label)
+void AlternativesPicker::onSectionPicker(const OffscreenSectionTarget& target, const QString& label)
 {
     if (!_store.isConnected()) {
         _messages.showDisconnected();
@@ -76,7 +76,7 @@ void AlternativesPicker::open(const OffscreenSectionTarget& target, const QStrin
     _error.reset();
     _items.clear();
     emit changed();
-    startDetached(refresh(), RollMessages::kLogTag, QStringLiteral("load alternatives"));
+    startDetached(refreshPickerAlternatives(), RollMessages::kLogTag, QStringLiteral("load alternatives"));
 }
 
 void AlternativesPicker::close()
@@ -90,7 +90,7 @@ void AlternativesPicker::close()
     emit changed();
 }
 
-QCoro::Task<> AlternativesPicker::refresh()
+QCoro::Task<> AlternativesPicker::refreshPickerAlternatives()
 {
     if (!_target)
         co_return;
@@ -149,7 +149,7 @@ void AlternativesPicker::applyLoaded(const EngineFrame& reply, qint64 compsegInd
     emit changed();
 }
 
-void AlternativesPicker::use(const AlternativeItem& item)
+void AlternativesPicker::onTapPickerAlternative(const AlternativeItem& item)
 {
     if (!_target || !item.clipId || !item.segmentIndex)
         return;
@@ -203,7 +203,7 @@ QCoro::Task<> AlternativesPicker::rejectOrRestore(bool reject, qint64 compsegInd
         co_return;
     }
     if (statusOf(*outcome.reply) == kCompleted) {
-        QCoro::Task<> reload = refresh();
+        QCoro::Task<> reload = refreshPickerAlternatives();
         co_await std::move(reload);
         co_return;
     }

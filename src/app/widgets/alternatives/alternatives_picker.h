@@ -45,12 +45,12 @@ public:
     [[nodiscard]] qint64 generation() const { return _generation; }
 
     // The end column's section picker: opens on `target` and loads.
-    void open(const OffscreenSectionTarget& target, const QString& label);
+    void onSectionPicker(const OffscreenSectionTarget& target, const QString& label);
     void close();
     // Loads the list again for the open target.
-    QCoro::Task<> refresh();
+    QCoro::Task<> refreshPickerAlternatives();
     // A row was tapped: swaps the vocal for it and closes.
-    void use(const AlternativeItem& item);
+    void onTapPickerAlternative(const AlternativeItem& item);
 
 signals:
     void changed();

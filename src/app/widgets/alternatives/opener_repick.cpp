@@ -25,7 +25,7 @@ OpenerRepick::OpenerRepick(MixStore& store, MixStatusStore* status, RollMessages
 {
 }
 
-void OpenerRepick::longPress(double downbeat)
+void OpenerRepick::onOpenerLongPress(double downbeat)
 {
     const QList<MixSegmentView>& segments = _store.segments();
     if (segments.isEmpty())
@@ -33,7 +33,7 @@ void OpenerRepick::longPress(double downbeat)
     if (stoppedAtStart(_store, _status)) {
         const MixSegmentView& first = segments.front();
         if (first.startDownbeat <= downbeat && downbeat < first.startDownbeat + first.downbeats)
-            open();
+            openOpenerReselect();
         return;
     }
     if (_store.isConnected())
@@ -42,7 +42,7 @@ void OpenerRepick::longPress(double downbeat)
         _messages.showDisconnected();
 }
 
-void OpenerRepick::open()
+void OpenerRepick::openOpenerReselect()
 {
     if (_store.segments().isEmpty())
         return;

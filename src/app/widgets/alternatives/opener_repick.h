@@ -30,9 +30,9 @@ public:
     // A long press in follow mode at mix position `downbeat`: re-picks when
     // it lies in the first part and the mix is stopped at the start, and
     // says why not while the mix runs.
-    void longPress(double downbeat);
+    void onOpenerLongPress(double downbeat);
     // Opens the reselect sheet for the first part.
-    void open();
+    void openOpenerReselect();
 
     // The songs the re-pick searches: the one playlist of the main pool, else
     // the whole catalogue.

@@ -128,7 +128,7 @@ PianoRoll::PianoRoll(PianoRollInputs inputs, QWidget* parent)
         actions.sectionAdvance = [this](const OffscreenSectionTarget& target) { _edits->sectionAdvance(target); };
         actions.sectionPicker = [this](const OffscreenSectionTarget& target) {
             ClipDirectoryLookup labels(&_store);
-            _picker->open(target, labels.display(target.clipId).identityLabel);
+            _picker->onSectionPicker(target, labels.display(target.clipId).identityLabel);
         };
         _endColumn->setActions(std::move(actions));
     }
@@ -266,7 +266,7 @@ void PianoRoll::onSecondaryTap(QPointF point)
     if (suppressTapForPinch() || !isArrangeMode())
         return;
     selectAt(point);
-    showContextMenu(point);
+    showRollContextMenu(point);
 }
 
 void PianoRoll::onLongPress(QPointF point)
@@ -275,15 +275,15 @@ void PianoRoll::onLongPress(QPointF point)
         return;
     if (isArrangeMode()) {
         selectAt(point);
-        showContextMenu(point);
+        showRollContextMenu(point);
         return;
     }
     if (_readOnly || !view().isFollowMode() || point.y() >= RollLaneGeometry(height()).bandTop())
         return;
-    _opener->longPress(view().downbeatAtX(point.x(), _playhead.value(), _lastWidth));
+    _opener->onOpenerLongPress(view().downbeatAtX(point.x(), _playhead.value(), _lastWidth));
 }
 
-void PianoRoll::showContextMenu(QPointF point)
+void PianoRoll::showRollContextMenu(QPointF point)
 {
     if (!_selection)
         return;
@@ -292,7 +292,7 @@ void PianoRoll::showContextMenu(QPointF point)
     QPointer<PianoRoll> self(this);
     const std::optional<QString> chosen = RollContextMenu::exec(entries, mapToGlobal(point.toPoint()), this);
     if (self && chosen == RollContextMenu::kOpenerValue)
-        _opener->open();
+        _opener->openOpenerReselect();
 }
 
 void PianoRoll::refreshPicker()
@@ -324,11 +324,11 @@ void PianoRoll::refreshPicker()
     };
     props.onUse = [picker](const AlternativeItem& item) {
         if (picker)
-            picker->use(item);
+            picker->onTapPickerAlternative(item);
     };
     props.onRetry = [picker] {
         if (picker)
-            startDetached(picker->refresh(), RollMessages::kLogTag, QStringLiteral("load alternatives"));
+            startDetached(picker->refreshPickerAlternatives(), RollMessages::kLogTag, QStringLiteral("load alternatives"));
     };
     _panel->setProps(std::move(props));
     _panel->raise();

@@ -142,7 +142,7 @@ private:
     bool consumeAsSecondTap(QPointF point);
     void zoomToObjectAt(QPointF point);
     void selectAt(QPointF point);
-    void showContextMenu(QPointF point);
+    void showRollContextMenu(QPointF point);
     void refreshPicker();
 
     void handleTouch(QTouchEvent* event);

@@ -36,7 +36,7 @@ TEST_P(AlternativeItemRows, ConvertsTheEntry)
         calls.append(QStringLiteral("restore %1 %2 %3").arg(compseg).arg(clipId).arg(segment));
     };
     const ParsedJson entry(row.entry);
-    const AlternativeItem item = AlternativeItems::fromEntry(entry.object(), 7, actions);
+    const AlternativeItem item = AlternativeItems::toAlternativeItem(entry.object(), 7, actions);
 
     EXPECT_EQ(item.title, QString::fromUtf8(row.title));
     EXPECT_EQ(item.previewLabel, QString::fromUtf8(row.preview));
@@ -82,7 +82,7 @@ TEST(AlternativeItemFields, KeepsWhatTheSwapHandsBack)
 {
     const ParsedJson entry(
         R"({"rank":4,"clip_id":"abc","segment_index":2,"score":0.875,"use_alternate":true,"alignment":"late"})");
-    const AlternativeItem item = AlternativeItems::fromEntry(entry.object(), 1, {});
+    const AlternativeItem item = AlternativeItems::toAlternativeItem(entry.object(), 1, {});
     EXPECT_EQ(item.rank, 4);
     EXPECT_DOUBLE_EQ(item.score, 0.875);
     EXPECT_EQ(item.clipId, QStringLiteral("abc"));
@@ -91,7 +91,7 @@ TEST(AlternativeItemFields, KeepsWhatTheSwapHandsBack)
     EXPECT_EQ(item.alignment, QStringLiteral("late"));
 
     const ParsedJson bare(R"({"use_alternate":"yes","alignment":5})");
-    const AlternativeItem defaults = AlternativeItems::fromEntry(bare.object(), 1, {});
+    const AlternativeItem defaults = AlternativeItems::toAlternativeItem(bare.object(), 1, {});
     EXPECT_EQ(defaults.rank, 0);
     EXPECT_DOUBLE_EQ(defaults.score, 0);
     EXPECT_FALSE(defaults.useAlternate.has_value());

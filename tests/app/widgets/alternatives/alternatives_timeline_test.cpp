@@ -177,7 +177,7 @@ TEST_F(AlternativesTimelineTest, ACompletedAnswerWithoutAListIsEmptyAndARefusalS
     EXPECT_TRUE(roll->picker().items().isEmpty());
     EXPECT_FALSE(roll->picker().error().has_value());
 
-    startDetached(roll->picker().refresh(), QStringLiteral("test"), QStringLiteral("retry"));
+    startDetached(roll->picker().refreshPickerAlternatives(), QStringLiteral("test"), QStringLiteral("retry"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("alternatives_panel_error")); }));
     EXPECT_EQ(roll->picker().error(), QStringLiteral("Couldn't load the alternatives. Try again."));
     EXPECT_TRUE(roll->picker().items().isEmpty());
@@ -222,8 +222,8 @@ TEST_F(AlternativesTimelineTest, OfTwoRetriesOnlyTheSecondAnswerIsApplied)
     });
     openPicker();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return held.size() == 1; }));
-    startDetached(roll->picker().refresh(), QStringLiteral("test"), QStringLiteral("retry"));
-    startDetached(roll->picker().refresh(), QStringLiteral("test"), QStringLiteral("retry"));
+    startDetached(roll->picker().refreshPickerAlternatives(), QStringLiteral("test"), QStringLiteral("retry"));
+    startDetached(roll->picker().refreshPickerAlternatives(), QStringLiteral("test"), QStringLiteral("retry"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return held.size() == 3; }));
 
     sim.sendReply(held[2].first, held[2].second, alternativesReply("newest"));
@@ -344,7 +344,7 @@ TEST_F(AlternativesTimelineTest, ALongPressOnTheFirstPartWhileStoppedRepicksAndR
     buildRoll(std::move(hooks));
     stopAtStart();
 
-    roll->findChild<OpenerRepick*>()->longPress(10);  // the second part
+    roll->findChild<OpenerRepick*>()->onOpenerLongPress(10);  // the second part
     settle();
     EXPECT_FALSE(sheet->has_value()) << "a later part does nothing";
 
