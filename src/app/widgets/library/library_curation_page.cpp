@@ -17,6 +17,7 @@
 #include "state/library/query_sort_axis.h"
 #include "state/mix_store.h"
 #include "utils/detached_task.h"
+#include "widgets/alternatives/eligible_pool_dialog.h"
 #include "utils/provider_registry.h"
 #include "widgets/home_mix/mix_source_card.h"
 #include "widgets/library/browse_surface.h"
@@ -117,6 +118,10 @@ LibraryCurationPage::LibraryCurationPage(const ProviderRegistry& providers, QWid
           },
           parent)
 {
+    setEligiblePoolOpener([&providers](QWidget* parent) {
+        startDetached(showEligiblePoolSheet(providers, parent), QStringLiteral("library"),
+                      QStringLiteral("what can play"));
+    });
 }
 
 LibraryCurationPage::~LibraryCurationPage()
@@ -168,6 +173,10 @@ void LibraryCurationPage::build()
     pool->setObjectName(QStringLiteral("library_curation_eligible_pool_entry"));
     pool->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
     pool->setFlat(true);
+    connect(pool, &QPushButton::clicked, this, [this] {
+        if (_showEligiblePool)
+            _showEligiblePool(this);
+    });
     bar->addWidget(pool);
 
     _regions = new QWidget(_center);

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,8 @@ public:
     [[nodiscard]] const LibraryPageLayout& regions() const { return _layout; }
     [[nodiscard]] bool wide() const;
     [[nodiscard]] const QueryRowPtr& selectedRow() const { return _selectedRow; }
+    // What "See what can play" does; none: nothing.
+    void setEligiblePoolOpener(std::function<void(QWidget* parent)> open) { _showEligiblePool = std::move(open); }
 
     QCoro::Task<> openPlaylistNamed(QString name);
     void closePlaylist();
@@ -114,6 +117,7 @@ private:
         PlaylistRequests* playlistRequests = nullptr;
 
     Services _services;
+    std::function<void(QWidget* parent)> _showEligiblePool;
     BrowseScrollMemory _scrollMemory;
     LibraryPageLayout _layout;
 

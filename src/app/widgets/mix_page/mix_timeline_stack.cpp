@@ -3,6 +3,7 @@
 #include "models/engine/connection_class.h"
 #include "platform/animation_frame_ticker.h"
 #include "services/album_art/album_art_images.h"
+#include "services/engine_link/timeline_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/engine_link/worker_requests.h"
 #include "services/mix/dj_control_requests.h"
@@ -33,6 +34,7 @@ MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& 
     inputs.selection = &pageStores.selection();
     inputs.mixStatus = providers.find<MixStatusStore>();
     inputs.sender = providers.find<RollEditSender>();
+    inputs.timeline = providers.find<TimelineRequests>();
     inputs.tutorial = providers.find<TutorialController>();
     inputs.art = providers.find<AlbumArtImages>();
     inputs.onLaneTap = std::move(onLaneTap);
