@@ -1,16 +1,15 @@
 #pragma once
 
 #include "models/engine/register_guest_result.h"
+#include "services/engine_link/engine_frame.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <optional>
 
-class EngineFrame;
 class WebSocketService;
 
 // What guests, song requests and device pairing ask of the engine. Each is an
@@ -31,7 +30,7 @@ public:
     };
 
     struct CollectionState {
-        QHash<QString, OrderedJson> clipDirectory;  // only the members that are objects
+        std::optional<EngineFrame> clipDirectory;  // when the reply's "clip_directory" is an object
         QStringList clipIds;
         QStringList playedIds;
         bool poolLoaded = true;
