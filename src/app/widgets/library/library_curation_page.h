@@ -111,10 +111,13 @@ private:
     void onRowTapped(const QueryRowPtr& row);
     void onFilterStoreChanged();
     [[nodiscard]] QueryLibraryStore* visibleStore() const;
-        PlaylistStore* playlistStore = nullptr;  // none: no playlist rail, tools, editing or mix source card
-        // The song detail pane's stores and requests; its `query` is set by the page.
-        SongDetailServices detail{};
-        PlaylistRequests* playlistRequests = nullptr;
+    [[nodiscard]] SongDetailServices detailServices() const;
+    void updateLyricsRetryBar();
+    void onControllerChanged();
+    void installSongDrags();
+    QCoro::Task<> addTopMatches();
+    QCoro::Task<> dropOnOpenPlaylist(QString clipId);
+    [[nodiscard]] QList<BrowseBulkAction> bulkActions();
 
     Services _services;
     std::function<void(QWidget* parent)> _showEligiblePool;
