@@ -17,6 +17,7 @@
 #include "widgets/mix/status_dot.h"
 #include "widgets/mix_banners/mix_status_banners.h"
 #include "widgets/mix_banners/new_mix_attention.h"
+#include "widgets/mix_page/launcher_opener_repick.h"
 #include "widgets/mix_page/mix_page_stores.h"
 #include "widgets/mix_page/playback_readout.h"
 #include "widgets/timeline/piano_roll.h"
@@ -35,6 +36,7 @@ MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& 
     inputs.mixStatus = providers.find<MixStatusStore>();
     inputs.sender = providers.find<RollEditSender>();
     inputs.timeline = providers.find<TimelineRequests>();
+    inputs.openerRepick = launcherOpenerRepick(providers);
     inputs.tutorial = providers.find<TutorialController>();
     inputs.art = providers.find<AlbumArtImages>();
     inputs.onLaneTap = std::move(onLaneTap);

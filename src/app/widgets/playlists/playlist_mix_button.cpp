@@ -22,7 +22,7 @@ PlaylistMixButton::PlaylistMixButton(const QString& key, QStringList playlists, 
     setToolTip(tooltip);
     connect(this, &QPushButton::clicked, this, [this] {
         if (starter())
-            starter()(_label, _count, _playlists);
+            starter()(this, _label, _count, _playlists);
     });
 }
 

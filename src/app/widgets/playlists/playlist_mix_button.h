@@ -13,8 +13,10 @@ class PlaylistMixButton final : public QPushButton {
     Q_OBJECT
 
 public:
-    // Starts a mix from a selection: its label in messages, its song count and its playlists.
-    using Starter = std::function<void(const QString& label, std::optional<qint64> count, const QStringList& playlists)>;
+    // Starts a mix from a selection over the page of `context`: its label in
+    // messages, its song count and its playlists.
+    using Starter = std::function<void(QWidget* context, const QString& label, std::optional<qint64> count,
+                                       const QStringList& playlists)>;
 
     PlaylistMixButton(const QString& key, QStringList playlists, QString label, const QString& tooltip, QWidget* parent);
 
