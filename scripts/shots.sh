@@ -20,3 +20,5 @@ mkdir -p "$out_dir"
 QT_QPA_PLATFORM=offscreen "$build_dir/bin/quorbel_shots" --engine "127.0.0.1:$port" --out "$out_dir"
 # The timeline frame and its layers against a generated mix.
 QT_QPA_PLATFORM=offscreen "$build_dir/bin/timeline_shot" "$out_dir"
+# The alternatives panel over the timeline and "What can play".
+QT_QPA_PLATFORM=offscreen "$build_dir/bin/alternatives_shot" "$out_dir"

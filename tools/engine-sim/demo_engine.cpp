@@ -80,6 +80,7 @@ DemoEngine::DemoEngine(EngineSim& sim)
             _sim.sendReply(client, request, mixContentReply());
     });
     answerGestures();
+    answerAlternatives();
     _sim.reply(QStringLiteral("note_presence"), success());
     _sim.reply(QStringLiteral("get_engine_capabilities"), capabilitiesReply());
     _sim.reply(QStringLiteral("get_queued_drops"), queuedDropsReply());
@@ -94,6 +95,11 @@ DemoEngine::DemoEngine(EngineSim& sim)
     _sim.reply(QStringLiteral("discard_crash_reports"), success());
     _sim.reply(QStringLiteral("upload_diagnostics"), {{"status", "ok"}, {"ref", "DEMO-7Q4K"}});
     _sim.reply(QStringLiteral("submit_feedback"), {{"status", "ok"}});
+    _sim.reply(QStringLiteral("export_setlist"),
+               success({{"markdown", "# Setlist\n\n1. Golden Hour\n2. Night Drive\n3. Paper Planes\n"},
+                        {"plaintext", "1. Golden Hour\n2. Night Drive\n3. Paper Planes\n"},
+                        {"paths", {{"md", "/home/demo/.local/share/quorbel/setlists/2026-12-14-2104.md"}}},
+                        {"summary", {{"tracks", Frame::array({"Golden Hour", "Night Drive", "Paper Planes"})}}}}));
     _sim.reply(QStringLiteral("save_recording"),
                {{"status", "error"}, {"code", "no_audio_output"}, {"message", "the demo engine has no audio output to record"}});
     _sim.setFallback([this](int client, const Frame& request) {
@@ -107,6 +113,45 @@ DemoEngine::DemoEngine(EngineSim& sim)
     _shownSection = sectionAt(playheadDownbeat());
     connect(&_pulse, &QTimer::timeout, this, &DemoEngine::pulse);
     _pulse.start(kPulseMs);
+}
+
+// Other vocals for a part: a few library songs, the next section of the same
+// song first; what the host rejected stays listed as rejected.
+void DemoEngine::answerAlternatives()
+{
+    _sim.handle(QStringLiteral("get_segmentref_alternatives"), [this](int client, const Frame& request) {
+        const int compseg = request.value("compseg_index", 0);
+        Frame alternatives = Frame::array();
+        for (int rank = 0; rank < 5; ++rank) {
+            const SyntheticSong song = SyntheticLibrary::song((compseg + rank * 3 + 1) % kMixSongs);
+            const std::string clipId = song.clipId.toStdString();
+            const int segment = rank == 0 ? 2 : rank % 3;
+            const bool rejected = _rejectedVocals.count({clipId, segment}) > 0;
+            const QString preview = song.artists.join(QStringLiteral(", ")) + QStringLiteral(" - ") + song.title
+                + QStringLiteral(", section ") + QString::number(segment + 1);
+            alternatives.push_back({{"rank", rank},
+                                    {"clip_id", clipId},
+                                    {"segment_index", segment},
+                                    {"kind", rank == 0 ? "same_clip_next_segment" : "other_clip"},
+                                    {"preview_label", preview.toStdString()},
+                                    {"score", 0.92 - rank * 0.07},
+                                    {"rejected", rejected},
+                                    {"use_alternate", false}});
+        }
+        _sim.sendReply(client, request, {{"status", "completed"}, {"alternatives", alternatives}});
+    });
+    _sim.reply(QStringLiteral("swap_segmentref"), {{"status", "completed"}});
+    for (const char* action : {"reject_vocal_segment", "restore_vocal_segment"}) {
+        _sim.handle(QString::fromLatin1(action), [this](int client, const Frame& request) {
+            const std::pair<std::string, int> vocal{request.value("clip_id", std::string()),
+                                                    request.value("segment_index", 0)};
+            if (request.value("action", std::string()) == "reject_vocal_segment")
+                _rejectedVocals.insert(vocal);
+            else
+                _rejectedVocals.erase(vocal);
+            _sim.sendReply(client, request, {{"status", "completed"}});
+        });
+    }
 }
 
 void DemoEngine::answerGestures()

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QTimer>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The engine state of `make run`: a demo mix of 48 sections over songs of
@@ -36,6 +38,7 @@ private:
     using Frame = EngineSim::Frame;
 
     void answerGestures();
+    void answerAlternatives();
     void setPlaying(bool playing);
     void seek(double downbeat);
     void pulse();
@@ -63,4 +66,5 @@ private:
     int _pulses = 0;
     int _shownSection = -1;
     std::vector<std::string> _edits;  // kinds of the vocal edits, newest last
+    std::set<std::pair<std::string, int>> _rejectedVocals;  // clip id and segment index
 };

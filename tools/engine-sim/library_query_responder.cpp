@@ -188,11 +188,14 @@ Frame LibraryQueryResponder::answer(const Frame& query) const
     const Frame scope = query.value("scope", Frame::object());
     const QString kind = scope.is_object() && scope.contains("kind") ? textOf(scope["kind"]) : QStringLiteral("catalog");
     std::vector<const SyntheticSong*> inScope;
-    if (kind == QLatin1String("clip_ids")) {
+    const bool listed = kind == QLatin1String("clip_ids") || (kind == QLatin1String("playlist") && _playlistMembers);
+    if (listed) {
         QHash<QString, const SyntheticSong*> byId;
         for (const SyntheticSong& song : _library.songs())
             byId.insert(song.clipId, &song);
-        for (const QString& id : textsOf(scope, "clip_ids")) {
+        const QStringList ids = kind == QLatin1String("playlist") ? _playlistMembers(textOf(scope.value("name", Frame())))
+                                                                  : textsOf(scope, "clip_ids");
+        for (const QString& id : ids) {
             if (const SyntheticSong* song = byId.value(id))
                 inScope.push_back(song);
         }

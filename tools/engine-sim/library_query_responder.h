@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine_sim.h"
 #include "synthetic_library.h"
 
@@ -26,8 +28,12 @@ public:
     void bumpStoreGeneration() { ++_storeGeneration; }
     [[nodiscard]] qint64 storeGeneration() const { return _storeGeneration; }
     [[nodiscard]] const SyntheticLibrary& library() const { return _library; }
+    // Where a playlist's songs come from, in the playlist's order; without
+    // one, from the songs' own playlist names.
+    void setPlaylistMembers(std::function<QStringList(const QString& playlist)> members) { _playlistMembers = std::move(members); }
 
 private:
     SyntheticLibrary _library;
+    std::function<QStringList(const QString& playlist)> _playlistMembers;
     qint64 _storeGeneration = 1;
 };

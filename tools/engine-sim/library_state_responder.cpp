@@ -121,6 +121,7 @@ void LibraryStateResponder::serve(EngineSim& sim)
                                "reorder_user_playlist", "update_user_playlist", "add_clip_to_user_playlist",
                                "remove_clip_from_user_playlist", "create_user_playlist_snapshot"})
         answer(action, [this](const Frame& request) { return edit(request); });
+    answer("add_themed_clips_to_user_playlist", [this](const Frame& request) { return themedFill(request); });
     answer("get_catalog_processing_state", [this](const Frame&) {
         const qint64 total = _library.size();
         return success({{"live", false}, {"pending", 0}, {"in_progress", 0}, {"done", total}, {"failed", 0},
@@ -245,6 +246,35 @@ Frame LibraryStateResponder::edit(const Frame& request)
         clipIds.removeAll(textOf(request, "clip_id"));
     }
     return success();
+}
+
+Frame LibraryStateResponder::themedFill(const Frame& request)
+{
+    const auto found = _playlists.find(textOf(request, "name"));
+    if (found == _playlists.end())
+        return refused("unknown_playlist", "No playlist has that name.");
+    if (found->second.origin != QStringLiteral("user"))
+        return refused("operator_readonly", "That playlist comes with the engine.");
+    const auto count = request.find("count");
+    const qint64 requested = count != request.end() && count->is_number_integer() ? count->get<qint64>() : 25;
+    // Every third song of the library "fits" the theme.
+    QStringList& members = found->second.clipIds;
+    qint64 added = 0;
+    qint64 candidates = 0;
+    for (std::size_t i = 0; i < _library.songs().size() && added < requested; ++i) {
+        const QString& clipId = _library.songs().at(i).clipId;
+        if (members.contains(clipId))
+            continue;
+        ++candidates;
+        if (i % 3 == 0) {
+            members.append(clipId);
+            ++added;
+        }
+    }
+    return success({{"playlist", {{"name", utf8(found->first)}, {"clip_ids", textList(members)}}},
+                    {"added_count", added},
+                    {"requested_count", requested},
+                    {"diagnostics", {{"candidate_count", candidates}}}});
 }
 
 Frame LibraryStateResponder::setPlaylists(const Frame& request)

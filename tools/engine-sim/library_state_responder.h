@@ -36,6 +36,7 @@ private:
     [[nodiscard]] Frame countsReply() const;
     [[nodiscard]] Frame edit(const Frame& request);
     [[nodiscard]] Frame setPlaylists(const Frame& request);
+    [[nodiscard]] Frame themedFill(const Frame& request);
 
     SyntheticLibrary _library;
     std::map<QString, Playlist> _playlists;

@@ -61,6 +61,7 @@ int main(int argc, char* argv[])
     library.serve(sim);
     LibraryStateResponder libraryState(librarySize);
     libraryState.serve(sim);
+    library.setPlaylistMembers([&libraryState](const QString& playlist) { return libraryState.members(playlist); });
     DjControlsResponder djControls;
     djControls.serve(sim);
     ArtEndpoint art;

@@ -2,12 +2,33 @@
 
 #include "services/album_art/album_art_images.h"
 #include "services/album_art/album_art_service.h"
+#include "models/clip/query_clip_row.h"
+#include "services/library/library_feed.h"
+#include "state/library/catalog_processing_store.h"
+#include "state/library/library_store.h"
+#include "state/library/transcribe_store.h"
+#include "state/readiness_store.h"
+#include "widgets/library/browse_surface.h"
 #include "shot_session.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/query_library_store.h"
+#include "services/engine_link/playlist_requests.h"
+#include "state/library/open_playlist_controller.h"
+#include "state/library/playlist_store.h"
+#include "widgets/library/playlist_store_access.h"
+#include "widgets/clip_drag/clip_drag_feedback.h"
+#include "widgets/clip_drag/clip_drag_session.h"
+#include "widgets/library/browse_surface.h"
 #include "widgets/library/library_curation_page.h"
+#include "widgets/library/song_list_view.h"
+#include "widgets/playlists/existing_playlist_row.h"
+#include "widgets/playlists/home_playlist_shelf.h"
+#include "widgets/playlists/open_playlist_panel.h"
+#include "widgets/playlists/playlist_rail.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
+
+#include "utils/detached_task.h"
 
 #include <QTextStream>
 #include <QToolButton>
@@ -23,6 +44,8 @@ bool fail(const char* step)
 
 }  // namespace
 
+bool takePlaylistShots(ShotSession& session);
+
 bool takeLibraryShots(ShotSession& session)
 {
     WebSocketService& link = session.link();
@@ -32,9 +55,22 @@ bool takeLibraryShots(ShotSession& session)
     art.configure(session.engineHost());
     AlbumArtImages images(art);
 
+    LibraryStore library([&link] { return link.isConnected(); });
+    TranscribeStore transcribe(Clock::system());
+    CatalogProcessingStore processing;
+    LibraryFeed feed(link, LibraryFeed::Stores{&library, nullptr, &transcribe});
+    SongDetailServices detail;
+    detail.library = &library;
+    detail.transcribe = &transcribe;
+    detail.processing = &processing;
+    detail.feed = &feed;
+    detail.launch = MixLaunchServices{.link = &link, .mix = &session.mixStore()};
+    session.mixStore().setCanProcessNow(true);
+
     auto* page = new LibraryCurationPage(LibraryCurationPage::Services{
-        &session.mixStore(), &filters, &store, &images, nullptr,
-        [&link](OrderedJson frame, std::chrono::milliseconds timeout) { return link.sendRequest(std::move(frame), timeout); }, nullptr});
+        .mix = &session.mixStore(), .filters = &filters, .appStore = &store, .art = &images, .playlists = nullptr,
+        .request = [&link](OrderedJson frame, std::chrono::milliseconds timeout) { return link.sendRequest(std::move(frame), timeout); },
+        .clock = nullptr, .posture = nullptr, .detail = detail});
     session.showPage(page);
     bool saved = true;
 
@@ -44,9 +80,27 @@ bool takeLibraryShots(ShotSession& session)
     ShotSession::waitUntil([] { return false; }, 1500);  // album art
     saved &= session.save(QStringLiteral("library-wide"));
 
+    // A song without its vocals and instrumental shows the prepare button.
+    QueryRowPtr tapped = store.rows().first();
+    for (const QueryRowPtr& row : store.rows()) {
+        if (row->hasStems == false) {
+            tapped = row;
+            break;
+        }
+    }
+    page->surface()->inputs().onRowTap(tapped);
+    ShotSession::waitUntil([] { return false; }, 800);  // the identity answer
+    saved &= session.save(QStringLiteral("library-detail-drawer"));
+
     session.window().resize(760, 1000);
     ShotSession::settle();
     saved &= session.save(QStringLiteral("library-narrow"));
+    page->surface()->inputs().onRowTap(tapped);
+    ShotSession::waitUntil([] { return false; }, 800);
+    saved &= session.save(QStringLiteral("library-detail-sheet"));
+    if (OverlayHost* host = OverlayHost::of(page); host && host->topDialog())
+        host->topDialog()->close();
+    ShotSession::settle();
 
     filters.toggleFilter(QStringLiteral("bpm:120-140"));
     filters.toggleFilter(QStringLiteral("energy:high"));
@@ -63,6 +117,86 @@ bool takeLibraryShots(ShotSession& session)
     if (OverlayHost* host = OverlayHost::of(page); host && host->topDialog())
         host->topDialog()->close();
     delete page;  // before the stores it reads
+    ShotSession::settle();
+    return saved && takePlaylistShots(session);
+}
+
+bool takePlaylistShots(ShotSession& session)
+{
+    WebSocketService& link = session.link();
+    const EngineRequest request = [&link](OrderedJson frame, std::chrono::milliseconds timeout) {
+        return link.sendRequest(std::move(frame), timeout);
+    };
+    LibraryFilterStore filters;
+    QueryLibraryStore store(request);
+    PlaylistRequests playlistRequests(link);
+    PlaylistStore playlists(&playlistRequests, [&link] { return link.isConnected(); }, nullptr, Clock::system());
+    PlaylistStoreAccess access(playlists);
+    bool saved = true;
+
+    auto* page = new LibraryCurationPage(LibraryCurationPage::Services{
+        .mix = &session.mixStore(), .filters = &filters, .appStore = &store, .art = nullptr, .playlists = &access,
+        .request = request, .clock = nullptr, .posture = nullptr, .playlistStore = &playlists, .playlistRequests = &playlistRequests});
+    session.showPage(page);
+    // The page goes before the stores it reads, also when a step fails.
+    std::unique_ptr<QWidget, void (*)(QWidget*)> pageGuard(page, [](QWidget* shown) {
+        delete shown;
+        ShotSession::settle();
+    });
+    session.window().resize(1400, 900);
+    if (!ShotSession::waitUntil([&] { return playlists.loaded() && store.rows().size() >= 20; }, 30000))
+        return fail("the playlists did not load");
+    ShotSession::settle();
+    saved &= session.save(QStringLiteral("library-playlists"));
+
+    // A song carried over the "Late night" row of the rail.
+    SongListView* list = page->surface()->list();
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    auto* rail = page->findChild<PlaylistRail*>();
+    ExistingPlaylistRow* target = rail ? rail->rowFor(QStringLiteral("Late night")) : nullptr;
+    if (!target)
+        return fail("no rail row for Late night");
+    const QPoint from = list->viewport()->mapToGlobal(first.center());
+    const QPoint over = target->mapToGlobal(target->rect().center());
+    ClipDragFeedback feedback(ClipDragData::fromRow(*store.rows().first()), &session.window());
+    ClipDragSession::instance().begin(ClipDragData::fromRow(*store.rows().first()));
+    ClipDragSession::instance().move(from);
+    ClipDragSession::instance().move(over);
+    feedback.followPointer(over);
+    ShotSession::settle();
+    saved &= session.save(QStringLiteral("library-drag-onto-playlist"));
+    ClipDragSession::instance().release(over);
+    feedback.hide();
+    ShotSession::waitUntil([&] { return false; }, 800);
+    saved &= session.save(QStringLiteral("library-dropped-onto-playlist"));
+
+    startDetached(page->openPlaylistNamed(QStringLiteral("Late night")), QStringLiteral("shots"), QStringLiteral("Opening a playlist"));
+    if (!ShotSession::waitUntil([&] { return page->openPanel() && page->openPanel()->store()->rows().size() >= 2; }, 10000))
+        return fail("the open playlist did not load");
+    ShotSession::settle();
+    saved &= session.save(QStringLiteral("library-open-playlist"));
+
+    // Its first song carried below its third, by the drag handle.
+    SongListView* own = page->openPanel()->surface()->list();
+    const QRect third = own->visualRect(own->model()->index(std::min(2, own->model()->rowCount() - 1), 0));
+    const QPoint below = own->viewport()->mapToGlobal(QPoint(third.center().x(), third.bottom() - 4));
+    ClipDragSession::instance().begin(ClipDragData::fromRow(*page->openPanel()->store()->rows().first()));
+    ClipDragSession::instance().move(below);
+    ShotSession::settle();
+    saved &= session.save(QStringLiteral("library-open-playlist-reorder"));
+    ClipDragSession::instance().release(below);
+    ShotSession::waitUntil([&] { return false; }, 800);
+    saved &= session.save(QStringLiteral("library-open-playlist-reordered"));
+    pageGuard.reset();
+
+    auto* home = new QWidget();
+    auto* shelf = new HomePlaylistShelfSection(&playlists, {}, home);
+    shelf->setGeometry(16, 16, 740, 200);
+    session.showPage(home);
+    session.window().resize(780, 260);
+    ShotSession::settle();
+    saved &= session.save(QStringLiteral("home-playlist-shelf"));
+    delete home;
     ShotSession::settle();
     return saved;
 }

@@ -1,8 +1,10 @@
 #include "app_shots.h"
 #include "inspector_shots.h"
+#include "launcher_shots.h"
 #include "library_shots.h"
 #include "dj_shots.h"
 #include "shot_session.h"
+#include "home_mix_shots.h"
 #include "support_shots.h"
 #include "tips_shots.h"
 #include "widgets/theme/app_theme.h"
@@ -54,5 +56,7 @@ int main(int argc, char* argv[])
     saved &= takeInspectorShots(session);
     saved &= takeLibraryShots(session);
     saved &= takeDjShots(session);
+    saved &= takeLauncherShots(session);
+    saved &= takeHomeMixShots(session);
     return saved ? 0 : 1;
 }

@@ -70,6 +70,15 @@ void ShotSession::settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+bool ShotSession::saveWidget(const QString& name, QWidget& widget)
+{
+    settle();
+    const QString path = _output.filePath(name + QStringLiteral(".png"));
+    const bool saved = widget.grab().save(path);
+    QTextStream(stderr) << "shots: " << (saved ? "wrote " : "could not write ") << path << Qt::endl;
+    return saved;
+}
+
 bool ShotSession::save(const QString& name)
 {
     settle();

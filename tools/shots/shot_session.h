@@ -33,6 +33,8 @@ public:
     static void settle();
     // Writes the window as `name`.png; false when it could not be written.
     bool save(const QString& name);
+    // Writes `widget` alone (a dialog window of its own) as `name`.png.
+    bool saveWidget(const QString& name, QWidget& widget);
 
     [[nodiscard]] AppRootView& root() { return *_root; }
     [[nodiscard]] SupportServices& support() { return *_support; }

@@ -12,6 +12,7 @@
 #include "widgets/library/playlist_store_access.h"
 #include "main/boot_install_identity.h"
 #include "main/publish_engine_link.h"
+#include "main/publish_guest_session.h"
 #include "main/publish_library_stores.h"
 #include "main/publish_mix_screen_services.h"
 #include "main/publish_root_gate.h"
@@ -112,6 +113,7 @@ QCoro::Task<> AppStartup::run()
         return store ? store->userId() : std::nullopt;
     });
     startLogUpload(*preferences, accounts);
+    publishGuestSession(_providers, Clock::system());
     publishRootGate(_providers, Clock::system(), preferences);
     if (_root)
         new RootGateView(_providers, *_root->pageStack(), _root);

@@ -62,7 +62,7 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     const LibraryStateStores library = publishLibraryState(providers, link, clock);
 
     providers.publishOwned(std::make_unique<MixStoreFeed>(link, mix));
-    providers.publishOwned(std::make_unique<CapabilityReprobe>(link, mix));
+    CapabilityReprobe& reprobe = providers.publishOwned(std::make_unique<CapabilityReprobe>(link, mix));
     providers.publishOwned(std::make_unique<GestureNoticeFeed>(link, &mix, &mixStatus, &events));
     providers.publishOwned(std::make_unique<EngineEventLogBinder>(link, events, std::make_shared<EngineEventLogPersistence>()));
     MixStatusPoller& poller = providers.publishOwned(std::make_unique<MixStatusPoller>(link, mixStatus, &mix));
@@ -89,9 +89,13 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     sinks.catalogProcessing = library.catalogProcessing;
     sinks.regenerate = &providers.publishOwned(std::make_unique<RegenerateStore>());
     EngineEventRouter& router = providers.publishOwned(std::make_unique<EngineEventRouter>(link, std::move(sinks)));
+    reprobe.setScanStoreSource([router = QPointer<EngineEventRouter>(&router)] {
+        return router ? router->scanLibraryStore() : nullptr;
+    });
     providers.publishOwned(std::make_unique<PlaylistFeed>(link, *library.playlists, &poller, &mixStatus, &router));
     providers.publishOwned<RollEditSender>(std::make_unique<LinkRollEditSender>(link));
-    RequestStore& songRequests = providers.publishOwned(std::make_unique<RequestStore>(requestsOf(link), connected, clock));
+    GuestRequests& guestRequests = providers.publishOwned(std::make_unique<GuestRequests>(link));
+    RequestStore& songRequests = providers.publishOwned(std::make_unique<RequestStore>(guestRequests, connected, clock));
     QObject::connect(&router, &EngineEventRouter::requestStateChanged, &songRequests, &RequestStore::onRequestStateChanged);
     QObject::connect(&router, &EngineEventRouter::requestFulfilled, &songRequests, &RequestStore::recordFulfilledEvent);
 
@@ -101,7 +105,6 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     savedMixes.setQueuedDropsStore(&queuedDrops);
     providers.publishOwned(std::make_unique<TimelineRequests>(link));
     providers.publishOwned(std::make_unique<GestureRequests>(link));
-    providers.publishOwned(std::make_unique<GuestRequests>(link));
     providers.publishOwned(std::make_unique<EngineAccountRequests>(link));
     providers.publishOwned(std::make_unique<EngineSettingsRequests>(link));
     providers.publishOwned(std::make_unique<WorkerRequests>(link));

@@ -5,7 +5,13 @@
 #include "services/engine_link/timeline_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/dj_control_requests.h"
+#include "utils/detached_task.h"
 #include "utils/provider_registry.h"
+#include "widgets/mix_launcher/mix_launch_services.h"
+#include "widgets/mix_launcher/start_mix_from_selection.h"
+#include "widgets/playlists/playlist_mix_button.h"
+
+#include <QCoroTask>
 
 #include <memory>
 
@@ -21,4 +27,11 @@ void publishMixScreenServices(ProviderRegistry& providers)
     SavedMixRequests* const savedMixes = providers.find<SavedMixRequests>();
     if (timeline && savedMixes)
         providers.publishOwned(std::make_unique<DjControlRequests>(*link, *timeline, *savedMixes));
+    // A playlist's "Mix" button starts its mix through the launcher, with the
+    // stores published by the time it is pressed.
+    PlaylistMixButton::setStarter([registry = &providers](QWidget* context, const QString& label,
+                                                          std::optional<qint64> count, const QStringList& playlists) {
+        startDetached(startMixFromSelection(context, MixLaunchServices::from(*registry), label, count, std::nullopt, playlists),
+                      QStringLiteral("mix"), QStringLiteral("Starting a mix from a playlist"));
+    });
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "state/account_status.h"
+#include "state/guest_join_phase.h"
 
 #include <QString>
 
 #include <optional>
-
-// The phase of a guest's journey into a host's mix.
-enum class GuestJoinPhase { idle, entry, discovering, connecting, registering, joined, failed };
 
 // How this device arrived: hosting, joining, remote control or waiting for a host.
 enum class ArrivalRole { host, join, remote, waiting };

@@ -1,6 +1,9 @@
 #include "state/request_store.h"
 
+#include "generated/product_copy.h"
 #include "platform/clock.h"
+#include "services/guests/guest_requests.h"
+#include "tutorial/record_tutorial_gesture.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -21,6 +24,7 @@ namespace {
 
 const QString kTag = QStringLiteral("requests");
 const QString kMain = QStringLiteral("main");
+const QString kVocals = QStringLiteral("vocals");
 
 struct LaneLists {
     QList<ClipItem> available;
@@ -126,6 +130,15 @@ void sortSongs(QList<ClipItem>& songs)
                      [](const ClipItem& a, const ClipItem& b) { return ClipItem::byDisplayTitle(a, b) < 0; });
 }
 
+qsizetype indexOfClip(const QList<ClipItem>& songs, const QString& clipId)
+{
+    for (qsizetype at = 0; at < songs.size(); ++at) {
+        if (songs[at].clipId() == clipId)
+            return at;
+    }
+    return -1;
+}
+
 bool isUnknownAction(const EngineFrame& reply)
 {
     return reply.text("status") == QStringLiteral("error")
@@ -134,9 +147,9 @@ bool isUnknownAction(const EngineFrame& reply)
 
 }  // namespace
 
-RequestStore::RequestStore(EngineRequest request, ConnectedProbe connected, Clock& clock, QObject* parent)
+RequestStore::RequestStore(GuestRequests& requests, ConnectedProbe connected, Clock& clock, QObject* parent)
     : ChangeNotifier(parent)
-    , _request(std::move(request))
+    , _requests(requests)
     , _connected(std::move(connected))
     , _clock(clock)
 {
@@ -192,8 +205,7 @@ QCoro::Task<> RequestStore::loadAllOnce()
     _loadError.reset();
     std::exception_ptr failure;
     try {
-        OrderedJson frame{{"action", "get_request_page_state"}, {"accept_chunked", true}};
-        const EngineFrame reply = co_await _request(std::move(frame), kPageStateTimeout);
+        const EngineFrame reply = co_await _requests.getRequestPageState();
         if (!self)
             co_return;
         const simdjson::dom::object object = reply.object();
@@ -202,10 +214,8 @@ QCoro::Task<> RequestStore::loadAllOnce()
             const std::optional<simdjson::dom::object> vocals = objectOf(object, "vocals");
             LaneLists mainLists = splitSection(main, true);
             LaneLists vocalsLists = splitSection(vocals, false);
-            _mainAvailable = std::move(mainLists.available);
-            _mainRequested = std::move(mainLists.requested);
-            _vocalsAvailable = std::move(vocalsLists.available);
-            _vocalsRequested = std::move(vocalsLists.requested);
+            replaceLists(std::move(mainLists.available), std::move(mainLists.requested), std::move(vocalsLists.available),
+                         std::move(vocalsLists.requested));
             _mainPoolLoaded = poolLoaded(main);
             _vocalsPoolLoaded = poolLoaded(vocals);
         } else if (isUnknownAction(reply)) {
@@ -248,37 +258,98 @@ QCoro::Task<> RequestStore::loadAllOnce()
 QCoro::Task<> RequestStore::legacyLoadAll()
 {
     QPointer<RequestStore> self(this);
-    OrderedJson mainStateFrame{{"action", "get_collection_state"}, {"collection", "main"}};
-    const EngineFrame mainState = co_await _request(std::move(mainStateFrame), kDefaultTimeout);
-    OrderedJson vocalsStateFrame{{"action", "get_collection_state"}, {"collection", "vocals"}};
-    const EngineFrame vocalsState = co_await _request(std::move(vocalsStateFrame), kDefaultTimeout);
-    OrderedJson mainRequestsFrame{{"action", "get_requests"}, {"collection", "main"}};
-    const EngineFrame mainRequests = co_await _request(std::move(mainRequestsFrame), kDefaultTimeout);
-    OrderedJson vocalsRequestsFrame{{"action", "get_requests"}, {"collection", "vocals"}};
-    const EngineFrame vocalsRequests = co_await _request(std::move(vocalsRequestsFrame), kDefaultTimeout);
+    const GuestRequests::CollectionState mainState = co_await _requests.getCollectionState(kMain);
+    const GuestRequests::CollectionState vocalsState = co_await _requests.getCollectionState(kVocals);
+    const QStringList mainRequests = co_await _requests.getRequests(kMain);
+    const QStringList vocalsRequests = co_await _requests.getRequests(kVocals);
     if (!self)
         co_return;
     // Songs of the lane's list only, each where its request puts it; no statuses.
-    const auto lane = [](const EngineFrame& state, const EngineFrame& requests, bool mainLane) {
+    const auto lane = [](const GuestRequests::CollectionState& state, const QStringList& requestedIds, bool mainLane) {
         LaneLists lists;
-        const std::optional<simdjson::dom::object> section = state.object();
-        const std::optional<simdjson::dom::object> directory = objectOf(state.object(), "clip_directory");
-        const QStringList played = mainLane ? textsOf(section, "played_ids") : QStringList();
-        const QStringList requestedIds = textsOf(std::optional(requests.object()), "clip_ids");
-        for (const QString& id : textsOf(section, "clip_ids")) {
-            ClipItem song = songOf(id, directory, played.contains(id));
+        const std::optional<simdjson::dom::object> directory =
+            state.clipDirectory ? std::optional(state.clipDirectory->object()) : std::nullopt;
+        for (const QString& id : state.clipIds) {
+            ClipItem song = songOf(id, directory, mainLane && state.playedIds.contains(id));
             (requestedIds.contains(id) ? lists.requested : lists.available).append(std::move(song));
         }
         return lists;
     };
     LaneLists mainLists = lane(mainState, mainRequests, true);
     LaneLists vocalsLists = lane(vocalsState, vocalsRequests, false);
-    _mainAvailable = std::move(mainLists.available);
-    _mainRequested = std::move(mainLists.requested);
-    _vocalsAvailable = std::move(vocalsLists.available);
-    _vocalsRequested = std::move(vocalsLists.requested);
-    _mainPoolLoaded = poolLoaded(mainState.object());
-    _vocalsPoolLoaded = poolLoaded(vocalsState.object());
+    replaceLists(std::move(mainLists.available), std::move(mainLists.requested), std::move(vocalsLists.available),
+                 std::move(vocalsLists.requested));
+    _mainPoolLoaded = mainState.poolLoaded;
+    _vocalsPoolLoaded = vocalsState.poolLoaded;
+}
+
+void RequestStore::replaceLists(QList<ClipItem> mainAvailable, QList<ClipItem> mainRequested,
+                                QList<ClipItem> vocalsAvailable, QList<ClipItem> vocalsRequested)
+{
+    _mainAvailable = std::move(mainAvailable);
+    _mainRequested = std::move(mainRequested);
+    _vocalsAvailable = std::move(vocalsAvailable);
+    _vocalsRequested = std::move(vocalsRequested);
+    ++_listsGeneration;
+}
+
+QCoro::Task<> RequestStore::toggleRequest(QString clipId, QString lane)
+{
+    QPointer<RequestStore> self(this);
+    const bool mainLane = lane == kMain;
+    // The lane's pair of lists, looked up afresh after each suspension.
+    const auto lists = [this, mainLane](bool requested) -> QList<ClipItem>& {
+        if (mainLane)
+            return requested ? _mainRequested : _mainAvailable;
+        return requested ? _vocalsRequested : _vocalsAvailable;
+    };
+    const bool adding = indexOfClip(lists(false), clipId) >= 0;
+    if (!adding && indexOfClip(lists(true), clipId) < 0)
+        co_return;
+
+    QList<ClipItem>& from = lists(!adding);
+    ClipItem song = from.takeAt(indexOfClip(from, clipId));
+    const QString label = song.proseLabel();
+    lists(adding).append(std::move(song));
+    sortSongs(lists(adding));
+    const quint64 generation = _listsGeneration;
+    notifyChanged();
+
+    const char* action = adding ? "add_request" : "remove_request";
+    std::exception_ptr failure;
+    try {
+        if (adding)
+            co_await _requests.addRequest(clipId, lane);
+        else
+            co_await _requests.removeRequest(clipId, lane);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        if (adding)
+            recordTutorialGesture(QStringLiteral("request_toggle"));
+        co_return;
+    }
+    if (FailureCopy::causeOf(failure, true) == FailureCause::notConfirmed) {
+        _transientError = ProductCopy::requestNotConfirmed(label);
+        notifyChanged();
+        startDetached(loadAll(), kTag, QStringLiteral("request reload after an unconfirmed toggle"));
+        co_return;
+    }
+    // A load that ran meanwhile holds the engine's own lists; those stand.
+    if (generation == _listsGeneration) {
+        QList<ClipItem>& moved = lists(adding);
+        if (const qsizetype at = indexOfClip(moved, clipId); at >= 0) {
+            lists(!adding).append(moved.takeAt(at));
+            sortSongs(lists(!adding));
+        }
+    }
+    AppLog::w(kTag, QString::fromLatin1(action) + QStringLiteral(" failed"), clipId + QStringLiteral(": ") + exceptionText(failure));
+    const QString what = adding ? ProductCopy::requestActionAdd(label) : ProductCopy::requestActionRemove(label);
+    _transientError = FailureCopy::userMessageFor(failure, what, _connected && _connected());
+    notifyChanged();
 }
 
 void RequestStore::schedulePoolRereadIfNeeded()

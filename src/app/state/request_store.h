@@ -4,6 +4,8 @@
 #include "state/change_notifier.h"
 #include "state/engine_request.h"
 
+#include <QCoroTask>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -12,6 +14,7 @@
 #include <QCoroFwd>
 
 class Clock;
+class GuestRequests;
 
 // A fulfilled song request; only its presence counts.
 struct RequestFulfilledEvent {
@@ -22,16 +25,17 @@ struct RequestFulfilledEvent {
 // songs that can still be requested and those already requested, and
 // whether the engine has loaded each lane's pool. Loads are coalesced: any
 // number of `loadAll` calls during one load give exactly one more after it.
+// A toggle moves the song between the lane's lists at once and moves it back
+// when the engine refuses.
 class RequestStore final : public ChangeNotifier {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds kPageStateTimeout{120'000};
-    static constexpr std::chrono::milliseconds kDefaultTimeout{10'000};
     static constexpr qint64 kPoolRereadMs = 3'000;
     static constexpr int kMaxPoolRereads = 20;
 
-    RequestStore(EngineRequest request, ConnectedProbe connected, Clock& clock, QObject* parent = nullptr);
+    RequestStore(GuestRequests& requests, ConnectedProbe connected, Clock& clock, QObject* parent = nullptr);
     ~RequestStore() override;
 
     [[nodiscard]] const QList<ClipItem>& mainAvailable() const { return _mainAvailable; }
@@ -51,6 +55,10 @@ public:
     QCoro::Task<void> loadAll();
     // Loads unless a load is running.
     void ensureFreshOnOpen();
+    // Requests a song of `lane` that can be requested, or withdraws a
+    // requested one; "main" is the main lane, any other text the vocals lane.
+    // An id in neither list sends nothing. Completes when the engine answered.
+    QCoro::Task<> toggleRequest(QString clipId, QString lane);
     // The engine fulfilled a request of `lane`; the time is not kept.
     void recordFulfilledEvent(const QString& lane, const QString& clipId, std::optional<double> fulfilledAt);
     // The engine says request state changed: reload while a request surface
@@ -73,10 +81,12 @@ private:
     QCoro::Task<void> loadAllOnce();
     // For an engine without the one-call page state: four requests, one after another.
     QCoro::Task<void> legacyLoadAll();
+    void replaceLists(QList<ClipItem> mainAvailable, QList<ClipItem> mainRequested, QList<ClipItem> vocalsAvailable,
+                      QList<ClipItem> vocalsRequested);
     void schedulePoolRereadIfNeeded();
     void cancelPoolReread();
 
-    EngineRequest _request;
+    GuestRequests& _requests;
     ConnectedProbe _connected;
     Clock& _clock;
 
@@ -92,6 +102,9 @@ private:
     bool _vocalsPoolLoaded = true;
     QHash<QString, RequestFulfilledEvent> _fulfilledEvents;
 
+    // Counts the loads that replaced the lists, so a late toggle revert
+    // leaves a newer engine answer alone.
+    quint64 _listsGeneration = 0;
     qint64 _startedRuns = 0;
     qint64 _endedRuns = 0;
     bool _reloadQueued = false;

@@ -3,8 +3,11 @@
 #include "main/root_gate.h"
 #include "platform/virtual_clock.h"
 #include "services/discovery/host_identity.h"
+#include "services/engine_events/engine_event_router.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/readiness_store.h"
+#include "state/regenerate_store.h"
+#include "state/scan_library_store.h"
 #include "support/app_log_capture.h"
 #include "support/memory_preference_store.h"
 #include "support/parsed_json.h"
@@ -41,6 +44,9 @@ TEST(RootGateTest, AHostSwitchForgetsTheOldEngineAndDialsTheNewOneWithoutReArmin
         "lyrics_complete":1,"lyrics_pending":0,"lyrics_failed":0,"errored":0,"main_ready":2}})");
     readiness->ingestReadinessReply(rollup.object());
     ASSERT_TRUE(readiness->hydrated());
+    ScanLibraryStore scan;
+    providers.find<EngineEventRouter>()->setScanLibraryStore(&scan);
+    scan.startScan();
 
     clock.advanceMs(100'000);
     gate->switchHost(QStringLiteral("localhost:7"));
@@ -48,6 +54,7 @@ TEST(RootGateTest, AHostSwitchForgetsTheOldEngineAndDialsTheNewOneWithoutReArmin
     EXPECT_EQ(link->url(), QStringLiteral("ws://localhost:7"));
     EXPECT_TRUE(hostIdentity.targetIsThisDevice());
     EXPECT_FALSE(readiness->hydrated()) << "what the old engine reported is forgotten";
+    EXPECT_EQ(scan.stage(), ScanStage::idle) << "the scan the onboarding screens follow ran on the old engine";
     EXPECT_TRUE(log.contains(QStringLiteral("deliberate host switch — resetting host-scoped state localhost:7")));
     EXPECT_EQ(gate->clocks().targetAddress(), QStringLiteral("127.0.0.1:9"));
     clock.advanceMs(RootGateClocks::kLoopbackConnectTimeoutMs - 100'000);

@@ -1,9 +1,13 @@
 #include "state/request_store.h"
 
+#include "services/engine_link/engine_requests.h"
+#include "services/guests/guest_requests.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
+
+#include <QSignalSpy>
 
 namespace {
 
@@ -34,10 +38,18 @@ protected:
         sim.reply(QStringLiteral("get_request_page_state"), {{"status", "success"}, {"main", main}, {"vocals", vocals}});
     }
 
-    RequestStore store{[this](OrderedJson frame, std::chrono::milliseconds timeout) {
-                           return service.sendRequest(std::move(frame), timeout);
-                       },
-                       [this] { return service.isConnected(); }, clock};
+    // Main: "a" Alpha and "b" Beta can be requested, "c" Gamma is; vocals: "v" can be.
+    void loadBothLanes()
+    {
+        answerPageState({{"clip_ids", {"a", "b", "c"}},
+                         {"clip_directory", {{"a", {{"title", "Alpha"}}}, {"b", {{"title", "Beta"}}}, {"c", {{"title", "Gamma"}}}}},
+                         {"requests", {{{"clip_id", "c"}}}}},
+                        {{"clip_ids", {"v"}}, {"clip_directory", {{"v", {{"title", "Voice"}}}}}});
+        TestSupport::run(store.loadAll());
+    }
+
+    GuestRequests requests{service};
+    RequestStore store{requests, [this] { return service.isConnected(); }, clock};
 };
 
 TEST_F(RequestStoreTest, APageStateSplitsEachLaneIntoAvailableAndRequestedSongs)
@@ -159,6 +171,120 @@ TEST_F(RequestStoreTest, FulfilledEventsKeepOneMarkerPerLaneAndSong)
     store.recordFulfilledEvent(QStringLiteral("vocals"), QStringLiteral("c1"), std::nullopt);
     EXPECT_EQ(store.fulfilledEvents().size(), 2);
     EXPECT_TRUE(store.fulfilledEvents().contains(QStringLiteral("main:c1")));
+}
+
+TEST_F(RequestStoreTest, ARequestMovesAtOnceAndStaysWhenTheEngineAccepts)
+{
+    loadBothLanes();
+    sim.holdReplies(QStringLiteral("add_request"));
+    QSignalSpy changed(&store, &RequestStore::changed);
+    bool done = false;
+    QCoro::connect(store.toggleRequest(QStringLiteral("b"), QStringLiteral("main")), &store, [&done] { done = true; });
+
+    EXPECT_EQ(idsOf(store.mainRequested()), (QStringList{QStringLiteral("b"), QStringLiteral("c")})) << "in title order";
+    EXPECT_EQ(idsOf(store.mainAvailable()), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(QStringLiteral("add_request")).size() == 1; }));
+    const Frame sent = sim.receivedActions(QStringLiteral("add_request")).front();
+    EXPECT_EQ(sent["clip_id"], "b");
+    EXPECT_EQ(sent["collection"], "main");
+
+    sim.releaseHeld(QStringLiteral("add_request"), {{"status", "success"}, {"clip_ids", {"b", "c"}}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return done; }));
+    EXPECT_EQ(idsOf(store.mainRequested()), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_FALSE(store.transientError().has_value());
+    EXPECT_TRUE(log.contains(QStringLiteral("gesture request_toggle")));
+    EXPECT_EQ(changed.count(), 1) << "an accepted request changes nothing more";
+}
+
+struct RefusedToggle {
+    const char* name;
+    const char* clipId;
+    const char* lane;
+    const char* action;
+    QStringList available;  // of the toggled lane, after the revert
+    QStringList requested;
+    const char* sentence;
+};
+
+class RequestStoreRefusedToggle : public RequestStoreTest, public ::testing::WithParamInterface<RefusedToggle> {};
+
+TEST_P(RequestStoreRefusedToggle, PutsTheSongBackAndSaysWhatFailed)
+{
+    const RefusedToggle& row = GetParam();
+    loadBothLanes();
+    sim.reply(QString::fromLatin1(row.action), {{"status", "error"}});
+    const QString lane = QString::fromLatin1(row.lane);
+    TestSupport::run(store.toggleRequest(QString::fromLatin1(row.clipId), lane));
+
+    const bool main = lane == QStringLiteral("main");
+    EXPECT_EQ(idsOf(main ? store.mainAvailable() : store.vocalsAvailable()), row.available);
+    EXPECT_EQ(idsOf(main ? store.mainRequested() : store.vocalsRequested()), row.requested);
+    EXPECT_EQ(store.transientError(), QString::fromUtf8(row.sentence));
+    EXPECT_TRUE(log.contains(QString::fromLatin1(row.action) + QStringLiteral(" failed")));
+    EXPECT_EQ(sim.receivedActions(QString::fromLatin1(row.action)).front()["collection"], row.lane)
+        << "the lane goes to the engine as it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toggles, RequestStoreRefusedToggle,
+    ::testing::Values(
+        RefusedToggle{"add_main", "b", "main", "add_request", {QStringLiteral("a"), QStringLiteral("b")},
+                      {QStringLiteral("c")}, "Couldn't add \"Beta\". Try again."},
+        RefusedToggle{"remove_main", "c", "main", "remove_request", {QStringLiteral("a"), QStringLiteral("b")},
+                      {QStringLiteral("c")}, "Couldn't remove \"Gamma\". Try again."},
+        RefusedToggle{"other_lane_text_is_vocals", "v", "karaoke", "add_request", {QStringLiteral("v")}, {},
+                      "Couldn't add \"Voice\". Try again."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RequestStoreTest, AnUnansweredToggleKeepsTheMoveAndChecksAgain)
+{
+    loadBothLanes();
+    sim.withhold(QStringLiteral("remove_request"));
+    sim.holdReplies(QStringLiteral("get_request_page_state"));
+    bool done = false;
+    QCoro::connect(store.toggleRequest(QStringLiteral("c"), QStringLiteral("main")), &store, [&done] { done = true; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(QStringLiteral("remove_request")).size() == 1; }));
+    ASSERT_TRUE(advanceAnsweringBeats(EngineRequests::kDefaultTimeout.count()));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return done; }));
+
+    EXPECT_EQ(store.transientError(), QStringLiteral("No reply from the host about \"Gamma\". Checking again…"));
+    EXPECT_EQ(idsOf(store.mainAvailable()), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == 2; })) << "the engine is asked again";
+    sim.releaseHeld(QStringLiteral("get_request_page_state"),
+                    {{"status", "success"}, {"main", {{"clip_ids", {"a", "b", "c"}}, {"requests", {{{"clip_id", "c"}}}}}}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !store.transientError().has_value(); }))
+        << "the reload replaces the lists and clears the message";
+    EXPECT_EQ(idsOf(store.mainRequested()), QStringList{QStringLiteral("c")});
+}
+
+TEST_F(RequestStoreTest, AToggleOfASongInNeitherListSendsNothing)
+{
+    loadBothLanes();
+    QSignalSpy changed(&store, &RequestStore::changed);
+    TestSupport::run(store.toggleRequest(QStringLiteral("v"), QStringLiteral("main")));
+    settle();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(sim.receivedActions(QStringLiteral("add_request")).empty());
+    EXPECT_TRUE(sim.receivedActions(QStringLiteral("remove_request")).empty());
+}
+
+TEST_F(RequestStoreTest, ARefusalAfterAReloadLeavesTheEnginesListsAndStillSaysSo)
+{
+    loadBothLanes();
+    sim.holdReplies(QStringLiteral("add_request"));
+    bool done = false;
+    QCoro::connect(store.toggleRequest(QStringLiteral("b"), QStringLiteral("main")), &store, [&done] { done = true; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(QStringLiteral("add_request")).size() == 1; }));
+    // Meanwhile the engine reports "b" requested (by someone else).
+    answerPageState({{"clip_ids", {"a", "b"}}, {"requests", {{{"clip_id", "b"}}}}}, Frame::object());
+    TestSupport::run(store.loadAll());
+
+    sim.releaseHeld(QStringLiteral("add_request"), {{"status", "error"}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return done; }));
+    EXPECT_EQ(idsOf(store.mainRequested()), QStringList{QStringLiteral("b")});
+    EXPECT_EQ(idsOf(store.mainAvailable()), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(store.transientError(), QStringLiteral("Couldn't add \"Beta\". Try again."));
 }
 
 }  // namespace

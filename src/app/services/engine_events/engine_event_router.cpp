@@ -17,6 +17,7 @@
 #include "state/library/playlist_store.h"
 #include "state/readiness_store.h"
 #include "state/regenerate_store.h"
+#include "state/scan_library_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/format_error.h"
@@ -222,8 +223,16 @@ bool EngineEventRouter::onRegenerateProgress(const EngineFrame& frame)
     return true;
 }
 
+void EngineEventRouter::clearScanLibraryStore(const ScanLibraryStore* store)
+{
+    if (store && _sinks.scanLibrary == store)
+        _sinks.scanLibrary = nullptr;
+}
+
 bool EngineEventRouter::onScanProgress(const EngineFrame& frame)
 {
+    if (_sinks.scanLibrary)
+        _sinks.scanLibrary->handleProgressEvent(frame);
     const std::optional<QString> stage = frame.text("stage");
     const bool terminal = stage == QStringLiteral("completed") || stage == QStringLiteral("error");
     if (_sinks.mix)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/scan_library_store.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -44,6 +46,7 @@ public:
         QPointer<RegenerateStore> regenerate;
         QPointer<PlaylistStore> playlists;
         QPointer<CatalogProcessingStore> catalogProcessing;
+        QPointer<ScanLibraryStore> scanLibrary;
     };
 
     EngineEventRouter(WebSocketService& link, Sinks sinks, QObject* parent = nullptr);
@@ -51,6 +54,11 @@ public:
 
     // The live mix page puts its own regeneration store here each time it builds.
     void setRegenerateStore(RegenerateStore* store) { _sinks.regenerate = store; }
+    // The onboarding screens install their scan store while they live, and
+    // take it out again with the same store; another store is left in place.
+    void setScanLibraryStore(ScanLibraryStore* store) { _sinks.scanLibrary = store; }
+    void clearScanLibraryStore(const ScanLibraryStore* store);
+    [[nodiscard]] ScanLibraryStore* scanLibraryStore() const { return _sinks.scanLibrary; }
 
     [[nodiscard]] const std::optional<QString>& lastMixName() const { return _lastMixName; }
     [[nodiscard]] const OverviewRefetch& overviewRefetch() const { return *_overviewRefetch; }

@@ -85,6 +85,12 @@ QCoro::Task<EngineFrame> TimelineRequests::sendRejectVocalSegment(QString clipId
     co_return co_await _link.sendRequest(std::move(frame));
 }
 
+QCoro::Task<EngineFrame> TimelineRequests::sendRestoreVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex)
+{
+    OrderedJson frame = vocalSegmentFrame("restore_vocal_segment", clipId, compsegIndex, segmentIndex);
+    co_return co_await _link.sendRequest(std::move(frame));
+}
+
 QCoro::Task<EngineFrame> TimelineRequests::requestUndoLastEdit()
 {
     const RollEditRequest request = RollEditRequests::undoLastEdit();

@@ -51,6 +51,7 @@ public:
     QCoro::Task<EngineFrame> sendGetSegmentrefAlternatives(AlternativesQuery query);
     QCoro::Task<EngineFrame> sendSwapSegmentref(Swap swap);
     QCoro::Task<EngineFrame> sendRejectVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex);
+    QCoro::Task<EngineFrame> sendRestoreVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex);
     QCoro::Task<EngineFrame> requestUndoLastEdit();
 
 private:

@@ -82,15 +82,7 @@ QCoro::Task<GuestRequests::CollectionState> GuestRequests::getCollectionState(QS
     OrderedJson frame{{"action", "get_collection_state"}, {"collection", JsonWriter::utf8(collection)}};
     const EngineFrame reply = co_await _link.sendRequest(std::move(frame));
     CollectionState state;
-    if (const std::optional<simdjson::dom::element> directory = reply.member("clip_directory");
-        directory && directory->is_object()) {
-        const simdjson::dom::object members = directory->get_object().value_unsafe();
-        for (const auto member : members) {
-            if (member.value.is_object())
-                state.clipDirectory.insert(QString::fromUtf8(member.key.data(), qsizetype(member.key.size())),
-                                           orderedJsonOf(member.value));
-        }
-    }
+    state.clipDirectory = reply.memberFrame("clip_directory");
     state.clipIds = textListOf(reply, "clip_ids", "get_collection_state");
     state.playedIds = textListOf(reply, "played_ids", "get_collection_state");
     const std::optional<simdjson::dom::element> loaded = reply.member("pool_loaded");

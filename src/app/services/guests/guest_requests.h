@@ -1,17 +1,15 @@
 #pragma once
 
 #include "models/engine/register_guest_result.h"
-#include "utils/json_value.h"
+#include "services/engine_link/engine_frame.h"
 
 #include <QCoroFwd>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <optional>
 
-class EngineFrame;
 class WebSocketService;
 
 // What guests, song requests and device pairing ask of the engine. Each is an
@@ -32,7 +30,7 @@ public:
     };
 
     struct CollectionState {
-        QHash<QString, JsonValue> clipDirectory;  // only the members that are objects
+        std::optional<EngineFrame> clipDirectory;  // when the reply's "clip_directory" is an object
         QStringList clipIds;
         QStringList playedIds;
         bool poolLoaded = true;

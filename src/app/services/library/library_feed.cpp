@@ -4,6 +4,7 @@
 #include "state/library/library_store.h"
 #include "state/library/transcribe_store.h"
 #include "state/readiness_store.h"
+#include "state/scan_library_store.h"
 #include "utils/engine_error.h"
 #include "utils/exception_text.h"
 #include <simdjson.h>
@@ -117,5 +118,23 @@ QCoro::Task<EngineFrame> LibraryFeed::requestTranscribeClip(QString clipId)
                                        : QStringLiteral("transcribe_clip returned status=")
                                             + reply->memberText("status").value_or(QStringLiteral("(missing)")));
     }
+    co_return *reply;
+}
+
+QCoro::Task<EngineFrame> LibraryFeed::sendScanAndMatchLibrary(QString directory, QPointer<ScanLibraryStore> scan)
+{
+    if (scan)
+        scan->startScan();
+    std::optional<EngineFrame> reply;
+    try {
+        QCoro::Task<EngineFrame> request = _requests.sendScanAndMatchLibrary(directory);
+        reply.emplace(co_await std::move(request));
+    } catch (...) {
+        if (scan)
+            scan->recordError(QStringLiteral("transport: ") + exceptionText(std::current_exception()));
+        throw;
+    }
+    if (scan)
+        scan->recordReply(*reply);
     co_return *reply;
 }

@@ -10,6 +10,7 @@
 
 class LibraryStore;
 class ReadinessStore;
+class ScanLibraryStore;
 class TranscribeStore;
 class WebSocketService;
 
@@ -37,6 +38,11 @@ public:
     QCoro::Task<EngineFrame> getReadiness();
     // Records the rebuild in the transcription store around the request.
     QCoro::Task<EngineFrame> requestTranscribeClip(QString clipId);
+    // Starts a library scan of `directory`, followed by `scan` (the store the
+    // onboarding screens installed; null for none): a fresh scanning state
+    // before sending, then the reply, or "transport: " and the error, which
+    // also goes on to the caller. The progress arrives as pushed events.
+    QCoro::Task<EngineFrame> sendScanAndMatchLibrary(QString directory, QPointer<ScanLibraryStore> scan);
 
 private:
     LibraryRequests _requests;

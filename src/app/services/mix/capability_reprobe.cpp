@@ -1,7 +1,10 @@
 #include "services/mix/capability_reprobe.h"
 
 #include "services/engine_link/web_socket_service.h"
+#include "models/onboarding/scan_stage.h"
 #include "state/mix_store.h"
+#include "state/scan_library_store.h"
+#include "utils/app_log.h"
 #include "utils/logged_failure.h"
 
 CapabilityReprobe::CapabilityReprobe(WebSocketService& link, MixStore& store, QObject* parent)
@@ -20,6 +23,13 @@ void CapabilityReprobe::applyCapabilities(const EngineFrame& frame)
     const std::optional<bool> needsOnboarding = frame.reader().optionalBool("needs_library_onboarding");
     if (!needsOnboarding || !_store)
         return;
+    if (!*needsOnboarding && _scanStore) {
+        if (const ScanLibraryStore* scan = _scanStore(); scan && scan->scanRunning()) {
+            AppLog::d(QStringLiteral("ws"), QStringLiteral("held needs_library_onboarding=false — the first-run scan is still running"),
+                      scanStageText(scan->stage()));
+            return;
+        }
+    }
     _store->setNeedsLibraryOnboarding(*needsOnboarding);
     _timer.stop();
 }

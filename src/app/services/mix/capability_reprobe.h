@@ -5,15 +5,19 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class EngineFrame;
 class MixStore;
+class ScanLibraryStore;
 class WebSocketService;
 
 // Until the engine has said whether the library needs onboarding, its
 // capability reply may still be on its way, or lost: after a host's cold
 // open this asks again every 10 s, and stops once `MixStore` knows. The
 // answer itself comes with the engine's capability reply and is written
-// into `MixStore` here.
+// into `MixStore` here, except a "no onboarding needed" that arrives while
+// the first-run scan still runs: the wizard stays until the scan ends.
 class CapabilityReprobe final : public QObject {
     Q_OBJECT
 
@@ -22,7 +26,11 @@ public:
 
     CapabilityReprobe(WebSocketService& link, MixStore& store, QObject* parent = nullptr);
 
+    // The scan store the onboarding screens installed, or null.
+    using ScanStoreSource = std::function<ScanLibraryStore*()>;
+
     [[nodiscard]] bool isRunning() const { return _timer.isActive(); }
+    void setScanStoreSource(ScanStoreSource source) { _scanStore = std::move(source); }
 
 private:
     [[nodiscard]] bool onboardingKnown() const;
@@ -33,4 +41,5 @@ private:
     WebSocketService& _link;
     QPointer<MixStore> _store;
     ScheduledTimer _timer;
+    ScanStoreSource _scanStore;
 };

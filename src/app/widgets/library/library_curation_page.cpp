@@ -13,15 +13,41 @@
 #include "state/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_sort.h"
+#include "state/library/playlist_store.h"
 #include "state/library/query_sort_axis.h"
 #include "state/mix_store.h"
 #include "utils/detached_task.h"
+#include "widgets/alternatives/eligible_pool_dialog.h"
 #include "utils/provider_registry.h"
+#include "widgets/home_mix/mix_source_card.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/plain_label.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/song_detail/clip_detail_drawer.h"
+#include "widgets/song_detail/clip_detail_sheet.h"
+#include "widgets/song_detail/hide_toggle.h"
+#include "widgets/song_detail/lyrics_batch_retry_bar.h"
+#include "state/library/library_store.h"
+#include "models/library_query/rank_sort.h"
+#include "services/engine_link/playlist_requests.h"
+#include "state/library/open_playlist_controller.h"
+#include "state/library/playlist_store.h"
+#include "widgets/clip_drag/clip_drag_data.h"
+#include "widgets/clip_drag/clip_drag_source.h"
+#include "widgets/clip_drag/drag_scroll_region.h"
+#include "widgets/clip_drag/playlist_drop_target.h"
+#include "widgets/library/song_list_view.h"
+#include "widgets/playlists/bulk_playlist_actions.h"
+#include "widgets/playlists/glyph_icon.h"
+#include "widgets/playlists/open_playlist_panel.h"
+#include "widgets/playlists/playlist_manage_bar.h"
+#include "widgets/playlists/playlist_rail.h"
+#include "widgets/playlists/show_playlist_edit.h"
+#include "widgets/playlists/song_row_playlist_controls.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QHBoxLayout>
 
@@ -39,7 +65,7 @@
 
 namespace {
 
-constexpr int kDrawerWidth = 420;
+constexpr int kDrawerWidth = ClipDetailDrawer::kWidth;
 constexpr int kCollapsedStripHeight = 44;
 
 QWidget* divider(QWidget* parent)
@@ -89,13 +115,25 @@ LibraryCurationPage::LibraryCurationPage(const ProviderRegistry& providers, QWid
               .request = requestsOf(providers.find<WebSocketService>()),
               .clock = nullptr,
               .posture = providers.find<ProcessingPostureStore>(),
+              .playlistStore = providers.find<PlaylistStore>(),
+              .detail = SongDetailServices::fromProviders(providers),
+              .playlistRequests = providers.find<PlaylistRequests>(),
           },
           parent)
 {
+    setEligiblePoolOpener([&providers](QWidget* parent) {
+        startDetached(showEligiblePoolSheet(providers, parent), QStringLiteral("library"),
+                      QStringLiteral("what can play"));
+    });
 }
 
 LibraryCurationPage::~LibraryCurationPage()
 {
+    delete _panel;
+    if (_controller) {
+        _controller->dispose();
+        delete _controller;
+    }
     if (_pageStore) {
         _pageStore->dispose();
         delete _pageStore;
@@ -122,8 +160,7 @@ void LibraryCurationPage::build()
     _stack->addWidget(_main);
     _center = new QWidget(_main);
     _drawerDivider = divider(_main);
-    _drawer = placeholder(QStringLiteral("Song details"), QStringLiteral("library_curation_detail_drawer"), _main);
-    _drawer->setAccessibleName(QStringLiteral("Song details"));
+    _drawer = new ClipDetailDrawer(detailServices(), _main);
 
     _topBar = new QWidget(_center);
     _topBar->setMinimumHeight(kTopBarMinHeight);
@@ -139,6 +176,10 @@ void LibraryCurationPage::build()
     pool->setObjectName(QStringLiteral("library_curation_eligible_pool_entry"));
     pool->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
     pool->setFlat(true);
+    connect(pool, &QPushButton::clicked, this, [this] {
+        if (_showEligiblePool)
+            _showEligiblePool(this);
+    });
     bar->addWidget(pool);
 
     _regions = new QWidget(_center);
@@ -164,7 +205,12 @@ void LibraryCurationPage::build()
                                   QStringLiteral("library_curation_pool_group_subtitle"), _playlistsSection);
     subtitle->setStyleSheet(QStringLiteral("color: #b0b0b0;"));
     section->addWidget(subtitle);
-    section->addWidget(placeholder(QStringLiteral("Mix source"), QStringLiteral("library_curation_mix_source_slot"), _playlistsSection));
+    if (_services.playlistStore) {
+        // Its "What can play" link opens the same sheet as the top bar's entry.
+        MixSourceCard::Options source{.compact = true, .oneLine = false, .onShowDetails = [pool] { pool->click(); }};
+        auto* card = new MixSourceCard(*_services.playlistStore, std::move(source), _playlistsSection);
+        section->addWidget(card);
+    }
 
     _scopeBanner = new QWidget(_playlistsSection);
     _scopeBanner->setObjectName(QStringLiteral("library_curation_scope_banner"));
@@ -182,11 +228,32 @@ void LibraryCurationPage::build()
     });
     scopeRow->addWidget(scopeClear);
     section->addWidget(_scopeBanner);
-    section->addWidget(placeholder(QStringLiteral("Playlist tools"), QStringLiteral("library_curation_manage_bar_slot"), _playlistsSection));
+    if (_services.playlistStore) {
+        section->addWidget(new PlaylistManageBar(
+            _services.playlistStore,
+            [self = QPointer<LibraryCurationPage>(this)]() -> QCoro::Task<std::optional<QStringList>> {
+                if (!self)
+                    return []() -> QCoro::Task<std::optional<QStringList>> { co_return std::nullopt; }();
+                return self->currentFilterClipIds();
+            },
+            _playlistsSection));
+    } else {
+        section->addWidget(placeholder(QStringLiteral("Playlist tools"), QStringLiteral("library_curation_manage_bar_slot"), _playlistsSection));
+    }
     QLabel* yours = plainLabel(QStringLiteral("Your playlists"), QString(), _playlistsSection);
     yours->setFont(headerFont);
     section->addWidget(yours);
-    section->addWidget(placeholder(QStringLiteral("Playlists list"), QStringLiteral("library_curation_existing_playlists"), _playlistsSection));
+    if (_services.playlistStore) {
+        _rail = new PlaylistRail(
+            _services.playlistStore, _services.filters,
+            [this](const QString& name) {
+                startDetached(openPlaylistNamed(name), QStringLiteral("library"), QStringLiteral("Opening a playlist"));
+            },
+            _playlistsSection);
+        section->addWidget(_rail);
+    } else {
+        section->addWidget(placeholder(QStringLiteral("Playlists list"), QStringLiteral("library_curation_existing_playlists"), _playlistsSection));
+    }
     section->addStretch(1);
     scroll->setWidget(_playlistsSection);
     playlistColumn->addWidget(scroll);
@@ -203,7 +270,8 @@ void LibraryCurationPage::build()
     connect(close, &QPushButton::clicked, this, &LibraryCurationPage::closePlaylist);
     openRow->addWidget(close);
     openColumn->addLayout(openRow);
-    openColumn->addWidget(placeholder(QStringLiteral("Open playlist"), QString(), _openPanel), 1);
+    _openFallback = placeholder(QStringLiteral("Open playlist"), QString(), _openPanel);
+    openColumn->addWidget(_openFallback, 1);
     playlistColumn->addWidget(_openPanel);
     _openPanel->hide();
 
@@ -240,6 +308,13 @@ void LibraryCurationPage::build()
             _services.filters->clearScope();
     });
     contextRow->addWidget(_addContextClear);
+    _addTop = new QPushButton(ProductCopy::libraryCurationAddTop(), _addContext);
+    _addTop->setObjectName(QStringLiteral("library_curation_add_top_k"));
+    _addTop->setFlat(true);
+    connect(_addTop, &QPushButton::clicked, this, [this] {
+        startDetached(addTopMatches(), QStringLiteral("library"), QStringLiteral("Adding the best matches"));
+    });
+    contextRow->addWidget(_addTop);
     libraryColumn->addWidget(_addContext);
 
     _regionNotice = plainLabel(QStringLiteral("Filters here only change this list. They don't change what plays."),
@@ -257,6 +332,18 @@ void LibraryCurationPage::build()
                                _services.posture},
         inputs, _libraryRegion);
     libraryColumn->addWidget(_surface, 1);
+    if (_services.playlistStore) {
+        _rowControls = new SongRowPlaylistControls(_services.playlistStore, this);
+        _stripDrop = new PlaylistDropTarget(
+            _collapsedStrip, [this](ClipDragData data) { return dropOnOpenPlaylist(data.clipId); },
+            [this](bool hovering) {
+                QColor tint = QColor::fromRgba(Palette::kAccent);
+                tint.setAlphaF(0.12);
+                _collapsedStrip->setStyleSheet(hovering ? QStringLiteral("background: %1;").arg(tint.name(QColor::HexArgb)) : QString());
+            });
+        _stripDrop->setEnabled(false);
+    }
+    installSongDrags();
 
     if (_services.filters) {
         _lastSortName = _services.filters->querySortName();
@@ -272,6 +359,31 @@ QueryLibraryStore* LibraryCurationPage::visibleStore() const
     return _pageStore ? _pageStore.data() : _services.appStore;
 }
 
+SongDetailServices LibraryCurationPage::detailServices() const
+{
+    SongDetailServices detail = _services.detail;
+    detail.query = visibleStore();
+    if (!detail.mix)
+        detail.mix = _services.mix;
+    if (!detail.filters)
+        detail.filters = _services.filters;
+    if (!detail.request)
+        detail.request = _services.request;
+    if (!detail.clock)
+        detail.clock = _services.clock;
+    return detail;
+}
+
+void LibraryCurationPage::updateLyricsRetryBar()
+{
+    QueryLibraryStore* store = visibleStore();
+    if (_lyricsBar && _lyricsBarStore == store)
+        return;
+    delete _lyricsBar;
+    _lyricsBarStore = store;
+    _lyricsBar = new LyricsBatchRetryBar(detailServices(), _libraryRegion);
+}
+
 void LibraryCurationPage::rebuild()
 {
     const bool host = !_services.mix || _services.mix->connectionClass() == ConnectionClass::host;
@@ -284,8 +396,46 @@ void LibraryCurationPage::rebuild()
     inputs.store = _pageStore;
     inputs.scrollKey = _open ? std::optional<QString>(QStringLiteral("browse_scroll_add_context_") + _open->name) : std::nullopt;
     inputs.sortAxes = QuerySortAxis::libraryAxes();
+    inputs.bestMatchSort.reset();
+    if (_open && _controller && !_controller->rankSeeds().isEmpty()) {
+        inputs.sortAxes = QuerySort::addContextAxes(_open->name);
+        OrderedJson seeds = OrderedJson::array();
+        for (const QString& id : _controller->rankSeeds())
+            seeds.push_back(JsonWriter::utf8(id));
+        OrderedJson params = OrderedJson::object();
+        params["seed_clip_ids"] = std::move(seeds);
+        params["mode"] = "main";
+        inputs.bestMatchSort = std::make_shared<RankSort>(QStringLiteral("similar_to"), std::move(params), SortDirection::desc);
+    }
     inputs.selectedClipId = _selectedRow ? std::optional<QString>(_selectedRow->clipId) : std::nullopt;
     inputs.onRowTap = [this](const QueryRowPtr& row) { onRowTapped(row); };
+    if (_rowControls) {
+        _rowControls->setOpenPlaylist(_controller);
+        inputs.bulkActions = bulkActions();
+    }
+    inputs.rowTrailing = [controls = QPointer<SongRowPlaylistControls>(_rowControls)](const QueryClipRow& row, int) {
+        QList<RowControl> list = controls ? controls->controlsFor(row) : QList<RowControl>();
+        list.append(HideToggle::control(row));
+        if (controls)
+            list.append(RowControl{SongRowPlaylistControls::kDragHandleKey,
+                                   themedOrGlyphIcon(QStringLiteral("drag-handle-symbolic"), QStringLiteral("⠿")),
+                                   QStringLiteral("Drag to a playlist")});
+        return list;
+    };
+    inputs.onRowControl = [this, controls = QPointer<SongRowPlaylistControls>(_rowControls)](const QString& key,
+                                                                                             const QueryRowPtr& row) {
+        if (!row)
+            return;
+        if (key == HideToggle::kKeyPrefix) {
+            startDetached(HideToggle::press(detailServices(), row->clipId, row->hidden == true, OverlayHost::of(this)),
+                          QStringLiteral("library"), QStringLiteral("Hiding a song"));
+            return;
+        }
+        if (controls)
+            controls->handle(key, row->clipId);
+    };
+    updateLyricsRetryBar();
+    inputs.lyricsRetryBar = _lyricsBar;
     _surface->setInputs(std::move(inputs));
     updatePlaylistRegion();
     updateLibraryRegion();
@@ -336,6 +486,12 @@ void LibraryCurationPage::updatePlaylistRegion()
         _openPanel->setObjectName(QStringLiteral("open_playlist_") + _open->name);
         _openTitle->setText(_open->name);
     }
+    // With the playlist editor its panel has the title, close and everything else.
+    _openTitle->parentWidget()->findChild<QPushButton*>(QStringLiteral("open_playlist_close"))->setVisible(!_panel);
+    _openTitle->setVisible(!_panel);
+    _openFallback->setVisible(!_panel);
+    if (_panel)
+        _panel->setCollapsed(_layout.collapsed);
     updateScopeBanner();
 }
 
@@ -385,29 +541,33 @@ void LibraryCurationPage::updateAddContext()
     }
     _addContextNote->setText(note);
     _addContextClear->setVisible(lens.has_value());
+    const bool bestMatch = _services.filters && QuerySort::byName(_services.filters->querySortName()) == QuerySort::bestMatch;
+    _addTop->setVisible(bestMatch && _open->editable && _pageStore && _controller);
+    _addTop->setEnabled(_pageStore && !_pageStore->loading());
 }
 
 void LibraryCurationPage::onRowTapped(const QueryRowPtr& row)
 {
+    if (_services.detail.library)
+        _services.detail.library->setSelectedClipId(row->clipId);
     _selectedRow = row;
     rebuild();
+    _drawer->setRow(row);
     if (wide())
         return;
-    OverlayHost* host = OverlayHost::of(this);
-    if (!host)
-        return;
-    auto* sheet = new OverlayDialog(QStringLiteral("library_curation_detail_sheet"));
-    sheet->setTitle(QStringLiteral("Song details"));
-    sheet->setContent(placeholder(QStringLiteral("Song details"), QString(), sheet));
-    sheet->addCloseAction(QStringLiteral("Close"), QStringLiteral("library_curation_detail_sheet_close"));
-    sheet->setBottomSheet(0.85);
-    host->showDialog(sheet);
+    if (OverlayHost* host = OverlayHost::of(this))
+        openClipDetailSheet(*host, detailServices(), row);
 }
 
 void LibraryCurationPage::onFilterStoreChanged()
 {
-    if (_services.filters && _services.filters->querySortName() != _lastSortName)
+    if (_services.filters && _services.filters->querySortName() != _lastSortName) {
         _lastSortName = _services.filters->querySortName();
+        if (_controller && QuerySort::byName(_lastSortName) == QuerySort::bestMatch) {
+            _controller->recaptureRankSeeds();
+            rebuild();
+        }
+    }
     updateScopeBanner();
     updateLibraryRegion();
 }
@@ -447,6 +607,29 @@ QCoro::Task<> LibraryCurationPage::openPlaylistNamed(QString name)
         _pageStore = new QueryLibraryStore(_services.request, _services.clock ? *_services.clock : Clock::system(), this);
         connect(_pageStore, &QueryLibraryStore::changed, this, &LibraryCurationPage::updateAddContext);
     }
+    if (_services.playlistStore) {
+        _controller = new OpenPlaylistController(*members, name, *_services.playlistStore, this);
+        connect(_controller, &OpenPlaylistController::changed, this, &LibraryCurationPage::onControllerChanged);
+        OpenPlaylistPanel::Services panelServices{
+            .playlists = _services.playlistStore,
+            .requests = _services.playlistRequests,
+            .query = _services.request,
+            .mix = _services.mix,
+            .art = _services.art,
+            .scrollMemory = &_scrollMemory,
+            .clock = _services.clock,
+            .connected = [mix = QPointer<MixStore>(_services.mix)] { return mix && mix->wsStatus() == MixStore::kStatusConnected; },
+        };
+        OpenPlaylistPanel::Inputs panelInputs{
+            .onClose = [this] { closePlaylist(); },
+            .onExpand = [this] { setSplitOverride(false); },
+            .onRowTap = [this](const QueryRowPtr& row) { onRowTapped(row); },
+        };
+        _panel = new OpenPlaylistPanel(std::move(panelServices), _controller, std::move(panelInputs), _openPanel);
+        _panel->setObjectName(QStringLiteral("open_playlist_panel"));
+        _openPanel->layout()->addWidget(_panel);
+        _stripDrop->setEnabled(_open->editable);
+    }
     rebuild();
 }
 
@@ -460,6 +643,14 @@ void LibraryCurationPage::closePlaylist()
         filters->setQuerySortName(savedIsBest ? QStringLiteral("recentlyAdded") : *_savedSortName);
     }
     QPointer<QueryLibraryStore> oldStore = _pageStore;
+    QPointer<OpenPlaylistController> oldController = _controller;
+    QPointer<OpenPlaylistPanel> oldPanel = _panel;
+    _controller = nullptr;
+    _panel = nullptr;
+    if (oldPanel)
+        oldPanel->hide();
+    if (_stripDrop)
+        _stripDrop->setEnabled(false);
     _open.reset();
     _pageStore = nullptr;
     _savedSortName.reset();
@@ -467,10 +658,16 @@ void LibraryCurationPage::closePlaylist()
     rebuild();
     if (_services.appStore)
         startDetached(_services.appStore->refreshInPlace(), QStringLiteral("library"), QStringLiteral("Refreshing the library"));
-    QTimer::singleShot(0, this, [oldStore] {
+    QTimer::singleShot(0, this, [oldStore, oldController, oldPanel] {
         if (oldStore) {
             oldStore->dispose();
             oldStore->deleteLater();
+        }
+        if (oldPanel)
+            oldPanel->deleteLater();
+        if (oldController) {
+            oldController->dispose();
+            oldController->deleteLater();
         }
     });
 }
@@ -526,4 +723,98 @@ void LibraryCurationPage::showEvent(QShowEvent* event)
         if (const std::optional<QString> pending = self->_services.playlists->takePendingOpenPlaylist())
             startDetached(self->openPlaylistNamed(*pending), QStringLiteral("library"), QStringLiteral("Opening a playlist"));
     });
+}
+
+void LibraryCurationPage::onControllerChanged()
+{
+    if (!_controller || !_open)
+        return;
+    // The library list leaves out the open playlist's songs, as they are now.
+    _open->name = _controller->name();
+    _open->memberIds = _controller->members();
+    _open->editable = _controller->isMutable();
+    if (_stripDrop)
+        _stripDrop->setEnabled(_open->editable);
+    rebuild();
+}
+
+void LibraryCurationPage::installSongDrags()
+{
+    SongListView* list = _surface->list();
+    new DragScrollRegion(list);
+    auto* source = new ClipDragSource(
+        list->viewport(),
+        [list](const QPoint& pos) -> std::optional<ClipDragData> {
+            const QueryClipRow* row = songRowAt(list->indexAt(pos));
+            return row ? std::optional<ClipDragData>(ClipDragData::fromRow(*row)) : std::nullopt;
+        },
+        _services.clock ? *_services.clock : Clock::system());
+    source->setHandleAt([this, list](const QPoint& pos) {
+        const QModelIndex index = list->indexAt(pos);
+        const QueryClipRow* row = songRowAt(index);
+        if (!row)
+            return false;
+        const ClipRowTile::Hit hit = _surface->tile()->hitTest(list->visualRect(index), *row, list->font(), pos);
+        const QList<RowControl> controls = _surface->tile()->controlsOf(*row, index.row());
+        return hit.part == ClipRowTile::Part::control && hit.control >= 0 && hit.control < controls.size()
+            && controls.at(hit.control).key == SongRowPlaylistControls::kDragHandleKey;
+    });
+}
+
+QList<BrowseBulkAction> LibraryCurationPage::bulkActions()
+{
+    QPointer<LibraryCurationPage> self(this);
+    BrowseBulkAction add{QStringLiteral("add_to_playlist"), QStringLiteral("Add to playlist"),
+                         QIcon::fromTheme(QStringLiteral("list-add")),
+                         [self](QWidget* context, QueryRowList rows) -> QCoro::Task<bool> {
+                             return BulkPlaylistActions::bulkAddToPlaylist(context, std::move(rows),
+                                                                           self ? self->_services.playlistStore : nullptr,
+                                                                           self ? self->_controller.data() : nullptr);
+                         }};
+    const EngineRequest request = _services.request;
+    BulkPlaylistActions::HideOne hideOne = [request](QString clipId) -> QCoro::Task<EngineFrame> {
+        OrderedJson frame = OrderedJson::object();
+        frame["action"] = "set_clip_hidden";
+        frame["clip_id"] = JsonWriter::utf8(clipId);
+        frame["hidden"] = true;
+        return request(std::move(frame), std::chrono::milliseconds(10'000));
+    };
+    std::function<bool()> connected = [mix = QPointer<MixStore>(_services.mix)] {
+        return mix && mix->wsStatus() == MixStore::kStatusConnected;
+    };
+    BrowseBulkAction hide{QStringLiteral("hide"), QStringLiteral("Hide"), QIcon::fromTheme(QStringLiteral("view-hidden")),
+                          [hideOne, connected](QWidget* context, QueryRowList rows) -> QCoro::Task<bool> {
+                              return BulkPlaylistActions::bulkHide(context, std::move(rows), hideOne, connected);
+                          }};
+    return {add, hide};
+}
+
+QCoro::Task<> LibraryCurationPage::addTopMatches()
+{
+    if (!_pageStore || !_controller)
+        co_return;
+    QStringList ids;
+    for (const QueryRowPtr& row : _pageStore->rows()) {
+        if (ids.size() >= 25)
+            break;
+        ids.append(row->clipId);
+    }
+    if (ids.isEmpty())
+        co_return;
+    QPointer<LibraryCurationPage> self(this);
+    QCoro::Task<PlaylistEdit> add = _controller->addMany(ids);
+    const PlaylistEdit edit = co_await std::move(add);
+    if (self)
+        showPlaylistEdit(self, edit);
+}
+
+QCoro::Task<> LibraryCurationPage::dropOnOpenPlaylist(QString clipId)
+{
+    if (!_controller)
+        co_return;
+    QPointer<LibraryCurationPage> self(this);
+    QCoro::Task<PlaylistEdit> add = _controller->add(clipId);
+    const PlaylistEdit edit = co_await std::move(add);
+    if (self)
+        showPlaylistEdit(self, edit);
 }

@@ -2,23 +2,37 @@
 
 #include "platform/clock.h"
 #include "state/engine_request.h"
+#include "state/library/open_playlist_controller.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_row_list.h"
+#include "widgets/library/browse_bulk_action.h"
 #include "widgets/library/browse_scroll_memory.h"
 #include "widgets/library/library_page_layout.h"
+#include "widgets/song_detail/song_detail_services.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QCoroFwd>
 
 class AlbumArtImages;
 class BrowseSurface;
+class ClipDetailDrawer;
+class LyricsBatchRetryBar;
+class OpenPlaylistController;
+class OpenPlaylistPanel;
+class PlaylistDropTarget;
+class PlaylistRail;
+class PlaylistRequests;
+class PlaylistStore;
+class SongRowPlaylistControls;
 class LibraryFilterStore;
 class MixStore;
 class PlaylistAccess;
+class PlaylistStore;
 class ProcessingPostureStore;
 class ProviderRegistry;
 class QLabel;
@@ -47,6 +61,10 @@ public:
         EngineRequest request;
         Clock* clock = nullptr;
         ProcessingPostureStore* posture = nullptr;
+        PlaylistStore* playlistStore = nullptr;  // none: no playlist rail, tools, editing or mix source card
+        // The song detail pane's stores and requests; its `query` is set by the page.
+        SongDetailServices detail{};
+        PlaylistRequests* playlistRequests = nullptr;
     };
 
     // The playlist shown in the playlist region, while one is open.
@@ -62,11 +80,16 @@ public:
     ~LibraryCurationPage() override;
 
     [[nodiscard]] const std::optional<OpenPlaylist>& openPlaylist() const { return _open; }
+    // The editor of the open playlist; none without a playlist store.
+    [[nodiscard]] OpenPlaylistController* openController() const { return _controller; }
+    [[nodiscard]] OpenPlaylistPanel* openPanel() const { return _panel; }
     [[nodiscard]] QueryLibraryStore* pageStore() const { return _pageStore; }
     [[nodiscard]] BrowseSurface* surface() const { return _surface; }
     [[nodiscard]] const LibraryPageLayout& regions() const { return _layout; }
     [[nodiscard]] bool wide() const;
     [[nodiscard]] const QueryRowPtr& selectedRow() const { return _selectedRow; }
+    // What "See what can play" does; none: nothing.
+    void setEligiblePoolOpener(std::function<void(QWidget* parent)> open) { _showEligiblePool = std::move(open); }
 
     QCoro::Task<void> openPlaylistNamed(QString name);
     void closePlaylist();
@@ -89,8 +112,16 @@ private:
     void onRowTapped(const QueryRowPtr& row);
     void onFilterStoreChanged();
     [[nodiscard]] QueryLibraryStore* visibleStore() const;
+    [[nodiscard]] SongDetailServices detailServices() const;
+    void updateLyricsRetryBar();
+    void onControllerChanged();
+    void installSongDrags();
+    QCoro::Task<> addTopMatches();
+    QCoro::Task<> dropOnOpenPlaylist(QString clipId);
+    [[nodiscard]] QList<BrowseBulkAction> bulkActions();
 
     Services _services;
+    std::function<void(QWidget* parent)> _showEligiblePool;
     BrowseScrollMemory _scrollMemory;
     LibraryPageLayout _layout;
 
@@ -113,10 +144,19 @@ private:
     QWidget* _addContext = nullptr;
     QLabel* _addContextNote = nullptr;
     QPushButton* _addContextClear = nullptr;
+    QPushButton* _addTop = nullptr;
+    PlaylistDropTarget* _stripDrop = nullptr;
+    PlaylistRail* _rail = nullptr;
+    SongRowPlaylistControls* _rowControls = nullptr;
+    QPointer<OpenPlaylistController> _controller;
+    OpenPlaylistPanel* _panel = nullptr;
+    QWidget* _openFallback = nullptr;
     QLabel* _regionNotice = nullptr;
     BrowseSurface* _surface = nullptr;
     QWidget* _drawerDivider = nullptr;
-    QWidget* _drawer = nullptr;
+    ClipDetailDrawer* _drawer = nullptr;
+    QPointer<LyricsBatchRetryBar> _lyricsBar;
+    QPointer<QueryLibraryStore> _lyricsBarStore;
 
     QueryRowPtr _selectedRow;
     std::optional<OpenPlaylist> _open;

@@ -3,6 +3,7 @@
 #include "models/engine/connection_class.h"
 #include "platform/animation_frame_ticker.h"
 #include "services/album_art/album_art_images.h"
+#include "services/engine_link/timeline_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/engine_link/worker_requests.h"
 #include "services/mix/dj_control_requests.h"
@@ -15,6 +16,8 @@
 #include "widgets/dj_controls/dj_controls_panel.h"
 #include "widgets/mix/status_dot.h"
 #include "widgets/mix_banners/mix_status_banners.h"
+#include "widgets/mix_banners/new_mix_attention.h"
+#include "widgets/mix_page/launcher_opener_repick.h"
 #include "widgets/mix_page/mix_page_stores.h"
 #include "widgets/mix_page/playback_readout.h"
 #include "widgets/timeline/piano_roll.h"
@@ -32,6 +35,8 @@ MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& 
     inputs.selection = &pageStores.selection();
     inputs.mixStatus = providers.find<MixStatusStore>();
     inputs.sender = providers.find<RollEditSender>();
+    inputs.timeline = providers.find<TimelineRequests>();
+    inputs.openerRepick = launcherOpenerRepick(providers);
     inputs.tutorial = providers.find<TutorialController>();
     inputs.art = providers.find<AlbumArtImages>();
     inputs.onLaneTap = std::move(onLaneTap);
@@ -49,6 +54,7 @@ MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& 
         if (WorkerRequests* workers = providers.find<WorkerRequests>())
             banners.restartWorker = [workers] { return workers->requestStartMixWorker(); };
         banners.onSelectTab = std::move(onSelectTab);
+        banners.requestNewMixAttention = [] { NewMixAttention::instance().request(); };
         new MixStatusBanners(std::move(banners), this);
     }
     new DjControlsPanel(&store, providers.find<DjControlRequests>(), this);

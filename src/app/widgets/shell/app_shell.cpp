@@ -15,6 +15,7 @@
 #include "widgets/mix/mix_restore_notice_toast.h"
 #include "widgets/mix/stem_decode_failure_toast.h"
 #include "widgets/mix/tap_give_up_toast.h"
+#include "widgets/mix_launcher/mix_launcher.h"
 #include "widgets/mix_page/mix_page.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/shell/lane_tap.h"
@@ -66,6 +67,9 @@ AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> ini
     column->setSpacing(0);
     column->addWidget(_pageArea, 1);
     column->addWidget(_bar);
+
+    // Mix-start code on any page reaches the tab switch through this.
+    new MixLauncher([this](const QString& label) { selectTabByLabel(label); }, this);
 
     // Above the pages, bottom to top; each finds its own stores.
     MixStore* mix = _store;

@@ -2,6 +2,7 @@
 
 #include "services/support/support_services.h"
 #include "state/mix_store.h"
+#include "widgets/setlist/export_setlist_row.h"
 #include "widgets/shown_in_layout.h"
 #include "widgets/support/feedback_row.h"
 #include "widgets/support/save_diagnostics_row.h"
@@ -12,7 +13,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-SupportSection::SupportSection(SupportServices& services, QWidget* parent)
+SupportSection::SupportSection(SupportServices& services, QWidget* parent, SavedMixRequests* setlist)
     : QWidget(parent)
     , _services(services)
 {
@@ -31,6 +32,8 @@ SupportSection::SupportSection(SupportServices& services, QWidget* parent)
     column->addWidget(caption);
 
     column->addWidget(new SaveRecordingRow(services, this));
+    if (setlist)
+        column->addWidget(new ExportSetlistRow(services, *setlist, {}, this));
     column->addWidget(new SaveDiagnosticsRow(services, this));
     column->addWidget(new SendDiagnosticsRow(services, [this](const QString& ref) {
         _lastReference = ref;

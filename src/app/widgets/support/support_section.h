@@ -5,6 +5,7 @@
 #include <optional>
 
 class FeedbackRow;
+class SavedMixRequests;
 class SendDiagnosticsRow;
 class SupportServices;
 
@@ -18,7 +19,8 @@ class SupportSection final : public QWidget {
 public:
     static inline const QString kObjectName = QStringLiteral("save_and_send_section");
 
-    explicit SupportSection(SupportServices& services, QWidget* parent = nullptr);
+    // With `setlist` the section also offers the setlist export.
+    explicit SupportSection(SupportServices& services, QWidget* parent = nullptr, SavedMixRequests* setlist = nullptr);
 
     [[nodiscard]] const std::optional<QString>& lastReference() const { return _lastReference; }
 

@@ -5,12 +5,18 @@
 #include "models/mix/mix_segment_view.h"
 #include "platform/animation_frame_ticker.h"
 #include "platform/clock.h"
+#include "state/alternatives/stopped_at_start.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
 #include "state/roll_selection.h"
 #include "state/roll_viewport_store.h"
 #include "tutorial/tutorial_anchor.h"
+#include "utils/detached_task.h"
 #include "utils/timeline/roll_lane_geometry.h"
+#include "widgets/alternatives/alternatives_panel.h"
+#include "widgets/alternatives/alternatives_picker.h"
+#include "widgets/alternatives/opener_repick.h"
+#include "widgets/alternatives/roll_context_menu.h"
 #include "widgets/timeline/clip_directory_lookup.h"
 #include "widgets/timeline/end_column.h"
 #include "widgets/timeline/roll_canvas.h"
@@ -109,6 +115,10 @@ PianoRoll::PianoRoll(PianoRollInputs inputs, QWidget* parent)
     _outline = new RollSelectionOutline(this);
     _outline->hide();
 
+    _picker = new AlternativesPicker(_store, inputs.timeline, *_messages, this);
+    connect(_picker, &AlternativesPicker::changed, this, &PianoRoll::refreshPicker);
+    _opener = new OpenerRepick(_store, _mixStatus, *_messages, std::move(inputs.openerRepick), this);
+
     _endColumn = new EndColumn(_store, *_viewport, _playhead, inputs.art, _clock, this);
     if (!_readOnly) {
         EndColumnActions actions;
@@ -116,6 +126,10 @@ PianoRoll::PianoRoll(PianoRollInputs inputs, QWidget* parent)
             _edits->endColumnSecondaryTap(compseg, original);
         };
         actions.sectionAdvance = [this](const OffscreenSectionTarget& target) { _edits->sectionAdvance(target); };
+        actions.sectionPicker = [this](const OffscreenSectionTarget& target) {
+            ClipDirectoryLookup labels(&_store);
+            _picker->onSectionPicker(target, labels.display(target.clipId).identityLabel);
+        };
         _endColumn->setActions(std::move(actions));
     }
 
@@ -249,14 +263,76 @@ void PianoRoll::onTap(QPointF point)
 
 void PianoRoll::onSecondaryTap(QPointF point)
 {
-    if (!suppressTapForPinch() && isArrangeMode())
-        selectAt(point);
+    if (suppressTapForPinch() || !isArrangeMode())
+        return;
+    selectAt(point);
+    showRollContextMenu(point);
 }
 
 void PianoRoll::onLongPress(QPointF point)
 {
-    if (!suppressTapForPinch() && isArrangeMode())
+    if (suppressTapForPinch())
+        return;
+    if (isArrangeMode()) {
         selectAt(point);
+        showRollContextMenu(point);
+        return;
+    }
+    if (_readOnly || !view().isFollowMode() || point.y() >= RollLaneGeometry(height()).bandTop())
+        return;
+    _opener->onOpenerLongPress(view().downbeatAtX(point.x(), _playhead.value(), _lastWidth));
+}
+
+void PianoRoll::showRollContextMenu(QPointF point)
+{
+    if (!_selection)
+        return;
+    const QList<RollContextMenu::Entry> entries = RollContextMenu::entriesFor(
+        _selection->selected(), _store.segments(), _readOnly, stoppedAtStart(_store, _mixStatus));
+    QPointer<PianoRoll> self(this);
+    const std::optional<QString> chosen = RollContextMenu::exec(entries, mapToGlobal(point.toPoint()), this);
+    if (self && chosen == RollContextMenu::kOpenerValue)
+        _opener->openOpenerReselect();
+}
+
+void PianoRoll::refreshPicker()
+{
+    const bool open = _picker->target().has_value();
+    setPickerOpen(open);
+    if (!open) {
+        if (_panel) {
+            // The close may come from a tap inside the panel: it goes once that tap is handled.
+            _panel->hide();
+            _panel->deleteLater();
+            _panel = nullptr;
+        }
+        return;
+    }
+    if (!_panel) {
+        _panel = new AlternativesPanel(this);
+        _panel->setGeometry(rect());
+    }
+    AlternativesPanelProps props;
+    props.target = *_picker->target();
+    props.items = _picker->items();
+    props.loading = _picker->loading();
+    props.error = _picker->error();
+    QPointer<AlternativesPicker> picker(_picker);
+    props.onClose = [picker] {
+        if (picker)
+            picker->close();
+    };
+    props.onUse = [picker](const AlternativeItem& item) {
+        if (picker)
+            picker->onTapPickerAlternative(item);
+    };
+    props.onRetry = [picker] {
+        if (picker)
+            startDetached(picker->refreshPickerAlternatives(), RollMessages::kLogTag, QStringLiteral("load alternatives"));
+    };
+    _panel->setProps(std::move(props));
+    _panel->raise();
+    _panel->show();
 }
 
 void PianoRoll::onDragStart(Qt::Orientation axis, QPointF start)
@@ -554,6 +630,8 @@ void PianoRoll::placeChildren()
     _endColumn->setTimelineWidth(w);
     const QSize button = _followButton->sizeHint();
     _followButton->setGeometry((w - button.width()) / 2, kFollowButtonTop, button.width(), kFollowButtonHeight);
+    if (_panel)
+        _panel->setGeometry(0, 0, w, h);
 }
 
 void PianoRoll::refresh()
@@ -619,9 +697,7 @@ std::optional<QRectF> PianoRoll::anchorRect(const QString& tipId, const QRectF& 
         return offered ? std::optional<QRectF>(row(1)) : std::nullopt;
     }
     if (tipId == kOpenerRepickTip) {
-        // An unknown playing state counts as playing.
-        if (segments.isEmpty() || !_store.isConnected() || !_mixStatus || _mixStatus->isPlaying().value_or(true)
-            || _mixStatus->playheadDownbeat() > 0)
+        if (segments.isEmpty() || !stoppedAtStart(_store, _mixStatus))
             return std::nullopt;
         const MixSegmentView& first = segments.front();
         const double p = view().pixelsPerDownbeat();

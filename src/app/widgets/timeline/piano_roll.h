@@ -3,6 +3,7 @@
 #include "platform/frame_ticker.h"
 #include "state/published_value.h"
 #include "utils/timeline/roll_viewport.h"
+#include "widgets/alternatives/opener_repick_hooks.h"
 
 #include <QHash>
 #include <QPointF>
@@ -16,10 +17,13 @@
 #include <vector>
 
 class AlbumArtImages;
+class AlternativesPanel;
+class AlternativesPicker;
 class Clock;
 class EndColumn;
 class MixStatusStore;
 class MixStore;
+class OpenerRepick;
 class QNativeGestureEvent;
 class QPushButton;
 class QTouchEvent;
@@ -32,6 +36,7 @@ class RollPointerRecognizer;
 class RollSelection;
 class RollSelectionOutline;
 class RollViewportStore;
+class TimelineRequests;
 class TutorialAnchor;
 class TutorialController;
 
@@ -47,6 +52,10 @@ struct PianoRollInputs {
     MixStatusStore* mixStatus = nullptr;
     // Where edits go; none sends nothing.
     RollEditSender* sender = nullptr;
+    // Where the alternatives picker sends; without it every send fails as not connected.
+    TimelineRequests* timeline = nullptr;
+    // The mix launcher's steps of the opening-song re-pick.
+    OpenerRepickHooks openerRepick;
     TutorialController* tutorial = nullptr;
     AlbumArtImages* art = nullptr;
     // The shell's lane-tap handler, called with a lane id.
@@ -98,6 +107,7 @@ public:
 
     // The alternatives picker covers the timeline: the wheel, trackpad and pinches do nothing.
     void setPickerOpen(bool open);
+    [[nodiscard]] AlternativesPicker& picker() const { return *_picker; }
     void setReduceMotion(bool reduce) { _reduceMotion = reduce; }
 
     // What the Follow button does.
@@ -132,6 +142,8 @@ private:
     bool consumeAsSecondTap(QPointF point);
     void zoomToObjectAt(QPointF point);
     void selectAt(QPointF point);
+    void showRollContextMenu(QPointF point);
+    void refreshPicker();
 
     void handleTouch(QTouchEvent* event);
     void rawPointerDown(int id, QPointF position);
@@ -165,6 +177,9 @@ private:
     RollCanvas* _canvas = nullptr;
     RollSelectionOutline* _outline = nullptr;
     EndColumn* _endColumn = nullptr;
+    AlternativesPicker* _picker = nullptr;
+    QPointer<AlternativesPanel> _panel;
+    OpenerRepick* _opener = nullptr;
     QPushButton* _followButton = nullptr;
     QWidget* _probe = nullptr;
     std::vector<TutorialAnchor*> _anchors;

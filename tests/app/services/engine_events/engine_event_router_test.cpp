@@ -9,6 +9,7 @@
 #include "state/queued_drops_store.h"
 #include "state/regenerate_store.h"
 #include "state/readiness_store.h"
+#include "state/scan_library_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 
@@ -319,6 +320,41 @@ TEST_F(EngineEventRouterTest, WorkerHealthAndAudioWindowsReachTheLinksHealth)
     EXPECT_EQ(service.droppedMessageCount(), 2);
     EXPECT_TRUE(log.contains(QStringLiteral(
         "acs_degraded carried no readable `degraded` flag (degraded=yes) — dropped (droppedMessageCount=2)")));
+}
+
+TEST_F(EngineEventRouterTest, ScanProgressReachesTheInstalledScanStoreUntilItIsTakenOut)
+{
+    ScanLibraryStore scan;
+    ScanLibraryStore other;
+    router.setScanLibraryStore(&scan);
+    push({{"event", "scan_progress"}, {"progress_event_id", "p1"}, {"stage", "started"}, {"total", 40}});
+    EXPECT_EQ(scan.stage(), ScanStage::scanning);
+    EXPECT_EQ(scan.state().total, 40);
+    EXPECT_TRUE(mixStore.libraryResume().processing) << "the live mix store still hears of the scan";
+
+    router.clearScanLibraryStore(&other);
+    EXPECT_EQ(router.scanLibraryStore(), &scan) << "clearing another store leaves the installed one";
+    router.clearScanLibraryStore(&scan);
+    EXPECT_EQ(router.scanLibraryStore(), nullptr);
+    push({{"event", "scan_progress"}, {"progress_event_id", "p1"}, {"stage", "progress"}, {"index", 3}, {"total", 40}});
+    EXPECT_EQ(scan.state().scanned, 0);
+}
+
+TEST_F(EngineEventRouterTest, NoOnboardingNeededIsHeldWhileTheFirstRunScanRuns)
+{
+    ScanLibraryStore scan;
+    router.setScanLibraryStore(&scan);
+    capabilityReprobe.setScanStoreSource([this] { return router.scanLibraryStore(); });
+    mixStore.setNeedsLibraryOnboarding(true);
+    scan.startScan();
+
+    push({{"supports_transport", true}, {"needs_library_onboarding", false}});
+    EXPECT_EQ(mixStore.needsLibraryOnboarding(), true);
+    EXPECT_TRUE(log.contains(QStringLiteral("held needs_library_onboarding=false — the first-run scan is still running")));
+
+    scan.recordError(QStringLiteral("stopped"));
+    push({{"supports_transport", true}, {"needs_library_onboarding", false}});
+    EXPECT_EQ(mixStore.needsLibraryOnboarding(), false) << "a scan that ended no longer holds the answer";
 }
 
 }  // namespace

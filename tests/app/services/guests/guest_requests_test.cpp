@@ -128,7 +128,8 @@ TEST_F(GuestRequestsTest, DecodedRepliesAndRefusals)
                    {"clip_ids", {"c1", "c2"}}});
     const GuestRequests::CollectionState state = TestSupport::run(requests.getCollectionState(QStringLiteral("main")));
     EXPECT_TRUE(state.poolLoaded);
-    EXPECT_EQ(state.clipDirectory.keys(), QStringList{QStringLiteral("c1")});
+    ASSERT_TRUE(state.clipDirectory.has_value());
+    EXPECT_TRUE(state.clipDirectory->memberFrame("c1").has_value());
     EXPECT_EQ(state.clipIds.size(), 2);
     EXPECT_TRUE(state.playedIds.isEmpty());
 

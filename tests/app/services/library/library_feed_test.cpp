@@ -5,6 +5,7 @@
 #include "state/library/library_store.h"
 #include "state/library/transcribe_store.h"
 #include "state/readiness_store.h"
+#include "state/scan_library_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 #include "utils/argument_error.h"
@@ -123,6 +124,30 @@ TEST_F(LibraryFeedTest, AnEmptyReanalysisListIsRefusedBeforeAnythingIsSent)
     EXPECT_THROW((void)feed.requests().sendCloudFullReanalysisCheck({}), ArgumentError);
     EXPECT_THROW((void)feed.requests().sendCloudFullReanalysis({}, true), ArgumentError);
     EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(LibraryFeedTest, AScanRequestIsFollowedByTheScanStoreFromBeforeItIsSent)
+{
+    ScanLibraryStore scan;
+    scan.recordError(QStringLiteral("an earlier failure"));
+    sim.holdReplies(QStringLiteral("scan_and_match_library"));
+    connectToSim();
+    const auto outcome = TestSupport::startRequest(feed.sendScanAndMatchLibrary(QStringLiteral("/music"), &scan));
+    EXPECT_EQ(scan.stage(), ScanStage::scanning) << "a fresh scan shows before anything is sent";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("scan_and_match_library")).empty(); }));
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("scan_and_match_library")).front()["directory"], "/music");
+    sim.releaseHeld(QStringLiteral("scan_and_match_library"), {{"status", "started"}, {"progress_event_id", "p4"}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
+    EXPECT_EQ(scan.progressEventId(), QStringLiteral("p4"));
+
+    sim.withhold(QStringLiteral("scan_and_match_library"));
+    const auto lost = TestSupport::startRequest(feed.sendScanAndMatchLibrary(QStringLiteral("/music"), &scan));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(QStringLiteral("scan_and_match_library")).size() == 2; }));
+    ASSERT_TRUE(advanceAnsweringBeats(LibraryRequests::kScanTimeout.count() + EngineHeartbeat::kIntervalMs));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return lost->done; }));
+    EXPECT_TRUE(lost->error != nullptr);
+    EXPECT_EQ(scan.stage(), ScanStage::error);
+    EXPECT_TRUE(scan.state().errorMessage->startsWith(QStringLiteral("transport: ")));
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include "models/engine/connection_class.h"
 #include "platform/virtual_clock.h"
 #include "state/library/library_filter_store.h"
+#include "state/library/playlist_store.h"
 #include "state/library/query_library_store.h"
 #include "state/mix_store.h"
 #include "support/synthetic_library_engine.h"
 #include "support/task_runner.h"
+#include "widgets/home_mix/mix_source_card.h"
+#include "widgets/home_mix/mix_source_slot.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/library/song_list_view.h"
@@ -110,7 +113,7 @@ TEST_F(LibraryCurationPageTest, TheDrawerShowsFrom1600AndBelowItARowTapOpensTheD
         SCOPED_TRACE(width);
         resize(width, 900);
         ASSERT_GT(list->model()->rowCount(), 0);
-        EXPECT_EQ(find(QStringLiteral("library_curation_detail_drawer"))->isVisible(), width >= 1600);
+        EXPECT_EQ(find(QStringLiteral("library_curation_clip_detail_drawer"))->isVisible(), width >= 1600);
         const QRect first = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
         ASSERT_TRUE(page->selectedRow());
@@ -199,6 +202,26 @@ TEST_F(LibraryCurationPageTest, CurrentFilterClipIdsAsksForEveryMatchingSongOnce
 
     engine.setReply(OrderedJson{{"status", "error"}, {"code", "boom"}});
     EXPECT_FALSE(TestSupport::run(page->currentFilterClipIds()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryCurationPageTest, TheMixSourceCardSitsAboveThePlaylistsInItsCompactForm)
+{
+    EXPECT_EQ(find(QStringLiteral("mix-source-card")), nullptr) << "no playlist store, no card";
+    PlaylistStore store(nullptr, {}, nullptr, clock);
+    store.applyHydration({}, {}, {{QStringLiteral("Party"), std::nullopt}});
+    QWidget other;
+    auto* withSource = new LibraryCurationPage(
+        LibraryCurationPage::Services{&mix, &filters, &appStore, nullptr, &playlists, engine.request(), &clock, nullptr, &store},
+        &other);
+    auto* card = withSource->findChild<MixSourceCard*>(QStringLiteral("mix-source-card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(withSource->findChild<QWidget*>(QStringLiteral("library_curation_mix_source_slot")), nullptr);
+    EXPECT_EQ(card->mainSlot()->value(), QStringLiteral("Everything"));
+    delete withSource;
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -406,17 +407,27 @@ TEST_F(PianoRollTest, TapsInAManualViewSelectAndOutlineTheObject)
 TEST_F(PianoRollTest, SecondaryTapsAndLongPressesSelectTooButNotAnUnclearVocal)
 {
     enterManualView(1, 0.5);  // x = (d − 0.5) × 200
+    // Each of them also opens the context menu, which is dismissed here.
+    const auto dismissMenu = [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+    };
+    dismissMenu();
     tap(QPointF(800, kLineY), Qt::RightButton);  // "voc-n" has no segref
     EXPECT_FALSE(selection.selected());
     EXPECT_EQ(haptics, 1);
     EXPECT_EQ(snackText(), QStringLiteral("Couldn't tell which vocal that was. Try another one."));
 
+    dismissMenu();
     tap(QPointF(400, kSectionY), Qt::RightButton);
     ASSERT_TRUE(selection.selected());
     EXPECT_EQ(selection.selected()->kind, RollObjectKind::vocalRect);
     EXPECT_EQ(selection.selected()->segref, QStringLiteral("ref-a"));
     EXPECT_EQ(selection.selected()->owningCompseg, 0);
 
+    dismissMenu();
     sendMouse(QEvent::MouseButtonPress, QPointF(500, kMainY));
     clock.advanceMs(RollPointerRecognizer::kLongPressMs);
     sendMouse(QEvent::MouseButtonRelease, QPointF(500, kMainY));

@@ -1,0 +1,212 @@
+#include "widgets/alternatives/alternatives_picker.h"
+
+#include "services/engine_link/engine_frame.h"
+#include "services/engine_link/timeline_requests.h"
+#include "services/engine_link/web_socket_not_connected_exception.h"
+#include "state/alternatives/alternative_item_conversion.h"
+#include "state/mix_store.h"
+#include "utils/app_log.h"
+#include "utils/detached_task.h"
+#include "utils/edit_refusal_copy.h"
+#include "utils/exception_text.h"
+#include "utils/failure_copy.h"
+#include "utils/json_document.h"
+#include "widgets/timeline/roll_messages.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kCompleted = QStringLiteral("completed");
+const QString kVocalKind = QStringLiteral("vocal");
+
+// What a request ended with: its reply, or what it raised.
+struct Outcome {
+    std::optional<EngineFrame> reply;
+    std::exception_ptr error;
+};
+
+QCoro::Task<Outcome> outcomeOf(QCoro::Task<EngineFrame> request)
+{
+    Outcome outcome;
+    try {
+        outcome.reply = co_await std::move(request);
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+QCoro::Task<EngineFrame> notConnected()
+{
+    throw WebSocketNotConnectedException();
+    co_return co_await notConnected();
+}
+
+QString statusOf(const EngineFrame& reply)
+{
+    return reply.text("status").value_or(QString());
+}
+
+// The reply as a JSON element for the copy helpers.
+JsonDocument documentOf(const EngineFrame& reply)
+{
+    return JsonDocument::parse(reply.toJsonText().toStdString());
+}
+
+}  // namespace
+
+AlternativesPicker::AlternativesPicker(MixStore& store, TimelineRequests* requests, RollMessages& messages,
+                                       QObject* parent)
+    : QObject(parent)
+    , _store(store)
+    , _requests(requests)
+    , _messages(messages)
+{
+}
+
+void AlternativesPicker::onSectionPicker(const OffscreenSectionTarget& target, const QString& label)
+{
+    if (!_store.isConnected()) {
+        _messages.showDisconnected();
+        return;
+    }
+    _target = AlternativesTarget{target.compsegIndex, AlternativesTargetKind::vocal, 0, target.segrefId, label};
+    _loading = true;
+    _error.reset();
+    _items.clear();
+    emit changed();
+    startDetached(refreshPickerAlternatives(), RollMessages::kLogTag, QStringLiteral("load alternatives"));
+}
+
+void AlternativesPicker::close()
+{
+    if (!_target)
+        return;
+    _target.reset();
+    _items.clear();
+    _loading = false;
+    _error.reset();
+    emit changed();
+}
+
+QCoro::Task<> AlternativesPicker::refreshPickerAlternatives()
+{
+    if (!_target)
+        co_return;
+    QPointer<AlternativesPicker> self(this);
+    const qint64 generation = ++_generation;
+    const AlternativesTarget target = *_target;
+    _loading = true;
+    _error.reset();
+    emit changed();
+
+    TimelineRequests::AlternativesQuery query;
+    query.compsegIndex = target.compsegIndex;
+    query.segmentrefKind = kVocalKind;
+    query.segmentrefIndex = target.segmentrefIndex.value_or(0);
+    query.segrefId = target.segrefId;
+    query.topN = kTopN;
+    QCoro::Task<EngineFrame> request = _requests ? _requests->sendGetSegmentrefAlternatives(std::move(query)) : notConnected();
+    QCoro::Task<Outcome> awaited = outcomeOf(std::move(request));
+    const Outcome outcome = co_await std::move(awaited);
+    if (!self || !_target || _generation != generation)
+        co_return;
+    if (!outcome.reply) {
+        AppLog::w(RollMessages::kLogTag, QStringLiteral("get_segmentref_alternatives failed"),
+                  exceptionText(outcome.error));
+        _loading = false;
+        _error = FailureCopy::userMessageFor(outcome.error, kLoadAction, _store.isConnected());
+        emit changed();
+        co_return;
+    }
+    applyLoaded(*outcome.reply, target.compsegIndex);
+}
+
+void AlternativesPicker::applyLoaded(const EngineFrame& reply, qint64 compsegIndex)
+{
+    _loading = false;
+    if (statusOf(reply) == kCompleted) {
+        AlternativeItems::Actions actions;
+        QPointer<AlternativesPicker> self(this);
+        actions.reject = [self](qint64 compseg, QString clipId, qint64 segmentIndex) {
+            if (self)
+                startDetached(self->rejectOrRestore(true, compseg, clipId, segmentIndex), RollMessages::kLogTag,
+                              kRejectAction);
+        };
+        actions.restore = [self](qint64 compseg, QString clipId, qint64 segmentIndex) {
+            if (self)
+                startDetached(self->rejectOrRestore(false, compseg, clipId, segmentIndex), RollMessages::kLogTag,
+                              kRestoreAction);
+        };
+        _items = AlternativeItems::fromReply(reply, compsegIndex, actions);
+        _error.reset();
+    } else {
+        const JsonDocument document = documentOf(reply);
+        _error = EditRefusalCopy::editRefusalMessage(document.root());
+        _items.clear();
+    }
+    emit changed();
+}
+
+void AlternativesPicker::onTapPickerAlternative(const AlternativeItem& item)
+{
+    if (!_target || !item.clipId || !item.segmentIndex)
+        return;
+    const AlternativesTarget target = *_target;
+    _store.setSwitchPending(target.compsegIndex);
+    close();
+    startDetached(swap(target, item), RollMessages::kLogTag, kSwitchAction);
+}
+
+QCoro::Task<> AlternativesPicker::swap(AlternativesTarget target, AlternativeItem item)
+{
+    QPointer<AlternativesPicker> self(this);
+    TimelineRequests::Swap swap;
+    swap.compsegIndex = target.compsegIndex;
+    swap.segmentrefKind = kVocalKind;
+    swap.newClipId = *item.clipId;
+    swap.segrefId = target.segrefId;
+    swap.newUseAlternate = item.useAlternate;
+    swap.newAlignment = item.alignment;
+    swap.currentSegmentrefIndex = target.segmentrefIndex.value_or(0);
+    swap.newSegmentIndex = item.segmentIndex;
+    QCoro::Task<EngineFrame> request = _requests ? _requests->sendSwapSegmentref(std::move(swap)) : notConnected();
+    QCoro::Task<Outcome> awaited = outcomeOf(std::move(request));
+    const Outcome outcome = co_await std::move(awaited);
+    if (!self)
+        co_return;
+    if (!outcome.reply) {
+        _store.clearSwitchPending();
+        _messages.showSendFailure(outcome.error, kSwitchAction, _store.isConnected());
+        co_return;
+    }
+    if (statusOf(*outcome.reply) == kCompleted)
+        co_return;
+    _store.clearSwitchPending();
+    const JsonDocument document = documentOf(*outcome.reply);
+    _messages.showRefusal(EditRefusalCopy::editRefusal(document.root(), kSwitchFallback));
+}
+
+QCoro::Task<> AlternativesPicker::rejectOrRestore(bool reject, qint64 compsegIndex, QString clipId, qint64 segmentIndex)
+{
+    QPointer<AlternativesPicker> self(this);
+    QCoro::Task<EngineFrame> request = !_requests ? notConnected()
+        : reject ? _requests->sendRejectVocalSegment(clipId, compsegIndex, segmentIndex)
+                 : _requests->sendRestoreVocalSegment(clipId, compsegIndex, segmentIndex);
+    QCoro::Task<Outcome> awaited = outcomeOf(std::move(request));
+    const Outcome outcome = co_await std::move(awaited);
+    if (!self)
+        co_return;
+    if (!outcome.reply) {
+        _messages.showSendFailure(outcome.error, reject ? kRejectAction : kRestoreAction, _store.isConnected());
+        co_return;
+    }
+    if (statusOf(*outcome.reply) == kCompleted) {
+        QCoro::Task<> reload = refreshPickerAlternatives();
+        co_await std::move(reload);
+        co_return;
+    }
+    const JsonDocument document = documentOf(*outcome.reply);
+    _messages.showRefusal(EditRefusalCopy::editRefusal(document.root(), reject ? kRejectFallback : kRestoreFallback));
+}

@@ -1,0 +1,16 @@
+#include "widgets/mix_launcher/launch_snack_bar.h"
+
+#include "constants/palette.h"
+#include "widgets/overlay/overlay_host.h"
+
+void showLaunchSnackBar(const QPointer<OverlayHost>& messenger, const QString& message, const QString& key,
+                        qint64 durationMs, bool failure)
+{
+    if (!messenger)
+        return;
+    messenger->removeCurrentSnackBar();
+    SnackBar snackBar{.message = message, .key = key, .durationMs = durationMs};
+    if (failure)
+        snackBar.background = Palette::kFailureSnackBar;
+    messenger->showSnackBar(std::move(snackBar));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "state/engine_request.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+// Whether a playlist has so few songs with vocals ready that mashups would be
+// rare: a known count below 5 says so at once; otherwise the engine counts
+// the playlist's mix-ready songs with lyrics. A failed or odd answer says no.
+class VocalsAreThin final {
+public:
+    static constexpr qint64 kThreshold = 5;
+
+    [[nodiscard]] static QCoro::Task<bool> check(EngineRequest request, QString playlist, std::optional<qint64> knownCount);
+};

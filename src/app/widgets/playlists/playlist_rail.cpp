@@ -1,0 +1,96 @@
+#include "widgets/playlists/playlist_rail.h"
+
+#include "state/library/library_filter_store.h"
+#include "state/library/playlist_store.h"
+#include "utils/detached_task.h"
+#include "widgets/library/plain_label.h"
+#include "widgets/playlists/existing_playlist_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+PlaylistRail::PlaylistRail(PlaylistStore* store, LibraryFilterStore* filters, OpenPlaylist onOpen, QWidget* parent)
+    : QWidget(parent)
+    , _store(store)
+    , _filters(filters)
+    , _onOpen(std::move(onOpen))
+{
+    setObjectName(QStringLiteral("library_curation_existing_playlists"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    _loading = plainLabel(QStringLiteral("Loading…"), QStringLiteral("library_curation_existing_playlists_loading"), this);
+    column->addWidget(_loading);
+    _empty = plainLabel(QStringLiteral("No playlists yet. Create one with \"New playlist\", then add songs from the library below."),
+                  QStringLiteral("library_curation_existing_playlists_empty"), this);
+    column->addWidget(_empty);
+    _error = new QWidget(this);
+    auto* errorRow = new QHBoxLayout(_error);
+    errorRow->setContentsMargins(0, 0, 0, 0);
+    errorRow->addWidget(plainLabel(QStringLiteral("Couldn't load your playlists. Try again."),
+                             QStringLiteral("library_curation_existing_playlists_error"), _error),
+                        1);
+    auto* retry = new QPushButton(QStringLiteral("Retry"), _error);
+    retry->setObjectName(QStringLiteral("library_curation_playlists_retry"));
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (_store)
+            startDetached(_store->loadAll(), QStringLiteral("playlists"), QStringLiteral("Loading the playlists"));
+    });
+    errorRow->addWidget(retry);
+    column->addWidget(_error);
+    _rows = new QVBoxLayout();
+    _rows->setSpacing(6);
+    column->addLayout(_rows);
+    if (_store)
+        connect(_store, &PlaylistStore::changed, this, &PlaylistRail::update);
+    update();
+}
+
+ExistingPlaylistRow* PlaylistRail::rowFor(const QString& name) const
+{
+    for (ExistingPlaylistRow* row : _rowWidgets) {
+        if (row->name() == name)
+            return row;
+    }
+    return nullptr;
+}
+
+void PlaylistRail::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, &PlaylistRail::loadIfIdle);
+}
+
+void PlaylistRail::loadIfIdle()
+{
+    if (_store && isVisible() && !_store->loaded() && !_store->loading() && !_store->error())
+        startDetached(_store->loadAll(), QStringLiteral("playlists"), QStringLiteral("Loading the playlists"));
+}
+
+void PlaylistRail::update()
+{
+    const bool loaded = _store && _store->loaded();
+    const bool failed = _store && _store->error().has_value();
+    const QStringList names = _store ? _store->playlists() : QStringList();
+    _loading->setVisible((!loaded && !failed) || (loaded && _store->loading() && names.isEmpty()));
+    _empty->setVisible(loaded && !_store->loading() && names.isEmpty());
+    _error->setVisible(!loaded && failed);
+    if (names != _shown) {
+        _shown = names;
+        qDeleteAll(_rowWidgets);
+        _rowWidgets.clear();
+        for (const QString& name : names) {
+            auto* row = new ExistingPlaylistRow(_store, _filters, name, [this, name] {
+                if (_onOpen)
+                    _onOpen(name);
+            }, this);
+            _rows->addWidget(row);
+            _rowWidgets.append(row);
+        }
+    }
+    if (isVisible())
+        QTimer::singleShot(0, this, &PlaylistRail::loadIfIdle);
+}

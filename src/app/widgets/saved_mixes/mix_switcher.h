@@ -1,0 +1,66 @@
+#pragma once
+
+#include "models/mix/saved_mix.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class Clock;
+class EngineFrame;
+class MixLibraryStore;
+class MixStore;
+class OverlayDialog;
+class OverlayHost;
+class ProviderRegistry;
+class SavedMixRequests;
+class QWidget;
+class WebSocketService;
+
+// What the home does with the mix switcher: opens it over the saved mixes
+// and the live mix, keeps it current while it is open, and turns its
+// actions into engine requests ("new_mix", "load_mix", "rename_mix",
+// "duplicate_mix", "delete_mix") whose outcome shows in snack bars on the
+// page's overlay; every action but opening a mix refreshes the saved mixes
+// when it ends.
+namespace MixSwitcher {
+
+struct Services {
+    QPointer<WebSocketService> link;
+    SavedMixRequests* requests = nullptr;
+    QPointer<MixLibraryStore> mixes;
+    QPointer<MixStore> mix;
+    Clock* clock = nullptr;  // none: the system clock
+
+    [[nodiscard]] static Services from(const ProviderRegistry& providers);
+    [[nodiscard]] bool connected() const;
+};
+
+inline const QString kRenameOk = QStringLiteral("home-rename-mix-ok");
+inline const QString kRenameError = QStringLiteral("home-rename-mix-error");
+inline const QString kDeleteOk = QStringLiteral("home-delete-mix-ok");
+inline const QString kDeleteError = QStringLiteral("home-delete-mix-error");
+inline const QString kDuplicateOk = QStringLiteral("home-duplicate-mix-ok");
+inline const QString kDuplicateError = QStringLiteral("home-duplicate-mix-error");
+inline const QString kNewMixOk = QStringLiteral("home-new-mix-ok");
+inline const QString kNewMixError = QStringLiteral("home-new-mix-error");
+inline constexpr qint64 kOkMs = 3'000;
+
+// "Mix N" with the smallest N no saved mix is named exactly.
+[[nodiscard]] QString nextDefaultMixName(const QList<SavedMix>& mixes);
+// The sentence for a refused saved-mix action, else `fallback`; logged as a
+// warning under "mixLibrary".
+QString mixLibraryRefusalMessage(const QString& action, const EngineFrame& reply, const QString& fallback);
+
+// Opens the switcher on the overlay of the page `context` is on; null
+// without an overlay or without the saved-mixes store.
+OverlayDialog* openMixSwitcher(QWidget* context, Services services);
+
+QCoro::Task<> newMix(QPointer<OverlayHost> messenger, Services services, QString name);
+QCoro::Task<> loadMix(Services services, QString name);
+QCoro::Task<> renameMix(QPointer<OverlayHost> messenger, Services services, QString name, QString newName);
+QCoro::Task<> duplicateMix(QPointer<OverlayHost> messenger, Services services, QString name);
+QCoro::Task<> deleteMix(QPointer<OverlayHost> messenger, Services services, QString name);
+
+}  // namespace MixSwitcher

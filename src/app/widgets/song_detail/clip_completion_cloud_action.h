@@ -1,0 +1,74 @@
+#pragma once
+
+#include "models/clip/completion_cloud_pending.h"
+#include "widgets/song_detail/song_detail_services.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class EngineFrame;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// Online preparation of one song: a dry-run estimate, the confirmed send
+// and later checks for the result, one engine request each. Its state lives
+// as long as the view for that song.
+class ClipCompletionCloudAction final : public QWidget {
+    Q_OBJECT
+
+public:
+    // The last dry-run answer.
+    struct CloudEstimate {
+        bool eligible = false;
+        bool alreadyPending = false;
+        qint64 uploadBytes = 0;
+        QStringList unmeasured;
+    };
+
+    ClipCompletionCloudAction(SongDetailServices services, QString clipId, std::optional<CompletionCloudPending> pending,
+                              QWidget* parent = nullptr);
+
+    [[nodiscard]] const QString& clipId() const { return _clipId; }
+    // A new record for the same song changes only what is pending.
+    void setPending(std::optional<CompletionCloudPending> pending);
+
+    [[nodiscard]] static QString megabytes(qint64 bytes);
+
+private:
+    QCoro::Task<> _ask();
+    QCoro::Task<> _confirm();
+    QCoro::Task<> _check();
+    void onPressed();
+    void render();
+    void _say(const QString& message, bool failure, const QString& details = QString());
+    void _sayThrown(const std::exception_ptr& error);
+    // None when the reply was refused or has no row for the song; that is then already said.
+    std::optional<EngineFrame> _rowFor(const EngineFrame& reply);
+    void _sayRowFailure(const EngineFrame& row, const QString& fallback);
+    [[nodiscard]] static QString _rowDetails(const EngineFrame& row);
+
+    SongDetailServices _services;
+    const QString _clipId;
+    std::optional<CompletionCloudPending> _pending;
+
+    bool _busy = false;
+    std::optional<CloudEstimate> _estimate;
+    bool _sent = false;
+    std::optional<QString> _message;
+    bool _failure = false;
+    QString _details;
+
+    QVBoxLayout* _column;
+    QLabel* _pendingLabel;
+    QLabel* _expiredLabel;
+    QLabel* _estimateLabel;
+    QLabel* _unmeasuredLabel;
+    QWidget* _outcome = nullptr;
+    QLabel* _working;
+    QPushButton* _button;
+};

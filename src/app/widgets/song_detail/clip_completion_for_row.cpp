@@ -1,0 +1,96 @@
+#include "widgets/song_detail/clip_completion_for_row.h"
+
+#include "models/clip/query_clip_row.h"
+#include "utils/app_log.h"
+#include "utils/detached_task.h"
+#include "utils/exception_text.h"
+#include "widgets/song_detail/clip_completion_section.h"
+#include "widgets/song_detail/one_song_query.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTag = QStringLiteral("clip-detail");
+
+}  // namespace
+
+ClipCompletionForRow::ClipCompletionForRow(SongDetailServices services, QueryRowPtr row, std::optional<ClipCompletion> resident,
+                                           bool hasResident, QWidget* parent)
+    : QWidget(parent)
+    , _services(std::move(services))
+    , _row(std::move(row))
+    , _resident(std::move(resident))
+    , _hasResident(hasResident)
+    , _section(new ClipCompletionSection(_services, this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_section);
+    render();
+    if (!_row->completion)
+        startDetached(fetch(), kTag, QStringLiteral("Fetching a song's checklist"));
+}
+
+void ClipCompletionForRow::setRow(QueryRowPtr row, std::optional<ClipCompletion> resident, bool hasResident)
+{
+    if (!row)
+        return;
+    const bool other = row->clipId != _row->clipId;
+    _row = std::move(row);
+    _resident = std::move(resident);
+    _hasResident = hasResident;
+    if (other) {
+        _fetched.reset();
+        _answered = false;
+    }
+    render();
+    if (other && !_row->completion)
+        startDetached(fetch(), kTag, QStringLiteral("Fetching a song's checklist"));
+}
+
+void ClipCompletionForRow::render()
+{
+    std::optional<ClipCompletion> shown;
+    if (_row->completion)
+        shown = *_row->completion;
+    else if (_fetched)
+        shown = _fetched;
+    else
+        shown = _resident;
+    const bool visible = _row->completion || _answered || _hasResident;
+    _section->setInputs(_row->clipId, shown, visible);
+}
+
+QCoro::Task<> ClipCompletionForRow::fetch()
+{
+    if (!_services.request)
+        co_return;
+    QPointer<ClipCompletionForRow> self(this);
+    const QString clipId = _row->clipId;
+    std::optional<EngineFrame> reply;
+    try {
+        QCoro::Task<EngineFrame> fetching
+            = OneSongQuery::fetch(_services.request, clipId, QStringList{QStringLiteral("identity"), QStringLiteral("completion")});
+        reply.emplace(co_await std::move(fetching));
+    } catch (...) {
+        AppLog::w(kTag, QStringLiteral("completion fetch for ") + clipId + QStringLiteral(" failed"), exceptionText(std::current_exception()));
+        co_return;
+    }
+    if (!self || self->_row->clipId != clipId)
+        co_return;
+    if (const std::optional<QueryClipRow> row = OneSongQuery::firstRow(*reply)) {
+        _fetched = row->completion ? std::optional<ClipCompletion>(*row->completion) : std::nullopt;
+        _answered = true;
+    } else if (reply->text("code") == QStringLiteral("unknown_band")) {
+        _answered = true;
+    } else {
+        AppLog::w(kTag,
+                  QStringLiteral("completion fetch for ") + clipId + QStringLiteral(" answered \"") + reply->text("status").value_or(QString())
+                      + QLatin1Char('"'),
+                  reply->memberText("code").value_or(QString()));
+        co_return;
+    }
+    render();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "state/engine_request.h"
+#include "widgets/mix_launcher/mix_launch_services.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class CatalogProcessingStore;
+class Clipboard;
+class Clock;
+class EngineFrame;
+class LibraryFeed;
+class LibraryRequests;
+class LibraryFilterStore;
+class LibraryStore;
+class MixStatusStore;
+class MixStore;
+class ProviderRegistry;
+class QueryLibraryStore;
+class TranscribeStore;
+
+// What the song detail views read and call. Every member may be absent: a
+// view whose store is missing treats its part as absent, and a view without
+// `feed` sends nothing. Stores are held weakly: a pane that outlives one
+// (a sheet closing after its page) finds it absent.
+struct SongDetailServices {
+    // Reloads the page's list; completes at once without one.
+    using Refresh = std::function<QCoro::Task<>()>;
+    // One library request, and the same bound to the feed (`send`).
+    using LibrarySend = std::function<QCoro::Task<EngineFrame>(LibraryRequests& requests)>;
+    using Send = std::function<QCoro::Task<EngineFrame>()>;
+
+    QPointer<LibraryStore> library;
+    QPointer<MixStore> mix;
+    QPointer<MixStatusStore> mixStatus;
+    QPointer<TranscribeStore> transcribe;
+    QPointer<CatalogProcessingStore> processing;
+    QPointer<LibraryFeed> feed;
+    QPointer<QueryLibraryStore> query;  // the page's list: refreshed after edits
+    QPointer<LibraryFilterStore> filters;
+    EngineRequest request;  // the one-song identity and checklist queries
+    Clock* clock = nullptr;
+    Clipboard* clipboard = nullptr;
+    // What "Start here" rebuilds the mix with; none: no such button.
+    std::optional<MixLaunchServices> launch;
+
+    static SongDetailServices fromProviders(const ProviderRegistry& providers);
+
+    // This device is the host of the engine connection (false while not known).
+    [[nodiscard]] bool host() const;
+    // The link counts as connected for failure sentences.
+    [[nodiscard]] bool connected() const;
+    [[nodiscard]] Clock& clockOrSystem() const;
+    [[nodiscard]] Clipboard& clipboardOrSystem() const;
+    // Sends through `feed` while it lives; fails as not connected without it.
+    [[nodiscard]] Send send(LibrarySend request) const;
+    // `QueryLibraryStore::refresh` of `query` while it lives.
+    [[nodiscard]] Refresh refresh() const;
+    // `QueryLibraryStore::refreshInPlace` of `query` while it lives.
+    [[nodiscard]] Refresh refreshInPlace() const;
+};

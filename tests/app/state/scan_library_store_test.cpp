@@ -1,0 +1,186 @@
+#include "state/scan_library_store.h"
+
+#include "support/app_log_capture.h"
+#include "support/engine_frame_of.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TestSupport::engineFrameOf;
+
+class ScanLibraryStoreTest : public ::testing::Test {
+protected:
+    void event(const std::string& json) { store.handleProgressEvent(engineFrameOf(json)); }
+    void reply(const std::string& json) { store.recordReply(engineFrameOf(json)); }
+
+    AppLogCapture log;
+    ScanLibraryStore store;
+};
+
+TEST_F(ScanLibraryStoreTest, FollowsOneScanAndLetsANewStartTakeOver)
+{
+    event(R"({"progress_event_id":"p1","stage":"progress","index":2,"total":9,"file":"a.mp3","result_status":"matched"})");
+    EXPECT_EQ(store.stage(), ScanStage::scanning) << "an idle store follows the first scan it hears of";
+    EXPECT_EQ(store.progressEventId(), QStringLiteral("p1"));
+    EXPECT_EQ(store.state().scanned, 2);
+    EXPECT_EQ(store.state().matchedSoFar, 1);
+
+    event(R"({"progress_event_id":"other","stage":"progress","index":7,"total":9})");
+    EXPECT_EQ(store.state().scanned, 2) << "another scan's progress is dropped";
+    event(R"({"progress_event_id":"p1","stage":"progress","index":3.9,"total":9})");
+    EXPECT_EQ(store.state().scanned, 3) << "a real count is truncated";
+    EXPECT_EQ(store.state().currentFile, QStringLiteral("a.mp3")) << "an absent file keeps the last one";
+
+    event(R"({"progress_event_id":"p2","stage":"started","total":40,"files_found":44,"directory":"/music","unsupported_files":4})");
+    EXPECT_EQ(store.progressEventId(), QStringLiteral("p2"));
+    EXPECT_EQ(store.state().total, 40);
+    EXPECT_EQ(store.state().scanned, 0);
+    EXPECT_EQ(store.state().filesFound, 44);
+    EXPECT_EQ(store.state().directory, QStringLiteral("/music"));
+
+    QSignalSpy changed(&store, &ScanLibraryStore::changed);
+    event(R"({"stage":"progress"})");
+    event(R"({"progress_event_id":7,"stage":"progress"})");
+    EXPECT_EQ(changed.count(), 0) << "an event without a text id and stage is dropped";
+}
+
+TEST_F(ScanLibraryStoreTest, AfterCompletionOnlyEndingsAndBackfillApply)
+{
+    event(R"({"progress_event_id":"p1","stage":"started","total":10,"unsupported_files":2})");
+    event(R"({"progress_event_id":"p1","stage":"completed","scanned":8,"matched":5,"localized":4,"onboarded_to_library":4})");
+    ASSERT_EQ(store.stage(), ScanStage::completed);
+    EXPECT_EQ(store.state().total, 8) << "the total becomes the scanned count";
+    EXPECT_EQ(store.state().unsupportedFiles, 2) << "a completion without the key keeps the started count";
+
+    event(R"({"progress_event_id":"p1","stage":"progress","index":9,"total":10})");
+    EXPECT_EQ(store.state().scanned, 8);
+    EXPECT_EQ(store.stage(), ScanStage::completed);
+    event(R"({"progress_event_id":"p1","stage":"backfill_completed","failed":1,"localized":3,"onboarded_to_library":2})");
+    EXPECT_EQ(store.state().localized, 7);
+    EXPECT_EQ(store.state().onboarded, 6);
+    EXPECT_TRUE(store.state().backfillDone);
+}
+
+TEST_F(ScanLibraryStoreTest, AfterAnErrorProgressMovesTheScanOnAgain)
+{
+    event(R"({"progress_event_id":"p1","stage":"error","code":"disk_full","message":"No space","needed_bytes":500})");
+    ASSERT_EQ(store.stage(), ScanStage::error);
+    EXPECT_EQ(store.state().errorMessage, QStringLiteral("No space"));
+    EXPECT_EQ(store.state().diskNeededBytes, 500);
+    event(R"({"progress_event_id":"p1","stage":"localize_progress","index":1,"total":5,"clip_id":"Artist - Song"})");
+    EXPECT_EQ(store.stage(), ScanStage::preparing);
+    EXPECT_TRUE(store.scanRunning());
+    EXPECT_EQ(store.state().prepared, 1);
+    EXPECT_EQ(store.state().currentItem, QStringLiteral("Artist - Song"));
+}
+
+struct CompletionCase {
+    const char* name;
+    const char* counters;
+    ScanStage stage;
+};
+
+class ScanCompletionStage : public ScanLibraryStoreTest, public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(ScanCompletionStage, IsCloudErrorOnlyWhenEveryLookupFailedAndNothingLanded)
+{
+    event(std::string(R"({"progress_event_id":"p1","stage":"completed",)") + GetParam().counters + "}");
+    EXPECT_EQ(store.stage(), GetParam().stage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, ScanCompletionStage,
+                         ::testing::Values(CompletionCase{"all_lookups_failed", R"("cloud_error":3)", ScanStage::cloudError},
+                                           CompletionCase{"one_matched", R"("cloud_error":3,"matched":1)", ScanStage::completed},
+                                           CompletionCase{"nothing_at_all", R"("scanned":0)", ScanStage::completed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FailedReply {
+    const char* name;
+    const char* json;
+    ScanStage stage;
+    const char* message;
+};
+
+class ScanFailedReply : public ScanLibraryStoreTest, public ::testing::WithParamInterface<FailedReply> {};
+
+TEST_P(ScanFailedReply, TellsConfigurationFailuresApart)
+{
+    reply(GetParam().json);
+    EXPECT_EQ(store.stage(), GetParam().stage);
+    EXPECT_EQ(store.state().errorMessage, QString::fromUtf8(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScanFailedReply,
+    ::testing::Values(
+        FailedReply{"unauthorized_code", R"({"status":"error","code":"cloud_unauthorized","message":"nope"})", ScanStage::configError, "nope"},
+        FailedReply{"status_403_in_message", R"({"status":"error","message":"lookup said 403 here"})", ScanStage::configError,
+                    "lookup said 403 here"},
+        FailedReply{"longer_number", R"({"status":"error","error_message":"error 4030 at step"})", ScanStage::error,
+                    "error 4030 at step"},
+        FailedReply{"nothing_said", R"({})", ScanStage::error, "scan returned status=(missing)"},
+        FailedReply{"odd_status", R"({"status":"busy"})", ScanStage::error, "scan returned status=busy"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScanLibraryStoreTest, AStartedReplyFollowsItsScanAndASuccessAppliesItsSummary)
+{
+    store.startScan();
+    EXPECT_EQ(store.stage(), ScanStage::scanning);
+    reply(R"({"status":"started","progress_event_id":"p9"})");
+    EXPECT_EQ(store.progressEventId(), QStringLiteral("p9"));
+
+    reply(R"({"status":"success","scanned":3,"matched":2,"unsupported_by_ext":{".wma":1,".aac":2},
+              "localize_errors":[{"file":"x.mp3","error":"bad","fault":"decode"},"skipped"],"analyze_errors":[{"clip_id":"A - B"}]})");
+    EXPECT_EQ(store.stage(), ScanStage::completed);
+    EXPECT_EQ(store.state().unsupportedExts, (QStringList{QStringLiteral(".aac"), QStringLiteral(".wma")}));
+    ASSERT_EQ(store.state().fileFailures.size(), 2);
+    EXPECT_EQ(store.state().fileFailures[0].item, QStringLiteral("A - B"));
+    EXPECT_EQ(store.state().fileFailures[0].error, QStringLiteral("?"));
+    EXPECT_EQ(store.state().fileFailures[1].fault, QStringLiteral("decode"));
+}
+
+TEST_F(ScanLibraryStoreTest, LiveFailuresStopAtAHundredButLocalizeErrorsDoNot)
+{
+    event(R"({"progress_event_id":"p1","stage":"started"})");
+    for (int song = 0; song < ScanLibraryStore::kMaxLiveFailures + 1; ++song)
+        event(R"({"progress_event_id":"p1","stage":"localize_progress","result_status":"error","error_message":"broken","file":"f.mp3"})");
+    EXPECT_EQ(store.state().fileFailures.size(), ScanLibraryStore::kMaxLiveFailures);
+    EXPECT_EQ(store.state().prepareFailureKind, QStringLiteral("unknown"));
+    event(R"({"progress_event_id":"p1","stage":"localize_error","error_message":"disk"})");
+    EXPECT_EQ(store.state().fileFailures.size(), ScanLibraryStore::kMaxLiveFailures + 1);
+    EXPECT_EQ(store.state().fileFailures.last().item, QStringLiteral("localize"));
+}
+
+TEST_F(ScanLibraryStoreTest, UnknownStagesAreKeptOnceAndAtMostFive)
+{
+    for (const char* stage : {"a", "a", "b", "c", "d", "e", "f"})
+        event(std::string(R"({"progress_event_id":"p1","stage":")") + stage + "\"}");
+    EXPECT_EQ(store.state().unknownStages,
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("scan_progress: unrecognised stage \"f\" — not rendered")));
+}
+
+TEST_F(ScanLibraryStoreTest, ResetForgetsTheScanAndPublishesANewSnapshot)
+{
+    event(R"({"progress_event_id":"p1","stage":"completed","scanned":5,"matched":5})");
+    const ScanLibraryStore::Snapshot before = store.progress().value();
+    QSignalSpy snapshots(&store.progress(), &ChangeNotifier::changed);
+    store.reset();
+    EXPECT_EQ(store.stage(), ScanStage::idle);
+    EXPECT_EQ(store.state().scanned, 0);
+    EXPECT_FALSE(store.progressEventId().has_value());
+    EXPECT_NE(store.progress().value(), before);
+    EXPECT_EQ(snapshots.count(), 1);
+}
+
+TEST_F(ScanLibraryStoreTest, ATransportErrorIsAPlainErrorWithItsCode)
+{
+    store.recordError(QStringLiteral("transport: 401 Unauthorized"), QStringLiteral("unauthorized"));
+    EXPECT_EQ(store.stage(), ScanStage::error) << "a recorded error is never a configuration failure";
+    EXPECT_EQ(store.state().code, QStringLiteral("unauthorized"));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "library_query_responder.h"
+#include "playlist_fixture.h"
+#include "state/library/library_filter_store.h"
+#include "state/library/open_playlist_controller.h"
+#include "state/library/query_library_store.h"
+#include "widgets/library/browse_surface.h"
+#include "widgets/library/library_curation_page.h"
+#include "widgets/library/playlist_store_access.h"
+#include "widgets/overlay/overlay_host.h"
+#include "widgets/playlists/playlist_rail.h"
+
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using TestSupport::run;
+using TestSupport::waitUntil;
+
+// The library page with the host's playlists on the test engine.
+class LibraryPagePlaylistsTest : public PlaylistFixture {
+protected:
+    void SetUp() override
+    {
+        PlaylistFixture::SetUp();
+        query.serve(sim);
+        query.setPlaylistMembers([this](const QString& playlist) { return responder.members(playlist); });
+        mixStore.setConnectionClass(ConnectionClass::host);
+        window.resize(1300, 900);
+        const EngineRequest request = [this](OrderedJson frame, std::chrono::milliseconds timeout) {
+            return service.sendRequest(std::move(frame), timeout);
+        };
+        appStore = std::make_unique<QueryLibraryStore>(request, clock);
+        page = new LibraryCurationPage(LibraryCurationPage::Services{.mix = &mixStore,
+                                                                     .filters = &filters,
+                                                                     .appStore = appStore.get(),
+                                                                     .playlists = &access,
+                                                                     .request = request,
+                                                                     .clock = &clock,
+                                                                     .playlistStore = &store,
+                                                                     .playlistRequests = &requests},
+                                       &window);
+        page->resize(1300, 900);
+        host = new OverlayHost(&window, clock);
+        window.show();
+    }
+
+    void TearDown() override
+    {
+        delete page;
+        PlaylistFixture::TearDown();
+    }
+
+    LibraryQueryResponder query{20};
+    LibraryFilterStore filters;
+    PlaylistStoreAccess access{store};
+    std::unique_ptr<QueryLibraryStore> appStore;
+    QWidget window;
+    LibraryCurationPage* page = nullptr;
+    OverlayHost* host = nullptr;
+};
+
+TEST_F(LibraryPagePlaylistsTest, TheOpenPlaylistIsItsControllerAndBestMatchAddsTheFirstMatches)
+{
+    ASSERT_TRUE(run(store.updatePlaylistClips(QStringLiteral("P"), {QStringLiteral("c-seed")})));
+    ASSERT_NE(page->findChild<PlaylistRail*>(), nullptr);
+    run(page->openPlaylistNamed(QStringLiteral("P")));
+    OpenPlaylistController* controller = page->openController();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->members(), QStringList{QStringLiteral("c-seed")});
+
+    // An add through the controller leaves the song out of the library list at once.
+    ASSERT_TRUE(run(controller->add(QStringLiteral("c-new"))).changed);
+    EXPECT_EQ(page->surface()->inputs().scope.excludeClipIds, (QStringList{QStringLiteral("c-seed"), QStringLiteral("c-new")}));
+
+    filters.setQuerySortName(QStringLiteral("bestMatch"));
+    EXPECT_EQ(controller->rankSeeds(), (QStringList{QStringLiteral("c-seed"), QStringLiteral("c-new")}));
+    EXPECT_TRUE(page->surface()->inputs().bestMatchSort);
+    auto* addTop = page->findChild<QPushButton*>(QStringLiteral("library_curation_add_top_k"));
+    ASSERT_NE(addTop, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return addTop->isVisible() && addTop->isEnabled() && !page->pageStore()->rows().isEmpty(); }));
+    EXPECT_EQ(addTop->text(), QStringLiteral("Add the first 25"));
+    const qsizetype loaded = std::min<qsizetype>(25, page->pageStore()->rows().size());
+    QTest::mouseClick(addTop, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return controller->members().size() == 2 + loaded; }));
+    EXPECT_EQ(responder.members(QStringLiteral("P")).size(), 2 + loaded);
+}
+
+TEST_F(LibraryPagePlaylistsTest, AddTheFirstIsOnlyForAnEditablePlaylistInBestMatch)
+{
+    run(page->openPlaylistNamed(QStringLiteral("Warm-up")));
+    ASSERT_NE(page->openController(), nullptr);
+    filters.setQuerySortName(QStringLiteral("bestMatch"));
+    QTest::qWait(20);
+    EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("library_curation_add_top_k"))->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+#include "widgets/saved_mixes/mix_switcher.h"
+
+#include "services/engine_link/link_engine_request.h"
+#include "services/engine_link/saved_mix_requests.h"
+#include "state/mix_library_store.h"
+#include "support/engine_link_fixture.h"
+#include "support/parsed_json.h"
+#include "widgets/overlay/overlay_dialog.h"
+#include "widgets/overlay/overlay_host.h"
+#include "widgets/saved_mixes/mix_library_panel.h"
+#include "widgets/saved_mixes/mix_name_dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Frame = EngineSim::Frame;
+
+class MixSwitcherTest : public EngineLinkFixture {
+protected:
+    void SetUp() override
+    {
+        EngineLinkFixture::SetUp();
+        page.resize(900, 800);
+        overlay = new OverlayHost(&page, clock);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        connectToSim();
+        sim.reply(QStringLiteral("list_mixes"),
+                  {{"status", "success"},
+                   {"mixes", Frame::array({{{"name", "Mix 1"}}, {{"name", "Friday"}, {"compseg_count", 3}}, {{"name", "Gym"}}})}});
+        TestSupport::run(mixes.refresh());
+        const TestSupport::ParsedJson content(R"({"mix_name":"Friday"})");
+        mixStore.updateMixContent(content.object());
+    }
+
+    [[nodiscard]] MixSwitcher::Services services()
+    {
+        return MixSwitcher::Services{.link = &service, .requests = &requests, .mixes = &mixes, .mix = &mixStore, .clock = &clock};
+    }
+    // The dialog on top, or null.
+    [[nodiscard]] OverlayDialog* openSheet() const
+    {
+        OverlayDialog* top = overlay->topDialog();
+        return top && !top->isClosed() ? top : nullptr;
+    }
+    void click(const QString& key)
+    {
+        OverlayDialog* top = openSheet();
+        ASSERT_NE(top, nullptr);
+        auto* button = top->findChild<QAbstractButton*>(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    [[nodiscard]] QString snackKey() const { return overlay->currentSnackBar() ? overlay->currentSnackBar()->objectName() : QString(); }
+    [[nodiscard]] QString snackText() const
+    {
+        QWidget* bar = overlay->currentSnackBar();
+        QLabel* label = bar ? bar->findChild<QLabel*>() : nullptr;
+        return label ? label->text() : QString();
+    }
+    [[nodiscard]] bool listedAgain(std::size_t before)
+    {
+        return TestSupport::waitUntil([&] { return sim.receivedActions(QStringLiteral("list_mixes")).size() > before; });
+    }
+
+    QWidget page;
+    OverlayHost* overlay = nullptr;
+    SavedMixRequests requests{service};
+    MixLibraryStore mixes{linkEngineRequest(&service)};
+};
+
+TEST_F(MixSwitcherTest, TheSuggestedNameIsTheFirstFreeMixNumber)
+{
+    EXPECT_EQ(MixSwitcher::nextDefaultMixName({}), "Mix 1");
+    EXPECT_EQ(MixSwitcher::nextDefaultMixName(mixes.mixes()), "Mix 2");
+}
+
+TEST_F(MixSwitcherTest, OpensOverTheStoresAndFollowsThem)
+{
+    ASSERT_NE(MixSwitcher::openMixSwitcher(&page, services()), nullptr);
+    OverlayDialog* sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->findChild<QLabel*>(MixLibraryPanel::kCurrentMixKey)->text(), "Current: Friday");
+    EXPECT_EQ(sheet->findChild<QLineEdit*>(MixLibraryPanel::kNameFieldKey)->text(), "Mix 2");
+    EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("delete-Friday")), nullptr);
+
+    const TestSupport::ParsedJson content(R"({"mix_name":"Gym"})");
+    mixStore.updateMixContent(content.object());
+    EXPECT_EQ(sheet->findChild<QLabel*>(MixLibraryPanel::kCurrentMixKey)->text(), "Current: Gym");
+    EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("delete-Friday")), nullptr);
+}
+
+TEST_F(MixSwitcherTest, RenameReportsSuccessOrTheRefusalAndRefreshes)
+{
+    struct Case {
+        const char* name;
+        Frame reply;
+        QString key;
+        QString text;
+    };
+    const Case cases[] = {
+        {"renamed", {{"status", "success"}}, MixSwitcher::kRenameOk, "Renamed to \"Saturday\"."},
+        {"name taken", {{"status", "error"}, {"code", "mix_name_taken"}}, MixSwitcher::kRenameError,
+         "There's already a mix with that name. Choose another name."},
+        {"refused with a message only", {{"status", "error"}, {"message", "Disk is read-only."}}, MixSwitcher::kRenameError,
+         "Disk is read-only."},
+    };
+    MixSwitcher::openMixSwitcher(&page, services());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        overlay->removeCurrentSnackBar();
+        sim.replyOnce(QStringLiteral("rename_mix"), c.reply);
+        const std::size_t lists = sim.receivedActions(QStringLiteral("list_mixes")).size();
+        click(QStringLiteral("rename-Friday"));
+        ASSERT_NE(openSheet(), nullptr);
+        auto* field = openSheet()->findChild<QLineEdit*>(MixNameDialogs::kRenameField);
+        ASSERT_NE(field, nullptr);
+        field->setText(QStringLiteral("Saturday"));
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(listedAgain(lists));
+        const Frame sent = sim.receivedActions(QStringLiteral("rename_mix")).back();
+        EXPECT_EQ(sent["name"], "Friday");
+        EXPECT_EQ(sent["new_name"], "Saturday");
+        EXPECT_EQ(snackKey(), c.key);
+        EXPECT_EQ(snackText(), c.text);
+        EXPECT_NE(openSheet(), nullptr) << "the switcher stays open";
+    }
+}
+
+TEST_F(MixSwitcherTest, OpeningAMixClosesTheSwitcherAndDuplicateKeepsIt)
+{
+    sim.reply(QStringLiteral("duplicate_mix"), {{"status", "success"}, {"name", "Gym (copy)"}});
+    MixSwitcher::openMixSwitcher(&page, services());
+    click(QStringLiteral("duplicate-Gym"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackKey() == MixSwitcher::kDuplicateOk; }));
+    EXPECT_EQ(snackText(), "Duplicated as \"Gym (copy)\".");
+    ASSERT_NE(openSheet(), nullptr);
+
+    click(QStringLiteral("load-Gym"));
+    EXPECT_EQ(openSheet(), nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("load_mix")).empty(); }));
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("load_mix")).back()["name"], "Gym");
+}
+
+TEST_F(MixSwitcherTest, ANewMixIsATrackedGestureWithItsTrimmedName)
+{
+    MixSwitcher::openMixSwitcher(&page, services());
+    auto* field = openSheet()->findChild<QLineEdit*>(MixLibraryPanel::kNameFieldKey);
+    field->setText(QStringLiteral("  Party "));
+    click(MixLibraryPanel::kNewMixKey);
+    EXPECT_EQ(openSheet(), nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("new_mix")).empty(); }));
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("new_mix")).back()["name"], "Party");
+    EXPECT_EQ(snackKey(), MixSwitcher::kNewMixOk);
+    EXPECT_EQ(snackText(), "Starting \"Party\"…");
+}
+
+}  // namespace
