@@ -20,6 +20,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <QCoroTask>
 
 namespace {
 

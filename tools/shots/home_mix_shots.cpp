@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 namespace {
 

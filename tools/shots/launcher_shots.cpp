@@ -20,6 +20,7 @@
 #include "widgets/theme/theme_roles.h"
 
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 namespace {
 

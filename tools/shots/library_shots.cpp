@@ -33,6 +33,7 @@
 #include <QTextStream>
 #include <QToolButton>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 namespace {
 

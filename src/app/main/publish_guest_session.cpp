@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <QCoroTask>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/json_value_text.h"
+#include <QCoroTask>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "state/guest_join_failure.h"
 #include "state/guest_join_phase.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 
@@ -26,7 +26,7 @@ class GuestSessionStore final : public ChangeNotifier {
 public:
     using IdentitySource = std::function<GuestIdentity()>;
     // Run after a successful join or re-registration; its failure is logged here.
-    using PostJoinHook = std::function<QCoro::Task<>()>;
+    using PostJoinHook = std::function<QCoro::Task<void>()>;
 
     // The close code with which a host revokes guest access.
     static constexpr int kGuestAccessRevokedClose = 1008;

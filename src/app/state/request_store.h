@@ -4,7 +4,7 @@
 #include "state/change_notifier.h"
 #include "state/engine_request.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 
 #include <QHash>
 #include <QList>
@@ -58,7 +58,7 @@ public:
     // Requests a song of `lane` that can be requested, or withdraws a
     // requested one; "main" is the main lane, any other text the vocals lane.
     // An id in neither list sends nothing. Completes when the engine answered.
-    QCoro::Task<> toggleRequest(QString clipId, QString lane);
+    QCoro::Task<void> toggleRequest(QString clipId, QString lane);
     // The engine fulfilled a request of `lane`; the time is not kept.
     void recordFulfilledEvent(const QString& lane, const QString& clipId, std::optional<double> fulfilledAt);
     // The engine says request state changed: reload while a request surface

@@ -3,6 +3,7 @@
 #include "models/clip/clip_id.h"
 #include "services/engine_link/engine_frame.h"
 #include "utils/json_object_reader.h"
+#include <simdjson.h>
 
 namespace AlternativeItems {
 

@@ -14,6 +14,7 @@
 #include "widgets/timeline/roll_messages.h"
 
 #include <QPointer>
+#include <QCoroTask>
 
 namespace {
 

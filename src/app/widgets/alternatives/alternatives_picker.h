@@ -4,7 +4,7 @@
 #include "state/alternatives/alternatives_target.h"
 #include "utils/timeline/offscreen_section_target.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -48,7 +48,7 @@ public:
     void onSectionPicker(const OffscreenSectionTarget& target, const QString& label);
     void close();
     // Loads the list again for the open target.
-    QCoro::Task<> refreshPickerAlternatives();
+    QCoro::Task<void> refreshPickerAlternatives();
     // A row was tapped: swaps the vocal for it and closes.
     void onTapPickerAlternative(const AlternativeItem& item);
 
@@ -56,8 +56,8 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> swap(AlternativesTarget target, AlternativeItem item);
-    QCoro::Task<> rejectOrRestore(bool reject, qint64 compsegIndex, QString clipId, qint64 segmentIndex);
+    QCoro::Task<void> swap(AlternativesTarget target, AlternativeItem item);
+    QCoro::Task<void> rejectOrRestore(bool reject, qint64 compsegIndex, QString clipId, qint64 segmentIndex);
     void applyLoaded(const EngineFrame& reply, qint64 compsegIndex);
 
     MixStore& _store;

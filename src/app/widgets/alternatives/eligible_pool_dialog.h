@@ -2,7 +2,7 @@
 
 #include "widgets/alternatives/eligible_pool_sheet.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QDialog>
 #include <QPointer>
 
@@ -47,4 +47,4 @@ private:
 // Opens "What can play" over `parent` with the stores published in
 // `providers`, asks the engine for a fresh mix status and completes when the
 // dialog is closed. Raises `std::logic_error` when a required store is missing.
-QCoro::Task<> showEligiblePoolSheet(const ProviderRegistry& providers, QWidget* parent);
+QCoro::Task<void> showEligiblePoolSheet(const ProviderRegistry& providers, QWidget* parent);

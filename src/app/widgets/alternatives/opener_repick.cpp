@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <QCoroTask>
 
 OpenerRepick::OpenerRepick(MixStore& store, MixStatusStore* status, RollMessages& messages, OpenerRepickHooks hooks,
                            QWidget* view)

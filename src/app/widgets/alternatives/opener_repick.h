@@ -3,7 +3,7 @@
 #include "widgets/alternatives/opener_repick_hooks.h"
 #include "widgets/library/browse_scope.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,7 +39,7 @@ public:
     [[nodiscard]] static BrowseScope mixSourceScope(const MixStatusStore* status);
 
 private:
-    QCoro::Task<> reselect();
+    QCoro::Task<void> reselect();
 
     MixStore& _store;
     QPointer<MixStatusStore> _status;

@@ -4,7 +4,7 @@
 #include "models/mix/secondary_main_view.h"
 #include "widgets/library/browse_scope.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -4,6 +4,7 @@
 #include "state/library/playlist_store.h"
 
 #include <QPointer>
+#include <QCoroTask>
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "state/library/playlist_edit.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 class PlaylistStore;

@@ -2,7 +2,7 @@
 
 #include "widgets/clip_drag/clip_drag_data.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPoint>
 #include <QPointer>
 
@@ -21,12 +21,12 @@ public:
     virtual void dragMoved(const QPoint& globalPos) = 0;
     virtual void dragLeft() = 0;
     // Takes the song; the session does not wait for the answer.
-    virtual QCoro::Task<> dropped(ClipDragData data, QPoint globalPos) = 0;
+    virtual QCoro::Task<void> dropped(ClipDragData data, QPoint globalPos) = 0;
 
 protected:
     void registerTarget();
     // Runs a drop's operation with `*dropping` set while it runs (cleared
     // only while `owner` lives), and reports the "drag_add" gesture after it
     // succeeded; a failure passes on.
-    static QCoro::Task<> runDrop(QPointer<QObject> owner, bool* dropping, QCoro::Task<> operation);
+    static QCoro::Task<void> runDrop(QPointer<QObject> owner, bool* dropping, QCoro::Task<void> operation);
 };

@@ -1,6 +1,7 @@
 #include "widgets/clip_drag/playlist_drop_target.h"
 
 #include <QWidget>
+#include <QCoroTask>
 
 PlaylistDropTarget::PlaylistDropTarget(QWidget* widget, OnDrop onDrop, OnHover onHover)
     : QObject(widget)

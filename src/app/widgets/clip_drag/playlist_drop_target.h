@@ -2,6 +2,7 @@
 
 #include "widgets/clip_drag/clip_drop_target.h"
 
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 
@@ -14,7 +15,7 @@ class PlaylistDropTarget final : public QObject, public ClipDropTarget {
     Q_OBJECT
 
 public:
-    using OnDrop = std::function<QCoro::Task<>(ClipDragData data)>;
+    using OnDrop = std::function<QCoro::Task<void>(ClipDragData data)>;
     using OnHover = std::function<void(bool hovering)>;
 
     PlaylistDropTarget(QWidget* widget, OnDrop onDrop, OnHover onHover = {});
@@ -28,7 +29,7 @@ public:
     [[nodiscard]] bool willAccept() const override { return _enabled && !_dropping; }
     void dragMoved(const QPoint& globalPos) override;
     void dragLeft() override;
-    QCoro::Task<> dropped(ClipDragData data, QPoint globalPos) override;
+    QCoro::Task<void> dropped(ClipDragData data, QPoint globalPos) override;
 
 private:
     void setHovering(bool hovering);

@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include <cmath>
+#include <QCoroTask>
 
 TrackInsertTarget::TrackInsertTarget(QAbstractItemView* list, OnInsert onInsert)
     : QObject(list)

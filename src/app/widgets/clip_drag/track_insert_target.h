@@ -2,6 +2,7 @@
 
 #include "widgets/clip_drag/clip_drop_target.h"
 
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 
@@ -19,7 +20,7 @@ class TrackInsertTarget final : public QObject, public ClipDropTarget {
 public:
     static constexpr double kLineHeight = 2.5;
 
-    using OnInsert = std::function<QCoro::Task<>(ClipDragData data, int position)>;
+    using OnInsert = std::function<QCoro::Task<void>(ClipDragData data, int position)>;
 
     TrackInsertTarget(QAbstractItemView* list, OnInsert onInsert);
 
@@ -35,7 +36,7 @@ public:
     [[nodiscard]] bool willAccept() const override { return _enabled && !_dropping; }
     void dragMoved(const QPoint& globalPos) override;
     void dragLeft() override;
-    QCoro::Task<> dropped(ClipDragData data, QPoint globalPos) override;
+    QCoro::Task<void> dropped(ClipDragData data, QPoint globalPos) override;
 
 private:
     struct Spot {

@@ -2,7 +2,7 @@
 
 #include "widgets/home_mix/mix_source_picker.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QWidget>
 
@@ -45,7 +45,7 @@ protected:
 
 private:
     void refresh();
-    QCoro::Task<> apply(bool vocals, MixSourcePick pick);
+    QCoro::Task<void> apply(bool vocals, MixSourcePick pick);
 
     QPointer<PlaylistStore> _store;
     Options _options;

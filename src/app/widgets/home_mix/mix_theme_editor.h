@@ -3,7 +3,7 @@
 #include "models/engine/action_ack_outcome.h"
 #include "platform/scheduled_timer.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -63,9 +63,9 @@ private:
     void onApplyVerdict(int generation, ActionAckOutcome outcome);
     void onClearTheme();
     void snack();
-    QCoro::Task<> restoreTheme();
-    QCoro::Task<> saveTheme(QString text);
-    QCoro::Task<> forgetTheme();
+    QCoro::Task<void> restoreTheme();
+    QCoro::Task<void> saveTheme(QString text);
+    QCoro::Task<void> forgetTheme();
 
     Fields _fields;
     QPointer<MixStore> _mix;

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <QCoroTask>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <functional>
@@ -17,7 +17,7 @@ class NewMixButton final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    using NewMix = std::function<QCoro::Task<>()>;
+    using NewMix = std::function<QCoro::Task<void>()>;
 
     static constexpr qint64 kFlashMs = 1400;
 
@@ -47,7 +47,7 @@ protected:
 private:
     void onAttention(int counter);
     void onFrame(qint64 elapsedUs);
-    QCoro::Task<> start();
+    QCoro::Task<void> start();
 
     NewMix _onNewMix;
     QString _mixName;

@@ -116,8 +116,8 @@ private:
     void updateLyricsRetryBar();
     void onControllerChanged();
     void installSongDrags();
-    QCoro::Task<> addTopMatches();
-    QCoro::Task<> dropOnOpenPlaylist(QString clipId);
+    QCoro::Task<void> addTopMatches();
+    QCoro::Task<void> dropOnOpenPlaylist(QString clipId);
     [[nodiscard]] QList<BrowseBulkAction> bulkActions();
 
     Services _services;

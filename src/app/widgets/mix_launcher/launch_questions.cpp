@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <QCoroTask>
 
 namespace LaunchQuestions {
 

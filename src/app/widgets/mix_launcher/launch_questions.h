@@ -2,7 +2,7 @@
 
 #include "widgets/mix_launcher/mix_while_live.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <optional>

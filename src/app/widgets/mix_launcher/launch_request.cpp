@@ -3,6 +3,7 @@
 #include "services/engine_link/mix_build_requests.h"
 #include "services/engine_link/web_socket_not_connected_exception.h"
 #include "services/engine_link/web_socket_service.h"
+#include <QCoroTask>
 
 QCoro::Task<EngineFrame> sendLaunchRequest(QPointer<WebSocketService> link, std::optional<OpenerSeed> seed, bool running,
                                            QStringList main, QStringList vocals)

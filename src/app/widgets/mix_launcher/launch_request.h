@@ -3,7 +3,7 @@
 #include "models/mix/opener_seed.h"
 #include "services/engine_link/engine_frame.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 
@@ -35,6 +35,6 @@ QPushButton* makeFilled(QPushButton* button);
 // Shows the sheet on `host` and completes once it closed (by an answer, by
 // Escape or a press outside it, or with its page). Without a host nothing
 // can show: the sheet is dropped at once, as if dismissed.
-QCoro::Task<> showAndWait(QPointer<OverlayHost> host, OverlayDialog* dialog);
+QCoro::Task<void> showAndWait(QPointer<OverlayHost> host, OverlayDialog* dialog);
 
 }  // namespace LaunchSheet

@@ -8,6 +8,7 @@
 #include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
+#include <QCoroTask>
 
 MixButton::MixButton(MixLaunchServices services, Fields fields, QWidget* parent)
     : QPushButton(parent)

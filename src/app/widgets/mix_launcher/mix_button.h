@@ -3,7 +3,7 @@
 #include "models/mix/opener_seed.h"
 #include "widgets/mix_launcher/mix_launch_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPushButton>
 #include <QStringList>
 
@@ -44,7 +44,7 @@ public:
 private:
     void applyFields();
     void press();
-    QCoro::Task<> launch();
+    QCoro::Task<void> launch();
 
     MixLaunchServices _services;
     Fields _fields;

@@ -4,7 +4,7 @@
 #include "widgets/library/browse_scope.h"
 #include "widgets/mix_launcher/mix_launch_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 
 #include <optional>
 

@@ -10,6 +10,7 @@
 #include "widgets/mix_launcher/launch_snack_bar.h"
 #include "widgets/mix_launcher/start_mix_from_selection.h"
 #include "widgets/overlay/overlay_host.h"
+#include <QCoroTask>
 
 QCoro::Task<bool> sendRebuildMixWithSeed(QWidget* context, MixLaunchServices services, QStringList mainPlaylists,
                                          OpenerSeed seed, QStringList vocalPlaylists)

@@ -3,7 +3,7 @@
 #include "models/mix/opener_seed.h"
 #include "widgets/mix_launcher/mix_launch_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QStringList>
 
 class QWidget;

@@ -19,6 +19,8 @@
 #include "widgets/shell/app_shell.h"
 
 #include <stdexcept>
+#include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

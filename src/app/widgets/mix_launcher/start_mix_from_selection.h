@@ -3,7 +3,7 @@
 #include "models/mix/opener_seed.h"
 #include "widgets/mix_launcher/mix_launch_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +35,6 @@ inline constexpr qint64 kPlayTimeoutMs = 90'000;
 // of `context`, switches to "Live Mix" and presses play once enough is
 // built. Stops quietly when `context` goes while a question is open.
 // Throws `std::logic_error` without a playlist store.
-QCoro::Task<> startMixFromSelection(QWidget* context, MixLaunchServices services, QString label,
+QCoro::Task<void> startMixFromSelection(QWidget* context, MixLaunchServices services, QString label,
                                     std::optional<qint64> songCount, std::optional<OpenerSeed> seed,
                                     QStringList playlists);

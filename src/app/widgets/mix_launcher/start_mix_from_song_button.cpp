@@ -13,6 +13,7 @@
 
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 StartMixFromSongButton::StartMixFromSongButton(MixLaunchServices services, QString clipId, QString label,
                                                std::optional<bool> isMixReady, QWidget* parent)

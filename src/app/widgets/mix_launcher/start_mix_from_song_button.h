@@ -2,7 +2,7 @@
 
 #include "widgets/mix_launcher/mix_launch_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QWidget>
 
 #include <optional>
@@ -27,7 +27,7 @@ public:
 private:
     void refresh();
     void press();
-    QCoro::Task<> rebuild();
+    QCoro::Task<void> rebuild();
 
     MixLaunchServices _services;
     QString _clipId;

@@ -4,7 +4,7 @@
 #include "widgets/library/browse_scope.h"
 #include "widgets/mix_launcher/mix_launch_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QSet>
 #include <QWidget>
 
@@ -49,7 +49,7 @@ public:
 
 private:
     void refresh();
-    QCoro::Task<> pick();
+    QCoro::Task<void> pick();
 
     MixLaunchServices _services;
     Fields _fields;

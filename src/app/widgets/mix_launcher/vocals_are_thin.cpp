@@ -4,6 +4,7 @@
 #include "models/library_query/clip_query.h"
 #include "models/library_query/is_predicate.h"
 #include "state/library/query_clips_request.h"
+#include <QCoroTask>
 
 
 namespace {

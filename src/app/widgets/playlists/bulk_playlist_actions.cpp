@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 namespace BulkPlaylistActions {
 

@@ -3,7 +3,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "state/library/query_row_list.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 
 #include <functional>
 

@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QCoroTask>
 
 ExistingPlaylistRow::ExistingPlaylistRow(PlaylistStore* store, LibraryFilterStore* filters, QString name,
                                          std::function<void()> onOpen, QWidget* parent)

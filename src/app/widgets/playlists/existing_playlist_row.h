@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QFrame>
 #include <QPointer>
 
@@ -27,7 +27,7 @@ public:
     void update();
 
 private:
-    QCoro::Task<> dropOnRow(ClipDragData data);
+    QCoro::Task<void> dropOnRow(ClipDragData data);
     void setHighlighted(bool highlighted);
 
     QPointer<PlaylistStore> _store;

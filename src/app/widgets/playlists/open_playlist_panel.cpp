@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <simdjson.h>
+#include <QCoroTask>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "state/library/playlist_edit.h"
 #include "state/library/query_row_list.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -76,12 +76,12 @@ public:
     [[nodiscard]] TrackInsertTarget* insertTarget() const { return _insert; }
     [[nodiscard]] PlaylistDropTarget* dropTarget() const { return _drop; }
 
-    QCoro::Task<> removeTrack(QString clipId);
-    QCoro::Task<> onReorder(int from, int to);
-    QCoro::Task<> insertDropped(ClipDragData data, int position);
-    QCoro::Task<> appendDropped(ClipDragData data);
-    QCoro::Task<> addByTheme();
-    QCoro::Task<> onMenuSelected(QString value);
+    QCoro::Task<void> removeTrack(QString clipId);
+    QCoro::Task<void> onReorder(int from, int to);
+    QCoro::Task<void> insertDropped(ClipDragData data, int position);
+    QCoro::Task<void> appendDropped(ClipDragData data);
+    QCoro::Task<void> addByTheme();
+    QCoro::Task<void> onMenuSelected(QString value);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -91,9 +91,9 @@ private:
     void rebuild();
     void onControllerChanged();
     void report(const PlaylistEdit& edit);
-    QCoro::Task<> refreshInPlace();
-    QCoro::Task<> renameFromTitle();
-    QCoro::Task<> dropOnRow(ClipDragData data, int position);
+    QCoro::Task<void> refreshInPlace();
+    QCoro::Task<void> renameFromTitle();
+    QCoro::Task<void> dropOnRow(ClipDragData data, int position);
     [[nodiscard]] QString name() const;
 
     Services _services;

@@ -8,6 +8,7 @@
 #include "widgets/playlists/playlist_snack.h"
 
 #include <QSet>
+#include <QCoroTask>
 
 PlaylistLensButton::PlaylistLensButton(PlaylistStore* store, LibraryFilterStore* filters, QString name, QWidget* parent)
     : QToolButton(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QToolButton>
 
@@ -17,7 +17,7 @@ public:
 
     [[nodiscard]] bool isOn() const;
     [[nodiscard]] bool loading() const { return _loading; }
-    QCoro::Task<> toggle();
+    QCoro::Task<void> toggle();
 
 private:
     void update();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -20,8 +20,8 @@ public:
 
     PlaylistManageBar(PlaylistStore* store, FilterClipIds filterClipIds, QWidget* parent = nullptr);
 
-    QCoro::Task<> promptCreate();
-    QCoro::Task<> promptSnapshot();
+    QCoro::Task<void> promptCreate();
+    QCoro::Task<void> promptSnapshot();
 
 private:
     QPointer<PlaylistStore> _store;

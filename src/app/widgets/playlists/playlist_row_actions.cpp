@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QToolButton>
+#include <QCoroTask>
 
 namespace {
 

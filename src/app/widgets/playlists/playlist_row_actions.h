@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -17,9 +17,9 @@ class PlaylistRowActions final : public QWidget {
 public:
     PlaylistRowActions(PlaylistStore* store, QString name, QWidget* parent = nullptr);
 
-    QCoro::Task<> promptRename();
-    QCoro::Task<> confirmDelete();
-    QCoro::Task<> useAsSource(QString lane);
+    QCoro::Task<void> promptRename();
+    QCoro::Task<void> confirmDelete();
+    QCoro::Task<void> useAsSource(QString lane);
 
 private:
     void update();

@@ -2,7 +2,7 @@
 
 #include "state/library/playlist_edit.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 
 #include <functional>
 
@@ -13,4 +13,4 @@ class QWidget;
 // edit can be undone and 3 s otherwise. "Undo" runs the undo, then
 // `onUndone`, then shows the undo's own message for 2 s. Nothing happens
 // without an overlay host above `context`.
-void showPlaylistEdit(QWidget* context, PlaylistEdit edit, std::function<QCoro::Task<>()> onUndone = {});
+void showPlaylistEdit(QWidget* context, PlaylistEdit edit, std::function<QCoro::Task<void>()> onUndone = {});

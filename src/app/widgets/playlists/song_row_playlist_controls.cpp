@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
+#include <QCoroTask>
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "widgets/library/clip_row_tile.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -31,9 +31,9 @@ public:
     // Runs the control `key` pressed on `clipId`'s row; false for a key not of these controls.
     bool handle(const QString& key, const QString& clipId);
 
-    QCoro::Task<> addToOpen(QString clipId);
-    QCoro::Task<> openMenu(QString clipId);
-    QCoro::Task<> toggle(QString clipId, QString target, bool member);
+    QCoro::Task<void> addToOpen(QString clipId);
+    QCoro::Task<void> openMenu(QString clipId);
+    QCoro::Task<void> toggle(QString clipId, QString target, bool member);
 
 private:
     [[nodiscard]] QStringList targets() const;

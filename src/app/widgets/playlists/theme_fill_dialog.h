@@ -2,7 +2,7 @@
 
 #include "widgets/playlists/theme_fill_message.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QDialog>
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "models/mix/saved_mix.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -57,10 +57,10 @@ QString mixLibraryRefusalMessage(const QString& action, const EngineFrame& reply
 // without an overlay or without the saved-mixes store.
 OverlayDialog* openMixSwitcher(QWidget* context, Services services);
 
-QCoro::Task<> newMix(QPointer<OverlayHost> messenger, Services services, QString name);
-QCoro::Task<> loadMix(Services services, QString name);
-QCoro::Task<> renameMix(QPointer<OverlayHost> messenger, Services services, QString name, QString newName);
-QCoro::Task<> duplicateMix(QPointer<OverlayHost> messenger, Services services, QString name);
-QCoro::Task<> deleteMix(QPointer<OverlayHost> messenger, Services services, QString name);
+QCoro::Task<void> newMix(QPointer<OverlayHost> messenger, Services services, QString name);
+QCoro::Task<void> loadMix(Services services, QString name);
+QCoro::Task<void> renameMix(QPointer<OverlayHost> messenger, Services services, QString name, QString newName);
+QCoro::Task<void> duplicateMix(QPointer<OverlayHost> messenger, Services services, QString name);
+QCoro::Task<void> deleteMix(QPointer<OverlayHost> messenger, Services services, QString name);
 
 }  // namespace MixSwitcher

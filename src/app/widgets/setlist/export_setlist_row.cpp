@@ -6,6 +6,7 @@
 #include "utils/attempt.h"
 #include "widgets/failure/failure_snack_bar.h"
 #include "widgets/overlay/overlay_host.h"
+#include <QCoroTask>
 
 namespace {
 

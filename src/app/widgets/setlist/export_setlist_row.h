@@ -3,6 +3,8 @@
 #include "widgets/setlist/setlist_export_sheet.h"
 #include "widgets/support/support_row.h"
 
+#include <QCoroFwd>
+
 class SavedMixRequests;
 
 // "Export setlist" in the settings' "Save and send" section: asks the engine
@@ -22,7 +24,7 @@ protected:
     void press() override;
 
 private:
-    QCoro::Task<> exportSetlist();
+    QCoro::Task<void> exportSetlist();
 
     SavedMixRequests& _requests;
     SetlistExportSheet::Services _sheet;

@@ -2,6 +2,7 @@
 
 #include "generated/product_copy.h"
 #include "services/engine_link/engine_frame.h"
+#include <simdjson.h>
 
 SetlistExport SetlistExport::fromReply(const EngineFrame& reply)
 {

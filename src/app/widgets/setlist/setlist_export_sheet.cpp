@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 namespace SetlistExportSheet {
 

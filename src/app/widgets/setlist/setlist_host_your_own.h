@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 
 #include <functional>
@@ -16,7 +16,7 @@ public:
     virtual ~SetlistHostYourOwn() = default;
 
     virtual QCoro::Task<bool> isDismissed(QString key) = 0;
-    virtual QCoro::Task<> markDismissed(QString key) = 0;
+    virtual QCoro::Task<void> markDismissed(QString key) = 0;
     // The card, with its "Tell me more" and dismiss actions.
     [[nodiscard]] virtual QWidget* makeCard(QWidget* parent, std::function<void()> onTellMeMore,
                                             std::function<void()> onDismiss) = 0;

@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "models/clip/completion_cloud_pending.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -40,9 +40,9 @@ public:
     [[nodiscard]] static QString megabytes(qint64 bytes);
 
 private:
-    QCoro::Task<> _ask();
-    QCoro::Task<> _confirm();
-    QCoro::Task<> _check();
+    QCoro::Task<void> _ask();
+    QCoro::Task<void> _confirm();
+    QCoro::Task<void> _check();
     void onPressed();
     void render();
     void _say(const QString& message, bool failure, const QString& details = QString());

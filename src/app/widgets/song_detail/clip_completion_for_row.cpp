@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 namespace {
 

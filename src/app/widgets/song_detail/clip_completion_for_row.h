@@ -4,7 +4,7 @@
 #include "state/library/query_row_list.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QWidget>
 
 #include <optional>
@@ -25,7 +25,7 @@ public:
 
 private:
     void render();
-    QCoro::Task<> fetch();
+    QCoro::Task<void> fetch();
 
     SongDetailServices _services;
     QueryRowPtr _row;

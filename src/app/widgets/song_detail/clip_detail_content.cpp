@@ -24,6 +24,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "models/clip/clip_features.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,7 +35,7 @@ private:
     void renderValues();
     void placePrepareButton();
     void edit();
-    QCoro::Task<> save(OrderedJson edits);
+    QCoro::Task<void> save(OrderedJson edits);
 
     SongDetailServices _services;
     ClipFeatures _clip;

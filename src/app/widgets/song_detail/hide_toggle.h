@@ -3,7 +3,7 @@
 #include "widgets/library/clip_row_tile.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 
@@ -23,5 +23,5 @@ public:
     // The row's trailing control: a crossed-out eye, "Unhide", for a hidden song, else an open eye, "Hide from mixes".
     [[nodiscard]] static RowControl control(const QueryClipRow& row);
     // Sends the opposite of the row's `hidden` and reports the outcome through `host`.
-    static QCoro::Task<> press(SongDetailServices services, QString clipId, bool hidden, QPointer<OverlayHost> host);
+    static QCoro::Task<void> press(SongDetailServices services, QString clipId, bool hidden, QPointer<OverlayHost> host);
 };

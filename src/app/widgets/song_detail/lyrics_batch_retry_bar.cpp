@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <QCoroTask>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "state/library/batch_lyrics_retry_controller.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -27,7 +27,7 @@ public:
 
 private:
     void render();
-    QCoro::Task<> run();
+    QCoro::Task<void> run();
     [[nodiscard]] QString labelOf(const QString& clipId) const;
 
     SongDetailServices _services;

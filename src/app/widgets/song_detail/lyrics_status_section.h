@@ -3,7 +3,7 @@
 #include "state/library/query_row_list.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
@@ -29,7 +29,7 @@ public:
 private:
     void render();
     void onStoreChanged();
-    QCoro::Task<> retry();
+    QCoro::Task<void> retry();
 
     SongDetailServices _services;
     QPointer<TranscribeStore> _store;

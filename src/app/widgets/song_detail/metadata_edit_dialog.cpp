@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 
 MetadataEditDialog* MetadataEditDialog::ask(QWidget* parent, const std::optional<QString>& title,
                                             const std::optional<QStringList>& artists, Done done)

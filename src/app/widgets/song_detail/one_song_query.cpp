@@ -3,6 +3,8 @@
 #include "models/clip/query_clip_row.h"
 #include "models/library_query/clip_query.h"
 #include "state/library/query_clips_request.h"
+#include <QCoroTask>
+#include <simdjson.h>
 
 namespace OneSongQuery {
 

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

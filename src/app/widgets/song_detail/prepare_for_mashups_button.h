@@ -3,7 +3,7 @@
 #include "platform/scheduled_timer.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -34,7 +34,7 @@ public:
 
 private:
     void render();
-    QCoro::Task<> _press();
+    QCoro::Task<void> _press();
     void _armVerdictListener();
     void _disarmVerdictListener();
     void _restartSilenceBound();

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 namespace {
 

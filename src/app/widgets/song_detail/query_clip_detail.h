@@ -3,7 +3,7 @@
 #include "state/library/query_row_list.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -30,9 +30,9 @@ private:
     void render();
     void renderActions();
     [[nodiscard]] QString artistsLine() const;
-    QCoro::Task<> fetchIdentity();
+    QCoro::Task<void> fetchIdentity();
     void edit();
-    QCoro::Task<> save(OrderedJson edits);
+    QCoro::Task<void> save(OrderedJson edits);
 
     SongDetailServices _services;
     QueryRowPtr _row;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
+#include <QCoroTask>
 
 namespace {
 

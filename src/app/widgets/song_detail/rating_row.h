@@ -3,7 +3,7 @@
 #include "models/clip/clip_features.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QList>
 #include <QWidget>
 
@@ -22,7 +22,7 @@ public:
 
 private:
     void render();
-    QCoro::Task<> rate(int star);
+    QCoro::Task<void> rate(int star);
 
     SongDetailServices _services;
     QString _clipId;

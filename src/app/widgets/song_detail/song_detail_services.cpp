@@ -15,6 +15,7 @@
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
 #include "utils/provider_registry.h"
+#include <QCoroTask>
 
 namespace {
 

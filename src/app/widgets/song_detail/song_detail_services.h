@@ -3,7 +3,7 @@
 #include "state/engine_request.h"
 #include "widgets/mix_launcher/mix_launch_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QPointer>
 #include <QString>
 
@@ -30,7 +30,7 @@ class TranscribeStore;
 // (a sheet closing after its page) finds it absent.
 struct SongDetailServices {
     // Reloads the page's list; completes at once without one.
-    using Refresh = std::function<QCoro::Task<>()>;
+    using Refresh = std::function<QCoro::Task<void>()>;
     // One library request, and the same bound to the feed (`send`).
     using LibrarySend = std::function<QCoro::Task<EngineFrame>(LibraryRequests& requests)>;
     using Send = std::function<QCoro::Task<EngineFrame>()>;

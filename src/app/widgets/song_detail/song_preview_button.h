@@ -3,7 +3,7 @@
 #include "platform/scheduled_timer.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +26,7 @@ public:
 
 private:
     void render();
-    QCoro::Task<> _press();
+    QCoro::Task<void> _press();
     void _endAudition();
     void onMixStatusChanged();
     void sendStop();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 TagSection::TagSection(SongDetailServices services, const ClipFeatures& clip, bool editable, QWidget* parent)
     : QWidget(parent)

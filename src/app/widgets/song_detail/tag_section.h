@@ -3,7 +3,7 @@
 #include "models/clip/clip_features.h"
 #include "widgets/song_detail/song_detail_services.h"
 
-#include <QCoroTask>
+#include <QCoroFwd>
 #include <QStringList>
 #include <QWidget>
 
@@ -26,7 +26,7 @@ public:
 private:
     void render();
     void submit();
-    QCoro::Task<> write(QStringList tags);
+    QCoro::Task<void> write(QStringList tags);
 
     SongDetailServices _services;
     QString _clipId;

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QCoroTask>
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <stdexcept>
+#include <QCoroTask>
 
 namespace {
 

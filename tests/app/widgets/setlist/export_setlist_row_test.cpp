@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
+#include <QCoroTask>
 
 namespace {
 
