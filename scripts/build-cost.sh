@@ -3,11 +3,15 @@
 # off, builds everything with the given number of jobs, and prints the wall time,
 # the CPU time of the build and the ten slowest translation units.
 #   scripts/build-cost.sh [jobs] [source-folder]
+# With BUILD_COST_KEEP=1 the build folder stays (its path is printed), so its
+# tests can be run.
 set -euo pipefail
 jobs=${1:-$(nproc)}
 source_dir=$(cd "${2:-$(dirname "$0")/..}" && pwd)
 build_dir=$(mktemp -d -t quorbel-build-cost.XXXXXX)
-trap 'rm -rf "$build_dir"' EXIT
+if [[ "${BUILD_COST_KEEP:-}" != 1 ]]; then
+  trap 'rm -rf "$build_dir"' EXIT
+fi
 
 export CCACHE_DISABLE=1
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -35,3 +39,6 @@ echo 'slowest translation units (s):'
 # .ninja_log: start ms, end ms, mtime, output, hash.
 awk 'NR>1 && $4 ~ /\.o$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' "$build_dir/.ninja_log" \
   | sort -rn | head -10
+if [[ "${BUILD_COST_KEEP:-}" == 1 ]]; then
+  echo "build folder:  $build_dir"
+fi

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include <memory>
 #include <QTextStream>
 #include <QVBoxLayout>
+#include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

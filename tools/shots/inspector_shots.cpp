@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QTextStream>
+#include <simdjson.h>
 
 namespace {
 

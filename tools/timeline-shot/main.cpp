@@ -19,6 +19,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <simdjson.h>
 
 namespace {
 

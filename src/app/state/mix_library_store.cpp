@@ -1,4 +1,5 @@
 #include "state/mix_library_store.h"
+#include "utils/json_object_reader.h"
 
 #include "utils/app_log.h"
 #include "utils/exception_text.h"

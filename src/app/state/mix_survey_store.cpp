@@ -1,4 +1,5 @@
 #include "state/mix_survey_store.h"
+#include "utils/json_object_reader.h"
 
 #include "models/mix/mix_survey_block.h"
 #include "state/mix_overview_request.h"

@@ -2,6 +2,7 @@
 
 #include "state/change_notifier.h"
 #include "state/engine_request.h"
+#include "utils/expected.h"
 
 #include <QCoroFwd>
 #include <QList>

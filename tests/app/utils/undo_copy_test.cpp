@@ -4,6 +4,7 @@
 #include "utils/json_document.h"
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 namespace {
 

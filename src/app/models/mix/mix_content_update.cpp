@@ -19,9 +19,9 @@ QList<PlanIntentView> decodablePlanIntents(simdjson::dom::array intents)
     return kept;
 }
 
-QHash<QString, OrderedJson> objectEntries(simdjson::dom::object directory)
+QHash<QString, JsonValue> objectEntries(simdjson::dom::object directory)
 {
-    QHash<QString, OrderedJson> entries;
+    QHash<QString, JsonValue> entries;
     for (const simdjson::dom::key_value_pair member : directory) {
         if (member.value.is_object())
             entries.insert(jsonQString(member.key), orderedJsonOf(member.value));

@@ -67,16 +67,16 @@ Expected<std::optional<PlanIntentView>, DecodeError> PlanIntentView::fromJson(si
 QStringList PlanIntentView::targetLines(const Label& clipLabel, const Label& energyLabel) const
 {
     QStringList lines;
-    if (const auto clipId = nonBlankTrimmed(target, "clip_id"))
+    if (const auto clipId = nonBlankTrimmed(*target, "clip_id"))
         lines.append(clipLabel(*clipId));
-    if (const auto artist = nonBlankTrimmed(target, "artist"))
+    if (const auto artist = nonBlankTrimmed(*target, "artist"))
         lines.append(*artist);
-    if (const auto theme = nonBlankTrimmed(target, "theme"))
+    if (const auto theme = nonBlankTrimmed(*target, "theme"))
         lines.append(*theme);
-    if (const auto energy = nonBlankTrimmed(target, "energy"))
+    if (const auto energy = nonBlankTrimmed(*target, "energy"))
         lines.append(energyLabel(*energy));
-    const auto from = numberAt(target, "from_downbeat");
-    const auto to = numberAt(target, "to_downbeat");
+    const auto from = numberAt(*target, "from_downbeat");
+    const auto to = numberAt(*target, "to_downbeat");
     if (from && to)
         lines.append(ProductCopy::mixInspectorIntentSpan(downbeatText(*from), downbeatText(*to)));
     return lines;

@@ -21,6 +21,7 @@
 
 #include <utility>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "services/boot_state/boot_state_hydrator.h"
+#include "utils/json_object_reader.h"
 
 #include "services/engine_link/playlists_reply.h"
 #include "services/engine_link/web_socket_service.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "utils/app_log.h"
 
 #include <QStringList>
+#include <simdjson.h>
 
 namespace {
 

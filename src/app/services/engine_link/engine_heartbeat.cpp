@@ -1,4 +1,5 @@
 #include "services/engine_link/engine_heartbeat.h"
+#include "utils/json_object_reader.h"
 
 #include "platform/clock.h"
 #include "services/engine_link/engine_inbound.h"

@@ -1,4 +1,5 @@
 #include "services/engine_link/engine_requests.h"
+#include "utils/json_object_reader.h"
 
 #include "platform/clock.h"
 #include "services/engine_link/busy_reject_exception.h"

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace {
 

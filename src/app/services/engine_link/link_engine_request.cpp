@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <nlohmann/json.hpp>
+#include <QCoroTask>
 
 EngineRequest linkEngineRequest(WebSocketService* link)
 {

@@ -17,6 +17,7 @@
 #include "utils/text_form.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "services/engine_link/playlist_requests.h"
+#include "utils/json_object_reader.h"
 
 #include "services/engine_link/playlists_reply.h"
 #include "services/engine_link/web_socket_service.h"

@@ -1,4 +1,5 @@
 #include "services/library/library_feed.h"
+#include "utils/json_object_reader.h"
 
 #include "services/engine_link/web_socket_service.h"
 #include "state/library/library_store.h"

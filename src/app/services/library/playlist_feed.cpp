@@ -9,6 +9,7 @@
 #include "utils/detached_task.h"
 #include "utils/json_object_reader.h"
 #include <QCoroTask>
+#include <simdjson.h>
 
 PlaylistFeed::PlaylistFeed(WebSocketService& link, PlaylistStore& store, MixStatusPoller* poller,
                            MixStatusStore* mixStatus, EngineEventRouter* router, QObject* parent)

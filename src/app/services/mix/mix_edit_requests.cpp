@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "services/settings/engine_settings_requests.h"
+#include "utils/json_object_reader.h"
 
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/engine_requests.h"

@@ -2,6 +2,7 @@
 
 #include "services/engine_link/engine_frame.h"
 #include "utils/json_document.h"
+#include <simdjson.h>
 
 ReplyFailure replyFailureOf(const EngineFrame& reply)
 {

@@ -7,6 +7,7 @@
 #include "services/engine_link/web_socket_service.h"
 #include "services/support/engine_location.h"
 #include "state/mix_store.h"
+#include <QCoroTask>
 
 SupportServices::SupportServices(WebSocketService& link, MixStore& mixStore, Clipboard& clipboard,
                                  StandardDirectories& directories, Clock& clock)

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 #include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "state/library/query_library_store.h"
+#include "utils/json_object_reader.h"
 
 #include "models/clip/query_clip_row.h"
 #include "models/library_query/clip_query.h"

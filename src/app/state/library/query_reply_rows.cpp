@@ -1,4 +1,5 @@
 #include "state/library/query_reply_rows.h"
+#include "utils/json_object_reader.h"
 
 #include "models/clip/query_clip_row.h"
 #include "services/engine_link/engine_frame.h"

@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <exception>
 #include <optional>
 #include <QCoroTask>
+#include <simdjson.h>
 
 UndoLastEdit::UndoLastEdit(TimelineRequests* requests, std::function<bool()> connected, QWidget* owner)
     : QObject(owner)

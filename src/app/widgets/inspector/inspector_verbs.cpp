@@ -163,7 +163,7 @@ QCoro::Task<> InspectorVerbs::switchBody(qint64 compsegIndex, qint64 originalInd
         mix->clearSwitchPending();
     if (!self)
         co_return;
-    const std::string replyText = JsonWriter::compact(result.reply.value_or(OrderedJson::object()));
+    const std::string replyText = JsonWriter::compact(result.reply ? result.reply->get() : OrderedJson::object());
     simdjson::dom::parser parser;
     const auto parsed = parser.parse(replyText);
     sayRefusal(EditRefusalCopy::editRefusal(parsed.value_unsafe(), QStringLiteral("Couldn't switch songs. Try again.")));

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QCoroTask>
+#include <simdjson.h>
 
 WorkerRestart::WorkerRestart(Request request, QObject* parent)
     : QObject(parent)

@@ -11,6 +11,7 @@
 #include "widgets/mix_launcher/start_mix_from_selection.h"
 #include "widgets/overlay/overlay_host.h"
 #include <QCoroTask>
+#include <simdjson.h>
 
 QCoro::Task<bool> sendRebuildMixWithSeed(QWidget* context, MixLaunchServices services, QStringList mainPlaylists,
                                          OpenerSeed seed, QStringList vocalPlaylists)

@@ -4,6 +4,7 @@
 #include "widgets/mix_launcher/opener_reselect_sheet.h"
 #include "widgets/mix_launcher/pool_restatement.h"
 #include "widgets/mix_launcher/send_rebuild_mix_with_seed.h"
+#include <QCoroTask>
 
 OpenerRepickHooks launcherOpenerRepick(const ProviderRegistry& providers)
 {

@@ -21,6 +21,7 @@
 #include "widgets/mix_page/mix_page_stores.h"
 #include "widgets/mix_page/playback_readout.h"
 #include "widgets/timeline/piano_roll.h"
+#include <QCoroTask>
 
 MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& store, MixPageStores& pageStores,
                                    PublishedValue<double>& playhead, LaneTap onLaneTap, SelectTab onSelectTab,

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QCoroTask>
+#include <simdjson.h>
 
 namespace BulkPlaylistActions {
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "utils/json_writer.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace {
 

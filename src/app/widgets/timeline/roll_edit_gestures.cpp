@@ -22,6 +22,7 @@
 
 #include <QPointer>
 #include <QCoroTask>
+#include <simdjson.h>
 
 namespace {
 

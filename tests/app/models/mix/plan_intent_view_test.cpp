@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 using ModelJson::parsed;
 
@@ -25,7 +26,7 @@ TEST(PlanIntentView, DecodesAnIntent)
     EXPECT_EQ(intent.intentId, "i1");
     EXPECT_EQ(intent.type, "energy_span");
     EXPECT_EQ(intent.binding, "hard");
-    EXPECT_EQ(JsonWriter::compact(intent.target), R"({"energy":"H","from_downbeat":8})");
+    EXPECT_EQ(JsonWriter::compact(*intent.target), R"({"energy":"H","from_downbeat":8})");
 }
 
 TEST(PlanIntentView, UnusableIntentsAreNoValue)

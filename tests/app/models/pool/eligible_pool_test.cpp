@@ -4,6 +4,7 @@
 #include "utils/argument_error.h"
 
 #include <gtest/gtest.h>
+#include <simdjson.h>
 
 using ModelJson::parsed;
 

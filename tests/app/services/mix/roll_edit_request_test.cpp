@@ -1,6 +1,7 @@
 #include "services/mix/roll_edit_request.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

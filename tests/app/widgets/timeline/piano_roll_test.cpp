@@ -546,9 +546,9 @@ TEST_F(PianoRollTest, ADismissNamesTheLineOnlyWhenBothItsIdsAreKnown)
     drag(QPointF(400, kSectionY), QPointF(0, -60), 200);  // "voc-a": segref ref-a, line 0
     drag(QPointF(400, kLineY), QPointF(0, -60), 200);     // "voc-l": no line index
     ASSERT_EQ(sender.requests.size(), 2);
-    EXPECT_EQ(sender.requests[0].fields.dump(), R"({"lane":"section","rect_start_downbeat":2.0,"rect_end_downbeat":6.0,)"
+    EXPECT_EQ(sender.requests[0].fields->dump(), R"({"lane":"section","rect_start_downbeat":2.0,"rect_end_downbeat":6.0,)"
                                                 R"("clip_id":"voc-a","segref_id":"ref-a","line_index":0})");
-    EXPECT_EQ(sender.requests[1].fields.dump(), R"({"lane":"line","rect_start_downbeat":1.5,"rect_end_downbeat":3.0,)"
+    EXPECT_EQ(sender.requests[1].fields->dump(), R"({"lane":"line","rect_start_downbeat":1.5,"rect_end_downbeat":3.0,)"
                                                 R"("clip_id":"voc-l"})");
     EXPECT_EQ(store.pendingVocalEditsForLane(QStringLiteral("section")).keys(), QStringList{QStringLiteral("seg:ref-a#line0")});
     EXPECT_EQ(store.pendingVocalEditsForLane(QStringLiteral("line")).keys(), QStringList{QStringLiteral("seg:ref-l")});
@@ -614,7 +614,7 @@ TEST_F(PianoRollTest, TheEndColumnSwitchesTheNextPartAndAdvancesTheNextSectionVo
     ASSERT_TRUE(row);
     QTest::mouseClick(row, Qt::LeftButton);
     ASSERT_EQ(sender.requests.size(), 1);
-    EXPECT_EQ(sender.requests.takeFirst().fields.dump(), R"({"compseg_index":1,"secondary_index":1})");
+    EXPECT_EQ(sender.requests.takeFirst().fields->dump(), R"({"compseg_index":1,"secondary_index":1})");
     EXPECT_EQ(store.switchPendingCompseg(), 1);
 
     sender.replies.insert(QStringLiteral("advance_mashup_vocal"),
