@@ -40,6 +40,7 @@ public:
     [[nodiscard]] static QString megabytes(qint64 bytes);
 
 private:
+    QCoro::Task<std::optional<EngineFrame>> _reanalysis(bool send);
     QCoro::Task<> _ask();
     QCoro::Task<> _confirm();
     QCoro::Task<> _check();
