@@ -179,13 +179,13 @@ std::optional<EngineFrame> ClipCompletionCloudAction::_rowFor(const EngineFrame&
     return std::nullopt;
 }
 
-QCoro::Task<> ClipCompletionCloudAction::_ask()
+// The full-reanalysis request (an estimate, or the send itself) with the
+// section busy meanwhile. None when this section went, or when the request
+// failed, which has then been said.
+QCoro::Task<std::optional<EngineFrame>> ClipCompletionCloudAction::_reanalysis(bool send)
 {
-    if (_busy || !_services.feed)
-        co_return;
     QPointer<ClipCompletionCloudAction> self(this);
     _busy = true;
-    _estimate.reset();
     _message.reset();
     _failure = false;
     _details.clear();
@@ -193,18 +193,31 @@ QCoro::Task<> ClipCompletionCloudAction::_ask()
     LibraryRequests& requests = _services.feed->requests();
     std::optional<EngineFrame> reply;
     try {
-        QCoro::Task<EngineFrame> request = requests.sendCloudFullReanalysis(QStringList{_clipId}, false);
+        QCoro::Task<EngineFrame> request = requests.sendCloudFullReanalysis(QStringList{_clipId}, send);
         reply.emplace(co_await std::move(request));
     } catch (...) {
-        if (!self)
-            co_return;
-        _busy = false;
-        _sayThrown(std::current_exception());
-        co_return;
+        if (self) {
+            _busy = false;
+            _sayThrown(std::current_exception());
+        }
+        co_return std::nullopt;
     }
     if (!self)
-        co_return;
+        co_return std::nullopt;
     _busy = false;
+    co_return reply;
+}
+
+QCoro::Task<> ClipCompletionCloudAction::_ask()
+{
+    if (_busy || !_services.feed)
+        co_return;
+    QPointer<ClipCompletionCloudAction> self(this);
+    _estimate.reset();
+    QCoro::Task<std::optional<EngineFrame>> request = _reanalysis(false);
+    const std::optional<EngineFrame> reply = co_await std::move(request);
+    if (!self || !reply)
+        co_return;
     const std::optional<EngineFrame> row = _rowFor(*reply);
     if (!row)
         co_return;
@@ -233,26 +246,10 @@ QCoro::Task<> ClipCompletionCloudAction::_confirm()
     if (_busy || !_estimate || !_estimate->eligible || !_services.feed)
         co_return;
     QPointer<ClipCompletionCloudAction> self(this);
-    _busy = true;
-    _message.reset();
-    _failure = false;
-    _details.clear();
-    render();
-    LibraryRequests& requests = _services.feed->requests();
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = requests.sendCloudFullReanalysis(QStringList{_clipId}, true);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        if (!self)
-            co_return;
-        _busy = false;
-        _sayThrown(std::current_exception());
+    QCoro::Task<std::optional<EngineFrame>> request = _reanalysis(true);
+    const std::optional<EngineFrame> reply = co_await std::move(request);
+    if (!self || !reply)
         co_return;
-    }
-    if (!self)
-        co_return;
-    _busy = false;
     _estimate.reset();
     const std::optional<EngineFrame> row = _rowFor(*reply);
     if (!row)

@@ -40,6 +40,7 @@ public:
     [[nodiscard]] static QString megabytes(qint64 bytes);
 
 private:
+    QCoro::Task<std::optional<EngineFrame>> _reanalysis(bool send);
     QCoro::Task<void> _ask();
     QCoro::Task<void> _confirm();
     QCoro::Task<void> _check();
