@@ -30,6 +30,7 @@
 #include "utils/app_log.h"
 #include "utils/argument_error.h"
 #include "utils/detached_task.h"
+#include "widgets/playlists/playlist_mix_button.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -64,6 +65,8 @@ AppStartup::~AppStartup()
 {
     // The pages read the stores this start-up owns: they go first.
     delete _root;
+    // A playlist's Mix button reaches the launcher through this start-up's registry.
+    PlaylistMixButton::setStarter({});
 }
 
 void AppStartup::start()

@@ -9,13 +9,6 @@
 #include <QPointer>
 
 #include <memory>
-#include <QCoroTask>
-
-namespace {
-
-QCoro::Task<bool> notRegistered() { co_return false; }
-
-}  // namespace
 
 void publishGuestSession(ProviderRegistry& providers, Clock& clock)
 {
@@ -32,7 +25,6 @@ void publishGuestSession(ProviderRegistry& providers, Clock& clock)
     GuestSessionStore& session = providers.publishOwned(
         std::make_unique<GuestSessionStore>(std::move(identity), providers.find<MixStore>(), *link, clock));
     QObject::connect(link, &WebSocketService::socketClosed, &session, &GuestSessionStore::handleSocketClosed);
-    link->setOnUnregisteredRefusal([target = QPointer<GuestSessionStore>(&session)] {
-        return target ? target->handleUnregisteredRefusal() : notRegistered();
-    });
+    // The link's re-registration hook is set once the store can re-register a
+    // joined guest; until then a refusal is answered as it came.
 }

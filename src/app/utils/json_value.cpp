@@ -13,27 +13,40 @@ JsonValue::JsonValue(OrderedJson value)
 }
 
 JsonValue::JsonValue(const JsonValue& other)
-    : _value(std::make_unique<OrderedJson>(*other._value))
+    : _value(std::make_unique<OrderedJson>(other.get()))
 {
 }
 
-// A moved-from value reads as null rather than leaving a null pointer behind.
-JsonValue::JsonValue(JsonValue&& other) noexcept
-    : _value(std::make_unique<OrderedJson>(std::move(*other._value)))
-{
-}
+JsonValue::JsonValue(JsonValue&& other) noexcept = default;
 
 JsonValue& JsonValue::operator=(const JsonValue& other)
 {
     if (this != &other)
-        *_value = *other._value;
+        get() = other.get();
     return *this;
 }
 
-JsonValue& JsonValue::operator=(JsonValue&& other) noexcept
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept = default;
+
+JsonValue& JsonValue::operator=(OrderedJson value)
 {
-    *_value = std::move(*other._value);
+    get() = std::move(value);
     return *this;
+}
+
+// A moved-from value has no storage: it reads as null, and takes storage
+// again when it is written to.
+const OrderedJson& JsonValue::get() const
+{
+    static const OrderedJson null;
+    return _value ? *_value : null;
+}
+
+OrderedJson& JsonValue::get()
+{
+    if (!_value)
+        _value = std::make_unique<OrderedJson>();
+    return *_value;
 }
 
 JsonValue::~JsonValue() = default;
@@ -50,5 +63,10 @@ JsonValue JsonValue::emptyArray()
 
 bool operator==(const JsonValue& left, const JsonValue& right)
 {
-    return *left._value == *right._value;
+    return left.get() == right.get();
+}
+
+bool operator==(const JsonValue& left, const OrderedJson& right)
+{
+    return left.get() == right;
 }

@@ -6,7 +6,8 @@
 
 // A JSON value held by a record or a store, kept behind a pointer so that
 // headers naming it need only the forward declaration of `OrderedJson`.
-// Copies are deep, like the value itself.
+// Copies are deep, like the value itself; a move hands the value over
+// without allocating, and the moved-from value reads as null.
 class JsonValue final {
 public:
     JsonValue();  // null
@@ -15,19 +16,22 @@ public:
     JsonValue(JsonValue&& other) noexcept;
     JsonValue& operator=(const JsonValue& other);
     JsonValue& operator=(JsonValue&& other) noexcept;
+    JsonValue& operator=(OrderedJson value);
     ~JsonValue();
 
     static JsonValue emptyObject();
     static JsonValue emptyArray();
 
-    [[nodiscard]] const OrderedJson& get() const { return *_value; }
-    [[nodiscard]] OrderedJson& get() { return *_value; }
-    [[nodiscard]] const OrderedJson& operator*() const { return *_value; }
-    [[nodiscard]] OrderedJson& operator*() { return *_value; }
-    [[nodiscard]] const OrderedJson* operator->() const { return _value.get(); }
-    [[nodiscard]] OrderedJson* operator->() { return _value.get(); }
+    [[nodiscard]] const OrderedJson& get() const;
+    [[nodiscard]] OrderedJson& get();
+    [[nodiscard]] const OrderedJson& operator*() const { return get(); }
+    [[nodiscard]] OrderedJson& operator*() { return get(); }
+    [[nodiscard]] const OrderedJson* operator->() const { return &get(); }
+    [[nodiscard]] OrderedJson* operator->() { return &get(); }
 
     friend bool operator==(const JsonValue& left, const JsonValue& right);
+    // Compares without making a JsonValue of `right`.
+    friend bool operator==(const JsonValue& left, const OrderedJson& right);
 
 private:
     std::unique_ptr<OrderedJson> _value;

@@ -12,9 +12,9 @@ QList<PlanIntentView> decodablePlanIntents(simdjson::dom::array intents)
 {
     QList<PlanIntentView> kept;
     for (simdjson::dom::element item : intents) {
-        const Expected<std::optional<PlanIntentView>, DecodeError> intent = PlanIntentView::fromJson(item);
+        Expected<std::optional<PlanIntentView>, DecodeError> intent = PlanIntentView::fromJson(item);
         if (intent && intent.value())
-            kept.append(*intent.value());
+            kept.append(std::move(*intent.value()));
     }
     return kept;
 }

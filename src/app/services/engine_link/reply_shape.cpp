@@ -4,21 +4,33 @@
 
 #include <simdjson.h>
 
+namespace {
+
+// Every inbound frame passes here: a look at the member, not a frame of it.
+bool hasObject(const EngineFrame& frame, std::string_view key)
+{
+    const std::optional<simdjson::dom::element> value = frame.member(key);
+    return value && value->is_object();
+}
+
+}  // namespace
+
 std::optional<ReplyShape> replyShapeOf(const EngineFrame& frame, bool requestWaits)
 {
-    if (frame.memberFrame("generation") && frame.memberFrame("collections") && frame.memberFrame("warm"))
+    if (hasObject(frame, "generation") && hasObject(frame, "collections") && hasObject(frame, "warm"))
         return ReplyShape::mixStatus;
-    if (const std::optional<EngineFrame> health = frame.memberFrame("health"); health && health->member("audio_output_degraded"))
+    if (const std::optional<simdjson::dom::element> health = frame.member("health");
+        health && health->is_object() && !health->at_key("audio_output_degraded").error())
         return ReplyShape::audioHealth;
-    if (frame.memberFrame("playback") && !requestWaits)
+    if (hasObject(frame, "playback") && !requestWaits)
         return ReplyShape::playback;
-    if (frame.memberFrame("mix_content"))
+    if (hasObject(frame, "mix_content"))
         return ReplyShape::mixContent;
     if (const std::optional<simdjson::dom::element> transport = frame.member("supports_transport"); transport && transport->is_bool())
         return ReplyShape::capabilities;
-    if (frame.memberFrame("counts"))
+    if (hasObject(frame, "counts"))
         return ReplyShape::clipCounts;
-    if (frame.memberFrame("state"))
+    if (hasObject(frame, "state"))
         return ReplyShape::engineState;
     return std::nullopt;
 }

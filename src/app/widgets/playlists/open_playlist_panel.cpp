@@ -588,8 +588,8 @@ QCoro::Task<> OpenPlaylistPanel::addByTheme()
             }
             diagnostics = map;
         }
+        // The controller's change refreshes the list when the songs changed.
         report(_controller->adoptFilled(members, themeFillMessage(added, diagnostics, request->mode, requested)));
-        startDetached(_store->refreshInPlace(), kTag, QStringLiteral("Refreshing the open playlist"));
     }
     rebuild();
 }

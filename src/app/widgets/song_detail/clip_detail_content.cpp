@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QPointer>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QCoroTask>
@@ -145,7 +146,8 @@ void ClipDetailContent::edit()
 
 QCoro::Task<> ClipDetailContent::save(OrderedJson edits)
 {
-    LibraryStore* store = _services.library;
+    // The store may go while the write runs (a sheet outliving its page).
+    const QPointer<LibraryStore> store = _services.library;
     if (!store)
         co_return;
     QPointer<OverlayHost> host = OverlayHost::of(this);
@@ -155,6 +157,8 @@ QCoro::Task<> ClipDetailContent::save(OrderedJson edits)
         = _services.send([clipId, edits](LibraryRequests& requests) { return requests.sendSetClipMetadataEdit(clipId, edits); });
     QCoro::Task<bool> writing = store->setClipMetadataEdit(clipId, edits, sender);
     const bool saved = co_await std::move(writing);
+    if (!store)
+        co_return;
     if (!saved) {
         LibrarySnackBars::showPlain(host, QStringLiteral("library_curation_metadata_edit_failed_snackbar"),
                                     ClipDetailText::curationFailureText(*store, QStringLiteral("save those song details")));

@@ -81,7 +81,8 @@ void RatingRow::render()
 
 QCoro::Task<> RatingRow::rate(int star)
 {
-    LibraryStore* store = _services.library;
+    // The store may go while the write runs (a sheet outliving its page).
+    const QPointer<LibraryStore> store = _services.library;
     if (!store)
         co_return;
     QPointer<RatingRow> self(this);
@@ -92,6 +93,8 @@ QCoro::Task<> RatingRow::rate(int star)
         = _services.send([clipId, rating](LibraryRequests& requests) { return requests.sendSetClipRating(clipId, rating); });
     QCoro::Task<bool> writing = store->setClipRating(clipId, rating, sender);
     const bool saved = co_await std::move(writing);
+    if (!store)
+        co_return;
     if (saved)
         co_return;
     LibrarySnackBars::_surfaceFailure(host, QStringLiteral("library_curation_rating_failed_snackbar"),

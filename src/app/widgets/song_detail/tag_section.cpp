@@ -94,7 +94,8 @@ void TagSection::submit()
 
 QCoro::Task<> TagSection::write(QStringList tags)
 {
-    LibraryStore* store = _services.library;
+    // The store may go while the write runs (a sheet outliving its page).
+    const QPointer<LibraryStore> store = _services.library;
     if (!store)
         co_return;
     QPointer<OverlayHost> host = OverlayHost::of(this);
@@ -103,6 +104,8 @@ QCoro::Task<> TagSection::write(QStringList tags)
         = _services.send([clipId, tags](LibraryRequests& requests) { return requests.sendSetClipTags(clipId, tags); });
     QCoro::Task<bool> writing = store->setClipTags(clipId, tags, sender);
     const bool saved = co_await std::move(writing);
+    if (!store)
+        co_return;
     if (saved)
         co_return;
     LibrarySnackBars::_surfaceFailure(host, QStringLiteral("library_curation_tags_failed_snackbar"),
