@@ -3,7 +3,7 @@
 #include "constants/palette.h"
 #include "generated/product_copy.h"
 #include "widgets/alternatives/alternative_row.h"
-#include "widgets/alternatives/busy_spinner.h"
+#include "widgets/progress_ring.h"
 #include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_icon_view.h"
 #include "widgets/theme/type_scale.h"
@@ -94,7 +94,7 @@ QWidget* AlternativesSidePanel::buildHeader(QWidget* parent) const
     title->setFont(titleFont);
     row->addWidget(title, 1);
     if (_props.loading) {
-        auto* spinner = new BusySpinner(kSpinnerSize, header);
+        auto* spinner = new ProgressRing(kSpinnerSize, 2, header);
         spinner->setObjectName(QStringLiteral("alternatives_panel_spinner"));
         row->addWidget(spinner);
     }

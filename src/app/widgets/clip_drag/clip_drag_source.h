@@ -39,7 +39,6 @@ public:
     void setHandleAt(HandleAt handleAt) { _handleAt = std::move(handleAt); }
     void setEnabled(bool enabled);
     [[nodiscard]] bool dragging() const { return _dragging; }
-    [[nodiscard]] ClipDragFeedback* feedback() const { return _feedback; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

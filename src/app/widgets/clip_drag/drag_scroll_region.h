@@ -20,7 +20,6 @@ public:
     explicit DragScrollRegion(QAbstractScrollArea* list, std::unique_ptr<FrameTicker> ticker = nullptr);
     ~DragScrollRegion() override;
 
-    [[nodiscard]] EdgeAutoScroller& scroller() const { return *_scroller; }
 
 private:
     void onDragChanged();

@@ -18,11 +18,6 @@ EdgeAutoScroller::~EdgeAutoScroller()
     stop();
 }
 
-bool EdgeAutoScroller::running() const
-{
-    return _ticker && _ticker->isRunning();
-}
-
 void EdgeAutoScroller::drive(std::optional<double> speed)
 {
     if (!speed || *speed == 0) {

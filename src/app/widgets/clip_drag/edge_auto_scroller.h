@@ -18,8 +18,6 @@ public:
     // Scrolls at `speed` px/s; none or zero stops.
     void drive(std::optional<double> speed);
     void stop();
-    [[nodiscard]] double velocity() const { return _velocity; }
-    [[nodiscard]] bool running() const;
 
 private:
     void tick(qint64 elapsedUs);

@@ -21,7 +21,6 @@ public:
     PlaylistDropTarget(QWidget* widget, OnDrop onDrop, OnHover onHover = {});
 
     void setEnabled(bool enabled) { _enabled = enabled; }
-    [[nodiscard]] bool enabled() const { return _enabled; }
     [[nodiscard]] bool hovering() const { return _hovering; }
     [[nodiscard]] bool dropping() const { return _dropping; }
 

@@ -3,6 +3,7 @@
 #include "constants/palette.h"
 #include "widgets/theme/theme_colors.h"
 #include "widgets/theme/theme_roles.h"
+#include "widgets/library/plain_label.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -17,14 +18,6 @@ namespace {
 
 constexpr int kWidth = 440;
 
-QLabel* plain(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 // An option with a title and a grey line under it.
 QRadioButton* option(const QString& key, const QString& title, const QString& subtitle, QVBoxLayout* column,
                      QWidget* parent)
@@ -33,7 +26,7 @@ QRadioButton* option(const QString& key, const QString& title, const QString& su
     button->setObjectName(key);
     button->setAutoExclusive(false);
     column->addWidget(button);
-    QLabel* caption = plain(subtitle, parent);
+    QLabel* caption = plainLabel(subtitle, QString(), parent);
     ThemeRoles::makeCaption(caption);
     caption->setContentsMargins(26, 0, 0, 6);
     column->addWidget(caption);
@@ -67,10 +60,10 @@ MixSourcePicker::MixSourcePicker(Inputs inputs, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(20, 20, 20, 16);
     root->setSpacing(8);
-    QLabel* title = plain(windowTitle(), this);
+    QLabel* title = plainLabel(windowTitle(), QString(), this);
     ThemeRoles::makeTitle(title);
     root->addWidget(title);
-    QLabel* lead = plain(QStringLiteral("Select playlists, or choose Everything to use all songs ready for a mix."), this);
+    QLabel* lead = plainLabel(QStringLiteral("Select playlists, or choose Everything to use all songs ready for a mix."), QString(), this);
     ThemeRoles::makeCaption(lead);
     root->addWidget(lead);
 

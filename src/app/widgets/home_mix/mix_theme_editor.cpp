@@ -7,11 +7,12 @@
 #include "state/mix_store.h"
 #include "utils/detached_task.h"
 #include "utils/steering_copy.h"
-#include "widgets/home_mix/progress_ring.h"
+#include "widgets/progress_ring.h"
 #include "widgets/home_mix/theme_gestures.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/shown_in_layout.h"
 #include "widgets/theme/theme_roles.h"
+#include "widgets/library/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,16 +24,6 @@
 namespace {
 
 const QString kTag = QStringLiteral("theme");
-
-QLabel* plain(const QString& key, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!key.isEmpty())
-        label->setObjectName(key);
-    return label;
-}
 
 }  // namespace
 
@@ -68,11 +59,11 @@ MixThemeEditor::MixThemeEditor(Fields fields, MixStore& mix, ThemeGestures& gest
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(6);
-    QLabel* title = plain(QString(), this);
+    QLabel* title = plainLabel(QString(), QString(), this);
     title->setText(QStringLiteral("Theme"));
     ThemeRoles::makeTitle(title);
     column->addWidget(title);
-    _helper = plain(QStringLiteral("mix-config-theme-helper"), this);
+    _helper = plainLabel(QString(), QStringLiteral("mix-config-theme-helper"), this);
     ThemeRoles::makeCaption(_helper);
     column->addWidget(_helper);
 
@@ -101,12 +92,12 @@ MixThemeEditor::MixThemeEditor(Fields fields, MixStore& mix, ThemeGestures& gest
     pendingLayout->setContentsMargins(0, 0, 0, 0);
     pendingLayout->setSpacing(8);
     pendingLayout->addWidget(new ProgressRing(14, 2, _pendingRow));
-    QLabel* setting = plain(QString(), _pendingRow);
+    QLabel* setting = plainLabel(QString(), QString(), _pendingRow);
     setting->setText(QStringLiteral("Setting theme…"));
     ThemeRoles::makeCaption(setting);
     pendingLayout->addWidget(setting, 1);
     column->addWidget(_pendingRow);
-    _verdictLabel = plain(QStringLiteral("mix-config-theme-verdict"), this);
+    _verdictLabel = plainLabel(QString(), QStringLiteral("mix-config-theme-verdict"), this);
     column->addWidget(_verdictLabel);
 
     connect(&mix, &MixStore::changed, this, &MixThemeEditor::refresh);

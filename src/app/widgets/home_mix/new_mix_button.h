@@ -36,7 +36,6 @@ public:
     // The flash's value, 0 at rest.
     [[nodiscard]] double flashValue() const { return _flash; }
     [[nodiscard]] bool isFlashing() const;
-    [[nodiscard]] int seenAttention() const { return _seenAttention; }
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;

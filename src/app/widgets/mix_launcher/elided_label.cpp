@@ -14,15 +14,6 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     elide();
 }
 
-void ElidedLabel::setFullText(const QString& text)
-{
-    if (text == _fullText)
-        return;
-    _fullText = text;
-    setAccessibleName(text);
-    elide();
-}
-
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();

@@ -10,8 +10,6 @@ class ElidedLabel final : public QLabel {
 public:
     explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
 
-    void setFullText(const QString& text);
-    [[nodiscard]] const QString& fullText() const { return _fullText; }
     // As wide as the whole text; it may shrink to nothing.
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;

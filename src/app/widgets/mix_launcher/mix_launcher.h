@@ -21,7 +21,6 @@ public:
     MixLauncher(SelectTab selectTab, QWidget* frame);
 
     void selectTab(const QString& label) const;
-    void setSelectTab(SelectTab selectTab) { _selectTab = std::move(selectTab); }
 
     // The nearest launcher placed on `context` or on one of its ancestors, or null.
     [[nodiscard]] static MixLauncher* maybeOf(const QWidget* context);

@@ -11,7 +11,6 @@ public:
     PlaylistCoverView(const QString& name, const QString& monogram, QSize size, QWidget* parent = nullptr);
 
     void setPlaylist(const QString& name, const QString& monogram);
-    [[nodiscard]] const QString& monogram() const { return _monogram; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

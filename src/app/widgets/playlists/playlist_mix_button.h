@@ -21,7 +21,6 @@ public:
     PlaylistMixButton(const QString& key, QStringList playlists, QString label, const QString& tooltip, QWidget* parent);
 
     void setCount(std::optional<qint64> count);
-    void setLabel(const QString& label) { _label = label; }
     static void setStarter(Starter starter);
 
 private:

@@ -52,7 +52,6 @@ public:
     // A rebuild with new inputs; a typed name survives a new suggestion.
     void setInputs(Inputs inputs);
     [[nodiscard]] const Inputs& inputs() const { return _inputs; }
-    [[nodiscard]] bool nameEdited() const { return _nameEdited; }
 
     // The rename and delete questions, on the overlay of this panel's page.
     void promptRename(const QString& name);

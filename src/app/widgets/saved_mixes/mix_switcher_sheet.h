@@ -23,7 +23,6 @@ public:
     // Takes `panel` as its child.
     explicit MixSwitcherSheet(MixLibraryPanel* panel, QWidget* parent = nullptr);
 
-    [[nodiscard]] MixLibraryPanel* panel() const { return _panel; }
 
     // Shows a sheet around `panel` on `host`; it grows with its content.
     static OverlayDialog* show(OverlayHost& host, MixLibraryPanel* panel);

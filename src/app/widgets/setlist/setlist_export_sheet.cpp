@@ -11,6 +11,7 @@
 #include "widgets/setlist/setlist_host_your_own.h"
 #include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_roles.h"
+#include "widgets/library/plain_label.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -28,14 +29,6 @@ constexpr double kSheetShare = 0.9;
 constexpr qint64 kCopiedMs = 3000;
 constexpr int kSubtitleLines = 2;
 const QString kSaveFailed = QStringLiteral("Couldn't save the setlist. Try again.");
-
-QLabel* plain(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 // An outlined button with its icon and label in the accent colour.
 QPushButton* action(ThemeIcon icon, const QString& label, const QString& key, QWidget* parent)
@@ -130,7 +123,7 @@ OverlayDialog* showSaved(OverlayHost& host, const SetlistExport& setlist, const 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     const QString subtitle = setlist.subtitle();
-    QLabel* line = plain(clampToLines(subtitle, body->fontMetrics(), OverlayHost::kSheetMaxWidth - 80), body);
+    QLabel* line = plainLabel(clampToLines(subtitle, body->fontMetrics(), OverlayHost::kSheetMaxWidth - 80), QString(), body);
     line->setObjectName(kSubtitleKey);
     line->setToolTip(subtitle);
     line->setAccessibleName(subtitle);
@@ -175,7 +168,7 @@ OverlayDialog* showError(OverlayHost& host, const QString& details, Clipboard& c
     auto* body = new QWidget(dialog);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(plain(QStringLiteral("Try again."), body));
+    column->addWidget(plainLabel(QStringLiteral("Try again."), QString(), body));
     column->addWidget(new FailureDetails(details, false, clipboard, body));
     dialog->setContent(body);
     dialog->addCloseAction(QStringLiteral("Done"), kDoneKey);

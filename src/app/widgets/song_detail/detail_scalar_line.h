@@ -15,5 +15,4 @@ public:
     DetailScalarLine() = delete;
     [[nodiscard]] static QWidget* create(const QString& label, const QString& value, QWidget* parent);
     // The value label of a line made by `create`.
-    [[nodiscard]] static QLabel* valueOf(QWidget* line);
 };

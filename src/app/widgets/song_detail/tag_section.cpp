@@ -8,7 +8,7 @@
 #include "widgets/song_detail/clip_detail_text.h"
 #include "widgets/song_detail/library_snack_bars.h"
 #include "widgets/song_detail/tag_chip.h"
-#include "widgets/song_detail/wrap_row_layout.h"
+#include "widgets/chip_flow_layout.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +23,7 @@ TagSection::TagSection(SongDetailServices services, const ClipFeatures& clip, bo
     , _tags(clip.tags)
     , _editable(editable)
     , _chips(new QWidget(this))
-    , _row(new WrapRowLayout(_chips))
+    , _row(new ChipFlowLayout(_chips, 6))
 {
     setObjectName(QStringLiteral("library_curation_clip_detail_tag_section_") + _clipId);
     auto* column = new QVBoxLayout(this);

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class QLineEdit;
-class WrapRowLayout;
+class ChipFlowLayout;
 
 // A resident song's tags as chips in a wrapping row. The host removes a tag
 // with its chip's control and adds one in the field after the chips; a
@@ -33,6 +33,6 @@ private:
     QStringList _tags;
     const bool _editable;
     QWidget* _chips;
-    WrapRowLayout* _row;
+    ChipFlowLayout* _row;
     QLineEdit* _field = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "widgets/home_mix/chip_flow_layout.h"
+#include "widgets/chip_flow_layout.h"
 
 #include <QWidget>
 

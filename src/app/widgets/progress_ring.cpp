@@ -1,4 +1,4 @@
-#include "widgets/home_mix/progress_ring.h"
+#include "widgets/progress_ring.h"
 
 #include "platform/animation_frame_ticker.h"
 #include "widgets/theme/theme_roles.h"
