@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <optional>
-#include <QCoroFwd>
 
 class Clock;
 class GuestRequests;
@@ -31,7 +30,6 @@ class RequestStore final : public ChangeNotifier {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kPageStateTimeout{120'000};
     static constexpr qint64 kPoolRereadMs = 3'000;
     static constexpr int kMaxPoolRereads = 20;
 

@@ -104,7 +104,7 @@ TEST_F(RequestStoreTest, FailedLoadsWordTheirSentenceByWhetherALoadSucceeded)
     sim.withhold(QStringLiteral("get_request_page_state"));
     QCoro::connect(store.loadAll(), &store, [] {});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == 3; }));
-    ASSERT_TRUE(advanceAnsweringBeats(RequestStore::kPageStateTimeout.count()));
+    ASSERT_TRUE(advanceAnsweringBeats(GuestRequests::kRequestPageStateTimeout.count()));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return store.transientError().has_value(); }));
     EXPECT_EQ(store.transientError(), QStringLiteral("Couldn't refresh your requests."));
     EXPECT_EQ(idsOf(store.mainAvailable()), QStringList{QStringLiteral("a")});

@@ -2,7 +2,7 @@
 
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/timeline_requests.h"
-#include "services/engine_link/web_socket_not_connected_exception.h"
+#include "services/engine_link/request_outcome.h"
 #include "state/alternatives/alternative_item_conversion.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
@@ -10,7 +10,7 @@
 #include "utils/edit_refusal_copy.h"
 #include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "utils/json_document.h"
+#include "utils/json_element_of.h"
 #include "widgets/timeline/roll_messages.h"
 
 #include <QPointer>
@@ -22,39 +22,11 @@ namespace {
 const QString kCompleted = QStringLiteral("completed");
 const QString kVocalKind = QStringLiteral("vocal");
 
-// What a request ended with: its reply, or what it raised.
-struct Outcome {
-    std::optional<EngineFrame> reply;
-    std::exception_ptr error;
-};
-
-QCoro::Task<Outcome> outcomeOf(QCoro::Task<EngineFrame> request)
-{
-    Outcome outcome;
-    try {
-        outcome.reply = co_await std::move(request);
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
-QCoro::Task<EngineFrame> notConnected()
-{
-    throw WebSocketNotConnectedException();
-    co_return co_await notConnected();
-}
-
 QString statusOf(const EngineFrame& reply)
 {
     return reply.text("status").value_or(QString());
 }
 
-// The reply as a JSON element for the copy helpers.
-JsonDocument documentOf(const EngineFrame& reply)
-{
-    return JsonDocument::parse(reply.toJsonText().toStdString());
-}
 
 }  // namespace
 
@@ -109,9 +81,11 @@ QCoro::Task<> AlternativesPicker::refreshPickerAlternatives()
     query.segmentrefIndex = target.segmentrefIndex.value_or(0);
     query.segrefId = target.segrefId;
     query.topN = kTopN;
-    QCoro::Task<EngineFrame> request = _requests ? _requests->sendGetSegmentrefAlternatives(std::move(query)) : notConnected();
-    QCoro::Task<Outcome> awaited = outcomeOf(std::move(request));
-    const Outcome outcome = co_await std::move(awaited);
+    RequestOutcome outcome = RequestOutcome::notConnected();
+    if (_requests) {
+        QCoro::Task<RequestOutcome> awaited = RequestOutcome::of(_requests->sendGetSegmentrefAlternatives(std::move(query)));
+        outcome = co_await std::move(awaited);
+    }
     if (!self || !_target || _generation != generation)
         co_return;
     if (!outcome.reply) {
@@ -144,8 +118,7 @@ void AlternativesPicker::applyLoaded(const EngineFrame& reply, qint64 compsegInd
         _items = AlternativeItems::fromReply(reply, compsegIndex, actions);
         _error.reset();
     } else {
-        const JsonDocument document = documentOf(reply);
-        _error = EditRefusalCopy::editRefusalMessage(document.root());
+        _error = EditRefusalCopy::editRefusalMessage(jsonElementOf(reply.object()));
         _items.clear();
     }
     emit changed();
@@ -173,9 +146,11 @@ QCoro::Task<> AlternativesPicker::swap(AlternativesTarget target, AlternativeIte
     swap.newAlignment = item.alignment;
     swap.currentSegmentrefIndex = target.segmentrefIndex.value_or(0);
     swap.newSegmentIndex = item.segmentIndex;
-    QCoro::Task<EngineFrame> request = _requests ? _requests->sendSwapSegmentref(std::move(swap)) : notConnected();
-    QCoro::Task<Outcome> awaited = outcomeOf(std::move(request));
-    const Outcome outcome = co_await std::move(awaited);
+    RequestOutcome outcome = RequestOutcome::notConnected();
+    if (_requests) {
+        QCoro::Task<RequestOutcome> awaited = RequestOutcome::of(_requests->sendSwapSegmentref(std::move(swap)));
+        outcome = co_await std::move(awaited);
+    }
     if (!self)
         co_return;
     if (!outcome.reply) {
@@ -186,18 +161,19 @@ QCoro::Task<> AlternativesPicker::swap(AlternativesTarget target, AlternativeIte
     if (statusOf(*outcome.reply) == kCompleted)
         co_return;
     _store.clearSwitchPending();
-    const JsonDocument document = documentOf(*outcome.reply);
-    _messages.showRefusal(EditRefusalCopy::editRefusal(document.root(), kSwitchFallback));
+    _messages.showRefusal(EditRefusalCopy::editRefusal(jsonElementOf(outcome.reply->object()), kSwitchFallback));
 }
 
 QCoro::Task<> AlternativesPicker::rejectOrRestore(bool reject, qint64 compsegIndex, QString clipId, qint64 segmentIndex)
 {
     QPointer<AlternativesPicker> self(this);
-    QCoro::Task<EngineFrame> request = !_requests ? notConnected()
-        : reject ? _requests->sendRejectVocalSegment(clipId, compsegIndex, segmentIndex)
-                 : _requests->sendRestoreVocalSegment(clipId, compsegIndex, segmentIndex);
-    QCoro::Task<Outcome> awaited = outcomeOf(std::move(request));
-    const Outcome outcome = co_await std::move(awaited);
+    RequestOutcome outcome = RequestOutcome::notConnected();
+    if (_requests) {
+        QCoro::Task<EngineFrame> request = reject ? _requests->sendRejectVocalSegment(clipId, compsegIndex, segmentIndex)
+                                                  : _requests->sendRestoreVocalSegment(clipId, compsegIndex, segmentIndex);
+        QCoro::Task<RequestOutcome> awaited = RequestOutcome::of(std::move(request));
+        outcome = co_await std::move(awaited);
+    }
     if (!self)
         co_return;
     if (!outcome.reply) {
@@ -209,6 +185,6 @@ QCoro::Task<> AlternativesPicker::rejectOrRestore(bool reject, qint64 compsegInd
         co_await std::move(reload);
         co_return;
     }
-    const JsonDocument document = documentOf(*outcome.reply);
-    _messages.showRefusal(EditRefusalCopy::editRefusal(document.root(), reject ? kRejectFallback : kRestoreFallback));
+    _messages.showRefusal(
+        EditRefusalCopy::editRefusal(jsonElementOf(outcome.reply->object()), reject ? kRejectFallback : kRestoreFallback));
 }

@@ -119,6 +119,11 @@ BrowseSurface::~BrowseSurface()
 
 void BrowseSurface::setInputs(BrowseSurfaceInputs inputs)
 {
+    if (_inputs.mixControls && _inputs.mixControls != inputs.mixControls) {
+        _mixLineLayout->removeWidget(_inputs.mixControls);
+        _topRowLayout->removeWidget(_inputs.mixControls);
+        _inputs.mixControls->hide();
+    }
     _inputs = std::move(inputs);
     rebuild();
 }

@@ -1,5 +1,7 @@
 #include "widgets/library/library_curation_page.h"
 
+#include "widgets/mix_launcher/start_with_mix_controls.h"
+
 #include "constants/palette.h"
 #include "generated/product_copy.h"
 #include "models/clip/query_clip_row.h"
@@ -23,6 +25,7 @@
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/plain_label.h"
 #include "widgets/library/playlist_access.h"
+#include "widgets/mix_launcher/start_with_mix_controls.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/song_detail/clip_detail_drawer.h"
@@ -323,7 +326,18 @@ void LibraryCurationPage::build()
     _regionNotice->setStyleSheet(QStringLiteral("color: #b0b0b0;"));
     libraryColumn->addWidget(_regionNotice);
 
+    if (_services.detail.launch) {
+        _mixControls = new StartWithMixControls(*_services.detail.launch,
+                                                StartWithMixControls::Fields{.playlists = {},
+                                                                             .label = QStringLiteral("your music"),
+                                                                             .text = QStringLiteral("Mix my music"),
+                                                                             .tooltip = QStringLiteral("Mix all your songs that can play"),
+                                                                             .prominent = true,
+                                                                             .buttonKey = QStringLiteral("library_mix_my_music")},
+                                                _libraryRegion);
+    }
     BrowseSurfaceInputs inputs;
+    inputs.mixControls = _mixControls.data();
     inputs.searchHint = QStringLiteral("Search title or artist…");
     inputs.emptyText = QStringLiteral("No songs yet. Add music from the Home tab and it will show up here.");
     inputs.sortAxes = QuerySortAxis::libraryAxes();
@@ -407,6 +421,7 @@ void LibraryCurationPage::rebuild()
         params["mode"] = "main";
         inputs.bestMatchSort = std::make_shared<RankSort>(QStringLiteral("similar_to"), std::move(params), SortDirection::desc);
     }
+    inputs.mixControls = _open ? nullptr : _mixControls.data();
     inputs.selectedClipId = _selectedRow ? std::optional<QString>(_selectedRow->clipId) : std::nullopt;
     inputs.onRowTap = [this](const QueryRowPtr& row) { onRowTapped(row); };
     if (_rowControls) {

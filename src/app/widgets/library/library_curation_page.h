@@ -29,6 +29,7 @@ class PlaylistRail;
 class PlaylistRequests;
 class PlaylistStore;
 class SongRowPlaylistControls;
+class StartWithMixControls;
 class LibraryFilterStore;
 class MixStore;
 class PlaylistAccess;
@@ -148,6 +149,7 @@ private:
     PlaylistDropTarget* _stripDrop = nullptr;
     PlaylistRail* _rail = nullptr;
     SongRowPlaylistControls* _rowControls = nullptr;
+    QPointer<StartWithMixControls> _mixControls;  // above the whole library only
     QPointer<OpenPlaylistController> _controller;
     OpenPlaylistPanel* _panel = nullptr;
     QWidget* _openFallback = nullptr;

@@ -2,7 +2,7 @@
 
 #include "generated/product_copy.h"
 #include "widgets/mix_launcher/launch_sheet.h"
-#include "widgets/mix_launcher/mix_icon.h"
+#include "widgets/theme/theme_icon.h"
 #include "widgets/mix_launcher/opener_option.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
@@ -63,7 +63,7 @@ QCoro::Task<std::optional<MixWhileLive>> showNowOrBlendSheet(QWidget* context, s
     const QColor iconColor = ThemeRoles::accentOnDark();
 
     auto* fresh = new OpenerOption(
-        kNowOrBlendStartFresh, mixIcon(MixIcon::restart, iconColor), ProductCopy::mixLaunchNowOrBlendStartTitle(label),
+        kNowOrBlendStartFresh, themeIcon(ThemeIcon::restart, iconColor), ProductCopy::mixLaunchNowOrBlendStartTitle(label),
         name ? ProductCopy::mixLaunchNowOrBlendStartFreshNamed(*name)
              : QStringLiteral("Starts a new mix from this selection. Your current mix stays available."),
         false, frame.body);
@@ -74,7 +74,7 @@ QCoro::Task<std::optional<MixWhileLive>> showNowOrBlendSheet(QWidget* context, s
     frame.column->addWidget(fresh);
 
     auto* blend = new OpenerOption(
-        kNowOrBlendBlend, mixIcon(MixIcon::merge, iconColor), QStringLiteral("Blend into this mix"),
+        kNowOrBlendBlend, themeIcon(ThemeIcon::merge, iconColor), QStringLiteral("Blend into this mix"),
         isPlaying == true
             ? QStringLiteral("Keeps playing and updates the selection. The music will shift over the next few minutes.")
             : QStringLiteral("Keeps this mix and updates the selection. The music will shift over the next few minutes."),

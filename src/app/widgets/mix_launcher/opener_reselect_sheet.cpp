@@ -4,7 +4,7 @@
 #include "widgets/overlay/overlay_host.h"
 #include "utils/detached_task.h"
 #include "widgets/mix_launcher/launch_sheet.h"
-#include "widgets/mix_launcher/mix_icon.h"
+#include "widgets/theme/theme_icon.h"
 #include "widgets/mix_launcher/opener_option.h"
 #include "widgets/mix_launcher/opener_picker_sheet.h"
 #include "widgets/overlay/overlay_dialog.h"
@@ -51,7 +51,7 @@ QCoro::Task<std::optional<OpenerSeed>> showOpenerReselectSheet(QWidget* context,
     for (const SecondaryMainView& suggestion : std::as_const(suggestions)) {
         const QString label = labelOf ? labelOf(suggestion) : suggestion.toClipId;
         auto* option = new OpenerOption(kAlternativePrefix + QString::number(suggestion.originalIndex),
-                                        mixIcon(MixIcon::swap, iconColor), label, QStringLiteral("Suggested for this mix"),
+                                        themeIcon(ThemeIcon::swap, iconColor), label, QStringLiteral("Suggested for this mix"),
                                         true, frame.body);
         const OpenerSeed seed{suggestion.toClipId, label};
         QObject::connect(option, &QPushButton::clicked, dialog, [dialog, answer, seed] {
@@ -64,7 +64,7 @@ QCoro::Task<std::optional<OpenerSeed>> showOpenerReselectSheet(QWidget* context,
         ThemeRoles::makeCaption(LaunchSheet::addText(
             frame, QStringLiteral("No other song is ready to open this mix yet. Search your songs instead."), kNoAlternatives));
     }
-    auto* search = new OpenerOption(kSearchAll, mixIcon(MixIcon::search, iconColor), QStringLiteral("Search all songs…"),
+    auto* search = new OpenerOption(kSearchAll, themeIcon(ThemeIcon::search, iconColor), QStringLiteral("Search all songs…"),
                                     QStringLiteral("Choose another song from this mix's source"), true, frame.body);
     QObject::connect(search, &QPushButton::clicked, dialog, [dialog, services, scope, answer] {
         startDetached(searchAllSongs(dialog, services, scope, answer), QStringLiteral("mix"), QStringLiteral("opener search"));

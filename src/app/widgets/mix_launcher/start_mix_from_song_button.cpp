@@ -6,7 +6,7 @@
 #include "state/mix_store.h"
 #include "utils/detached_task.h"
 #include "widgets/mix_launcher/launch_questions.h"
-#include "widgets/mix_launcher/mix_icon.h"
+#include "widgets/theme/theme_icon.h"
 #include "widgets/mix_launcher/pool_restatement.h"
 #include "widgets/mix_launcher/send_rebuild_mix_with_seed.h"
 #include "widgets/theme/theme_roles.h"
@@ -30,7 +30,7 @@ StartMixFromSongButton::StartMixFromSongButton(MixLaunchServices services, QStri
     _button->setObjectName(kKey);
     _button->setAccessibleName(QStringLiteral("Start here"));
     _button->setCursor(Qt::PointingHandCursor);
-    _button->setIcon(mixIcon(MixIcon::playCircle, ThemeRoles::accentOnDark()));
+    _button->setIcon(themeIcon(ThemeIcon::playCircle, ThemeRoles::accentOnDark()));
     _button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 6px 12px; }")
                                .arg(QColor::fromRgba(Palette::kOutline).name()));
     connect(_button, &QPushButton::clicked, this, &StartMixFromSongButton::press);

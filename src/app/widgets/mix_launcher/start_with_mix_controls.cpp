@@ -4,9 +4,8 @@
 #include "generated/product_copy.h"
 #include "utils/detached_task.h"
 #include "widgets/mix_launcher/mix_button.h"
-#include "widgets/mix_launcher/mix_icon.h"
-#include "widgets/mix_launcher/opener_picker_sheet.h"
 #include "widgets/theme/theme_icon.h"
+#include "widgets/mix_launcher/opener_picker_sheet.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QHBoxLayout>
@@ -92,7 +91,7 @@ void StartWithMixControls::refresh()
     const QRgb color = _seed ? ThemeRoles::accentOnDark().rgba() : Palette::kSecondaryText;
     _chip->setAccessibleName(text);
     _chip->setToolTip(text);
-    _chip->setIcon(mixIcon(MixIcon::firstPage, QColor::fromRgba(color)));
+    _chip->setIcon(themeIcon(ThemeIcon::firstPage, QColor::fromRgba(color)));
     _chip->setIconSize(QSize(16, 16));
     ThemeRoles::setTextColor(_chip, color);
     const int room = kChipMaxWidth - _chip->iconSize().width() - 24;

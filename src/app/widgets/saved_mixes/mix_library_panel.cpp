@@ -2,7 +2,7 @@
 
 #include "constants/palette.h"
 #include "generated/product_copy.h"
-#include "widgets/mix_launcher/mix_icon.h"
+#include "widgets/theme/theme_icon.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/saved_mixes/mix_name_dialogs.h"
 #include "widgets/saved_mixes/saved_mix_row.h"
@@ -36,7 +36,7 @@ MixLibraryPanel::MixLibraryPanel(Inputs inputs, Actions actions, const Clock& no
     _current->setWordWrap(true);
     currentLine->addWidget(_current, 1);
     _renameCurrent->setObjectName(kRenameCurrentKey);
-    _renameCurrent->setIcon(mixIcon(MixIcon::edit, QColor::fromRgba(Palette::kSecondaryText)));
+    _renameCurrent->setIcon(themeIcon(ThemeIcon::edit, QColor::fromRgba(Palette::kSecondaryText)));
     _renameCurrent->setIconSize(QSize(18, 18));
     _renameCurrent->setFixedSize(32, 32);
     _renameCurrent->setFlat(true);

@@ -1,7 +1,7 @@
 #include "widgets/saved_mixes/mix_switcher_sheet.h"
 
 #include "constants/palette.h"
-#include "widgets/mix_launcher/mix_icon.h"
+#include "widgets/theme/theme_icon.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/saved_mixes/mix_library_panel.h"
@@ -28,7 +28,7 @@ MixSwitcherSheet::MixSwitcherSheet(MixLibraryPanel* panel, QWidget* parent)
     auto* heading = new QHBoxLayout();
     heading->setSpacing(8);
     auto* icon = new QLabel(this);
-    icon->setPixmap(mixIcon(MixIcon::album, ThemeRoles::accentOnDark()).pixmap(22, 22));
+    icon->setPixmap(themeIcon(ThemeIcon::album, ThemeRoles::accentOnDark()).pixmap(22, 22));
     heading->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("Mixes"), this);
     title->setObjectName(kTitleKey);

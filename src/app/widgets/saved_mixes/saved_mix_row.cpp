@@ -4,7 +4,6 @@
 #include "generated/product_copy.h"
 #include "utils/format_relative_time.h"
 #include "widgets/mix_launcher/elided_label.h"
-#include "widgets/mix_launcher/mix_icon.h"
 #include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_roles.h"
 
@@ -79,7 +78,7 @@ SavedMixRow::SavedMixRow(const SavedMix& mix, bool isCurrent, const Clock& now, 
     row->addLayout(text, 1);
 
     const QColor iconColor = QColor::fromRgba(Palette::kSecondaryText);
-    QPushButton* rename = iconButton(mixIcon(MixIcon::edit, iconColor), QStringLiteral("Rename"), QStringLiteral("rename-") + mix.name, this);
+    QPushButton* rename = iconButton(themeIcon(ThemeIcon::edit, iconColor), QStringLiteral("Rename"), QStringLiteral("rename-") + mix.name, this);
     connectAction(rename, actions.rename, mix.name);
     row->addWidget(rename);
     QPushButton* duplicate = iconButton(themeIcon(ThemeIcon::copy, iconColor), QStringLiteral("Duplicate"),
@@ -87,7 +86,7 @@ SavedMixRow::SavedMixRow(const SavedMix& mix, bool isCurrent, const Clock& now, 
     connectAction(duplicate, actions.duplicate, mix.name);
     row->addWidget(duplicate);
     if (!isCurrent) {
-        QPushButton* remove = iconButton(mixIcon(MixIcon::bin, iconColor), QStringLiteral("Delete"), QStringLiteral("delete-") + mix.name, this);
+        QPushButton* remove = iconButton(themeIcon(ThemeIcon::bin, iconColor), QStringLiteral("Delete"), QStringLiteral("delete-") + mix.name, this);
         connectAction(remove, actions.remove, mix.name);
         row->addWidget(remove);
         auto* open = new QPushButton(QStringLiteral("Open"), this);

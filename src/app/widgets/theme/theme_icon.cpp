@@ -13,10 +13,16 @@ namespace {
 constexpr qreal kGrid = 24.0;
 constexpr qreal kStroke = 2.0;
 
-void strokeLines(QPainter& painter, const QColor& color, std::initializer_list<QPointF> points)
+// A plain outline in the icon's colour, as most shapes are drawn.
+void outline(QPainter& painter, const QColor& color)
 {
     painter.setPen(QPen(color, kStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
+}
+
+void strokeLines(QPainter& painter, const QColor& color, std::initializer_list<QPointF> points)
+{
+    outline(painter, color);
     painter.drawPolyline(std::data(points), int(points.size()));
 }
 
@@ -191,6 +197,76 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         fill(painter, color, polygon({{3, 10}, {8.5, 5}, {8.5, 15}}));
         return;
     }
+    case ThemeIcon::restart: {
+        outline(painter, color);
+        painter.drawArc(QRectF(5, 5, 14, 14), 100 * 16, 290 * 16);
+        QPainterPath head;
+        head.moveTo(12, 2);
+        head.lineTo(12, 8.5);
+        head.lineTo(8, 5.2);
+        head.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawPath(head);
+        return;
+    }
+    case ThemeIcon::merge:
+        outline(painter, color);
+        painter.drawPolyline(QPolygonF({QPointF(6, 4), QPointF(12, 12), QPointF(12, 20)}));
+        painter.drawLine(QPointF(18, 4), QPointF(14, 9));
+        painter.drawPolyline(QPolygonF({QPointF(9, 17), QPointF(12, 20), QPointF(15, 17)}));
+        return;
+    case ThemeIcon::swap:
+        outline(painter, color);
+        painter.drawLine(QPointF(4, 8), QPointF(19, 8));
+        painter.drawPolyline(QPolygonF({QPointF(15, 4), QPointF(19, 8), QPointF(15, 12)}));
+        painter.drawLine(QPointF(20, 16), QPointF(5, 16));
+        painter.drawPolyline(QPolygonF({QPointF(9, 12), QPointF(5, 16), QPointF(9, 20)}));
+        return;
+    case ThemeIcon::search:
+        outline(painter, color);
+        painter.drawEllipse(QRectF(4, 4, 11, 11));
+        painter.drawLine(QPointF(13.5, 13.5), QPointF(20, 20));
+        return;
+    case ThemeIcon::firstPage:
+        outline(painter, color);
+        painter.drawLine(QPointF(6, 5), QPointF(6, 19));
+        painter.drawPolyline(QPolygonF({QPointF(17, 5), QPointF(10, 12), QPointF(17, 19)}));
+        return;
+    case ThemeIcon::playCircle: {
+        outline(painter, color);
+        painter.drawEllipse(QRectF(3, 3, 18, 18));
+        QPainterPath play;
+        play.moveTo(10, 8);
+        play.lineTo(16, 12);
+        play.lineTo(10, 16);
+        play.closeSubpath();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawPath(play);
+        return;
+    }
+    case ThemeIcon::edit:
+        outline(painter, color);
+        painter.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15), QPointF(16, 4), QPointF(20, 8), QPointF(9, 19)}));
+        painter.drawLine(QPointF(13.5, 6.5), QPointF(17.5, 10.5));
+        return;
+    case ThemeIcon::bin:
+        outline(painter, color);
+        painter.drawLine(QPointF(4, 6), QPointF(20, 6));
+        painter.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(9, 3.5), QPointF(15, 3.5), QPointF(15, 6)}));
+        painter.drawPolygon(QPolygonF({QPointF(6, 6), QPointF(7, 20.5), QPointF(17, 20.5), QPointF(18, 6)}));
+        painter.drawLine(QPointF(10, 10), QPointF(10, 17));
+        painter.drawLine(QPointF(14, 10), QPointF(14, 17));
+        return;
+    case ThemeIcon::album:
+        outline(painter, color);
+        painter.drawRoundedRect(QRectF(3, 3, 18, 18), 2, 2);
+        painter.drawEllipse(QRectF(8, 8, 8, 8));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(12, 12), 1.5, 1.5);
+        return;
     }
 }
 

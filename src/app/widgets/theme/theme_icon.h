@@ -26,6 +26,15 @@ enum class ThemeIcon {
     play,
     pause,
     undo,
+    restart,
+    merge,
+    swap,
+    search,
+    firstPage,
+    playCircle,
+    edit,
+    bin,
+    album,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

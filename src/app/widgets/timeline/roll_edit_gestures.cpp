@@ -5,7 +5,7 @@
 #include "models/mix/mix_segment_view.h"
 #include "services/engine_link/busy_reject_exception.h"
 #include "services/engine_link/engine_frame.h"
-#include "services/engine_link/web_socket_not_connected_exception.h"
+#include "services/engine_link/request_outcome.h"
 #include "services/mix/roll_edit_request.h"
 #include "services/mix/roll_edit_sender.h"
 #include "state/mix_store.h"
@@ -13,6 +13,7 @@
 #include "utils/detached_task.h"
 #include "utils/edit_refusal_copy.h"
 #include "utils/json_document.h"
+#include "utils/json_element_of.h"
 #include "utils/timeline/roll_lane_geometry.h"
 #include "utils/timeline/vocal_rect_hit.h"
 #include "utils/timeline/vocal_runs.h"
@@ -34,9 +35,9 @@ bool isVocalLane(const QString& lane)
 }
 
 // The reply as a JSON element for the copy helpers.
-JsonDocument documentOf(const EngineFrame& reply)
+simdjson::dom::element elementOf(const EngineFrame& reply)
 {
-    return JsonDocument::parse(reply.toJsonText().toStdString());
+    return jsonElementOf(reply.object());
 }
 
 QString statusOf(const EngineFrame& reply)
@@ -44,26 +45,12 @@ QString statusOf(const EngineFrame& reply)
     return reply.text("status").value_or(QString());
 }
 
-// What a request ended with: its reply, or what it raised.
-struct Sent {
-    std::optional<EngineFrame> reply;
-    std::exception_ptr error;
-};
-
-QCoro::Task<Sent> sendAwaited(RollEditSender* sender, RollEditRequest request)
+QCoro::Task<RequestOutcome> sendAwaited(RollEditSender* sender, RollEditRequest request)
 {
-    Sent sent;
-    if (!sender) {
-        sent.error = std::make_exception_ptr(WebSocketNotConnectedException());
-        co_return sent;
-    }
-    try {
-        QCoro::Task<EngineFrame> task = sender->request(std::move(request));
-        sent.reply = co_await std::move(task);
-    } catch (...) {
-        sent.error = std::current_exception();
-    }
-    co_return sent;
+    if (!sender)
+        co_return RequestOutcome::notConnected();
+    QCoro::Task<RequestOutcome> outcome = RequestOutcome::of(sender->request(std::move(request)));
+    co_return co_await std::move(outcome);
 }
 
 }  // namespace
@@ -308,8 +295,8 @@ QCoro::Task<> RollEditGestures::sendMarked(QString lane, QString key, RollEditRe
                                            ReplyKind kind)
 {
     QPointer<RollEditGestures> self(this);
-    QCoro::Task<Sent> task = sendAwaited(_sender, std::move(request));
-    const Sent sent = co_await std::move(task);
+    QCoro::Task<RequestOutcome> task = sendAwaited(_sender, std::move(request));
+    const RequestOutcome sent = co_await std::move(task);
     if (!self)
         co_return;
     if (!sent.reply) {
@@ -327,8 +314,8 @@ QCoro::Task<> RollEditGestures::undo()
 {
     QPointer<RollEditGestures> self(this);
     RollEditRequest request = RollEditRequests::undoLastEdit();
-    QCoro::Task<Sent> task = sendAwaited(_sender, std::move(request));
-    const Sent sent = co_await std::move(task);
+    QCoro::Task<RequestOutcome> task = sendAwaited(_sender, std::move(request));
+    const RequestOutcome sent = co_await std::move(task);
     if (!self)
         co_return;
     if (!sent.reply) {
@@ -341,18 +328,17 @@ QCoro::Task<> RollEditGestures::undo()
 QCoro::Task<> RollEditGestures::switchMain(qint64 compsegIndex, qint64 originalIndex)
 {
     QPointer<RollEditGestures> self(this);
-    std::optional<Sent> sent;
+    std::optional<RequestOutcome> sent;
     if (_sender) {
         RollEditRequest request = RollEditRequests::switchToSecondaryMain(compsegIndex, originalIndex);
-        QCoro::Task<Sent> task = sendAwaited(_sender, std::move(request));
+        QCoro::Task<RequestOutcome> task = sendAwaited(_sender, std::move(request));
         sent = co_await std::move(task);
         if (!self)
             co_return;
     }
     AffordanceResult result = AffordanceResult::transportFailed();
     if (sent && sent->reply) {
-        const JsonDocument document = documentOf(*sent->reply);
-        const auto decoded = AffordanceResult::fromResponse(document.root());
+        const auto decoded = AffordanceResult::fromResponse(elementOf(*sent->reply));
         result = decoded ? decoded.value() : AffordanceResult{};
     } else if (sent && sent->error) {
         try {
@@ -374,8 +360,9 @@ QCoro::Task<> RollEditGestures::switchMain(qint64 compsegIndex, qint64 originalI
         co_return;
     case AffordanceStatus::error: {
         _store.clearSwitchPending();
-        const JsonDocument reply = sent && sent->reply ? documentOf(*sent->reply) : JsonDocument::parse("{}");
-        _messages.showRefusal(EditRefusalCopy::editRefusal(reply.root(), RollEditCopy::kSwitchFallback));
+        const JsonDocument noReply = JsonDocument::parse("{}");
+        const simdjson::dom::element reply = sent && sent->reply ? elementOf(*sent->reply) : noReply.root();
+        _messages.showRefusal(EditRefusalCopy::editRefusal(reply, RollEditCopy::kSwitchFallback));
         co_return;
     }
     case AffordanceStatus::transportFailed:
@@ -415,7 +402,7 @@ void RollEditGestures::handleVocalEditResponse(const QString& lane, const QStrin
     } else if (status == QStringLiteral("ignored")) {
         _messages.showSnack(RollEditCopy::kHostOnly);
     } else {
-        _messages.showRefusal(EditRefusalCopy::editRefusal(documentOf(reply).root(), RollEditCopy::kEditFallback));
+        _messages.showRefusal(EditRefusalCopy::editRefusal(elementOf(reply), RollEditCopy::kEditFallback));
     }
 }
 
@@ -432,7 +419,7 @@ void RollEditGestures::handleAdvanceResponse(const QString& lane, const QString&
         _messages.showSnack(RollEditCopy::kHostOnly);
     } else {
         _store.clearVocalEditPending(lane, key);
-        _messages.showRefusal(EditRefusalCopy::editRefusal(documentOf(reply).root(), RollEditCopy::kSwitchFallback));
+        _messages.showRefusal(EditRefusalCopy::editRefusal(elementOf(reply), RollEditCopy::kSwitchFallback));
     }
 }
 
@@ -440,12 +427,12 @@ void RollEditGestures::handleUndoResponse(const EngineFrame& reply)
 {
     const QString status = statusOf(reply);
     if (status == QStringLiteral("completed")) {
-        _messages.showSnack(UndoCopy::undoLastEditMessage(documentOf(reply).root()));
+        _messages.showSnack(UndoCopy::undoLastEditMessage(elementOf(reply)));
         return;
     }
     if (status != QStringLiteral("ignored"))
         haptic();
-    _messages.showRefusal(UndoCopy::undoLastEditRefusal(documentOf(reply).root()));
+    _messages.showRefusal(UndoCopy::undoLastEditRefusal(elementOf(reply)));
 }
 
 void RollEditGestures::haptic()

@@ -14,6 +14,7 @@
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/library/song_list_view.h"
+#include "widgets/mix_launcher/mix_launch_services.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 
@@ -222,6 +223,36 @@ TEST_F(LibraryCurationPageTest, TheMixSourceCardSitsAboveThePlaylistsInItsCompac
     EXPECT_EQ(withSource->findChild<QWidget*>(QStringLiteral("library_curation_mix_source_slot")), nullptr);
     EXPECT_EQ(card->mainSlot()->value(), QStringLiteral("Everything"));
     delete withSource;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryCurationPageTest, MixMyMusicLeadsTheWholeLibraryAndGoesWhileAPlaylistIsOpen)
+{
+    EXPECT_EQ(find(QStringLiteral("library_mix_my_music")), nullptr) << "nothing to start a mix with, no button";
+
+    LibraryCurationPage::Services services{&mix, &filters, &appStore, nullptr, &playlists, engine.request(), &clock};
+    services.detail.launch = MixLaunchServices{.request = engine.request(), .clock = &clock};
+    delete page;
+    page = new LibraryCurationPage(std::move(services), &window);
+    page->show();
+    resize(1200, 900);
+
+    auto* button = find<QPushButton>(QStringLiteral("library_mix_my_music"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text().toStdString(), "Mix my music");
+
+    TestSupport::run(page->openPlaylistNamed(QStringLiteral("Party")));
+    settle();
+    ASSERT_TRUE(page->openPlaylist());
+    EXPECT_FALSE(button->isVisible());
+
+    page->closePlaylist();
+    settle();
+    EXPECT_TRUE(button->isVisible());
 }
 
 }  // namespace
