@@ -121,8 +121,9 @@ int main(int argc, char** argv)
 
     // Sections whose songs are not ready carry a chip at their top right corner.
     CatalogProcessingStore processing;
-    markPreparation(processing, store.segments(), 80, 92);
+    markPreparation(processing, store.segments(), 80, 120);
     canvas.setProcessingStore(&processing);
+    viewport.setView(RollViewport(0.25, false, 80));
     ok &= save(page, folder, QStringLiteral("timeline_processing_chips.png"));
     canvas.setProcessingStore(nullptr);
 
