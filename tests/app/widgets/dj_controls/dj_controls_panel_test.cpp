@@ -163,10 +163,11 @@ TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfSc
     constexpr int kWindowHeight = 800;
     page.resize(1000, kWindowHeight);
     connectToSim();
-    sim.reply(QStringLiteral("get_target_bpm"), {{"status", "success"}, {"mode", "fixed"}, {"target_bpm", 128}});
+    // Auto: its explanation wraps only at the width left beside a scroll bar.
+    sim.reply(QStringLiteral("get_target_bpm"), {{"status", "success"}, {"mode", "auto"}, {"target_bpm", nullptr}});
     panel->expand();
     ticker->stepMs(DjControlsPanel::kResizeMs);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("target-bpm-value")); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("target-bpm-readout")); }));
     settle();
     QWidget* surface = find(DjControlsPanel::kPanelKey);
     QScrollBar* bar = find<QScrollArea>(DjControlsPanel::kBodyKey)->verticalScrollBar();
