@@ -14,6 +14,7 @@
 #include "widgets/dj_controls/dj_controls_panel.h"
 #include "widgets/mix_banners/mix_status_banners.h"
 #include "widgets/now_playing/now_playing_banner.h"
+#include "widgets/overlay/overlay_host.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QLabel>
@@ -44,6 +45,12 @@ bool takeDjShots(ShotSession& session)
     PublishedValue<EngineStartupStatus> startup;
     PublishedValue<EngineCapabilityReport> capabilities;
 
+    // The window the panel's cap is measured against; earlier pictures leave it smaller and may leave a snack bar.
+    session.window().resize(1280, 800);
+    if (OverlayHost* overlay = session.root().overlayHost()) {
+        while (overlay->currentSnackBar())
+            overlay->removeCurrentSnackBar();
+    }
     QWidget* page = darkPage();
     session.showPage(page);
     MixStatusBanners::Sources sources;

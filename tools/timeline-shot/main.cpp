@@ -1,4 +1,5 @@
 #include "demo_mix.h"
+#include "state/library/catalog_processing_store.h"
 #include "state/mix_store.h"
 #include "state/published_value.h"
 #include "state/roll_selection.h"
@@ -32,6 +33,27 @@ void loadMix(MixStore& store, int sections, double playhead)
     const JsonDocument document =
         JsonDocument::parse(JsonWriter::compact(DemoMix::mixContent(mix, DemoMix::generatedDirectory(mix), playhead)));
     store.updateMixContent(document.root().get_object().value_unsafe());
+}
+
+// One song of the sections in [from, to] is being prepared, the next one failed.
+void markPreparation(CatalogProcessingStore& processing, const QList<MixSegmentView>& segments, double from, double to)
+{
+    const auto push = [&processing](const std::string& json) {
+        const JsonDocument event = JsonDocument::parse(json);
+        processing.handleProgressEvent(event.root().get_object().value_unsafe());
+    };
+    int marked = 0;
+    for (const MixSegmentView& segment : segments) {
+        if (segment.startDownbeat + segment.downbeats <= from || segment.startDownbeat >= to || marked == 2)
+            continue;
+        const std::string clip = (segment.isTransition ? segment.fromClipId.value_or(QString()) : segment.instrumentalClipId).toStdString();
+        if (marked++ == 0) {
+            push(R"({"clip_id":")" + clip + R"(","stage":"started"})");
+            push(R"({"clip_id":")" + clip + R"(","stage":"phase","phase":"separating","index":3,"of":12})");
+        } else {
+            push(R"({"clip_id":")" + clip + R"(","stage":"failed","fault":"disk_full"})");
+        }
+    }
 }
 
 bool save(QWidget& widget, const QDir& folder, const QString& name)
@@ -96,6 +118,15 @@ int main(int argc, char** argv)
 
     // The whole frame in a manual view, with a part selected and outlined.
     store.clearSwitchPending();
+
+    // Sections whose songs are not ready carry a chip at their top right corner.
+    CatalogProcessingStore processing;
+    markPreparation(processing, store.segments(), 80, 120);
+    canvas.setProcessingStore(&processing);
+    viewport.setView(RollViewport(0.25, false, 80));
+    ok &= save(page, folder, QStringLiteral("timeline_processing_chips.png"));
+    canvas.setProcessingStore(nullptr);
+
     RollViewportStore frameViewport;
     RollSelection selection;
     PianoRollInputs inputs;

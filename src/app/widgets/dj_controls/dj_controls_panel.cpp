@@ -24,6 +24,7 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -49,6 +50,13 @@ protected:
 // A scroll area as tall as its body wants: the stock hint remembers the
 // body's first hint and stops at a couple of hundred pixels, so the panel
 // scrolled long before its cap. The panel's own height cap bounds it.
+//
+// Wrapped lines are measured at the width the body has now. While the
+// scroll bar shows, that is the narrower width, at which lines may wrap once
+// more: measured at the full width instead, the area would stay one line
+// short of what the scroll area needs to drop the bar, and the panel would
+// keep scrolling by that line. Once the bar has gone the body widens, and
+// any change of its width or of its rows' wishes measures it again.
 class BodyScrollArea final : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -57,18 +65,24 @@ public:
     {
         const int frame = 2 * frameWidth();
         QSize body = widget() ? widget()->sizeHint() : QSize();
-        // Wrapped lines need the height they take at the width the body gets.
-        if (widget() && widget()->hasHeightForWidth() && width() > frame)
-            body.setHeight(std::max(body.height(), widget()->heightForWidth(width() - frame)));
+        const int bodyWidth = widget() ? widget()->width() : 0;
+        if (widget() && widget()->hasHeightForWidth() && bodyWidth > 0)
+            body.setHeight(widget()->heightForWidth(bodyWidth));
         return body + QSize(frame, frame);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // The body's rows changed their wishes (a reading arrived, a line wrapped).
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            updateGeometry();
+        if (watched == widget()) {
+            // The body's rows changed their wishes (a reading arrived, a line
+            // wrapped), or the body got another width to wrap its lines in.
+            const bool rowsChanged = event->type() == QEvent::LayoutRequest;
+            const bool widthChanged = event->type() == QEvent::Resize
+                && static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width();
+            if (rowsChanged || widthChanged)
+                updateGeometry();
+        }
         return QScrollArea::eventFilter(watched, event);
     }
 };

@@ -6,6 +6,7 @@
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,16 +67,38 @@ void StatusBannerPill::setContent(std::optional<ThemeIcon> icon, QRgb color, con
 
 void StatusBannerPill::placeAt(int top, int width)
 {
+    _top = top;
+    _areaWidth = width;
     ensurePolished();
     setMaximumWidth(std::max(0, width - 2 * kSideMargin));
     _row->invalidate();
     _row->activate();
+    fit();
+    raise();
+}
+
+void StatusBannerPill::fit()
+{
+    if (!_top)
+        return;
     QSize size = _row->totalSizeHint().boundedTo(maximumSize()).expandedTo(_row->totalMinimumSize());
     if (_row->hasHeightForWidth())
         size.setHeight(std::max(size.height(), _row->totalHeightForWidth(size.width())));
-    resize(size);
-    move((width - this->width()) / 2, top);
-    raise();
+    if (size != this->size())
+        resize(size);
+    const QPoint at((_areaWidth - size.width()) / 2, *_top);
+    if (at != pos())
+        move(at);
+}
+
+bool StatusBannerPill::event(QEvent* event)
+{
+    const bool handled = QFrame::event(event);
+    // The row's wishes changed after the pill was sized: a child's font,
+    // style or text. The pill has no layout above it to tell, so it refits.
+    if (event->type() == QEvent::LayoutRequest)
+        fit();
+    return handled;
 }
 
 void StatusBannerPill::paintEvent(QPaintEvent*)

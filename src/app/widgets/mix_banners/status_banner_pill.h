@@ -13,7 +13,9 @@ class ThemeIconView;
 
 // One status banner over the mix page: a pill with an icon and text in the
 // banner's colour, as wide as its content (up to its parent's width less a
-// margin), with room for a button after the text.
+// margin), with room for a button after the text. Once placed it fits itself
+// again whenever its content wants another size (a font or style that
+// reaches a button after the pill was sized), so nothing in it is clipped.
 class StatusBannerPill final : public QFrame {
     Q_OBJECT
 
@@ -29,13 +31,19 @@ public:
     void placeAt(int top, int width);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Sized to its content and centred in its place; nothing when already so.
+    void fit();
+
     QRgb _color = 0;
     std::optional<ThemeIcon> _iconKind;
     QString _text;
     int _maxLines = 0;
+    std::optional<int> _top;  // where it was placed, across `_areaWidth`
+    int _areaWidth = 0;
     QHBoxLayout* _row;
     ThemeIconView* _icon = nullptr;
     QLabel* _label;

@@ -8,6 +8,7 @@
 #include "services/engine_link/worker_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "services/mix/roll_edit_sender.h"
+#include "state/library/catalog_processing_store.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
 #include "state/roll_viewport_store.h"
@@ -40,6 +41,7 @@ MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& 
     inputs.openerRepick = launcherOpenerRepick(providers);
     inputs.tutorial = providers.find<TutorialController>();
     inputs.art = providers.find<AlbumArtImages>();
+    inputs.processing = providers.find<CatalogProcessingStore>();
     inputs.onLaneTap = std::move(onLaneTap);
     inputs.readOnly = store.connectionClass() != ConnectionClass::host;
     _roll = new PianoRoll(std::move(inputs), this);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/clip/clip_processing_failure.h"
+#include "state/library/clip_processing_failure.h"
 
 #include <QRgb>
 #include <QSizeF>
@@ -17,6 +17,8 @@ class QRectF;
 struct ProcessingChip {
     static constexpr QRgb kFailedColor = 0xFFF44336;
     static constexpr QRgb kPreparingColor = 0xFFFFC107;
+    // Segments less high than this get the compact form.
+    static constexpr double kCompactBelowHeight = 28;
 
     std::optional<QString> status;  // "ready", "failed" or another not-ready status
     bool compact = false;           // the small form, for segments under 28 px high

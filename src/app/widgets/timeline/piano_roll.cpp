@@ -113,6 +113,7 @@ PianoRoll::PianoRoll(PianoRollInputs inputs, QWidget* parent)
     _recognizer = std::make_unique<RollPointerRecognizer>(_clock, std::move(handlers));
 
     _canvas = new RollCanvas(_store, *_viewport, _playhead, inputs.art, this);
+    _canvas->setProcessingStore(inputs.processing);
     _outline = new RollSelectionOutline(this);
     _outline->hide();
 

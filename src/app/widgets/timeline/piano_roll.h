@@ -19,6 +19,7 @@
 class AlbumArtImages;
 class AlternativesPanel;
 class AlternativesPicker;
+class CatalogProcessingStore;
 class Clock;
 class EndColumn;
 class MixStatusStore;
@@ -58,6 +59,8 @@ struct PianoRollInputs {
     OpenerRepickHooks openerRepick;
     TutorialController* tutorial = nullptr;
     AlbumArtImages* art = nullptr;
+    // The songs' preparation; without it the section tiles show no preparation chip.
+    CatalogProcessingStore* processing = nullptr;
     // The shell's lane-tap handler, called with a lane id.
     std::function<void(const QString& laneId)> onLaneTap;
     // True when this device is not the host: the timeline then only looks.

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class CatalogProcessingStore;
 struct MixSegmentView;
 
 // What one build of the timeline's display list reads: the live mix, the
@@ -24,4 +25,6 @@ struct RollBuildInputs {
     std::optional<qint64> switchPendingCompseg;
     QHash<QString, QMap<QString, VocalEditKind>> pendingEdits;  // by lane id: run or line key → edit
     double currentDownbeat = 0;  // the store's latest known position
+    // The songs' preparation; none: the section tiles show no preparation chip.
+    const CatalogProcessingStore* processing = nullptr;
 };

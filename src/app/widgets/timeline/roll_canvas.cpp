@@ -4,6 +4,7 @@
 #include "constants/palette.h"
 #include "services/album_art/album_art_images.h"
 #include "services/album_art/clip_art.h"
+#include "state/library/catalog_processing_store.h"
 #include "state/mix_store.h"
 #include "state/roll_viewport_store.h"
 #include "widgets/timeline/roll_build_inputs.h"
@@ -37,6 +38,18 @@ RollCanvas::RollCanvas(const MixStore& store, const RollViewportStore& viewport,
 
 RollCanvas::~RollCanvas() = default;
 
+void RollCanvas::setProcessingStore(CatalogProcessingStore* processing)
+{
+    if (_processing == processing)
+        return;
+    if (_processing)
+        disconnect(_processing, nullptr, this, nullptr);
+    _processing = processing;
+    if (_processing)
+        connect(_processing, &CatalogProcessingStore::changed, this, &RollCanvas::rebuild);
+    rebuild();
+}
+
 void RollCanvas::rebuild()
 {
     const RollViewport& view = _viewport.view();
@@ -56,6 +69,7 @@ void RollCanvas::rebuild()
     for (const QString& lane : LaneIds::kAll)
         inputs.pendingEdits.insert(lane, _store.pendingVocalEditsForLane(lane));
     inputs.currentDownbeat = _store.currentDownbeat();
+    inputs.processing = _processing.data();
     _list = _builder.build(inputs);
     _backdrop = QPixmap();
     update();

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AlbumArtImages;
+class CatalogProcessingStore;
 class MixStore;
 class QPainter;
 class RollViewportStore;
@@ -37,6 +38,8 @@ public:
     void paintFrame(QPainter& painter, const QRectF& exposed);
     // Lane id → run key → half, for telling which of two overlapping runs a point means.
     [[nodiscard]] QHash<QString, QHash<QString, int>> laneHalves() const { return _builder.halves(); }
+    // The songs' preparation, shown as chips on the section tiles; none shows none.
+    void setProcessingStore(CatalogProcessingStore* processing);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +58,7 @@ private:
     const RollViewportStore& _viewport;
     const PublishedValue<double>& _playhead;
     QPointer<AlbumArtImages> _art;
+    QPointer<CatalogProcessingStore> _processing;
     RollDisplayListBuilder _builder;
     RollDisplayList _list;
     QPixmap _backdrop;  // background and row frames of the current list

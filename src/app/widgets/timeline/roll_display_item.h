@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/tiles/processing_chip.h"
 #include "widgets/timeline/roll_item_kind.h"
 
 #include <QColor>
@@ -34,6 +35,7 @@ struct RollDisplayItem {
     bool showsArrow = false;
     bool hasArt = false;
     std::optional<double> tempo;
+    ProcessingChip chip;  // a section tile's preparation badge; empty for none
     std::vector<RollDisplayItem> children;  // drawn inside this item, clipped to it
 
     [[nodiscard]] bool isLitAt(double playhead) const

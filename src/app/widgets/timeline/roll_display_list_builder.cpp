@@ -10,6 +10,7 @@
 #include "utils/timeline/roll_lane_geometry.h"
 #include "widgets/timeline/roll_build_inputs.h"
 #include "widgets/timeline/section_tile_builder.h"
+#include "widgets/timeline/segment_processing_chip.h"
 #include "widgets/timeline/vocal_rect_builder.h"
 
 #include <algorithm>
@@ -108,8 +109,12 @@ void RollDisplayListBuilder::addLaneRow(RollDisplayList& list, const RollBuildIn
         SectionTilePlacement placement{list.originDownbeat, p, top + geometry.halfOffset(1), geometry.halfHeight(),
                                        active ? 1.0 : kInactiveTileOpacity};
         for (const MixSegmentView& segment : inputs.segments) {
-            if (window.touches(segment.startDownbeat, segment.startDownbeat + segment.downbeats))
-                row.layers[0].add(SectionTileBuilder::segmentTile(segment, placement, _lookup, _hasArtAddress));
+            if (!window.touches(segment.startDownbeat, segment.startDownbeat + segment.downbeats))
+                continue;
+            RollDisplayItem tile = SectionTileBuilder::segmentTile(segment, placement, _lookup, _hasArtAddress);
+            if (inputs.processing)
+                tile.chip = segmentProcessingChip(segment, *inputs.processing, placement.height);
+            row.layers[0].add(std::move(tile));
         }
     }
 

@@ -9,6 +9,7 @@
 #include "widgets/tiles/art_pixmaps.h"
 #include "widgets/tiles/box_shadows.h"
 #include "widgets/tiles/painted_icons.h"
+#include "widgets/tiles/processing_chip.h"
 #include "widgets/tiles/static_text_cache.h"
 #include "widgets/tiles/ui_font.h"
 #include "widgets/timeline/roll_display_list.h"
@@ -34,6 +35,7 @@ constexpr double kPillTextSize = 14;
 constexpr int kPillWeight = 600;
 constexpr double kIdentityTextSize = 11;
 constexpr int kIdentityWeight = 600;
+constexpr double kProcessingChipInset = 2;
 
 class ItemPainter final {
 public:
@@ -121,6 +123,7 @@ private:
         }
         const QRectF area(left, tile.rect.top(), std::max(0.0, tile.rect.right() - left), tile.rect.height());
         segmentLabel(tile, area);
+        processingChip(tile);
         _painter.restore();
         strokeRounded(tile.rect, kTileRadius, tile.border, tile.borderWidth);
     }
@@ -141,6 +144,20 @@ private:
         for (const SegmentLabelLayout::Line& line : label.lines)
             text(line.position, line.text, line.font, line.color);
         _painter.restore();
+    }
+
+    // The preparation badge at the tile's top right corner, as wide as it
+    // wants and the tile allows.
+    void processingChip(const RollDisplayItem& tile)
+    {
+        if (tile.chip.isEmpty())
+            return;
+        const QSizeF natural = tile.chip.size();
+        const double width = std::min(natural.width(), std::max(0.0, tile.rect.width() - 2 * kProcessingChipInset));
+        paintProcessingChip(_painter,
+                            QRectF(tile.rect.right() - kProcessingChipInset - width,
+                                   tile.rect.top() + kProcessingChipInset, width, natural.height()),
+                            tile.chip);
     }
 
     void vocalRect(const RollDisplayItem& rect)

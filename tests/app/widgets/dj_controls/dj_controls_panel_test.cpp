@@ -4,6 +4,7 @@
 #include "services/engine_link/saved_mix_requests.h"
 #include "services/engine_link/timeline_requests.h"
 #include "services/mix/dj_control_requests.h"
+#include "support/demo_mix_loader.h"
 #include "support/engine_link_fixture.h"
 #include "support/parsed_json.h"
 #include "widgets/dj_controls/jump_to_downbeat.h"
@@ -155,6 +156,42 @@ TEST_F(DjControlsPanelTest, ThePanelIsAsTallAsItsBodyUpToItsCap)
         panel->collapse();
         ticker->stepMs(DjControlsPanel::kResizeMs);
     }
+}
+
+TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfScrolling)
+{
+    constexpr int kWindowHeight = 800;
+    page.resize(1000, kWindowHeight);
+    connectToSim();
+    // Auto: its explanation wraps only at the width left beside a scroll bar.
+    sim.reply(QStringLiteral("get_target_bpm"), {{"status", "success"}, {"mode", "auto"}, {"target_bpm", nullptr}});
+    panel->expand();
+    ticker->stepMs(DjControlsPanel::kResizeMs);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("target-bpm-readout")); }));
+    settle();
+    QWidget* surface = find(DjControlsPanel::kPanelKey);
+    QScrollBar* bar = find<QScrollArea>(DjControlsPanel::kBodyKey)->verticalScrollBar();
+    ASSERT_TRUE(shown(QStringLiteral("commit_horizon_unknown")));
+    ASSERT_EQ(bar->maximum(), 0);
+    const int before = surface->height();
+
+    // Five sections of 16 downbeats ahead: the headline is long enough to wrap.
+    std::vector<DemoMix::Section> sections;
+    for (int i = 0; i < 5; ++i)
+        sections.push_back(TestSupport::plainSection(16.0 * i, 16, i, "song-" + std::to_string(i)));
+    TestSupport::loadSections(mixStore, sections, 0);
+    settle();
+    auto* headline = find<QLabel>(QStringLiteral("commit_horizon_headline"));
+    ASSERT_TRUE(headline && headline->isVisible());
+    EXPECT_EQ(headline->text(), QStringLiteral("Changes play in about 2m 35s, after 4 locked-in parts."));
+    ASSERT_GT(headline->height(), 3 * headline->fontMetrics().height() / 2) << "the headline wraps";
+
+    const int cap = kWindowHeight - DjControlsPanel::kHeightReserve;
+    EXPECT_GT(surface->height(), before) << "the panel grows with its body";
+    EXPECT_LT(surface->height(), cap);
+    EXPECT_EQ(bar->maximum(), 0) << "the whole body shows without scrolling";
+    EXPECT_EQ(panel->height(), surface->height());
+    EXPECT_EQ(panel->geometry().bottom() + 1, kWindowHeight - DjControlsPanel::kBottom);
 }
 
 TEST_F(DjControlsPanelTest, TheOutlineGrowsFromTheBadgeToThePanelAndBackAnchoredAtTheBottomLeft)

@@ -6,9 +6,15 @@
 #include "support/parsed_json.h"
 #include "models/mix/mix_limit_read_warnings.h"
 #include "widgets/mix_banners/mix_banner_places.h"
+#include "widgets/theme/app_theme.h"
+#include "widgets/theme/type_scale.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,6 +59,33 @@ TEST(MixBannerPlaces, BannersThatShowTogetherStackWithoutOverlapping)
         EXPECT_EQ(places.mixLimitTop, c.mixLimitTop);
     }
 }
+
+// The application's look for one test: applied on request, the toolkit's
+// own style and font back afterwards.
+class ScopedAppTheme final {
+public:
+    ScopedAppTheme()
+        : _style(QApplication::style()->name())
+        , _font(QApplication::font())
+        , _palette(QApplication::palette())
+    {
+    }
+    ~ScopedAppTheme()
+    {
+        QApplication::setStyle(QStyleFactory::create(_style));
+        QApplication::setFont(_font);
+        QApplication::setPalette(_palette);
+    }
+    ScopedAppTheme(const ScopedAppTheme&) = delete;
+    ScopedAppTheme& operator=(const ScopedAppTheme&) = delete;
+
+    static void apply() { AppTheme::apply(); }
+
+private:
+    QString _style;
+    QFont _font;
+    QPalette _palette;
+};
 
 class MixStatusBannersTest : public EngineLinkFixture {
 protected:
@@ -239,6 +272,42 @@ TEST_F(MixStatusBannersTest, ASuccessfulRestartClearsTheLinksWorkerHealth)
     const auto outcome = TestSupport::startRequest(workers.requestStartMixWorker());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
     EXPECT_FALSE(service.engineStartup().value().workerHealth);
+}
+
+TEST_F(MixStatusBannersTest, TheRestartButtonShowsItsWholeLabelWhenTheLookArrivesBeforeOrAfterTheBanner)
+{
+    struct Case {
+        const char* name;
+        bool themeFirst;
+    };
+    const Case cases[] = {
+        {"theme_before_the_banner_shows", true},
+        {"theme_after_the_banner_was_sized", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedAppTheme theme;
+        startup.publish(EngineStartupStatus{});
+        mixStore.setWsStatus(MixStore::kStatusConnected);
+        if (c.themeFirst)
+            ScopedAppTheme::apply();
+        degradeWorker();
+        QWidget* worker = banner(MixStatusBanners::kWorkerKey);
+        ASSERT_TRUE(worker);
+        if (!c.themeFirst)
+            ScopedAppTheme::apply();
+        settle();
+
+        auto* restart = stack.findChild<QPushButton*>(MixStatusBanners::kRestartKey);
+        const QFont appFont = TypeScale::appFont();
+        ASSERT_EQ(restart->font().pixelSize(), appFont.pixelSize()) << "the button shows the app font";
+        const int textWidth = QFontMetrics(appFont).horizontalAdvance(restart->text());
+        EXPECT_GE(restart->width(), textWidth);
+        EXPECT_GE(restart->width(), restart->sizeHint().width()) << "room for the label and the style's margins";
+        EXPECT_LE(restart->geometry().right(), worker->contentsRect().right()) << "inside the pill";
+        EXPECT_EQ(worker->x(), (stack.width() - worker->width()) / 2) << "still centred";
+        EXPECT_EQ(worker->y(), MixBannerPlaces::kFirstTop);
+    }
 }
 
 }  // namespace

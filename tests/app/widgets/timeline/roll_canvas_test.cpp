@@ -3,9 +3,11 @@
 #include "constants/lane_colors.h"
 #include "constants/palette.h"
 #include "platform/virtual_clock.h"
+#include "state/library/catalog_processing_store.h"
 #include "state/mix_store.h"
 #include "state/roll_viewport_store.h"
 #include "support/demo_mix_loader.h"
+#include "support/parsed_json.h"
 
 #include <QImage>
 
@@ -160,6 +162,38 @@ TEST_F(RollCanvasTest, AWideViewIsPaintedToItsRightEdgeFarFromWhereItWasBuilt)
     const QColor tile = shadedSurface(laneColorFor(QStringLiteral("main")), 0.25);
     EXPECT_EQ(image.pixelColor(2590, laneTileY), tile);
     EXPECT_EQ(image.pixelColor(1300, laneTileY), tile);
+}
+
+TEST_F(RollCanvasTest, ASectionWhoseSongIsBeingPreparedShowsTheChipAndAReadyOneNone)
+{
+    loadSections(store, {plainSection(0, 2, 0, "ready-song"), plainSection(2, 2, 1, "new-song")});
+    CatalogProcessingStore processing;
+    const auto push = [&processing](const char* json) {
+        const TestSupport::ParsedJson event(json);
+        processing.handleProgressEvent(event.object());
+    };
+    push(R"({"clip_id":"ready-song","stage":"completed"})");
+    push(R"({"clip_id":"new-song","stage":"started"})");
+    push(R"({"clip_id":"new-song","stage":"phase","phase":"transcribing","index":2,"of":5})");
+    const QString ready = QStringLiteral("seg:ready-song@0.0");
+    const QString preparing = QStringLiteral("seg:new-song@2.0");
+    EXPECT_TRUE(item(preparing).chip.isEmpty()) << "no chip without the catalogue's preparation";
+    const RollDisplayList& list = canvas.displayList();
+    const double offset =
+        -(viewport.view().leftDownbeat(playhead.value(), canvas.width()) - list.originDownbeat) * list.pixelsPerDownbeat;
+    const QRectF tile = item(preparing).rect.translated(offset, 0);
+    const QRect corner = QRectF(tile.right() - 80, tile.top(), 80, 24).toAlignedRect();
+    ASSERT_TRUE(canvas.rect().contains(corner));
+    const QImage without = canvas.grab(corner).toImage();
+
+    canvas.setProcessingStore(&processing);
+    EXPECT_TRUE(item(ready).chip.isEmpty());
+    EXPECT_EQ(item(preparing).chip.label(), QStringLiteral("Lyrics 2/5"));
+    EXPECT_NE(canvas.grab(corner).toImage(), without) << "the chip is painted at the tile's top right corner";
+
+    push(R"({"clip_id":"new-song","stage":"completed"})");
+    EXPECT_TRUE(item(preparing).chip.isEmpty()) << "the tile follows the store";
+    EXPECT_EQ(canvas.grab(corner).toImage(), without);
 }
 
 }  // namespace
