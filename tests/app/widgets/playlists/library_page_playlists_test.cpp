@@ -1,4 +1,5 @@
 #include "library_query_responder.h"
+#include "models/clip/query_clip_row.h"
 #include "playlist_fixture.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/open_playlist_controller.h"
@@ -9,6 +10,11 @@
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/playlists/playlist_rail.h"
 
+#include "widgets/library/song_list_view.h"
+#include "widgets/playlists/open_playlist_panel.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -17,6 +23,17 @@ namespace {
 
 using TestSupport::run;
 using TestSupport::waitUntil;
+
+// One mouse event on `widget` at `local`, with the pointer at `global` (by default the same point).
+void mouse(QWidget* widget, QEvent::Type type, QPoint local, std::optional<QPoint> global = std::nullopt)
+{
+    QMouseEvent event(type, QPointF(local), QPointF(global.value_or(widget->mapToGlobal(local))), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Where nothing takes a dropped song.
+const QPoint kNowhere(-5000, -5000);
 
 // The library page with the host's playlists on the test engine.
 class LibraryPagePlaylistsTest : public PlaylistFixture {
@@ -94,6 +111,49 @@ TEST_F(LibraryPagePlaylistsTest, AddTheFirstIsOnlyForAnEditablePlaylistInBestMat
     filters.setQuerySortName(QStringLiteral("bestMatch"));
     QTest::qWait(20);
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("library_curation_add_top_k"))->isVisible());
+}
+
+TEST_F(LibraryPagePlaylistsTest, TheCarriedRowIsDimmedInTheSongListAndInTheOpenPlaylist)
+{
+    ASSERT_TRUE(waitUntil([&] { return appStore->rows().size() >= 4; }));
+    QCoreApplication::processEvents();
+    SongListView* list = page->surface()->list();
+    ClipRowTile* tile = page->surface()->tile();
+    const QueryRowPtr first = appStore->rows().at(0);
+    const QueryRowPtr second = appStore->rows().at(1);
+    const QRect firstRect = list->visualRect(list->model()->index(0, 0));
+    const QPoint onTitle(firstRect.left() + 150, firstRect.center().y());
+    mouse(list->viewport(), QEvent::MouseButtonPress, onTitle);
+    mouse(list->viewport(), QEvent::MouseMove, onTitle + QPoint(0, 20));
+    ASSERT_EQ(tile->carriedClipId(), first->clipId);
+    EXPECT_DOUBLE_EQ(tile->rowOpacity(*first), ClipRowTile::kCarriedOpacity);
+    EXPECT_DOUBLE_EQ(tile->rowOpacity(*second), 1.0);
+    mouse(list->viewport(), QEvent::MouseButtonRelease, onTitle, kNowhere);
+    EXPECT_FALSE(tile->carriedClipId());
+    EXPECT_DOUBLE_EQ(tile->rowOpacity(*first), 1.0);
+
+    // In the open playlist the row carried by its drag handle.
+    ASSERT_TRUE(run(store.updatePlaylistClips(QStringLiteral("P"), {first->clipId, second->clipId})));
+    run(page->openPlaylistNamed(QStringLiteral("P")));
+    OpenPlaylistPanel* panel = page->openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->store()->rows().size() == 2 && panel->surface()->list()->isVisible(); }));
+    QCoreApplication::processEvents();
+    SongListView* own = panel->surface()->list();
+    ClipRowTile* ownTile = panel->surface()->tile();
+    const QueryRowPtr top = panel->store()->rows().at(0);
+    const QueryRowPtr next = panel->store()->rows().at(1);
+    const QRect topRect = own->visualRect(own->model()->index(0, 0));
+    const ClipRowTile::Geometry geometry = ownTile->geometry(topRect, *top, own->font());
+    ASSERT_FALSE(geometry.controls.isEmpty());
+    const QPoint onHandle = geometry.controls.last().center();
+    mouse(own->viewport(), QEvent::MouseButtonPress, onHandle);
+    mouse(own->viewport(), QEvent::MouseMove, onHandle + QPoint(0, 4));
+    ASSERT_EQ(ownTile->carriedClipId(), top->clipId);
+    EXPECT_DOUBLE_EQ(ownTile->rowOpacity(*top), ClipRowTile::kCarriedOpacity);
+    EXPECT_DOUBLE_EQ(ownTile->rowOpacity(*next), 1.0);
+    mouse(own->viewport(), QEvent::MouseButtonRelease, onHandle, kNowhere);
+    EXPECT_FALSE(ownTile->carriedClipId());
 }
 
 }  // namespace
