@@ -223,7 +223,8 @@ bool takePlaylistShots(ShotSession& session)
         return fail("the open playlist's first row has no drag handle");
     const QRect third = own->visualRect(own->model()->index(std::min(2, own->model()->rowCount() - 1), 0));
     const QPoint handle = own->viewport()->mapToGlobal(topParts.controls.last().center());
-    const QPoint below = own->viewport()->mapToGlobal(QPoint(third.center().x(), third.bottom() - 4));
+    // Straight down from the handle, as a hand would carry it.
+    const QPoint below = own->viewport()->mapToGlobal(QPoint(topParts.controls.last().center().x(), third.bottom() - 4));
     mouseAt(own->viewport(), QEvent::MouseButtonPress, handle);
     mouseAt(own->viewport(), QEvent::MouseMove, below);
     ShotSession::settle();
