@@ -16,8 +16,6 @@
 #include "state/library/open_playlist_controller.h"
 #include "state/library/playlist_store.h"
 #include "widgets/library/playlist_store_access.h"
-#include "widgets/clip_drag/clip_drag_feedback.h"
-#include "widgets/clip_drag/clip_drag_session.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/library_curation_page.h"
 #include "widgets/library/song_list_view.h"
@@ -28,8 +26,16 @@
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 
+#include "platform/json_file_preference_store.h"
+#include "state/mix_status_store.h"
+#include "tutorial/tutorial_controller.h"
+#include "tutorial/tutorial_flyout_host.h"
+#include "tutorial/tutorial_moments.h"
 #include "utils/detached_task.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QToolButton>
 #include <nlohmann/json.hpp>
@@ -41,6 +47,14 @@ bool fail(const char* step)
 {
     QTextStream(stderr) << "shots: " << step << Qt::endl;
     return false;
+}
+
+// A left-button mouse event on `widget` with the pointer at `global`, as a drag sends them.
+void mouseAt(QWidget* widget, QEvent::Type type, const QPoint& global)
+{
+    QMouseEvent event(type, QPointF(widget->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
 }
 
 }  // namespace
@@ -135,9 +149,25 @@ bool takePlaylistShots(ShotSession& session)
     PlaylistStoreAccess access(playlists);
     bool saved = true;
 
+    // Tips of a first run, from a fresh preference file.
+    QTemporaryDir tipsFolder;
+    MixStatusStore status;
+    TutorialController::Sources tipSources;
+    tipSources.mix = &session.mixStore();
+    tipSources.mixStatus = &status;
+    tipSources.playlists = &playlists;
+    tipSources.playlistExists = [&playlists] { return !playlists.playlists().isEmpty(); };
+    TutorialController tips(std::move(tipSources));
+    startDetached(tips.load(std::make_shared<JsonFilePreferenceStore>(tipsFolder.filePath(QStringLiteral("library-tips.json")))),
+                  QStringLiteral("shots"), QStringLiteral("loading the tips"));
+    if (!ShotSession::waitUntil([&tips] { return tips.loaded(); }))
+        return fail("the tips did not load");
+
     auto* page = new LibraryCurationPage(LibraryCurationPage::Services{
         .mix = &session.mixStore(), .filters = &filters, .appStore = &store, .art = nullptr, .playlists = &access,
-        .request = request, .clock = nullptr, .posture = nullptr, .playlistStore = &playlists, .playlistRequests = &playlistRequests});
+        .request = request, .clock = nullptr, .posture = nullptr, .playlistStore = &playlists, .playlistRequests = &playlistRequests,
+        .tutorial = &tips});
+    new TutorialFlyoutHost(&tips, page);
     session.showPage(page);
     // The page goes before the stores it reads, also when a step fails.
     std::unique_ptr<QWidget, void (*)(QWidget*)> pageGuard(page, [](QWidget* shown) {
@@ -150,6 +180,15 @@ bool takePlaylistShots(ShotSession& session)
     ShotSession::settle();
     saved &= session.save(QStringLiteral("library-playlists"));
 
+    // On the Library tab the first tip points at the list's first song.
+    tips.setActiveSurface(TutorialSurfaces::kLibrary);
+    if (!ShotSession::waitUntil([&tips] { return tips.visibleMoment() != nullptr; }))
+        return fail("no tip on the library's first song");
+    ShotSession::settle();
+    saved &= session.save(QStringLiteral("library-tip-drag-to-add"));
+    tips.dismissVisible(true);
+    ShotSession::settle();
+
     // A song carried over the "Late night" row of the rail.
     SongListView* list = page->surface()->list();
     const QRect first = list->visualRect(list->model()->index(0, 0));
@@ -157,17 +196,15 @@ bool takePlaylistShots(ShotSession& session)
     ExistingPlaylistRow* target = rail ? rail->rowFor(QStringLiteral("Late night")) : nullptr;
     if (!target)
         return fail("no rail row for Late night");
-    const QPoint from = list->viewport()->mapToGlobal(first.center());
+    // Picked up by its title, as the user would: the row stays behind, dimmed.
+    const QPoint from = list->viewport()->mapToGlobal(QPoint(first.left() + 150, first.center().y()));
     const QPoint over = target->mapToGlobal(target->rect().center());
-    ClipDragFeedback feedback(ClipDragData::fromRow(*store.rows().first()), &session.window());
-    ClipDragSession::instance().begin(ClipDragData::fromRow(*store.rows().first()));
-    ClipDragSession::instance().move(from);
-    ClipDragSession::instance().move(over);
-    feedback.followPointer(over);
+    mouseAt(list->viewport(), QEvent::MouseButtonPress, from);
+    mouseAt(list->viewport(), QEvent::MouseMove, from + QPoint(0, 12));
+    mouseAt(list->viewport(), QEvent::MouseMove, over);
     ShotSession::settle();
     saved &= session.save(QStringLiteral("library-drag-onto-playlist"));
-    ClipDragSession::instance().release(over);
-    feedback.hide();
+    mouseAt(list->viewport(), QEvent::MouseButtonRelease, over);
     ShotSession::waitUntil([&] { return false; }, 800);
     saved &= session.save(QStringLiteral("library-dropped-onto-playlist"));
 
@@ -179,13 +216,20 @@ bool takePlaylistShots(ShotSession& session)
 
     // Its first song carried below its third, by the drag handle.
     SongListView* own = page->openPanel()->surface()->list();
+    const QRect top = own->visualRect(own->model()->index(0, 0));
+    const ClipRowTile::Geometry topParts =
+        page->openPanel()->surface()->tile()->geometry(top, *page->openPanel()->store()->rows().first(), own->font());
+    if (topParts.controls.isEmpty())
+        return fail("the open playlist's first row has no drag handle");
     const QRect third = own->visualRect(own->model()->index(std::min(2, own->model()->rowCount() - 1), 0));
-    const QPoint below = own->viewport()->mapToGlobal(QPoint(third.center().x(), third.bottom() - 4));
-    ClipDragSession::instance().begin(ClipDragData::fromRow(*page->openPanel()->store()->rows().first()));
-    ClipDragSession::instance().move(below);
+    const QPoint handle = own->viewport()->mapToGlobal(topParts.controls.last().center());
+    // Straight down from the handle, as a hand would carry it.
+    const QPoint below = own->viewport()->mapToGlobal(QPoint(topParts.controls.last().center().x(), third.bottom() - 4));
+    mouseAt(own->viewport(), QEvent::MouseButtonPress, handle);
+    mouseAt(own->viewport(), QEvent::MouseMove, below);
     ShotSession::settle();
     saved &= session.save(QStringLiteral("library-open-playlist-reorder"));
-    ClipDragSession::instance().release(below);
+    mouseAt(own->viewport(), QEvent::MouseButtonRelease, below);
     ShotSession::waitUntil([&] { return false; }, 800);
     saved &= session.save(QStringLiteral("library-open-playlist-reordered"));
     pageGuard.reset();

@@ -134,6 +134,7 @@ bool ClipDragSource::releaseAt(const QPoint& globalPos)
     _onHandle = false;
     delete _feedback;
     if (wasDragging) {
+        emit carriedChanged();
         ClipDragSession::instance().release(globalPos);
     }
     return swallow;
@@ -148,6 +149,7 @@ void ClipDragSource::start(const QPoint& globalPos)
     ClipDragSession::instance().begin(*_pending);
     _feedback = new ClipDragFeedback(*_pending, _widget->window());
     _feedback->followPointer(globalPos);
+    emit carriedChanged();
 }
 
 void ClipDragSource::reset()
@@ -158,6 +160,7 @@ void ClipDragSource::reset()
     if (_dragging) {
         _dragging = false;
         ClipDragSession::instance().end();
+        emit carriedChanged();
     }
     delete _feedback;
 }

@@ -39,6 +39,12 @@ public:
     void setHandleAt(HandleAt handleAt) { _handleAt = std::move(handleAt); }
     void setEnabled(bool enabled);
     [[nodiscard]] bool dragging() const { return _dragging; }
+    // The song this source carries, none while it carries nothing.
+    [[nodiscard]] std::optional<ClipDragData> carried() const { return _dragging ? _pending : std::nullopt; }
+
+signals:
+    // A drag from this source began or ended.
+    void carriedChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

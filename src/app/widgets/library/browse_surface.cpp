@@ -17,6 +17,7 @@
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "widgets/failure/failure_details.h"
+#include "widgets/clip_drag/clip_drag_source.h"
 #include "widgets/library/browse_chip_row.h"
 #include "widgets/library/browse_controls_plan.h"
 #include "widgets/library/browse_query_plan.h"
@@ -742,6 +743,22 @@ void BrowseSurface::restoreScroll()
         return;  // not enough rows yet
     _restoredScrollKey = key;
     bar->setValue(wanted);
+}
+
+void BrowseSurface::setCarriedClipId(const std::optional<QString>& clipId)
+{
+    if (_tile->carriedClipId() == clipId)
+        return;
+    _tile->setCarriedClipId(clipId);
+    _list->viewport()->update();
+}
+
+void BrowseSurface::dimWhileCarried(ClipDragSource* source)
+{
+    connect(source, &ClipDragSource::carriedChanged, this, [this, source] {
+        const std::optional<ClipDragData> carried = source->carried();
+        setCarriedClipId(carried ? std::optional<QString>(carried->clipId) : std::nullopt);
+    });
 }
 
 void BrowseSurface::applyPosture()

@@ -14,6 +14,7 @@ class AlbumArtImages;
 class BrowseChipRow;
 class BrowseScrollMemory;
 class BrowseSortMenu;
+class ClipDragSource;
 class ClipQuery;
 class LibraryFilterStore;
 class MixStore;
@@ -67,6 +68,10 @@ public:
     [[nodiscard]] const QSet<QString>& selectedIds() const { return _selected; }
     [[nodiscard]] ClipRowTile* tile() const { return _tile; }
     [[nodiscard]] SongListView* list() const { return _list; }
+    // Dims the row of the song being dragged out of this list; none: no row.
+    void setCarriedClipId(const std::optional<QString>& clipId);
+    // Dims the row of each song that `source` (a drag source on this list) carries, while it carries it.
+    void dimWhileCarried(ClipDragSource* source);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -159,6 +159,11 @@ QString ClipRowTile::tooltipAt(const QRect& rect, const QueryClipRow& row, int i
     }
 }
 
+qreal ClipRowTile::rowOpacity(const QueryClipRow& row) const
+{
+    return _carriedClipId && *_carriedClipId == row.clipId ? kCarriedOpacity : 1.0;
+}
+
 void ClipRowTile::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (const QueryClipRow* row = songRowAt(index))
@@ -173,6 +178,7 @@ void ClipRowTile::paintRow(QPainter* painter, const QStyleOptionViewItem& option
     const Texts texts = textsOf(*row);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    painter->setOpacity(painter->opacity() * rowOpacity(*row));
 
     paintLeading(painter, g, *row);
     paintArt(painter, g.art, row->clipId);

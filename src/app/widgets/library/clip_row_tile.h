@@ -61,6 +61,8 @@ public:
 
     using ControlsOf = std::function<QList<RowControl>(const QueryClipRow& row, int index)>;
 
+    // A row whose song is being carried stays in place, dimmed to this.
+    static constexpr qreal kCarriedOpacity = 0.35;
     static inline const QString kBadgeText = QStringLiteral("INST");
     static inline const QString kBadgeTooltip = QStringLiteral("Instrumental, no lyrics");
 
@@ -72,6 +74,11 @@ public:
     void setCheckedIds(const QSet<QString>& ids) { _checked = ids; }
     void setSelectedClipId(const std::optional<QString>& clipId) { _selectedClipId = clipId; }
     void setControlsOf(ControlsOf controlsOf) { _controlsOf = std::move(controlsOf); }
+    // The song being dragged out of this list, none while nothing is.
+    void setCarriedClipId(const std::optional<QString>& clipId) { _carriedClipId = clipId; }
+    [[nodiscard]] const std::optional<QString>& carriedClipId() const { return _carriedClipId; }
+    // The opacity `row` is painted with: dimmed while it is carried.
+    [[nodiscard]] qreal rowOpacity(const QueryClipRow& row) const;
 
     [[nodiscard]] static Texts textsOf(const QueryClipRow& row);
     [[nodiscard]] Geometry geometry(const QRect& rect, const QueryClipRow& row, const QFont& font) const;
@@ -107,6 +114,7 @@ private:
     bool _selecting = false;
     QSet<QString> _checked;
     std::optional<QString> _selectedClipId;
+    std::optional<QString> _carriedClipId;
     ControlsOf _controlsOf;
 };
 

@@ -18,11 +18,14 @@
 #include "state/library/playlist_store.h"
 #include "state/library/query_sort_axis.h"
 #include "state/mix_store.h"
+#include "tutorial/record_tutorial_gesture.h"
+#include "tutorial/tutorial_controller.h"
 #include "utils/detached_task.h"
 #include "widgets/alternatives/eligible_pool_dialog.h"
 #include "utils/provider_registry.h"
 #include "widgets/home_mix/mix_source_card.h"
 #include "widgets/library/browse_surface.h"
+#include "widgets/library/first_song_row_anchors.h"
 #include "widgets/library/plain_label.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/mix_launcher/start_with_mix_controls.h"
@@ -121,6 +124,7 @@ LibraryCurationPage::LibraryCurationPage(const ProviderRegistry& providers, QWid
               .playlistStore = providers.find<PlaylistStore>(),
               .detail = SongDetailServices::fromProviders(providers),
               .playlistRequests = providers.find<PlaylistRequests>(),
+              .tutorial = providers.find<TutorialController>(),
           },
           parent)
 {
@@ -358,6 +362,7 @@ void LibraryCurationPage::build()
         _stripDrop->setEnabled(false);
     }
     installSongDrags();
+    new FirstSongRowAnchors(_services.tutorial, _surface->list());
 
     if (_services.filters) {
         _lastSortName = _services.filters->querySortName();
@@ -423,7 +428,10 @@ void LibraryCurationPage::rebuild()
     }
     inputs.mixControls = _open ? nullptr : _mixControls.data();
     inputs.selectedClipId = _selectedRow ? std::optional<QString>(_selectedRow->clipId) : std::nullopt;
-    inputs.onRowTap = [this](const QueryRowPtr& row) { onRowTapped(row); };
+    inputs.onRowTap = [this](const QueryRowPtr& row) {
+        recordTutorialGesture(QStringLiteral("clip_detail_open"));
+        onRowTapped(row);
+    };
     if (_rowControls) {
         _rowControls->setOpenPlaylist(_controller);
         inputs.bulkActions = bulkActions();
@@ -764,6 +772,7 @@ void LibraryCurationPage::installSongDrags()
             return row ? std::optional<ClipDragData>(ClipDragData::fromRow(*row)) : std::nullopt;
         },
         _services.clock ? *_services.clock : Clock::system());
+    _surface->dimWhileCarried(source);
     source->setHandleAt([this, list](const QPoint& pos) {
         const QModelIndex index = list->indexAt(pos);
         const QueryClipRow* row = songRowAt(index);

@@ -39,6 +39,7 @@ class ProviderRegistry;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class TutorialController;
 
 // The host's "Library" tab: a top bar over the playlist region and the song
 // list (side by side when wide, else stacked), and a detail drawer on very
@@ -66,6 +67,7 @@ public:
         // The song detail pane's stores and requests; its `query` is set by the page.
         SongDetailServices detail{};
         PlaylistRequests* playlistRequests = nullptr;
+        TutorialController* tutorial = nullptr;  // none: the list's first row anchors no tip
     };
 
     // The playlist shown in the playlist region, while one is open.

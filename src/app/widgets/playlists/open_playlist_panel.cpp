@@ -145,6 +145,7 @@ OpenPlaylistPanel::OpenPlaylistPanel(Services services, OpenPlaylistController* 
         },
         _services.clock ? *_services.clock : Clock::system());
     _reorderSource->setHandleAt([](const QPoint&) { return true; });
+    _surface->dimWhileCarried(_reorderSource);
     _swipe = new SwipeToRemove(
         list,
         [this](int row) -> std::optional<QString> {

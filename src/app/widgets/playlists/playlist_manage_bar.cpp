@@ -3,11 +3,11 @@
 #include "generated/product_copy.h"
 #include "state/library/playlist_store.h"
 #include "utils/detached_task.h"
+#include "widgets/chip_flow_layout.h"
 #include "widgets/playlists/playlist_dialogs.h"
 #include "widgets/playlists/playlist_row_actions.h"
 #include "widgets/playlists/playlist_snack.h"
 
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QPushButton>
 #include <QCoroTask>
@@ -31,14 +31,12 @@ PlaylistManageBar::PlaylistManageBar(PlaylistStore* store, FilterClipIds filterC
     , _store(store)
     , _filterClipIds(std::move(filterClipIds))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = new ChipFlowLayout(this, kSpacing);
     QPushButton* create = outlined(QStringLiteral("New playlist"), QStringLiteral("list-add"), QStringLiteral("playlist_create_button"), this);
     QPushButton* snapshot = outlined(QStringLiteral("Save filter as view"), QStringLiteral("view-filter"),
                                      QStringLiteral("playlist_new_from_filter_button"), this);
     row->addWidget(create);
     row->addWidget(snapshot);
-    row->addStretch(1);
     connect(create, &QPushButton::clicked, this, [this] {
         startDetached(promptCreate(), QStringLiteral("playlists"), QStringLiteral("Creating a playlist"));
     });

@@ -141,4 +141,35 @@ TEST_F(ClipRowTileTest, SelectedRowIsOutlinedInTheAccentColour)
     EXPECT_NE(outlineAt(false), 0xFF671DE7u);
 }
 
+TEST_F(ClipRowTileTest, TheCarriedSongsRowIsPaintedAtThirtyFivePercent)
+{
+    const QueryClipRow carried = rowWith([](QueryClipRow& r) { r.isMixReady = true; });
+    const QueryClipRow other = rowWith([](QueryClipRow& r) {
+        r.clipId = QStringLiteral("clip-2");
+        r.isMixReady = true;
+    });
+    // The readiness dot is opaque, so its alpha is the row's opacity.
+    const auto dotAlpha = [&](const QueryClipRow& row) {
+        QImage image(rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = rect;
+        option.font = font;
+        tile.paintRow(&painter, option, row, 0);
+        painter.end();
+        return qAlpha(image.pixel(tile.geometry(rect, row, font).dot.center()));
+    };
+    EXPECT_EQ(dotAlpha(carried), 255);
+
+    tile.setCarriedClipId(carried.clipId);
+    EXPECT_DOUBLE_EQ(tile.rowOpacity(carried), 0.35);
+    EXPECT_DOUBLE_EQ(tile.rowOpacity(other), 1.0);
+    EXPECT_NEAR(dotAlpha(carried), 0.35 * 255, 1.5);
+    EXPECT_EQ(dotAlpha(other), 255);
+
+    tile.setCarriedClipId(std::nullopt);
+    EXPECT_EQ(dotAlpha(carried), 255);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "library_query_responder.h"
+#include "models/clip/query_clip_row.h"
 #include "playlist_fixture.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/open_playlist_controller.h"
@@ -9,6 +10,18 @@
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/playlists/playlist_rail.h"
 
+#include "widgets/library/song_list_view.h"
+#include "widgets/playlists/open_playlist_panel.h"
+
+#include "widgets/clip_drag/clip_drag_data.h"
+#include "widgets/clip_drag/clip_drag_session.h"
+#include "widgets/playlists/existing_playlist_row.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -17,6 +30,17 @@ namespace {
 
 using TestSupport::run;
 using TestSupport::waitUntil;
+
+// One mouse event on `widget` at `local`, with the pointer at `global` (by default the same point).
+void mouse(QWidget* widget, QEvent::Type type, QPoint local, std::optional<QPoint> global = std::nullopt)
+{
+    QMouseEvent event(type, QPointF(local), QPointF(global.value_or(widget->mapToGlobal(local))), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Where nothing takes a dropped song.
+const QPoint kNowhere(-5000, -5000);
 
 // The library page with the host's playlists on the test engine.
 class LibraryPagePlaylistsTest : public PlaylistFixture {
@@ -94,6 +118,109 @@ TEST_F(LibraryPagePlaylistsTest, AddTheFirstIsOnlyForAnEditablePlaylistInBestMat
     filters.setQuerySortName(QStringLiteral("bestMatch"));
     QTest::qWait(20);
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("library_curation_add_top_k"))->isVisible());
+}
+
+TEST_F(LibraryPagePlaylistsTest, TheCarriedRowIsDimmedInTheSongListAndInTheOpenPlaylist)
+{
+    ASSERT_TRUE(waitUntil([&] { return appStore->rows().size() >= 4; }));
+    QCoreApplication::processEvents();
+    SongListView* list = page->surface()->list();
+    ClipRowTile* tile = page->surface()->tile();
+    const QueryRowPtr first = appStore->rows().at(0);
+    const QueryRowPtr second = appStore->rows().at(1);
+    const QRect firstRect = list->visualRect(list->model()->index(0, 0));
+    const QPoint onTitle(firstRect.left() + 150, firstRect.center().y());
+    mouse(list->viewport(), QEvent::MouseButtonPress, onTitle);
+    mouse(list->viewport(), QEvent::MouseMove, onTitle + QPoint(0, 20));
+    ASSERT_EQ(tile->carriedClipId(), first->clipId);
+    EXPECT_DOUBLE_EQ(tile->rowOpacity(*first), ClipRowTile::kCarriedOpacity);
+    EXPECT_DOUBLE_EQ(tile->rowOpacity(*second), 1.0);
+    mouse(list->viewport(), QEvent::MouseButtonRelease, onTitle, kNowhere);
+    EXPECT_FALSE(tile->carriedClipId());
+    EXPECT_DOUBLE_EQ(tile->rowOpacity(*first), 1.0);
+
+    // In the open playlist the row carried by its drag handle.
+    ASSERT_TRUE(run(store.updatePlaylistClips(QStringLiteral("P"), {first->clipId, second->clipId})));
+    run(page->openPlaylistNamed(QStringLiteral("P")));
+    OpenPlaylistPanel* panel = page->openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->store()->rows().size() == 2 && panel->surface()->list()->isVisible(); }));
+    QCoreApplication::processEvents();
+    SongListView* own = panel->surface()->list();
+    ClipRowTile* ownTile = panel->surface()->tile();
+    const QueryRowPtr top = panel->store()->rows().at(0);
+    const QueryRowPtr next = panel->store()->rows().at(1);
+    const QRect topRect = own->visualRect(own->model()->index(0, 0));
+    const ClipRowTile::Geometry geometry = ownTile->geometry(topRect, *top, own->font());
+    ASSERT_FALSE(geometry.controls.isEmpty());
+    const QPoint onHandle = geometry.controls.last().center();
+    mouse(own->viewport(), QEvent::MouseButtonPress, onHandle);
+    mouse(own->viewport(), QEvent::MouseMove, onHandle + QPoint(0, 4));
+    ASSERT_EQ(ownTile->carriedClipId(), top->clipId);
+    EXPECT_DOUBLE_EQ(ownTile->rowOpacity(*top), ClipRowTile::kCarriedOpacity);
+    EXPECT_DOUBLE_EQ(ownTile->rowOpacity(*next), 1.0);
+    mouse(own->viewport(), QEvent::MouseButtonRelease, onHandle, kNowhere);
+    EXPECT_FALSE(ownTile->carriedClipId());
+}
+
+TEST_F(LibraryPagePlaylistsTest, TheRailListsOneRowWidgetPerPlaylistInTheStoresOrder)
+{
+    auto* rail = page->findChild<PlaylistRail*>();
+    ASSERT_NE(rail, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return store.loaded() && rail->list()->model()->rowCount() == store.playlists().size(); }));
+    QCoreApplication::processEvents();
+    QListView* list = rail->list();
+    const QStringList names = store.playlists();
+    ASSERT_GE(names.size(), 2);
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names.at(i).toStdString());
+        const QModelIndex index = list->model()->index(i, 0);
+        EXPECT_EQ(index.data(PlaylistRail::kNameRole).toString(), names.at(i));
+        ExistingPlaylistRow* row = rail->rowFor(names.at(i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(list->indexWidget(index), row);
+        EXPECT_EQ(row->objectName(), QStringLiteral("library_curation_playlist_row_") + names.at(i));
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_EQ(row->width(), list->viewport()->width()) << "a row spans the rail";
+        EXPECT_LE(row->geometry().bottom(), list->viewport()->height() - 1) << "the rail is as tall as its rows";
+        if (i > 0) {
+            EXPECT_EQ(row->y() - rail->rowFor(names.at(i - 1))->geometry().bottom() - 1, PlaylistRail::kRowGap);
+        }
+    }
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+
+    // A new playlist gets its row in the store's order; the lens of a row scopes the songs to it.
+    ASSERT_TRUE(run(store.createPlaylist(QStringLiteral("Q"))));
+    ASSERT_TRUE(waitUntil([&] { return rail->rowFor(QStringLiteral("Q")) != nullptr; }));
+    EXPECT_EQ(list->model()->rowCount(), store.playlists().size());
+    EXPECT_EQ(list->model()->index(int(store.playlists().indexOf(QStringLiteral("Q"))), 0).data(PlaylistRail::kNameRole).toString(),
+              QStringLiteral("Q"));
+    ASSERT_TRUE(run(store.updatePlaylistClips(QStringLiteral("P"), {QStringLiteral("a")})));
+    auto* lens = rail->rowFor(QStringLiteral("P"))->findChild<QToolButton*>(QStringLiteral("library_curation_playlist_P_lens"));
+    ASSERT_NE(lens, nullptr);
+    QTest::mouseClick(lens, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return filters.scopePlaylist().has_value(); }));
+    EXPECT_EQ(filters.scopePlaylist(), QStringLiteral("P"));
+}
+
+TEST_F(LibraryPagePlaylistsTest, ASongDroppedOnARailRowIsAddedToThatPlaylist)
+{
+    auto* rail = page->findChild<PlaylistRail*>();
+    ASSERT_TRUE(waitUntil([&] { return rail->rowFor(QStringLiteral("P")) && appStore->rows().size() >= 1; }));
+    QCoreApplication::processEvents();
+    ExistingPlaylistRow* row = rail->rowFor(QStringLiteral("P"));
+    const QPoint over = row->mapToGlobal(row->rect().center());
+    const QString clipId = appStore->rows().first()->clipId;
+    ClipDragSession::instance().begin(ClipDragData::fromRow(*appStore->rows().first()));
+    ClipDragSession::instance().move(over);
+    EXPECT_TRUE(row->property("dropHighlighted").toBool());
+    ClipDragSession::instance().release(over);
+    ASSERT_TRUE(waitUntil([&] { return responder.members(QStringLiteral("P")).contains(clipId); }));
+    EXPECT_FALSE(row->property("dropHighlighted").toBool());
+    // A read-only playlist's row takes nothing.
+    ExistingPlaylistRow* readOnly = rail->rowFor(QStringLiteral("Warm-up"));
+    ASSERT_NE(readOnly, nullptr);
+    EXPECT_EQ(ClipDragSession::instance().targetAt(readOnly->mapToGlobal(readOnly->rect().center())), nullptr);
 }
 
 }  // namespace

@@ -166,6 +166,36 @@ TEST_F(PlaylistScreensTest, ACreateRefusedForATakenNameSaysSo)
     EXPECT_EQ(host->currentSnackBar()->objectName(), QStringLiteral("playlist_op_failed_snackbar"));
 }
 
+TEST_F(PlaylistScreensTest, TheManageBarWrapsItsSecondButtonOnlyWhenBothDoNotFitOnOneLine)
+{
+    auto* bar = new PlaylistManageBar(&store, {}, page);
+    auto* create = bar->findChild<QPushButton*>(QStringLiteral("playlist_create_button"));
+    auto* snapshot = bar->findChild<QPushButton*>(QStringLiteral("playlist_new_from_filter_button"));
+    bar->show();
+    const int oneLine = create->sizeHint().width() + PlaylistManageBar::kSpacing + snapshot->sizeHint().width();
+    struct Case {
+        const char* name;
+        int width;
+        bool wraps;
+    };
+    for (const Case& c : {Case{"wide", 600, false}, Case{"exactly_one_line", oneLine, false}, Case{"one_pixel_short", oneLine - 1, true},
+                          Case{"narrow", 200, true}}) {
+        SCOPED_TRACE(c.name);
+        bar->resize(c.width, bar->heightForWidth(c.width));
+        settle();
+        EXPECT_EQ(create->pos(), QPoint(0, 0));
+        if (c.wraps) {
+            EXPECT_EQ(snapshot->x(), 0);
+            EXPECT_EQ(snapshot->y(), create->height() + PlaylistManageBar::kSpacing);
+            EXPECT_EQ(bar->height(), create->height() + PlaylistManageBar::kSpacing + snapshot->height());
+        } else {
+            EXPECT_EQ(snapshot->pos(), QPoint(create->width() + PlaylistManageBar::kSpacing, 0));
+            EXPECT_EQ(bar->height(), std::max(create->height(), snapshot->height()));
+        }
+        EXPECT_LE(snapshot->geometry().right(), c.width - 1) << "nothing is cut off";
+    }
+}
+
 TEST_F(PlaylistScreensTest, OnlyAnExplicitYesDeletes)
 {
     auto* actions = new PlaylistRowActions(&store, QStringLiteral("P"), page);

@@ -1,0 +1,69 @@
+#include "widgets/library/first_song_row_anchors.h"
+
+#include "tutorial/tutorial_anchor.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+
+FirstSongRowAnchors::FirstSongRowAnchors(TutorialController* tips, QAbstractItemView* list)
+    : QObject(list)
+    , _list(list)
+{
+    QWidget* viewport = list->viewport();
+    // Both tips point at the whole row: the drag starts anywhere on it, and so does the tap.
+    const TutorialAnchor::RectOf firstRow = [this](const QRectF&) { return firstRowRect(); };
+    _dragToAdd = new TutorialAnchor(tips, kDragToAdd, viewport, firstRow, false);
+    _clipDetailTap = new TutorialAnchor(tips, kClipDetailTap, viewport, firstRow, false);
+    // Kept until this goes, which outlives the viewport's last event.
+    _dragToAdd->setParent(this);
+    _clipDetailTap->setParent(this);
+    // The viewport repaints whenever its rows change, scroll or resize.
+    viewport->installEventFilter(this);
+    refresh();
+}
+
+std::optional<QRectF> FirstSongRowAnchors::firstRowRect() const
+{
+    if (!_list || !_list->model() || _list->model()->rowCount() == 0)
+        return std::nullopt;
+    const QRect row = _list->visualRect(_list->model()->index(0, 0));
+    const QRect inView = row.intersected(_list->viewport()->rect());
+    if (inView.isEmpty())
+        return std::nullopt;
+    return QRectF(inView);
+}
+
+bool FirstSongRowAnchors::registered() const
+{
+    return _dragToAdd->isRegistered() && _clipDetailTap->isRegistered();
+}
+
+bool FirstSongRowAnchors::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+    case QEvent::Show:
+    case QEvent::Resize:
+        refresh();
+        break;
+    case QEvent::Hide:
+        setRegistered(false);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FirstSongRowAnchors::refresh()
+{
+    setRegistered(_list && _list->viewport()->isVisible() && firstRowRect().has_value());
+}
+
+void FirstSongRowAnchors::setRegistered(bool registered)
+{
+    for (TutorialAnchor* anchor : {_dragToAdd, _clipDetailTap}) {
+        if (anchor->isEnabled() != registered)
+            anchor->setEnabled(registered);
+    }
+}
