@@ -1,11 +1,14 @@
 #include "main/publish_guest_session.h"
 
+#include "services/album_art/album_art_service.h"
+#include "services/discovery/host_identity.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/account_store.h"
 #include "state/guest_session_store.h"
 #include "state/mix_store.h"
 #include "utils/provider_registry.h"
 
+#include <QCoroTask>
 #include <QPointer>
 
 #include <memory>
@@ -22,9 +25,21 @@ void publishGuestSession(ProviderRegistry& providers, Clock& clock)
             current.accountSub = accounts->userId();
         return current;
     };
-    GuestSessionStore& session = providers.publishOwned(
-        std::make_unique<GuestSessionStore>(std::move(identity), providers.find<MixStore>(), *link, clock));
+    GuestSessionStore::Wiring wiring;
+    wiring.identity = std::move(identity);
+    wiring.mix = providers.find<MixStore>();
+    wiring.setGuestMode = [link = QPointer<WebSocketService>(link)](bool on) {
+        if (link)
+            link->setGuestMode(on);
+    };
+    wiring.hostIdentity = providers.find<HostIdentity>();
+    wiring.albumArt = providers.find<AlbumArtService>();
+    GuestSessionStore& session =
+        providers.publishOwned(std::make_unique<GuestSessionStore>(std::move(wiring), *link, clock));
     QObject::connect(link, &WebSocketService::socketClosed, &session, &GuestSessionStore::handleSocketClosed);
-    // The link's re-registration hook is set once the store can re-register a
-    // joined guest; until then a refusal is answered as it came.
+    link->setOnUnregisteredRefusal([session = QPointer<GuestSessionStore>(&session)]() -> QCoro::Task<bool> {
+        if (!session)
+            co_return false;
+        co_return co_await session->handleUnregisteredRefusal();
+    });
 }

@@ -4,12 +4,14 @@
 #include "services/engine_link/engine_frame.h"
 #include "utils/app_log.h"
 #include "utils/json_object_reader.h"
+#include "utils/json_type_names.h"
 #include "utils/json_value_text.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <simdjson.h>
 
 namespace {
@@ -148,6 +150,23 @@ ScanProgressState completedState(Object counters, ScanProgressState next)
     return next;
 }
 
+// The engine's time estimates of a preparation block; an absent one keeps its value.
+void keepEstimates(Object block, ScanProgressState& next)
+{
+    keepUnlessAbsent(next.prepareSecondsPerItem, realOf(block, "prepare_seconds_per_item"));
+    keepUnlessAbsent(next.prepareEtaSeconds, realOf(block, "prepare_eta_seconds"));
+    keepUnlessAbsent(next.prepareEtaLowSeconds, realOf(block, "prepare_eta_low_seconds"));
+    keepUnlessAbsent(next.prepareEtaHighSeconds, realOf(block, "prepare_eta_high_seconds"));
+}
+
+void applyPreparationFlags(Object block, ScanProgressState& next)
+{
+    next.prepareEtaPartial = flagOf(block, "prepare_eta_partial");
+    next.prepareSeparationPending = flagOf(block, "prepare_separation_pending");
+    next.prepareSeparationUnmeasured = flagOf(block, "prepare_separation_unmeasured");
+    next.prepareUntimedSongs = countOf(block, "prepare_untimed_steps");
+}
+
 ScanProgressState preparingState(Object event, ScanProgressState next, qint64 done, qint64 total,
                                  std::optional<QString> currentItem)
 {
@@ -178,15 +197,9 @@ ScanProgressState preparingState(Object event, ScanProgressState next, qint64 do
         next.prepareEtaLowSeconds.reset();
         next.prepareEtaHighSeconds.reset();
     } else {
-        keepUnlessAbsent(next.prepareSecondsPerItem, realOf(event, "prepare_seconds_per_item"));
-        keepUnlessAbsent(next.prepareEtaSeconds, realOf(event, "prepare_eta_seconds"));
-        keepUnlessAbsent(next.prepareEtaLowSeconds, realOf(event, "prepare_eta_low_seconds"));
-        keepUnlessAbsent(next.prepareEtaHighSeconds, realOf(event, "prepare_eta_high_seconds"));
+        keepEstimates(event, next);
     }
-    next.prepareEtaPartial = flagOf(event, "prepare_eta_partial");
-    next.prepareSeparationPending = flagOf(event, "prepare_separation_pending");
-    next.prepareSeparationUnmeasured = flagOf(event, "prepare_separation_unmeasured");
-    next.prepareUntimedSongs = countOf(event, "prepare_untimed_steps");
+    applyPreparationFlags(event, next);
     next.stage = ScanStage::preparing;
     next.prepareDeferred = false;
     keepUnlessAbsent(next.currentItem, std::move(currentItem));
@@ -209,6 +222,59 @@ QList<ScanFileFailure> failuresFrom(Object summary, std::string_view key)
                          nonEmptyTextOf(object, "fault"), nonEmptyTextOf(object, "remedy")});
     }
     return failures;
+}
+
+bool isTerminal(ScanStage stage)
+{
+    return stage == ScanStage::completed || stage == ScanStage::cloudError || stage == ScanStage::configError
+           || stage == ScanStage::error;
+}
+
+ScanProgressState freshScanning()
+{
+    ScanProgressState fresh;
+    fresh.stage = ScanStage::scanning;
+    return fresh;
+}
+
+// The preparation a status reply reports for a running scan, over `next`.
+ScanProgressState preparingFromStatus(Object prepare, ScanProgressState next)
+{
+    next.stage = ScanStage::preparing;
+    next.prepared = countOf(prepare, "prepare_done");
+    next.prepareTotal = countOf(prepare, "prepare_total");
+    next.prepareFailed = countOf(prepare, "prepare_failed");
+    keepUnlessAbsent(next.prepareFailureKind, nonEmptyTextOf(prepare, "prepare_failure_kind"));
+    keepUnlessAbsent(next.prepareFailureStreak, optionalCountOf(prepare, "prepare_failure_streak"));
+    keepEstimates(prepare, next);
+    applyPreparationFlags(prepare, next);
+    return next;
+}
+
+// A pending value of the engine's resume report: a count, a flag, or
+// something that cannot be counted (logged; pending with no count).
+LibraryResumeState resumeFrom(std::optional<simdjson::dom::element> value, std::optional<QString> directory,
+                              const QString& source, bool keyPresent)
+{
+    if (value && value->is_int64()) {
+        if (value->get_int64().value_unsafe() < 1)
+            return {};
+        return {true, value->get_int64().value_unsafe(), std::move(directory)};
+    }
+    if (value && value->is_uint64())  // beyond the largest signed integer
+        return {true, std::numeric_limits<qint64>::max(), std::move(directory)};
+    if (value && value->is_bool()) {
+        if (!value->get_bool().value_unsafe())
+            return {};
+        return {true, std::nullopt, std::move(directory)};
+    }
+    if (!value && !keyPresent && !directory)
+        return {};
+    AppLog::w(QStringLiteral("scan"), QStringLiteral("resume: ") + source
+                                          + QStringLiteral(" reported a pending resume with an uncountable pending value (")
+                                          + (value ? jsonValueText(*value) : QStringLiteral("null"))
+                                          + QStringLiteral(") — rendering \"unknown\""));
+    return {true, std::nullopt, std::move(directory)};
 }
 
 const QString kKnownQuietStages[] = {QStringLiteral("localize_completed"), QStringLiteral("analyze_completed"),
@@ -244,9 +310,7 @@ bool ScanLibraryStore::isNonRetryableConfigFailure(const std::optional<QString>&
 void ScanLibraryStore::startScan()
 {
     _progressEventId.reset();
-    ScanProgressState fresh;
-    fresh.stage = ScanStage::scanning;
-    publish(std::move(fresh));
+    publish(freshScanning());
 }
 
 void ScanLibraryStore::recordReply(const EngineFrame& reply)
@@ -256,11 +320,8 @@ void ScanLibraryStore::recordReply(const EngineFrame& reply)
     if (status == QStringLiteral("started") || status == QStringLiteral("already_running")) {
         if (std::optional<QString> id = nonEmptyTextOf(object, "progress_event_id"))
             _progressEventId = std::move(id);
-        if (stage() == ScanStage::idle) {
-            ScanProgressState fresh;
-            fresh.stage = ScanStage::scanning;
-            publish(std::move(fresh));
-        }
+        if (stage() == ScanStage::idle)
+            publish(freshScanning());
         return;
     }
     if (status == QStringLiteral("success")) {
@@ -309,6 +370,72 @@ void ScanLibraryStore::recordSummary(const EngineFrame& summary)
     if (!failures.isEmpty())
         next.fileFailures = std::move(failures);
     publish(std::move(next));
+}
+
+std::optional<LibraryResumeState> ScanLibraryStore::parseResume(const EngineFrame& reply)
+{
+    const Object object = reply.object();
+    simdjson::dom::element resume;
+    if (object.at_key("resume").get(resume) == simdjson::SUCCESS) {
+        if (resume.is_object()) {
+            const Object report = resume.get_object().value_unsafe();
+            const bool hasPending = hasKey(report, "pending");
+            return resumeFrom(valueOf(report, hasPending ? "pending" : "remaining"), nonEmptyTextOf(report, "directory"),
+                              QStringLiteral("get_scan_status.resume"), hasPending || hasKey(report, "remaining"));
+        }
+        if (resume.is_null())
+            return LibraryResumeState{};
+        AppLog::w(QStringLiteral("scan"), QStringLiteral("resume: get_scan_status sent a `resume` of an unexpected type (")
+                                              + QString::fromUtf8(JsonTypeNames::of(resume).data(),
+                                                                  qsizetype(JsonTypeNames::of(resume).size()))
+                                              + QStringLiteral(") — treated as UNKNOWN"));
+        return LibraryResumeState{true, std::nullopt, std::nullopt};
+    }
+    const bool hasPending = hasKey(object, "library_resume_pending");
+    if (!hasPending && !hasKey(object, "library_resume_directory"))
+        return std::nullopt;
+    return resumeFrom(valueOf(object, "library_resume_pending"), nonEmptyTextOf(object, "library_resume_directory"),
+                      QStringLiteral("get_engine_capabilities"), hasPending);
+}
+
+void ScanLibraryStore::recordResume(const EngineFrame& reply)
+{
+    std::optional<LibraryResumeState> resume = parseResume(reply);
+    if (!resume || *resume == state().resume)
+        return;
+    ScanProgressState next = state();
+    next.resume = std::move(*resume);
+    publish(std::move(next));
+}
+
+void ScanLibraryStore::recordEngineCapabilities(const EngineFrame& reply) { recordResume(reply); }
+
+void ScanLibraryStore::recordScanStatus(const EngineFrame& reply, bool showSummary)
+{
+    const Object object = reply.object();
+    if (textOf(object, "status") != QStringLiteral("success"))
+        return;
+    recordResume(reply);
+    const std::optional<EngineFrame> summary = reply.memberFrame("summary");
+    const std::optional<QString> id = nonEmptyTextOf(object, "progress_event_id");
+    if (flagOf(object, "running")) {
+        if (id)
+            _progressEventId = id;
+        if (stage() == ScanStage::idle)
+            publish(freshScanning());
+        const std::optional<simdjson::dom::element> prepare = valueOf(object, "prepare");
+        if (prepare && prepare->is_object() && !isTerminal(stage())) {
+            const Object block = prepare->get_object().value_unsafe();
+            if (countOf(block, "prepare_total") > 0 && countOf(block, "prepare_remaining") > 0)
+                publish(preparingFromStatus(block, state()));
+        }
+    }
+    const bool finished = stage() == ScanStage::completed || stage() == ScanStage::cloudError;
+    if (!summary || !(finished || (showSummary && stage() == ScanStage::idle)))
+        return;
+    if (id && !_progressEventId)
+        _progressEventId = id;
+    recordSummary(*summary);
 }
 
 void ScanLibraryStore::reset()

@@ -44,14 +44,26 @@ public:
     void handleProgressEvent(const EngineFrame& event);
     // A "summary" object of a finished scan: its counters, failures and skipped extensions.
     void recordSummary(const EngineFrame& summary);
+    // A "get_scan_status" reply (any other status than "success" is ignored):
+    // its resume state, a running scan and its preparation, and the summary
+    // of a finished one; an idle store applies that summary only when asked.
+    void recordScanStatus(const EngineFrame& reply, bool showSummary = false);
+    // A "get_engine_capabilities" reply: only its resume state.
+    void recordEngineCapabilities(const EngineFrame& reply);
     // Back to idle, keeping only the resume state.
     void reset();
 
+    // The unfinished preparation that a "get_scan_status" or
+    // "get_engine_capabilities" reply reports; none when it says nothing about
+    // it. An unreadable count is logged and reads as pending, count unknown.
+    [[nodiscard]] static std::optional<LibraryResumeState> parseResume(const EngineFrame& reply);
     // A code or message that says the cloud service is not configured or refused access.
     [[nodiscard]] static bool isNonRetryableConfigFailure(const std::optional<QString>& code, const QString& message);
 
 private:
     void publish(ScanProgressState next);
+    // Publishes the reply's resume state when it differs from the held one.
+    void recordResume(const EngineFrame& reply);
 
     PublishedValue<Snapshot> _progress;
     std::optional<QString> _progressEventId;

@@ -5,6 +5,9 @@
 
 #include <QSignalSpy>
 
+#include <optional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,6 +184,140 @@ TEST_F(ScanLibraryStoreTest, ATransportErrorIsAPlainErrorWithItsCode)
     store.recordError(QStringLiteral("transport: 401 Unauthorized"), QStringLiteral("unauthorized"));
     EXPECT_EQ(store.stage(), ScanStage::error) << "a recorded error is never a configuration failure";
     EXPECT_EQ(store.state().code, QStringLiteral("unauthorized"));
+}
+
+struct ResumeCase {
+    const char* name;
+    const char* reply;
+    std::optional<LibraryResumeState> resume;
+    const char* warning;  // "" for none
+};
+
+class ScanResumeReport : public ScanLibraryStoreTest, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(ScanResumeReport, ReadsCountsFlagsAndUncountableValues)
+{
+    const ResumeCase& row = GetParam();
+    EXPECT_EQ(ScanLibraryStore::parseResume(engineFrameOf(row.reply)), row.resume);
+    if (*row.warning)
+        EXPECT_TRUE(log.contains(QString::fromUtf8(row.warning))) << log.lines().join(QLatin1Char('\n')).toStdString();
+    else
+        EXPECT_FALSE(log.contains(QStringLiteral("resume:"))) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+const LibraryResumeState kNotPending{};
+const QString kMusic = QStringLiteral("/music");
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScanResumeReport,
+    ::testing::Values(
+        ResumeCase{"count_and_folder", R"({"resume":{"pending":4,"directory":"/music"}})", LibraryResumeState{true, 4, kMusic}, ""},
+        ResumeCase{"count_zero", R"({"resume":{"pending":0,"directory":"/music"}})", kNotPending, ""},
+        ResumeCase{"flag_true", R"({"resume":{"pending":true}})", LibraryResumeState{true, std::nullopt, std::nullopt}, ""},
+        ResumeCase{"flag_false", R"({"resume":{"pending":false,"directory":"/music"}})", kNotPending, ""},
+        ResumeCase{"remaining_without_pending", R"({"resume":{"remaining":2}})", LibraryResumeState{true, 2, std::nullopt}, ""},
+        ResumeCase{"empty_folder_is_none", R"({"resume":{"pending":1,"directory":""}})", LibraryResumeState{true, 1, std::nullopt}, ""},
+        ResumeCase{"pending_as_text", R"({"resume":{"pending":"3"}})", LibraryResumeState{true, std::nullopt, std::nullopt},
+                   "resume: get_scan_status.resume reported a pending resume with an uncountable pending value (3) — rendering \"unknown\""},
+        ResumeCase{"pending_as_real", R"({"resume":{"pending":2.5,"directory":"/music"}})", LibraryResumeState{true, std::nullopt, kMusic},
+                   "uncountable pending value (2.5)"},
+        ResumeCase{"pending_null", R"({"resume":{"pending":null}})", LibraryResumeState{true, std::nullopt, std::nullopt},
+                   "uncountable pending value (null)"},
+        ResumeCase{"empty_report", R"({"resume":{}})", kNotPending, ""},
+        ResumeCase{"report_null", R"({"status":"success","resume":null})", kNotPending, ""},
+        ResumeCase{"report_of_another_type", R"({"resume":[1]})", LibraryResumeState{true, std::nullopt, std::nullopt},
+                   "resume: get_scan_status sent a `resume` of an unexpected type (array) — treated as UNKNOWN"},
+        ResumeCase{"says_nothing", R"({"status":"success","running":false})", std::nullopt, ""},
+        ResumeCase{"capabilities_count", R"({"library_resume_pending":3,"library_resume_directory":"/music"})",
+                   LibraryResumeState{true, 3, kMusic}, ""},
+        ResumeCase{"capabilities_flag_false", R"({"library_resume_pending":false})", kNotPending, ""},
+        ResumeCase{"capabilities_folder_only", R"({"library_resume_directory":"/music"})", LibraryResumeState{true, std::nullopt, kMusic},
+                   "resume: get_engine_capabilities reported a pending resume with an uncountable pending value (null)"},
+        ResumeCase{"capabilities_empty_folder_only", R"({"library_resume_directory":""})", kNotPending, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class Record { status, statusShowingSummary, capabilities };
+
+struct RecordCase {
+    const char* name;
+    std::vector<const char*> events;  // progress events before the record
+    Record record;
+    const char* reply;
+    int publications;
+    ScanStage stage;
+    LibraryResumeState resume = {};
+    qint64 prepared = 0;
+    qsizetype failures = 0;
+};
+
+class ScanStatusRecord : public ScanLibraryStoreTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(ScanStatusRecord, PublishesOnlyWhatChanged)
+{
+    const RecordCase& row = GetParam();
+    for (const char* json : row.events)
+        event(json);
+    QSignalSpy changed(&store, &ScanLibraryStore::changed);
+    const EngineFrame reply = engineFrameOf(row.reply);
+    if (row.record == Record::capabilities)
+        store.recordEngineCapabilities(reply);
+    else
+        store.recordScanStatus(reply, row.record == Record::statusShowingSummary);
+    EXPECT_EQ(changed.count(), row.publications);
+    EXPECT_EQ(store.stage(), row.stage);
+    EXPECT_EQ(store.state().resume, row.resume);
+    EXPECT_EQ(store.state().prepared, row.prepared);
+    EXPECT_EQ(store.state().fileFailures.size(), row.failures);
+}
+
+constexpr const char* kCompleted = R"({"progress_event_id":"p1","stage":"completed","scanned":5,"matched":5})";
+constexpr const char* kFailed = R"({"progress_event_id":"p1","stage":"error","message":"boom"})";
+constexpr const char* kPrepareLeft =
+    R"({"status":"success","running":true,"prepare":{"prepare_total":10,"prepare_done":4,"prepare_remaining":6}})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScanStatusRecord,
+    ::testing::Values(
+        RecordCase{"status_not_success", {}, Record::status, R"({"status":"error","running":true,"resume":{"pending":3}})", 0,
+                   ScanStage::idle},
+        RecordCase{"same_resume", {}, Record::status, R"({"status":"success","resume":{"pending":false}})", 0, ScanStage::idle},
+        RecordCase{"new_resume", {}, Record::status, R"({"status":"success","resume":{"pending":3,"directory":"/music"}})", 1,
+                   ScanStage::idle, LibraryResumeState{true, 3, kMusic}},
+        RecordCase{"running_from_idle", {}, Record::status, R"({"status":"success","running":true})", 1, ScanStage::scanning},
+        RecordCase{"running_with_songs_left", {}, Record::status, kPrepareLeft, 2, ScanStage::preparing, {}, 4},
+        RecordCase{"running_with_no_songs_left", {}, Record::status,
+                   R"({"status":"success","running":true,"prepare":{"prepare_total":10,"prepare_done":10,"prepare_remaining":0}})", 1,
+                   ScanStage::scanning},
+        RecordCase{"running_after_a_failure", {kFailed}, Record::status, kPrepareLeft, 0, ScanStage::error},
+        RecordCase{"idle_summary_not_shown", {}, Record::status,
+                   R"({"status":"success","summary":{"scanned":5,"matched":5,"localize_errors":[{"file":"x.mp3","error":"bad"}]}})", 0,
+                   ScanStage::idle},
+        RecordCase{"idle_summary_shown", {}, Record::statusShowingSummary,
+                   R"({"status":"success","summary":{"scanned":5,"matched":5,"localize_errors":[{"file":"x.mp3","error":"bad"}]}})", 1,
+                   ScanStage::completed, {}, 0, 1},
+        RecordCase{"finished_summary", {kCompleted}, Record::status,
+                   R"({"status":"success","running":false,"summary":{"localize_errors":[{"file":"x.mp3","error":"bad"}]}})", 1,
+                   ScanStage::completed, {}, 0, 1},
+        RecordCase{"running_summary_of_a_finished_scan", {kCompleted}, Record::status,
+                   R"({"status":"success","running":true,"summary":{"status":"error","message":"late"}})", 1, ScanStage::error},
+        RecordCase{"failed_scan_summary", {kFailed}, Record::status,
+                   R"({"status":"success","summary":{"localize_errors":[{"file":"x.mp3","error":"bad"}]}})", 0, ScanStage::error},
+        RecordCase{"capabilities_new_resume", {}, Record::capabilities, R"({"library_resume_pending":2})", 1, ScanStage::idle,
+                   LibraryResumeState{true, 2, std::nullopt}},
+        RecordCase{"capabilities_same_resume", {}, Record::capabilities, R"({"library_resume_pending":0})", 0, ScanStage::idle},
+        RecordCase{"capabilities_silent", {kCompleted}, Record::capabilities, R"({"needs_library_onboarding":false})", 0,
+                   ScanStage::completed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScanLibraryStoreTest, AStatusReplyFollowsARunningScanAndAFinishedOnesIdOnlyWhenNoneIsFollowed)
+{
+    store.recordScanStatus(engineFrameOf(R"({"status":"success","running":true,"progress_event_id":"p7"})"));
+    EXPECT_EQ(store.progressEventId(), QStringLiteral("p7"));
+    store.reset();
+    store.recordScanStatus(engineFrameOf(R"({"status":"success","progress_event_id":"p8","summary":{"scanned":2}})"), true);
+    EXPECT_EQ(store.progressEventId(), QStringLiteral("p8"));
+    store.recordScanStatus(engineFrameOf(R"({"status":"success","progress_event_id":"p9","summary":{"scanned":2}})"));
+    EXPECT_EQ(store.progressEventId(), QStringLiteral("p8")) << "a followed scan is kept";
 }
 
 }  // namespace
