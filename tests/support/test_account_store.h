@@ -11,6 +11,7 @@ class TestAccountStore final : public AccountStore {
 public:
     void forgetState() { applyAccount(AccountStatus::unknown, std::nullopt); }
     void signOut() { applyAccount(AccountStatus::signedOut, std::nullopt); }
+    void becomeGuest() { applyAccount(AccountStatus::guest, std::nullopt); }
     void signIn(QString userId, QString accessToken, QStringList refreshedTokens = {})
     {
         _refreshedTokens = std::move(refreshedTokens);

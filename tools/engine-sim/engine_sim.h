@@ -85,6 +85,7 @@ public:
     void setHostInstallId(std::optional<QString> id) { _hostInstallId = std::move(id); }
     void setReceiveMarks(bool enabled) { _receiveMarks = enabled; }
     void setHealth(Frame health) { _health.setBody(std::move(health)); }
+    void setHealthSilent(bool silent) { _health.setSilent(silent); }
 
     // Observation.
     [[nodiscard]] const std::vector<ReceivedFrame>& received() const { return _received; }

@@ -78,6 +78,8 @@ void HealthEndpoint::sort(QTcpSocket* socket)
 void HealthEndpoint::answerHttp(QTcpSocket* socket, const QByteArray& head)
 {
     const bool health = head.startsWith("GET ") && requestTarget(head) == "/healthz";
+    if (health && _silent)
+        return;
     socket->write(health ? httpResponse("200 OK", QByteArray::fromStdString(_body.dump()))
                          : httpResponse("404 Not Found", R"({"error":"not_found"})"));
     socket->disconnectFromHost();

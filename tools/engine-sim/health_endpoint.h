@@ -24,6 +24,8 @@ public:
     [[nodiscard]] quint16 port() const { return _server.serverPort(); }
 
     void setBody(nlohmann::ordered_json body) { _body = std::move(body); }
+    // A silent endpoint reads a health request and never answers it.
+    void setSilent(bool silent) { _silent = silent; }
 
 private:
     void accept();
@@ -33,4 +35,5 @@ private:
     QTcpServer _server;
     QWebSocketServer* _webSockets;
     nlohmann::ordered_json _body;
+    bool _silent = false;
 };

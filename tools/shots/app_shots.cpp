@@ -8,6 +8,8 @@
 #include "shot_session.h"
 #include "models/mix/mix_segment_view.h"
 #include "models/mix/selected_roll_object.h"
+#include "state/account_store.h"
+#include "state/arrival_store.h"
 #include "state/mix_store.h"
 #include "state/roll_selection.h"
 #include "widgets/mix_page/mix_page.h"
@@ -46,6 +48,10 @@ bool takeAppShots(const QString& outputFolder, const QString& engineAddress)
     {
         JsonFilePreferenceStore preferences(JsonFilePreferenceStore::defaultPath());
         QCoro::waitFor(preferences.setString(ServerAddressSettings::kKey, engineAddress));
+        // A returning host: this computer mixes, has reached its engine and goes on as a guest account.
+        QCoro::waitFor(preferences.setString(ArrivalStore::kRoleKey, QStringLiteral("host")));
+        QCoro::waitFor(preferences.setBool(ArrivalStore::kResolvedKey, true));
+        QCoro::waitFor(preferences.setString(AccountStore::kGuidKey, QStringLiteral("a0000000-0000-4000-8000-000000000001")));
     }
 
     LocalMethodChannelMessenger messenger;

@@ -13,7 +13,8 @@
 #include "main/boot_install_identity.h"
 #include "main/publish_engine_link.h"
 #include "main/publish_guest_session.h"
-#include "main/publish_library_stores.h"
+#include "main/publish_tips.h"
+#include "main/restore_arrival_state.h"
 #include "main/publish_mix_screen_services.h"
 #include "main/publish_root_gate.h"
 #include "main/root_gate_view.h"
@@ -27,6 +28,7 @@
 #include "services/discovery/host_identity.h"
 #include "services/identity/install_identity.h"
 #include "state/account_store.h"
+#include "state/arrival_store.h"
 #include "utils/app_log.h"
 #include "utils/argument_error.h"
 #include "utils/detached_task.h"
@@ -101,8 +103,10 @@ QCoro::Task<> AppStartup::run()
     // After the log is open, so that a failed identity load is a fatal line of this session.
     boot.reportFailure(false);
 
-    publishEngineLink(_providers, Clock::system(), *hostIdentity);
-    publishLibraryStores(_providers, preferences);
+    // The application-wide stores are published in their start-up order:
+    // those of the engine link, the tips controller, the account, the
+    // arrival state and, after the log upload has started, the guest session.
+    publishEngineLink(_providers, Clock::system(), *hostIdentity, preferences);
     publishMixScreenServices(_providers);
     publishSupportServices(_providers);
     if (SupportServices* support = _providers.find<SupportServices>())
@@ -110,11 +114,18 @@ QCoro::Task<> AppStartup::run()
     if (PlaylistStore* playlists = _providers.find<PlaylistStore>())
         _providers.publishOwned<PlaylistAccess>(std::make_unique<PlaylistStoreAccess>(*playlists));
     AppErrorHooks::registerAppErrorHandlers();
+    publishTips(_providers, Clock::system(), preferences, _launchChannel);
     AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
     // Bound before the account state loads, so a saved sign-in starts its own session file.
     AppLog::bindAccountSource(&accounts, [store = QPointer<AccountStore>(&accounts)] {
         return store ? store->userId() : std::nullopt;
     });
+    startDetached(accounts.load(preferences), QStringLiteral("account"), QStringLiteral("loading the account state"));
+    ArrivalStore& arrival = _providers.publishOwned(std::make_unique<ArrivalStore>(preferences, Clock::system()));
+    QCoro::Task<> restoringArrival = restoreArrivalState(&arrival);
+    co_await restoringArrival;
+    if (!self)
+        co_return;
     startLogUpload(*preferences, accounts);
     publishGuestSession(_providers, Clock::system());
     publishRootGate(_providers, Clock::system(), preferences);

@@ -4,10 +4,13 @@
 #include "main/root_gate.h"
 #include "services/boot_state/boot_state_hydrator.h"
 #include "services/discovery/host_identity.h"
+#include "services/engine_build/engine_build_checker.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/library/library_feed.h"
 #include "services/mix/mix_status_poller.h"
 #include "services/update_nudge/update_nudge_refresher.h"
+#include "state/account_store.h"
+#include "state/arrival_store.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/library/playlist_store.h"
 #include "state/library/processing_posture_store.h"
@@ -118,10 +121,14 @@ void publishRootGate(ProviderRegistry& providers, Clock& clock, std::shared_ptr<
     HostSurfaceHydration::BootState bootState;
     if (auto* hydrator = providers.find<BootStateHydrator>())
         bootState = [hydrator = QPointer<BootStateHydrator>(hydrator)] { return bootStateOf(hydrator); };
+    EngineBuildChecker& buildChecker =
+        providers.publishOwned(std::make_unique<EngineBuildChecker>(clock, EngineBuildChecker::thisAppBuild()));
     RootGate& gate = providers.publishOwned(std::make_unique<RootGate>(
         *link, *mix, *hostIdentity, std::move(preferences),
         HostSurfaceHydration(*link, std::move(bootState), hydrationRequests(providers)), clock));
     gate.setHostScopedReset([&providers] { resetHostScopedStores(providers); });
+    gate.setBuildChecker(&buildChecker);
+    gate.watchArrival(providers.find<ArrivalStore>(), providers.find<AccountStore>());
     QPointer<UpdateNudgeRefresher> refresher = providers.find<UpdateNudgeRefresher>();
     gate.start([refresher] {
         if (refresher)

@@ -2,14 +2,19 @@
 
 #include "main/connect_with_settings.h"
 #include "platform/preference_store.h"
+#include "services/discovery/local_lan_address.h"
 #include "services/discovery/server_address_settings.h"
+#include "services/engine_build/engine_build_checker.h"
 #include "services/engine_link/web_socket_service.h"
+#include "state/account_store.h"
+#include "state/arrival_store.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 
 #include <QPointer>
+#include <QUrl>
 
 #include <cxxabi.h>
 #include <cstdlib>
@@ -50,7 +55,7 @@ RootGate::RootGate(WebSocketService& link, MixStore& mix, HostIdentity& hostIden
     , _clocks(clock)
 {
     QObject::connect(&_clocks, &RootGateClocks::changed, this, &RootGate::changed);
-    QObject::connect(&_mix, &MixStore::changed, this, [this] { _clocks.applyConnectionStatus(_mix.wsStatus()); });
+    QObject::connect(&_mix, &MixStore::changed, this, &RootGate::onMixChanged);
     QObject::connect(&_link, &WebSocketService::addressChanged, this,
                      [this](const QString& address) { _clocks.adoptSupersededAddress(address); });
     QObject::connect(&_link, &WebSocketService::addressConfirmed, this, [this](const QString& address) {
@@ -61,9 +66,17 @@ RootGate::RootGate(WebSocketService& link, MixStore& mix, HostIdentity& hostIden
     _clocks.applyEngineStartup(_link.engineStartup().value(), false);
     QObject::connect(&_link.engineStartup(), &ChangeNotifier::changed, this,
                      [this] { _clocks.applyEngineStartup(_link.engineStartup().value()); });
+    _link.setBuildCheckHold([this]() -> std::optional<QCoro::Task<bool>> {
+        if (!engineBuildCheckApplies(false))
+            return std::nullopt;
+        return engineBuildAllowsDriving();
+    });
 }
 
-RootGate::~RootGate() = default;
+RootGate::~RootGate()
+{
+    _link.setBuildCheckHold({});
+}
 
 void RootGate::start(std::function<void()> refreshUpdateNudge)
 {
@@ -92,6 +105,38 @@ QCoro::Task<> RootGate::initServices()
     connectTo(address);
 }
 
+void RootGate::setBuildChecker(EngineBuildChecker* checker)
+{
+    _buildChecker = checker;
+}
+
+void RootGate::watchArrival(ArrivalStore* arrival, AccountStore* account)
+{
+    _arrival = arrival;
+    _account = account;
+}
+
+void RootGate::onMixChanged()
+{
+    const QString status = _mix.wsStatus();
+    if (status == MixStore::kStatusConnected)
+        noteHostReached();
+    else
+        _buildCheckedGeneration = -1;
+    _clocks.applyConnectionStatus(status);
+}
+
+void RootGate::noteHostReached()
+{
+    if (!_arrival || !_arrival->loaded() || _arrival->resolved())
+        return;
+    const bool accountKnown = _account
+                              && (_account->status() == AccountStatus::guest
+                                  || _account->status() == AccountStatus::signedIn);
+    if (_arrival->role() || accountKnown)
+        startDetached(_arrival->markResolved(), QStringLiteral("arrival"), QStringLiteral("saving that a host was reached"));
+}
+
 void RootGate::connectTo(const QString& address)
 {
     _clocks.arm(address, [this, address] { connectWithSettings(_link, _hostIdentity, address); });
@@ -106,10 +151,63 @@ void RootGate::switchHost(const QString& address)
     connectWithSettings(_link, _hostIdentity, address);
 }
 
+bool RootGate::engineBuildCheckApplies(bool logSkip) const
+{
+    if (LocalLanAddress::engineIsOnAnotherMachine(_link.url()) || !_buildChecker)
+        return false;
+    if (_buildChecker->checksThisApp())
+        return true;
+    if (logSkip)
+        AppLog::i(QStringLiteral("engine-build"),
+                  QStringLiteral("engine build check skipped: this app build has no release version (a development build)"));
+    return false;
+}
+
+QCoro::Task<bool> RootGate::engineBuildAllowsDriving()
+{
+    QPointer<RootGate> self(this);
+    QPointer<EngineBuildChecker> checker = _buildChecker;
+    const qint64 generation = _link.handshakeGeneration();
+    const QString url = _link.url();
+    const QUrl parsed(url);
+    const QString host = parsed.host().isEmpty() ? QStringLiteral("localhost") : parsed.host();
+    const int port = parsed.port(WebSocketService::kDefaultPort);
+    if (!checker)
+        co_return false;
+    QCoro::Task<EngineBuildVerdict> checking = checker->check(host, port);
+    const EngineBuildVerdict verdict = co_await checking;
+    if (!self || _link.handshakeGeneration() != generation || !_link.isConnected() || _link.url() != url)
+        co_return false;
+    setEngineBuild(verdict);
+    if (verdict.status == EngineBuildVerdict::Status::mismatch && verdict.blocks())
+        co_return false;
+    _buildCheckedGeneration = generation;
+    co_return true;
+}
+
+void RootGate::setEngineBuild(const EngineBuildVerdict& verdict)
+{
+    if (_engineBuild.sameOutcome(verdict))
+        return;
+    _engineBuild = verdict;
+    notifyChanged();
+}
+
 QCoro::Task<> RootGate::afterHostConnect()
 {
     if (_link.guestMode())
         co_return;
+    QPointer<RootGate> self(this);
+    if (engineBuildCheckApplies(true)) {
+        if (_buildCheckedGeneration != _link.handshakeGeneration()) {
+            QCoro::Task<bool> checking = engineBuildAllowsDriving();
+            const bool allowed = co_await checking;
+            if (!self || !allowed)
+                co_return;
+        }
+    } else {
+        setEngineBuild(EngineBuildVerdict::notChecked());
+    }
     co_await _hydration.hydrate();
 }
 

@@ -2,14 +2,19 @@
 
 #include "main/host_surface_hydration.h"
 #include "main/root_gate_clocks.h"
+#include "models/engine/engine_build_verdict.h"
 #include "state/change_notifier.h"
 
 #include <QCoroFwd>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 
+class AccountStore;
+class ArrivalStore;
 class Clock;
+class EngineBuildChecker;
 class HostIdentity;
 class MixStore;
 class PreferenceStore;
@@ -35,12 +40,25 @@ public:
     [[nodiscard]] const RootGateClocks& clocks() const { return _clocks; }
     [[nodiscard]] bool settingsUnreadable() const { return _settingsUnreadable; }
     [[nodiscard]] bool hydrationDeferred() const { return _hydration.deferred(); }
+    // The last verdict on the engine's build; "not checked" at first.
+    [[nodiscard]] const EngineBuildVerdict& engineBuild() const { return _engineBuild; }
+    // The link's hand-shake generation whose build check passed; -1 for none.
+    [[nodiscard]] qint64 buildCheckedGeneration() const { return _buildCheckedGeneration; }
+
+    // What checks an engine's build. The host hand-shake with an engine on
+    // this computer is held until it answered; without it nothing is held.
+    void setBuildChecker(EngineBuildChecker* checker);
 
     // Reads the saved address and connects to it; also the retry of an
     // unreadable one.
     QCoro::Task<void> initServices();
     // Arms the clocks for `address` and dials it.
     void connectTo(const QString& address);
+
+    // The arrival state to mark resolved when a host is first reached, and
+    // the account that tells whether a guest or signed-in user reached it.
+    // Either may be null.
+    void watchArrival(ArrivalStore* arrival, AccountStore* account);
 
     // What a deliberate host switch forgets about the engine being left.
     void setHostScopedReset(std::function<void()> reset) { _hostScopedReset = std::move(reset); }
@@ -50,6 +68,11 @@ public:
     void switchHost(const QString& address);
 
 private:
+    void onMixChanged();
+    void noteHostReached();
+    [[nodiscard]] bool engineBuildCheckApplies(bool logSkip) const;
+    QCoro::Task<bool> engineBuildAllowsDriving();
+    void setEngineBuild(const EngineBuildVerdict& verdict);
     QCoro::Task<void> afterHostConnect();
     QCoro::Task<void> saveConfirmedAddress(QString address);
 
@@ -60,5 +83,10 @@ private:
     HostSurfaceHydration _hydration;
     RootGateClocks _clocks;
     std::function<void()> _hostScopedReset;
+    QPointer<ArrivalStore> _arrival;
+    QPointer<AccountStore> _account;
+    QPointer<EngineBuildChecker> _buildChecker;
+    EngineBuildVerdict _engineBuild = EngineBuildVerdict::notChecked();
+    qint64 _buildCheckedGeneration = -1;
     bool _settingsUnreadable = false;
 };

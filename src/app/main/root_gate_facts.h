@@ -1,14 +1,12 @@
 #pragma once
 
 #include "state/account_status.h"
+#include "state/arrival_role.h"
 #include "state/guest_join_phase.h"
 
 #include <QString>
 
 #include <optional>
-
-// How this device arrived: hosting, joining, remote control or waiting for a host.
-enum class ArrivalRole { host, join, remote, waiting };
 
 // Everything the root gate's page choice reads, taken at one moment. A store
 // that is not provided is an absent optional and its steps are skipped.

@@ -2,7 +2,12 @@
 
 #include "constants/palette.h"
 #include "main/root_gate.h"
+#include "state/account_store.h"
+#include "state/arrival_store.h"
+#include "state/guest_session_store.h"
 #include "state/mix_store.h"
+#include "utils/app_log.h"
+#include "utils/detached_task.h"
 #include "utils/provider_registry.h"
 #include "widgets/root/saved_settings_error.h"
 #include "widgets/shell/app_shell.h"
@@ -65,11 +70,20 @@ RootGateView::RootGateView(const ProviderRegistry& providers, QStackedWidget& pa
     , _pages(pages)
     , _gate(providers.find<RootGate>())
     , _mix(providers.find<MixStore>())
+    , _account(providers.find<AccountStore>())
+    , _arrival(providers.find<ArrivalStore>())
+    , _guests(providers.find<GuestSessionStore>())
 {
     if (_gate)
         connect(_gate, &RootGate::changed, this, &RootGateView::choose);
     if (_mix)
         connect(_mix, &MixStore::changed, this, &RootGateView::choose);
+    if (_account)
+        connect(_account, &AccountStore::changed, this, &RootGateView::choose);
+    if (_arrival)
+        connect(_arrival, &ArrivalStore::changed, this, &RootGateView::choose);
+    if (_guests)
+        connect(_guests, &GuestSessionStore::changed, this, &RootGateView::choose);
     choose();
 }
 
@@ -100,7 +114,40 @@ RootGateFacts RootGateView::facts() const
         facts.connected = _mix->isConnected();
         facts.needsLibraryOnboarding = _mix->needsLibraryOnboarding();
     }
+    if (_guests)
+        facts.guestPhase = _guests->phase();
+    if (_account)
+        facts.account = RootGateFacts::Account{_account->status(), _account->needsFirstRunChoice(),
+                                               _account->settingsUnreadable()};
+    if (_arrival)
+        facts.arrival = RootGateFacts::Arrival{_arrival->loaded(), _arrival->role(), _arrival->resolved(),
+                                               _arrival->pendingApproval().has_value()};
     return facts;
+}
+
+QCoro::Task<> RootGateView::startGuestJoin()
+{
+    if (!_guests) {
+        AppLog::e(QStringLiteral("root-gate"), QStringLiteral("a join was asked for, but this build has no guest journey"));
+        co_return;
+    }
+    QPointer<RootGateView> self(this);
+    if (_arrival && _arrival->role() != ArrivalRole::join) {
+        QCoro::Task<> choosing = _arrival->choose(ArrivalRole::join);
+        co_await choosing;
+    }
+    if (self && self->_guests)
+        self->_guests->beginJoin();
+}
+
+void RootGateView::arrivalChosen(ArrivalRole role)
+{
+    if (role == ArrivalRole::join) {
+        startDetached(startGuestJoin(), QStringLiteral("root-gate"), QStringLiteral("starting a guest join"));
+        return;
+    }
+    if (_arrival)
+        startDetached(_arrival->choose(role), QStringLiteral("arrival"), QStringLiteral("saving the arrival role"));
 }
 
 void RootGateView::wizardFinished()

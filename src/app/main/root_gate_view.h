@@ -3,10 +3,14 @@
 #include "main/root_gate_facts.h"
 #include "main/root_page_choice.h"
 
+#include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
 
+class AccountStore;
 class AppShell;
+class ArrivalStore;
+class GuestSessionStore;
 class MixStore;
 class ProviderRegistry;
 class QStackedWidget;
@@ -33,6 +37,11 @@ public:
     void wizardFinished();
     void wizardStartedMix();
 
+    // The actions the arrival and account pages are given: a guest join (the
+    // arrival role becomes `join` first), and a role chosen on the chooser.
+    QCoro::Task<void> startGuestJoin();
+    void arrivalChosen(ArrivalRole role);
+
 private:
     void choose();
     [[nodiscard]] QWidget* makePage(const RootPageChoice& choice);
@@ -41,6 +50,9 @@ private:
     QStackedWidget& _pages;
     QPointer<RootGate> _gate;
     QPointer<MixStore> _mix;
+    QPointer<AccountStore> _account;
+    QPointer<ArrivalStore> _arrival;
+    QPointer<GuestSessionStore> _guests;
     QPointer<QWidget> _page;
     RootPageChoice _choice;
     bool _chosen = false;

@@ -9,7 +9,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class PreferenceStore;
 
 // The account state of this device, and `authorized`: the one gate through
 // which an authenticated cloud call gets its access token.
@@ -22,6 +25,19 @@ public:
     [[nodiscard]] AccountStatus status() const { return _status; }
     // The signed-in account's id; none when signed out or a guest.
     [[nodiscard]] const std::optional<QString>& userId() const { return _userId; }
+    // The last `load` could not read the saved preferences; the status stayed `unknown`.
+    [[nodiscard]] bool settingsUnreadable() const { return _settingsUnreadable; }
+    // The user has yet to choose between signing in and going on as a guest.
+    [[nodiscard]] bool needsFirstRunChoice() const { return _status == AccountStatus::signedOut; }
+
+    static inline const QString kGuidKey = QStringLiteral("quorbel_account_guid");
+    static inline const QString kUserIdKey = QStringLiteral("quorbel_account_user_id");
+    static inline const QString kHostBoundKey = QStringLiteral("quorbel_account_host_bound");
+
+    // Reads the saved account state: signed in when this computer's engine
+    // holds the stored user's sign-in, a guest with a stored device id,
+    // else signed out.
+    QCoro::Task<void> load(std::shared_ptr<PreferenceStore> preferences);
 
     // Runs `call` with an access token. When the call fails with an HTTP 401
     // `AuthApiError`, the token is refreshed once and the call runs once more;
@@ -42,6 +58,7 @@ private:
     AccountStatus _status = AccountStatus::unknown;
     std::optional<QString> _userId;
     std::optional<QString> _accessToken;  // memory only, never persisted
+    bool _settingsUnreadable = false;
 };
 
 template <typename T>

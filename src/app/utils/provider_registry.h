@@ -25,6 +25,7 @@ public:
     void publish(T* object)
     {
         _entries[key<T>()] = object;
+        _publicationOrder.push_back(key<T>());
     }
 
     template <typename T>
@@ -57,6 +58,9 @@ public:
         return it == _entries.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // The type of every publication so far, the earliest first.
+    [[nodiscard]] const std::vector<std::type_index>& publicationOrder() const { return _publicationOrder; }
+
     // Destroys what the registry owns, the most recently published first,
     // and forgets everything published.
     void clear()
@@ -70,6 +74,7 @@ public:
             last.object.reset();
         }
         _entries.clear();
+        _publicationOrder.clear();
     }
 
 private:
@@ -87,4 +92,5 @@ private:
 
     std::unordered_map<std::type_index, void*> _entries;
     std::vector<Owned> _owned;
+    std::vector<std::type_index> _publicationOrder;
 };

@@ -1,3 +1,4 @@
+#include "app/main/started_app.h"
 #include "main/app_startup.h"
 
 #include "main/app_root_view.h"
@@ -22,29 +23,19 @@ using TestSupport::waitUntil;
 // "Send feedback" menu item once its services are up.
 TEST(AppStartupMenu, TheHostsFeedbackItemOpensTheDialogOverTheRunningApp)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    StartedApp app;
+    ASSERT_TRUE(app.home.isValid());
+    ASSERT_TRUE(waitUntil([&] { return app.startup->providers().find<SupportServices>() != nullptr; }, 20000));
 
-    LocalMethodChannelMessenger messenger;
-    QMainWindow window;
-    {
-        AppStartup startup(&window, &messenger, nullptr);
-        startup.start();
-        ASSERT_TRUE(waitUntil([&] { return startup.providers().find<SupportServices>() != nullptr; }, 20000));
-
-        std::optional<MethodCallResult> answer;
-        messenger.invokeMethod(QString::fromLatin1(ChannelNames::kAppMenu), QStringLiteral("sendFeedback"), {},
+    std::optional<MethodCallResult> answer;
+    app.messenger.invokeMethod(QString::fromLatin1(ChannelNames::kAppMenu), QStringLiteral("sendFeedback"), {},
                                [&](MethodCallResult result) { answer = std::move(result); });
-        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
-        ASSERT_TRUE(answer->isSuccess());
-        EXPECT_EQ(answer->value, QVariant(true));
-        const OverlayHost* overlay = window.findChild<AppRootView*>()->overlayHost();
-        ASSERT_NE(overlay->topDialog(), nullptr);
-        EXPECT_EQ(overlay->topDialog()->objectName(), QStringLiteral("app-menu-feedback-dialog"));
-    }
-    qputenv("XDG_DATA_HOME", previousDataHome);
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->isSuccess());
+    EXPECT_EQ(answer->value, QVariant(true));
+    const OverlayHost* overlay = app.window.findChild<AppRootView*>()->overlayHost();
+    ASSERT_NE(overlay->topDialog(), nullptr);
+    EXPECT_EQ(overlay->topDialog()->objectName(), QStringLiteral("app-menu-feedback-dialog"));
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 #include "services/discovery/host_identity.h"
 #include "services/engine_events/engine_event_router.h"
 #include "services/engine_link/web_socket_service.h"
+#include "state/arrival_store.h"
+#include "state/mix_store.h"
 #include "state/readiness_store.h"
 #include "state/regenerate_store.h"
 #include "state/scan_library_store.h"
 #include "support/app_log_capture.h"
 #include "support/memory_preference_store.h"
 #include "support/parsed_json.h"
+#include "support/task_runner.h"
+#include "support/test_account_store.h"
 #include "utils/provider_registry.h"
 
 #include <QCoreApplication>
@@ -21,18 +25,44 @@ namespace {
 
 using TestSupport::ParsedJson;
 
-TEST(RootGateTest, AHostSwitchForgetsTheOldEngineAndDialsTheNewOneWithoutReArmingTheClocks)
-{
+// The engine link and its stores, with the saved engine address 127.0.0.1:9,
+// where nothing answers; `startGate` publishes the root gate over what the
+// test published meanwhile.
+struct GateRig {
+    GateRig()
+    {
+        providers.publish(&hostIdentity);
+        publishEngineLink(providers, clock, hostIdentity);
+        preferences->seed(QStringLiteral("quorbel_server_address"), QStringLiteral("127.0.0.1:9"));
+    }
+    ~GateRig()
+    {
+        if (auto* link = providers.find<WebSocketService>())
+            link->disconnect();
+        providers.clear();
+    }
+
+    void startGate()
+    {
+        publishRootGate(providers, clock, preferences);
+        QCoreApplication::processEvents();
+    }
+
     AppLogCapture log;
     VirtualClock clock;
     HostIdentity hostIdentity{clock};
+    std::shared_ptr<MemoryPreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
     ProviderRegistry providers;
-    providers.publish(&hostIdentity);
-    publishEngineLink(providers, clock, hostIdentity);
-    auto preferences = std::make_shared<MemoryPreferenceStore>();
-    preferences->seed(QStringLiteral("quorbel_server_address"), QStringLiteral("127.0.0.1:9"));
-    publishRootGate(providers, clock, preferences);
-    QCoreApplication::processEvents();
+};
+
+TEST(RootGateTest, AHostSwitchForgetsTheOldEngineAndDialsTheNewOneWithoutReArmingTheClocks)
+{
+    GateRig rig;
+    rig.startGate();
+    AppLogCapture& log = rig.log;
+    VirtualClock& clock = rig.clock;
+    HostIdentity& hostIdentity = rig.hostIdentity;
+    ProviderRegistry& providers = rig.providers;
 
     auto* gate = providers.find<RootGate>();
     auto* link = providers.find<WebSocketService>();
@@ -60,6 +90,49 @@ TEST(RootGateTest, AHostSwitchForgetsTheOldEngineAndDialsTheNewOneWithoutReArmin
     clock.advanceMs(RootGateClocks::kLoopbackConnectTimeoutMs - 100'000);
     EXPECT_TRUE(gate->clocks().connectTimedOut()) << "the first arming's connect clock still runs to its end";
     link->disconnect();
+}
+
+struct ReachedCase {
+    const char* name;
+    bool loaded;
+    std::optional<ArrivalRole> role;
+    AccountStatus account;
+    bool resolved;
+};
+
+TEST(RootGateTest, TheFirstConnectionMarksTheArrivalResolvedOnceARoleOrAnAccountIsThere)
+{
+    const std::vector<ReachedCase> cases{
+        {"role_chosen_signed_out", true, ArrivalRole::host, AccountStatus::signedOut, true},
+        {"no_role_guest_account", true, std::nullopt, AccountStatus::guest, true},
+        {"no_role_signed_in", true, std::nullopt, AccountStatus::signedIn, true},
+        {"no_role_signed_out", true, std::nullopt, AccountStatus::signedOut, false},
+        {"arrival_not_loaded", false, ArrivalRole::host, AccountStatus::signedIn, false},
+    };
+    for (const ReachedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GateRig rig;
+        if (c.role)
+            rig.preferences->seed(ArrivalStore::kRoleKey, arrivalRoleName(*c.role));
+        TestAccountStore account;
+        if (c.account == AccountStatus::signedIn)
+            account.signIn(QStringLiteral("user-1"), QStringLiteral("token"));
+        else if (c.account == AccountStatus::guest)
+            account.becomeGuest();
+        else
+            account.signOut();
+        ArrivalStore arrival(rig.preferences, rig.clock);
+        if (c.loaded)
+            TestSupport::run(arrival.load());
+        rig.providers.publish<AccountStore>(&account);
+        rig.providers.publish(&arrival);
+        rig.startGate();
+
+        rig.providers.find<MixStore>()->setWsStatus(MixStore::kStatusConnected);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(arrival.resolved(), c.resolved);
+        EXPECT_EQ(rig.preferences->getBool(ArrivalStore::kResolvedKey), c.resolved ? std::optional(true) : std::nullopt);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include "main/root_gate_view.h"
 
 #include "app/widgets/shell/shell_fixture.h"
+#include "main/restore_arrival_state.h"
+#include "state/arrival_store.h"
+#include "state/guest_session_store.h"
+#include "support/app_log_capture.h"
+#include "support/memory_preference_store.h"
+#include "support/task_runner.h"
+#include "support/test_account_store.h"
 #include "widgets/shell/app_shell.h"
 
 #include <QPointer>
@@ -38,6 +45,91 @@ TEST_F(RootGateViewTest, AWizardThatStartedAMixOpensTheShellOnLiveMix)
     gate.wizardStartedMix();
     EXPECT_EQ(gate.choice().page, RootPage::shell);
     EXPECT_EQ(gate.choice().initialTab, QStringLiteral("Live Mix"));
+}
+
+}  // namespace
+
+namespace {
+
+// The root gate with the account and arrival state published, connected to
+// a host whose library state is known.
+class RootGateArrivalTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        providers.publish<AccountStore>(&account);
+        providers.publish(&arrival);
+        mix.setWsStatus(MixStore::kStatusConnected);
+        mix.setNeedsLibraryOnboarding(false);
+    }
+
+    AppLogCapture log;
+    TestAccountStore account;
+    std::shared_ptr<MemoryPreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
+    ArrivalStore arrival{preferences, clock};
+};
+
+TEST_F(RootGateArrivalTest, TheAccountStatusDecidesTheFirstStartPagesAndEveryChangeChoosesAgain)
+{
+    TestSupport::run(arrival.load());
+    RootGateView gate(providers, *root.pageStack());
+    EXPECT_EQ(gate.choice().page, RootPage::loading) << "the account state is not known yet";
+    EXPECT_EQ(root.pageStack()->currentWidget()->objectName(), QStringLiteral("account-gate-loading"));
+
+    account.signOut();
+    EXPECT_EQ(gate.choice().page, RootPage::arrivalChooser) << "first start, signed out, no role";
+
+    account.becomeGuest();
+    EXPECT_EQ(gate.choice().page, RootPage::shell) << "a guest account has arrived: the engine decides";
+
+    account.forgetState();
+    EXPECT_EQ(gate.choice().page, RootPage::loading);
+
+    account.signOut();
+    TestSupport::run(arrival.choose(ArrivalRole::host));
+    EXPECT_EQ(gate.choice().page, RootPage::accountGate) << "a role is chosen, the account choice is still open";
+}
+
+TEST_F(RootGateArrivalTest, AFailedArrivalLoadIsLoggedAndTheRootViewLeavesItsLoadingPage)
+{
+    account.becomeGuest();
+    preferences->setOpenError(QStringLiteral("prefs.json is not valid JSON"));
+    RootGateView gate(providers, *root.pageStack());
+    ASSERT_EQ(gate.choice().page, RootPage::loading);
+
+    TestSupport::run(restoreArrivalState(&arrival));
+
+    EXPECT_TRUE(log.contains(QStringLiteral("[warn] [arrival] Could not restore arrival state.")));
+    EXPECT_NE(gate.choice().page, RootPage::loading);
+    EXPECT_EQ(gate.choice().page, RootPage::shell) << "as with no saved arrival state";
+}
+
+TEST_F(RootGateArrivalTest, AGuestJoinChoosesTheJoinRoleAndOpensTheJoinFlow)
+{
+    account.signOut();
+    TestSupport::run(arrival.load());
+    {
+        RootGateView gate(providers, *root.pageStack());
+        TestSupport::run(gate.startGuestJoin());
+        EXPECT_TRUE(log.contains(
+            QStringLiteral("[error] [root-gate] a join was asked for, but this build has no guest journey")));
+        EXPECT_EQ(arrival.role(), std::nullopt) << "nothing else happens without a guest journey";
+    }
+
+    GuestSessionStore guests({}, &mix, link, clock);
+    providers.publish(&guests);
+    RootGateView gate(providers, *root.pageStack());
+    ASSERT_EQ(gate.choice().page, RootPage::arrivalChooser);
+    gate.arrivalChosen(ArrivalRole::join);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return guests.phase() == GuestJoinPhase::entry; }));
+    EXPECT_EQ(arrival.role(), ArrivalRole::join);
+    EXPECT_EQ(preferences->getString(ArrivalStore::kRoleKey), QStringLiteral("join"));
+    EXPECT_EQ(gate.choice().page, RootPage::joinFlow);
+
+    gate.arrivalChosen(ArrivalRole::remote);
+    EXPECT_EQ(arrival.role(), ArrivalRole::remote) << "any other role is only stored";
+    guests.leave();
 }
 
 }  // namespace

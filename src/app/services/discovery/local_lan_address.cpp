@@ -1,6 +1,7 @@
 #include "services/discovery/local_lan_address.h"
 
 #include <QHostAddress>
+#include <QUrl>
 
 namespace {
 
@@ -29,4 +30,12 @@ bool LocalLanAddress::addressIsLoopbackHost(const QString& address)
         return false;
     // Tolerant: ::1 and 127.0.0.1 in its IPv4-mapped form are the same address.
     return parsed.isEqual(QHostAddress(QHostAddress::LocalHost), QHostAddress::TolerantConversion);
+}
+
+bool LocalLanAddress::engineIsOnAnotherMachine(const QString& url)
+{
+    if (url.trimmed().isEmpty())
+        return false;
+    const QString host = QUrl(url.trimmed()).host();
+    return !addressIsLoopbackHost(host.isEmpty() ? url : host);
 }

@@ -9,4 +9,7 @@ namespace LocalLanAddress {
 // 127.0.0.1 (also IPv4-mapped) or ::1: no other device is reached there. Any other address,
 // an IPv4-mapped LAN address included, is not loopback.
 [[nodiscard]] bool addressIsLoopbackHost(const QString& address);
+// False for an empty text; else whether the host of the URL (or of the
+// text, when it is no URL with a host) is not a loopback host.
+[[nodiscard]] bool engineIsOnAnotherMachine(const QString& url);
 }  // namespace LocalLanAddress

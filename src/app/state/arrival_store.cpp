@@ -1,0 +1,157 @@
+#include "state/arrival_store.h"
+
+#include "platform/clock.h"
+#include "platform/preference_store.h"
+#include "platform/preference_write_error.h"
+#include "utils/app_log.h"
+#include "utils/json_document.h"
+#include "utils/json_object_reader.h"
+#include "utils/utc_timestamp.h"
+
+#include <QCoroTask>
+#include <simdjson.h>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kTag = QStringLiteral("arrival");
+
+// A pending approval record as stored, before its age is judged.
+struct StoredApproval {
+    DeviceApproval approval;
+    qint64 storedAtUs = 0;
+};
+
+std::optional<StoredApproval> decodeRecord(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const JsonDocument document = JsonDocument::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    if (!document.ok())
+        return std::nullopt;
+    simdjson::dom::object record;
+    if (document.root().get_object().get(record) != simdjson::SUCCESS)
+        return std::nullopt;
+    const JsonObjectReader reader(record);
+    const std::optional<simdjson::dom::element> approvalJson = reader.field("approval");
+    const std::optional<DeviceApproval> approval =
+        approvalJson ? DeviceApproval::fromJson(*approvalJson) : std::nullopt;
+    const std::optional<QString> at = reader.optionalString("at");
+    const std::optional<qint64> storedAtUs = at ? UtcTimestamp::parse(*at) : std::nullopt;
+    if (!approval || !storedAtUs)
+        return std::nullopt;
+    return StoredApproval{*approval, *storedAtUs};
+}
+
+}  // namespace
+
+ArrivalStore::ArrivalStore(std::shared_ptr<PreferenceStore> preferences, Clock& clock, QObject* parent)
+    : ChangeNotifier(parent)
+    , _preferences(std::move(preferences))
+    , _clock(clock)
+{
+}
+
+QCoro::Task<> ArrivalStore::load()
+{
+    const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    if (!preferences)
+        throw std::runtime_error("no preference store");
+    if (const std::optional<QString> error = preferences->openError())
+        throw std::runtime_error(error->toStdString());
+    QCoro::Task<std::optional<ArrivalRole>> readingRole = readRole();
+    const std::optional<ArrivalRole> role = co_await readingRole;
+    const bool resolved = preferences->getBool(kResolvedKey).value_or(false);
+    QCoro::Task<std::optional<DeviceApproval>> readingApproval = readPendingApproval();
+    const std::optional<DeviceApproval> approval = co_await readingApproval;
+    _role = role;
+    _resolved = resolved;
+    _pendingApproval = approval;
+    _loaded = true;
+    notifyChanged();
+}
+
+void ArrivalStore::startWithoutSavedState()
+{
+    _role.reset();
+    _resolved = false;
+    _pendingApproval.reset();
+    _loaded = true;
+    notifyChanged();
+}
+
+QCoro::Task<std::optional<ArrivalRole>> ArrivalStore::readRole()
+{
+    const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    const std::optional<QString> stored = preferences->getString(kRoleKey);
+    if (!stored)
+        co_return std::nullopt;
+    if (const std::optional<ArrivalRole> role = arrivalRoleNamed(*stored))
+        co_return role;
+    AppLog::w(kTag, QStringLiteral("unknown persisted arrival role — asking again"), *stored);
+    QCoro::Task<> removing = writePreferenceOrThrow(*preferences, kRoleKey, std::nullopt);
+    co_await std::move(removing);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<DeviceApproval>> ArrivalStore::readPendingApproval()
+{
+    const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    const std::optional<QString> stored = preferences->getString(kPendingApprovalKey);
+    if (!stored)
+        co_return std::nullopt;
+    const std::optional<StoredApproval> record = decodeRecord(*stored);
+    if (!record) {
+        AppLog::w(kTag, QStringLiteral("unreadable pending device approval — dropped"));
+        QCoro::Task<> removing = writePreferenceOrThrow(*preferences, kPendingApprovalKey, std::nullopt);
+        co_await std::move(removing);
+        co_return std::nullopt;
+    }
+    // A time in the future counts as fresh.
+    if (_clock.wallUs() - record->storedAtUs <= kApprovalFreshMs * 1000)
+        co_return record->approval;
+    AppLog::i(kTag, QStringLiteral("pending device approval expired — dropped"));
+    QCoro::Task<> removing = writePreferenceOrThrow(*preferences, kPendingApprovalKey, std::nullopt);
+    co_await std::move(removing);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> ArrivalStore::choose(ArrivalRole role)
+{
+    _role = role;
+    notifyChanged();
+    const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    QCoro::Task<> writing = writePreferenceOrThrow(*preferences, kRoleKey, PreferenceValue(arrivalRoleName(role)));
+    co_await std::move(writing);
+}
+
+QCoro::Task<> ArrivalStore::startOver()
+{
+    _role.reset();
+    notifyChanged();
+    const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    QCoro::Task<> removing = writePreferenceOrThrow(*preferences, kRoleKey, std::nullopt);
+    co_await std::move(removing);
+}
+
+QCoro::Task<> ArrivalStore::markResolved()
+{
+    if (_resolved)
+        co_return;
+    _resolved = true;
+    notifyChanged();
+    const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    QCoro::Task<> writing = writePreferenceOrThrow(*preferences, kResolvedKey, PreferenceValue(true));
+    co_await std::move(writing);
+}
+
+QCoro::Task<> ArrivalStore::clearPendingApproval(DeviceApproval approval)
+{
+    if (_pendingApproval != approval)
+        co_return;
+    _pendingApproval.reset();
+    const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    QCoro::Task<> removing = writePreferenceOrThrow(*preferences, kPendingApprovalKey, std::nullopt);
+    notifyChanged();
+    co_await std::move(removing);
+}
