@@ -167,11 +167,21 @@ struct SongList {
     SongListView view;
 };
 
+// The engine link's way in, kept from page to page as the application keeps
+// it: its parsers' buffers are warm after the first page.
+struct InboundLink {
+    VirtualClock clock;
+    LinkState state;
+    PendingRequestTable pending;
+    EngineInbound inbound{state, pending, clock};
+};
+
 // A song list whose store asks through the engine link's way in: the reply
 // arrives as text and is routed to the request waiting for it.
 struct LinkedSongList {
-    LinkedSongList()
-        : store([this](OrderedJson, std::chrono::milliseconds) { return awaitReply(); }, clock)
+    explicit LinkedSongList(InboundLink& link)
+        : link(link)
+        , store([this](OrderedJson, std::chrono::milliseconds) { return awaitReply(); }, link.clock)
         , model(&store)
     {
         view.setModel(&model);
@@ -184,14 +194,21 @@ struct LinkedSongList {
     QCoro::Task<EngineFrame> awaitReply()
     {
         auto waiting = std::make_shared<ReplyCompleter>();
-        pending.insert(kLinkRequestId, waiting);
+        link.pending.insert(kLinkRequestId, waiting);
         co_return co_await waiting->settled();
     }
 
-    VirtualClock clock;
-    LinkState state;
-    PendingRequestTable pending;
-    EngineInbound inbound{state, pending, clock};
+    // Lands the reply's text as the socket hands it over, on a turn of its own.
+    void land(const QString& text)
+    {
+        QCoro::Task<> landing = store.setQuery(libraryQuery());
+        QTimer::singleShot(0, &link.inbound, [this, &text] { link.inbound.receiveTextFrame(text); });
+        while (store.rows().size() != kRowCount)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();  // the view's own layout pass
+    }
+
+    InboundLink& link;
     QueryLibraryStore store;
     SongListModel model;
     SongListView view;
@@ -280,20 +297,17 @@ void BM_FreshPageThroughTheLink(benchmark::State& state)
 {
     TurnTimingApplication& app = application();
     const QString& text = linkReplyText();
+    InboundLink link;
+    if (state.range(0) == 0)
+        link.inbound.setWorkerParseSize(std::numeric_limits<qsizetype>::max());
+    LinkedSongList(link).land(text);  // warms the link's buffers
     std::vector<double> threadMs;
     std::vector<double> longestTurnMs;
     for (auto _ : state) {
-        auto list = std::make_unique<LinkedSongList>();
-        if (state.range(0) == 0)
-            list->inbound.setWorkerParseSize(std::numeric_limits<qsizetype>::max());
-        QCoro::Task<> landing = list->store.setQuery(libraryQuery());
+        auto list = std::make_unique<LinkedSongList>(link);
         QApplication::processEvents();
         app.resetTurns();
-        // The socket hands the frame over on a turn of its own.
-        QTimer::singleShot(0, &list->inbound, [&list, &text] { list->inbound.receiveTextFrame(text); });
-        while (list->store.rows().size() != kRowCount)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        QApplication::processEvents();  // the view's own layout pass
+        list->land(text);
 
         threadMs.push_back(milliseconds(app.allTurnsNs));
         longestTurnMs.push_back(milliseconds(app.longestTurnNs));
