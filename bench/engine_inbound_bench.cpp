@@ -1,7 +1,8 @@
 // The engine link's way in for a 4 MB get_mix_content reply sent as 64
 // chunks: from the text frames the socket hands over to the decoded reply
 // object, through the client's own inbound entry (no socket involved),
-// against a plain simdjson parse of the same 4 MB.
+// against a plain simdjson parse of the same 4 MB. The reassembled reply is
+// parsed on the event loop's thread (argument 0) or on the link's worker (1).
 #include "platform/virtual_clock.h"
 #include "services/app_log/app_logger.h"
 #include "services/discovery/host_identity.h"
@@ -11,6 +12,7 @@
 #include "utils/app_log.h"
 #include "utils/json_writer.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 
 #include <simdjson.h>
 
+#include <limits>
 #include <string>
 #include <nlohmann/json.hpp>
 
@@ -101,8 +104,31 @@ struct QuietLog {
     ~QuietLog() { AppLog::use(nullptr); }
 };
 
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "engine_inbound_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
 // The client with nothing connected: the benchmark hands it the frames itself.
 struct InboundClient {
+    explicit InboundClient(int64_t onWorker)
+    {
+        application();
+        if (onWorker == 0)
+            service.setWorkerParseSize(std::numeric_limits<qsizetype>::max());
+    }
+
+    // A reply parsed on the worker is routed on a later turn of the event loop.
+    void routeWaitingFrames()
+    {
+        while (service.waitingFrameCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+
     QuietLog quiet;
     VirtualClock clock;
     HostIdentity hostIdentity{clock};
@@ -128,25 +154,28 @@ void BM_PlainSimdjsonParse(benchmark::State& state)
 }
 BENCHMARK(BM_PlainSimdjsonParse)->Unit(benchmark::kMillisecond);
 
+// Wall time until the reply is routed, waiting for the worker included.
 void BM_InboundChunkedReply(benchmark::State& state)
 {
-    InboundClient client;
+    InboundClient client(state.range(0));
     const QStringList& frames = chunkFrames();
     for (auto _ : state) {
         for (const QString& frame : frames)
             client.service.receiveTextFrame(frame);
+        client.routeWaitingFrames();
     }
     if (!client.decodedEverything())
         state.SkipWithError("the chunked reply did not decode");
     state.SetBytesProcessed(state.iterations() * int64_t(mixContentReply().size()));
 }
-BENCHMARK(BM_InboundChunkedReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InboundChunkedReply)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The largest single turn of the event loop on the chunked path: the last
-// chunk, which joins the pieces, parses the reply and hands it on.
+// chunk, which joins the pieces and parses the reply here or hands it to the
+// worker; the turn that routes the parsed reply is timed apart.
 void BM_InboundChunkedReplyLastFrame(benchmark::State& state)
 {
-    InboundClient client;
+    InboundClient client(state.range(0));
     const QStringList& frames = chunkFrames();
     for (auto _ : state) {
         state.PauseTiming();
@@ -154,11 +183,14 @@ void BM_InboundChunkedReplyLastFrame(benchmark::State& state)
             client.service.receiveTextFrame(frames[i]);
         state.ResumeTiming();
         client.service.receiveTextFrame(frames.last());
+        state.PauseTiming();
+        client.routeWaitingFrames();
+        state.ResumeTiming();
     }
     if (!client.decodedEverything())
         state.SkipWithError("the chunked reply did not decode");
 }
-BENCHMARK(BM_InboundChunkedReplyLastFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InboundChunkedReplyLastFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_InboundSingleFrameReply(benchmark::State& state)
 {

@@ -1,6 +1,8 @@
 // A fresh 50,000-row page landing in a song list: decoding it (on a worker),
 // applying it to the store and the list model, and the first paint of the
-// rows in view of a 1280 x 800 list; then a 100-row page appended to it.
+// rows in view of a 1280 x 800 list; then a 100-row page appended to it; and
+// the whole way from the reply's text as the socket hands it over, with the
+// engine link parsing it on the event loop's thread or on its worker.
 // The rows come from the synthetic library that engine_sim serves.
 #include "library_query_responder.h"
 #include "models/clip/query_clip_row.h"
@@ -8,6 +10,9 @@
 #include "models/library_query/field_sort.h"
 #include "platform/virtual_clock.h"
 #include "services/engine_link/engine_frame_parser.h"
+#include "services/engine_link/engine_inbound.h"
+#include "services/engine_link/link_state.h"
+#include "services/engine_link/pending_request_table.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_reply_rows.h"
 #include "widgets/library/song_list_model.h"
@@ -16,10 +21,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +110,19 @@ const std::string& replyText(int offset, int rows)
     return text;
 }
 
+const QString kLinkRequestId = QStringLiteral("q1");
+
+// The same answer as the socket hands it to the engine link: text naming its request.
+const QString& linkReplyText()
+{
+    static const QString text = [] {
+        nlohmann::ordered_json reply = nlohmann::ordered_json::parse(replyText(0, kRowCount));
+        reply["request_id"] = kLinkRequestId.toStdString();
+        return QString::fromStdString(reply.dump());
+    }();
+    return text;
+}
+
 QCoro::Task<EngineFrame> answered(EngineFrame reply)
 {
     co_return reply;
@@ -147,20 +167,70 @@ struct SongList {
     SongListView view;
 };
 
+// The engine link's way in, kept from page to page as the application keeps
+// it: its parsers' buffers are warm after the first page.
+struct InboundLink {
+    VirtualClock clock;
+    LinkState state;
+    PendingRequestTable pending;
+    EngineInbound inbound{state, pending, clock};
+};
+
+// A song list whose store asks through the engine link's way in: the reply
+// arrives as text and is routed to the request waiting for it.
+struct LinkedSongList {
+    explicit LinkedSongList(InboundLink& link)
+        : link(link)
+        , store([this](OrderedJson, std::chrono::milliseconds) { return awaitReply(); }, link.clock)
+        , model(&store)
+    {
+        view.setModel(&model);
+        view.resize(kWidth, kHeight);
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.show();
+        QApplication::processEvents();
+    }
+
+    QCoro::Task<EngineFrame> awaitReply()
+    {
+        auto waiting = std::make_shared<ReplyCompleter>();
+        link.pending.insert(kLinkRequestId, waiting);
+        co_return co_await waiting->settled();
+    }
+
+    // Lands the reply's text as the socket hands it over, on a turn of its own.
+    void land(const QString& text)
+    {
+        QCoro::Task<> landing = store.setQuery(libraryQuery());
+        QTimer::singleShot(0, &link.inbound, [this, &text] { link.inbound.receiveTextFrame(text); });
+        while (store.rows().size() != kRowCount)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QApplication::processEvents();  // the view's own layout pass
+    }
+
+    InboundLink& link;
+    QueryLibraryStore store;
+    SongListModel model;
+    SongListView view;
+};
+
 double milliseconds(qint64 ns)
 {
     return double(ns) / 1e6;
 }
 
-// Parsing the reply text: the engine link's share, before the store sees it.
+// Parsing the reply text as the socket hands it over (argument: rows): the
+// engine link's share, before the store sees it. The sizes that parse in
+// about 4 ms set where the link hands frames to its worker.
 void BM_ParseFreshPage(benchmark::State& state)
 {
-    const std::string& text = replyText(0, kRowCount);
+    const QString text = QString::fromStdString(replyText(0, int(state.range(0))));
     EngineFrameParser parser;
     for (auto _ : state) {
         auto frame = parser.parse(text);
         benchmark::DoNotOptimize(frame.ok());
     }
+    state.counters["mchars"] = double(text.size()) / double(1 << 20);
     state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
 }
 
@@ -218,6 +288,41 @@ void BM_ApplyFreshPageAndFirstPaint(benchmark::State& state)
     state.counters["worst_turn_ms"] = *std::max_element(longestTurnMs.begin(), longestTurnMs.end());
 }
 
+// The event-loop thread's work from the reply's text to the rows in the list
+// model and the view laid out: the link's parse (argument 0: on this thread,
+// as every frame was; 1: on the link's worker), the store's apply and the
+// model. `longest_turn_ms` is the longest turn of the event loop meanwhile,
+// `ui_thread_ms` all turns together; waiting for a worker is not counted.
+void BM_FreshPageThroughTheLink(benchmark::State& state)
+{
+    TurnTimingApplication& app = application();
+    const QString& text = linkReplyText();
+    InboundLink link;
+    if (state.range(0) == 0)
+        link.inbound.setWorkerParseSize(std::numeric_limits<qsizetype>::max());
+    LinkedSongList(link).land(text);  // warms the link's buffers
+    std::vector<double> threadMs;
+    std::vector<double> longestTurnMs;
+    for (auto _ : state) {
+        auto list = std::make_unique<LinkedSongList>(link);
+        QApplication::processEvents();
+        app.resetTurns();
+        list->land(text);
+
+        threadMs.push_back(milliseconds(app.allTurnsNs));
+        longestTurnMs.push_back(milliseconds(app.longestTurnNs));
+        state.SetIterationTime(milliseconds(app.allTurnsNs) / 1000.0);
+        list.reset();
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["ui_thread_ms"] = median(threadMs);
+    state.counters["longest_turn_ms"] = median(longestTurnMs);
+    state.counters["worst_turn_ms"] = *std::max_element(longestTurnMs.begin(), longestTurnMs.end());
+}
+
 void BM_AppendPageToFiftyThousand(benchmark::State& state)
 {
     TurnTimingApplication& app = application();
@@ -245,7 +350,8 @@ void BM_AppendPageToFiftyThousand(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ParseFreshPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseFreshPage)->Arg(5'000)->Arg(10'000)->Arg(20'000)->Arg(kRowCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeFreshPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyFreshPageAndFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_FreshPageThroughTheLink)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_AppendPageToFiftyThousand)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -3,14 +3,19 @@
 #include "platform/clock.h"
 #include "services/engine_link/dropped_frame_snippet.h"
 #include "services/engine_link/gesture_ack_sink.h"
+#include "services/engine_link/inbound_arrival.h"
 #include "services/engine_link/link_state.h"
 #include "services/engine_link/outbound_framer.h"
 #include "services/engine_link/pending_request_table.h"
 #include "services/engine_link/reply_routing_exception.h"
 #include "utils/app_log.h"
 #include "utils/json_writer.h"
+#include "utils/logged_failure.h"
+
+#include <QScopeGuard>
 
 #include <stdexcept>
+#include <utility>
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
 
@@ -43,6 +48,8 @@ EngineInbound::EngineInbound(LinkState& state, PendingRequestTable& pending, Clo
     , _pending(pending)
     , _clock(clock)
 {
+    QObject::connect(&_arrivals, &InboundArrivalQueue::parseFinished, this,
+                     loggingFailure(kTag, QStringLiteral("an inbound frame"), [this] { routeWaitingFrames(); }));
 }
 
 void EngineInbound::markInbound()
@@ -56,6 +63,7 @@ void EngineInbound::resetSocket()
     _lastInboundMs.reset();
     _marks.reset();
     _chunks.clear();
+    _arrivals.clear();
 }
 
 void EngineInbound::receiveTextFrame(const QString& text)
@@ -63,14 +71,13 @@ void EngineInbound::receiveTextFrame(const QString& text)
     markInbound();
     if (_gestureAcks)
         _gestureAcks->drainReplayQueue();
-    try {
-        const Expected<EngineFrame, DecodeError> frame = _parser.parse(text);
-        if (!frame)
-            throw std::runtime_error(frame.error().message());
-        handleMessage(*frame);
-    } catch (...) {
-        dropInboundFrame(describe(std::current_exception()), droppedFrameSnippet(text));
-    }
+    const bool held = _state.hold().isHeld();
+    if (_arrivals.isEmpty() && !_routingWaitingFrames && !_arrivals.parsesOnWorker(text.size()))
+        routeText(text, held, nullptr);
+    else
+        _arrivals.pushText(text, held);
+    // Routing may have left a reassembled reply parsing behind it.
+    routeWaitingFrames();
 }
 
 void EngineInbound::receiveBinaryFrame(const QByteArray&)
@@ -78,7 +85,59 @@ void EngineInbound::receiveBinaryFrame(const QByteArray&)
     markInbound();
     if (_gestureAcks)
         _gestureAcks->drainReplayQueue();
-    dropInboundFrame(QStringLiteral("a binary frame is not a JSON text frame"), QStringLiteral("QByteArray"));
+    if (_arrivals.isEmpty() && !_routingWaitingFrames) {
+        dropInboundFrame(QStringLiteral("a binary frame is not a JSON text frame"), QStringLiteral("QByteArray"));
+        return;
+    }
+    _arrivals.pushBinary(_state.hold().isHeld());
+    routeWaitingFrames();
+}
+
+void EngineInbound::routeWaitingFrames()
+{
+    // A frame that comes in while these are routed queues behind them.
+    if (_routingWaitingFrames)
+        return;
+    _routingWaitingFrames = true;
+    const auto done = qScopeGuard([this] { _routingWaitingFrames = false; });
+    while (const std::optional<InboundArrival> arrival = _arrivals.takeReady())
+        routeArrival(*arrival);
+}
+
+void EngineInbound::routeArrival(const InboundArrival& arrival)
+{
+    const FrameParseWorker::Parsed parsed = arrival.parsing ? arrival.parsing->result() : nullptr;
+    if (arrival.parsing && !parsed)
+        return;  // abandoned with its socket
+    switch (arrival.kind) {
+    case InboundArrival::Kind::text:
+        routeText(arrival.text, arrival.held, parsed);
+        return;
+    case InboundArrival::Kind::binary:
+        dropInboundFrame(QStringLiteral("a binary frame is not a JSON text frame"), QStringLiteral("QByteArray"));
+        return;
+    case InboundArrival::Kind::joinedChunks:
+        try {
+            routeJoinedReply(arrival.chunkId, *parsed);
+        } catch (...) {
+            dropInboundFrame(describe(std::current_exception()), droppedFrameSnippet(arrival.text));
+        }
+        return;
+    }
+}
+
+void EngineInbound::routeText(const QString& text, bool held, const FrameParseWorker::Parsed& parsed)
+{
+    const QString outer = std::exchange(_routedText, text);
+    const auto restore = qScopeGuard([this, &outer] { _routedText = outer; });
+    try {
+        const Expected<EngineFrame, DecodeError> frame = parsed ? *parsed : _parser.parse(text);
+        if (!frame)
+            throw std::runtime_error(frame.error().message());
+        handleFrame(*frame, held);
+    } catch (...) {
+        dropInboundFrame(describe(std::current_exception()), droppedFrameSnippet(text));
+    }
 }
 
 void EngineInbound::dropInboundFrame(const QString& error, const QString& snippet)
@@ -93,8 +152,13 @@ void EngineInbound::dropInboundFrame(const QString& error, const QString& snippe
 
 void EngineInbound::handleMessage(const EngineFrame& frame)
 {
+    handleFrame(frame, _state.hold().isHeld());
+}
+
+void EngineInbound::handleFrame(const EngineFrame& frame, bool held)
+{
     HandshakeHold& hold = _state.hold();
-    if (hold.isHeld()) {
+    if (held) {
         if (hold.countIgnoredFrame()) {
             const QString name = frame.memberText("action").value_or(frame.memberText("event").value_or(QStringLiteral("null")));
             AppLog::i(kTag, QStringLiteral("ignoring frames from the engine until the build check passes (first: ") + name
@@ -239,9 +303,17 @@ void EngineInbound::appendChunk(const QString& id, const EngineFrame& frame)
     if (!assembly->isComplete())
         return;
 
-    const simdjson::padded_string joined = _chunks.take(id)->joined();
+    simdjson::padded_string joined = _chunks.take(id)->joined();
     AppLog::d(kTag, QStringLiteral("chunked reply complete rid=") + id + QStringLiteral(" bytes=") + QString::number(joined.size()));
-    const Expected<EngineFrame, DecodeError> whole = _parser.parsePadded(std::string_view(joined.data(), joined.size()));
+    if (_arrivals.parsesOnWorker(qsizetype(joined.size()))) {
+        _arrivals.pushJoinedFront(id, std::move(joined), _routedText);
+        return;
+    }
+    routeJoinedReply(id, _parser.parsePadded(std::string_view(joined.data(), joined.size())));
+}
+
+void EngineInbound::routeJoinedReply(const QString& id, const Expected<EngineFrame, DecodeError>& whole)
+{
     if (!whole) {
         const qint64 count = countDropped();
         AppLog::e(kTag,

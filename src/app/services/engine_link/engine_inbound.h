@@ -5,6 +5,7 @@
 #include "services/engine_link/engine_frame_parser.h"
 #include "services/engine_link/engine_receive_marks.h"
 #include "services/engine_link/engine_subscriptions.h"
+#include "services/engine_link/inbound_arrival_queue.h"
 
 #include <QObject>
 #include <QString>
@@ -20,16 +21,24 @@ class PendingRequestTable;
 // it or to the handlers subscribed for its event or reply shape. It decodes
 // frames, reassembles chunked replies, keeps the engine's receive marks and
 // counts what it drops; a request that a handler took the reply of without
-// completing it is completed here all the same.
+// completing it is completed here all the same. A large frame is parsed on
+// a worker thread and routed whole once parsed; the frames that came after
+// it wait for it, so frames are always routed in the order they came.
 class EngineInbound final : public QObject {
     Q_OBJECT
 
 public:
     EngineInbound(LinkState& state, PendingRequestTable& pending, Clock& clock, QObject* parent = nullptr);
 
-    // The listener of the socket: each text or binary frame.
+    // The listener of the socket: each text or binary frame. The frame counts
+    // as heard at once; it is routed at once unless it is large or frames
+    // before it still wait.
     void receiveTextFrame(const QString& text);
     void receiveBinaryFrame(const QByteArray& data);
+    // Frames that came in and wait to be routed.
+    [[nodiscard]] qsizetype waitingFrameCount() const { return _arrivals.size(); }
+    // Measuring only: the size from which frames are parsed on the worker.
+    void setWorkerParseSize(qsizetype size) { _arrivals.setWorkerParseSize(size); }
     // One decoded frame, handled as if it had just arrived (without a new
     // inbound mark). Throws what routing threw.
     void handleMessage(const EngineFrame& frame);
@@ -44,8 +53,9 @@ public:
     [[nodiscard]] std::optional<qint64> lastInboundMs() const { return _lastInboundMs; }
     // Counts from now: the silence of a held hand-shake does not count.
     void markInbound();
-    // A new socket: no marks, no open assemblies, nothing heard yet. A frame
-    // of the old socket that is still being handled goes no further.
+    // A new socket: no marks, no open assemblies, nothing heard yet, no frame
+    // waiting. A frame of the old socket that is still being handled or
+    // parsed goes no further.
     void resetSocket();
     // The request stopped waiting: its reply's pieces have nobody to go to.
     void forgetAssembly(const QString& id) { _chunks.remove(id); }
@@ -66,6 +76,11 @@ signals:
     void workerUnavailable(const EngineFrame& frame);
 
 private:
+    void routeWaitingFrames();
+    void routeArrival(const InboundArrival& arrival);
+    void routeText(const QString& text, bool held, const FrameParseWorker::Parsed& parsed);
+    void routeJoinedReply(const QString& id, const Expected<EngineFrame, DecodeError>& whole);
+    void handleFrame(const EngineFrame& frame, bool held);
     void dropInboundFrame(const QString& error, const QString& snippet);
     void routeMessage(const EngineFrame& frame);
     void beginChunkedReply(const EngineFrame& frame);
@@ -82,6 +97,11 @@ private:
     EngineFrameParser _parser;
     EngineReceiveMarks _marks;
     ChunkAssembler _chunks;
+    InboundArrivalQueue _arrivals;
+    // The text frame being routed: the last chunk of a reply that is then
+    // parsed on the worker names it when the reply is dropped.
+    QString _routedText;
+    bool _routingWaitingFrames = false;
     std::optional<qint64> _lastInboundMs;
     quint64 _socketEpoch = 0;
     qint64 _droppedMessageCount = 0;

@@ -78,6 +78,10 @@ public:
     // The inbound listener: each text or binary frame of the socket.
     void receiveTextFrame(const QString& text) { _inbound.receiveTextFrame(text); }
     void receiveBinaryFrame(const QByteArray& data) { _inbound.receiveBinaryFrame(data); }
+    // Frames that came in and wait to be routed (behind a large one being parsed).
+    [[nodiscard]] qsizetype waitingFrameCount() const { return _inbound.waitingFrameCount(); }
+    // Measuring only: the size from which inbound frames are parsed on a worker thread.
+    void setWorkerParseSize(qsizetype size) { _inbound.setWorkerParseSize(size); }
     // A decoded frame handled as if it had just arrived; throws what routing threw.
     void handleMessage(const EngineFrame& frame) { _inbound.handleMessage(frame); }
     // Handlers for pushed events and state-carrying reply shapes.

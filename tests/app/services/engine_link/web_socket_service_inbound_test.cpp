@@ -128,6 +128,8 @@ TEST_F(EngineInboundTest, AnAssemblyThatGrowsPastSixtyFourMebibytesIsDroppedAndC
         service.receiveTextFrame(piece);
     }
     service.receiveTextFrame(QStringLiteral(R"({"chunk_of":"big","seq":4,"data":"x"})"));
+    // Pieces this large are parsed on the link's worker, each in its turn.
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return service.waitingFrameCount() == 0; }));
 
     EXPECT_EQ(service.droppedMessageCount(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral(

@@ -1,0 +1,79 @@
+#include "services/engine_link/inbound_arrival_queue.h"
+
+#include "services/engine_link/inbound_arrival.h"
+
+#include <QFuture>
+
+#include <memory>
+#include <simdjson.h>
+
+InboundArrivalQueue::InboundArrivalQueue(QObject* parent)
+    : QObject(parent)
+{
+}
+
+InboundArrivalQueue::~InboundArrivalQueue() = default;
+
+bool InboundArrivalQueue::isEmpty() const
+{
+    return _arrivals.empty();
+}
+
+qsizetype InboundArrivalQueue::size() const
+{
+    return qsizetype(_arrivals.size());
+}
+
+void InboundArrivalQueue::pushText(const QString& text, bool held)
+{
+    InboundArrival arrival;
+    arrival.text = text;
+    arrival.held = held;
+    if (parsesOnWorker(text.size())) {
+        arrival.parsing = _worker.parse(text);
+        watch(*arrival.parsing);
+    }
+    _arrivals.push_back(std::move(arrival));
+}
+
+void InboundArrivalQueue::pushBinary(bool held)
+{
+    InboundArrival arrival;
+    arrival.kind = InboundArrival::Kind::binary;
+    arrival.held = held;
+    _arrivals.push_back(std::move(arrival));
+}
+
+void InboundArrivalQueue::pushJoinedFront(const QString& id, simdjson::padded_string joined, const QString& lastChunkText)
+{
+    InboundArrival arrival;
+    arrival.kind = InboundArrival::Kind::joinedChunks;
+    arrival.text = lastChunkText;
+    arrival.chunkId = id;
+    arrival.parsing = _worker.parsePadded(std::make_shared<const simdjson::padded_string>(std::move(joined)));
+    watch(*arrival.parsing);
+    _arrivals.insert(_arrivals.begin(), std::move(arrival));
+}
+
+std::optional<InboundArrival> InboundArrivalQueue::takeReady()
+{
+    if (_arrivals.empty())
+        return std::nullopt;
+    if (_arrivals.front().parsing && !_arrivals.front().parsing->isFinished())
+        return std::nullopt;
+    std::optional<InboundArrival> ready(std::move(_arrivals.front()));
+    _arrivals.erase(_arrivals.begin());
+    return ready;
+}
+
+void InboundArrivalQueue::clear()
+{
+    _arrivals.clear();
+    _worker.abandonQueued();
+}
+
+void InboundArrivalQueue::watch(const QFuture<FrameParseWorker::Parsed>& parsing)
+{
+    // Runs on this object's thread, and never once this object is gone.
+    QFuture<FrameParseWorker::Parsed>(parsing).then(this, [this](QFuture<FrameParseWorker::Parsed>) { emit parseFinished(); });
+}
