@@ -28,6 +28,21 @@ if [[ -z ${QUORBEL_ENGINE:-} ]]; then
     sleep 0.1
   done
   export QUORBEL_ENGINE="127.0.0.1:$sim_port"
+  # Against the test engine the app runs in a demo profile of its own: a
+  # returning host of this computer, so it opens on its tabs and leaves the
+  # user's own profile alone.
+  export XDG_DATA_HOME="$(cd "$build_dir" && pwd)/demo-profile"
+  prefs="$XDG_DATA_HOME/Quorbel/Quorbel/preferences.json"
+  if [[ ! -f $prefs ]]; then
+    mkdir -p "$(dirname "$prefs")"
+    cat >"$prefs" <<'JSON'
+{
+  "quorbel_arrival_role": "host",
+  "quorbel_arrival_resolved": true,
+  "quorbel_account_guid": "a0000000-0000-4000-8000-000000000001"
+}
+JSON
+  fi
 fi
 
 "$build_dir/bin/quorbel_app" "${@:2}"
