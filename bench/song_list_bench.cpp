@@ -19,6 +19,7 @@
 #include "widgets/library/song_list_view.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
@@ -129,6 +130,20 @@ QCoro::Task<EngineFrame> answered(EngineFrame reply)
 }
 
 // A store whose engine answers at once with the frame given to `answerWith`.
+
+// Turns the event loop until the store holds `count` rows and the view has
+// laid them out; a page that never lands ends the run instead of hanging it.
+void waitForStoreRows(const QueryLibraryStore& store, qsizetype count)
+{
+    const QDeadlineTimer deadline(10'000);
+    while (store.rows().size() != count) {
+        if (deadline.hasExpired())
+            qFatal("the song list never received its %lld rows", static_cast<long long>(count));
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    QApplication::processEvents();  // the view's own layout pass
+}
+
 struct SongList {
     SongList()
         : store([this](OrderedJson, std::chrono::milliseconds) { return answered(*next); }, clock)
@@ -143,12 +158,7 @@ struct SongList {
 
     void answerWith(const std::string& text) { next.emplace(parser.parse(text).value()); }
 
-    void waitForRows(qsizetype count)
-    {
-        while (store.rows().size() != count)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        QApplication::processEvents();  // the view's own layout pass
-    }
+    void waitForRows(qsizetype count) { waitForStoreRows(store, count); }
 
     qint64 paintNs()
     {
@@ -203,9 +213,7 @@ struct LinkedSongList {
     {
         QCoro::Task<> landing = store.setQuery(libraryQuery());
         QTimer::singleShot(0, &link.inbound, [this, &text] { link.inbound.receiveTextFrame(text); });
-        while (store.rows().size() != kRowCount)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        QApplication::processEvents();  // the view's own layout pass
+        waitForStoreRows(store, kRowCount);
     }
 
     InboundLink& link;

@@ -6,6 +6,7 @@
 #include "state/account_store.h"
 #include "state/guest_session_store.h"
 #include "state/mix_store.h"
+#include "utils/detached_task.h"
 #include "utils/provider_registry.h"
 
 #include <QCoroTask>
@@ -37,6 +38,12 @@ void publishGuestSession(ProviderRegistry& providers, Clock& clock)
     GuestSessionStore& session =
         providers.publishOwned(std::make_unique<GuestSessionStore>(std::move(wiring), *link, clock));
     QObject::connect(link, &WebSocketService::socketClosed, &session, &GuestSessionStore::handleSocketClosed);
+    // A fresh socket presents the join of a journey in progress; with none the store does nothing.
+    QObject::connect(link, &WebSocketService::connected, &session, [session = QPointer<GuestSessionStore>(&session)] {
+        if (session)
+            startDetached(session->handleSocketConnected(), QStringLiteral("guest-session"),
+                          QStringLiteral("presenting the join"));
+    });
     link->setOnUnregisteredRefusal([session = QPointer<GuestSessionStore>(&session)]() -> QCoro::Task<bool> {
         if (!session)
             co_return false;

@@ -178,9 +178,8 @@ QCoro::Task<bool> RootGate::engineBuildAllowsDriving()
     const EngineBuildVerdict verdict = co_await checking;
     if (!self || _link.handshakeGeneration() != generation || !_link.isConnected() || _link.url() != url)
         co_return false;
+    // A mismatch is shown, never held against the connection: no build blocks here.
     setEngineBuild(verdict);
-    if (verdict.status == EngineBuildVerdict::Status::mismatch && verdict.blocks())
-        co_return false;
     _buildCheckedGeneration = generation;
     co_return true;
 }

@@ -89,7 +89,6 @@ TEST(RootGateTest, AHostSwitchForgetsTheOldEngineAndDialsTheNewOneWithoutReArmin
     EXPECT_EQ(gate->clocks().targetAddress(), QStringLiteral("127.0.0.1:9"));
     clock.advanceMs(RootGateClocks::kLoopbackConnectTimeoutMs - 100'000);
     EXPECT_TRUE(gate->clocks().connectTimedOut()) << "the first arming's connect clock still runs to its end";
-    link->disconnect();
 }
 
 struct ReachedCase {

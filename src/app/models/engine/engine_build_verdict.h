@@ -27,10 +27,9 @@ struct EngineBuildVerdict {
     // Whether the application must stop driving this engine; never here.
     [[nodiscard]] bool blocks() const { return false; }
     // The same as far as the root gate shows it: status, mismatch kind and
-    // blocking (only for a mismatch) and the engine's build.
+    // the engine's build.
     [[nodiscard]] bool sameOutcome(const EngineBuildVerdict& other) const
     {
-        return status == other.status && mismatch == other.mismatch
-               && (status != Status::mismatch || blocks() == other.blocks()) && engine == other.engine;
+        return status == other.status && mismatch == other.mismatch && engine == other.engine;
     }
 };

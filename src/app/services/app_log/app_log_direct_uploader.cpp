@@ -1,5 +1,7 @@
 #include "services/app_log/app_log_direct_uploader.h"
 
+#include "platform/timed_network_reply.h"
+
 #include "constants/build_settings.h"
 #include "platform/clock.h"
 #include "platform/debug_console.h"
@@ -12,8 +14,8 @@
 #include "utils/json_document.h"
 #include "utils/json_object_reader.h"
 
-#include <QCoroNetworkReply>
 #include <QHostAddress>
+#include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -119,16 +121,6 @@ bool acknowledges(const QByteArray& body)
         return false;
     return JsonObjectReader(document.root().get_object().value_unsafe()).optionalBool("ok") == std::optional(true);
 }
-
-// Hands a finished or abandoned reply back to Qt however the post ends.
-struct ReplyDisposal {
-    QPointer<QNetworkReply> reply;
-    ~ReplyDisposal()
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
 
 }  // namespace
 
@@ -276,25 +268,18 @@ QCoro::Task<LogUploadResponse> AppLogDirectUploader::transmit(std::shared_ptr<co
     // A redirect is an answer like any other status: the body and token go nowhere else.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    Clock& clock = _clock;
-    const ReplyDisposal disposal{_network->post(request, prepared->body)};
-    const auto timedOut = std::make_shared<bool>(false);
-    const Clock::TimerId timeout = clock.schedule(kRequestTimeoutMs * 1000, [reply = disposal.reply, timedOut] {
-        if (reply && reply->isRunning()) {
-            *timedOut = true;
-            reply->abort();
-        }
-    });
-    co_await disposal.reply.get();
-    clock.cancel(timeout);
-    if (*timedOut)
+    TimedNetworkReply timed(_network->post(request, prepared->body));
+    QCoro::Task<void> finishing = timed.finish(_clock, kRequestTimeoutMs);
+    co_await std::move(finishing);
+    QNetworkReply* const reply = timed.reply();
+    if (timed.timedOut())
         throw LogUploadError(LogUploadError::Kind::timeout,
                              QStringLiteral("log upload got no response within %1 s").arg(kRequestTimeoutMs / 1000));
-    if (!disposal.reply)
+    if (!reply)
         throw LogUploadError(LogUploadError::Kind::transport, QStringLiteral("log upload reply was lost"));
-    const QVariant status = disposal.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw LogUploadError(LogUploadError::Kind::transport,
-                             QStringLiteral("log upload failed: %1").arg(disposal.reply->errorString()));
-    co_return LogUploadResponse{status.toInt(), disposal.reply->readAll()};
+                             QStringLiteral("log upload failed: %1").arg(reply->errorString()));
+    co_return LogUploadResponse{status.toInt(), reply->readAll()};
 }

@@ -1,5 +1,7 @@
 #include "services/engine_build/engine_build_checker.h"
 
+#include "platform/timed_network_reply.h"
+
 #include "constants/build_settings.h"
 #include "platform/clock.h"
 #include "services/engine_build/compare_builds.h"
@@ -9,7 +11,7 @@
 #include "utils/json_object_reader.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
+#include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -23,16 +25,6 @@ namespace {
 
 const QString kTag = QStringLiteral("engine-build");
 const QString kPath = QStringLiteral("/healthz");
-
-// Hands the reply back to Qt however the probe ends.
-struct ReplyDisposal {
-    QPointer<QNetworkReply> reply;
-    ~ReplyDisposal()
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
 
 EngineProbe unverifiable(QString detail)
 {
@@ -119,21 +111,13 @@ QCoro::Task<EngineProbe> EngineBuildChecker::probe(QString host, int port)
     url.setPath(kPath);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    const ReplyDisposal disposal{_network->get(request)};
-    const QPointer<QNetworkReply> reply = disposal.reply;
-    Clock& clock = _clock;
-    const auto timedOut = std::make_shared<bool>(false);
-    const Clock::TimerId timeout = clock.schedule(kProbeTimeoutMs * 1000, [reply, timedOut] {
-        if (reply && reply->isRunning()) {
-            *timedOut = true;
-            reply->abort();
-        }
-    });
-    co_await reply.data();
-    clock.cancel(timeout);
+    TimedNetworkReply timed(_network->get(request));
+    QCoro::Task<void> finishing = timed.finish(_clock, kProbeTimeoutMs);
+    co_await std::move(finishing);
+    QNetworkReply* const reply = timed.reply();
     if (!reply)
         co_return unverifiable(QStringLiteral("GET ") + kPath + QStringLiteral(" failed: the request was dropped"));
-    if (*timedOut)
+    if (timed.timedOut())
         co_return unverifiable(QStringLiteral("GET /healthz did not answer within %1 ms").arg(kProbeTimeoutMs));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (reply->error() != QNetworkReply::NoError && !status.isValid())

@@ -33,11 +33,6 @@ std::optional<QRectF> FirstSongRowAnchors::firstRowRect() const
     return QRectF(inView);
 }
 
-bool FirstSongRowAnchors::registered() const
-{
-    return _dragToAdd->isRegistered() && _clipDetailTap->isRegistered();
-}
-
 bool FirstSongRowAnchors::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {

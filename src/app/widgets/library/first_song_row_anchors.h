@@ -28,7 +28,6 @@ public:
 
     // The first row in the viewport's coordinates, as far as it is in view; none without one.
     [[nodiscard]] std::optional<QRectF> firstRowRect() const;
-    [[nodiscard]] bool registered() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

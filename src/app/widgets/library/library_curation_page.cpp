@@ -1,6 +1,5 @@
 #include "widgets/library/library_curation_page.h"
 
-#include "widgets/mix_launcher/start_with_mix_controls.h"
 
 #include "constants/palette.h"
 #include "generated/product_copy.h"
@@ -67,7 +66,6 @@
 #include <cmath>
 #include <simdjson.h>
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -200,14 +200,7 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
     case ThemeIcon::restart: {
         outline(painter, color);
         painter.drawArc(QRectF(5, 5, 14, 14), 100 * 16, 290 * 16);
-        QPainterPath head;
-        head.moveTo(12, 2);
-        head.lineTo(12, 8.5);
-        head.lineTo(8, 5.2);
-        head.closeSubpath();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawPath(head);
+        fill(painter, color, polygon({{12, 2}, {12, 8.5}, {8, 5.2}}));
         return;
     }
     case ThemeIcon::merge:
@@ -236,14 +229,7 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
     case ThemeIcon::playCircle: {
         outline(painter, color);
         painter.drawEllipse(QRectF(3, 3, 18, 18));
-        QPainterPath play;
-        play.moveTo(10, 8);
-        play.lineTo(16, 12);
-        play.lineTo(10, 16);
-        play.closeSubpath();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawPath(play);
+        fill(painter, color, polygon({{10, 8}, {16, 12}, {10, 16}}));
         return;
     }
     case ThemeIcon::edit:
@@ -263,9 +249,9 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         outline(painter, color);
         painter.drawRoundedRect(QRectF(3, 3, 18, 18), 2, 2);
         painter.drawEllipse(QRectF(8, 8, 8, 8));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawEllipse(QPointF(12, 12), 1.5, 1.5);
+        QPainterPath dot;
+        dot.addEllipse(QPointF(12, 12), 1.5, 1.5);
+        fill(painter, color, dot);
         return;
     }
 }

@@ -328,21 +328,18 @@ QCoro::Task<> RollEditGestures::undo()
 QCoro::Task<> RollEditGestures::switchMain(qint64 compsegIndex, qint64 originalIndex)
 {
     QPointer<RollEditGestures> self(this);
-    std::optional<RequestOutcome> sent;
-    if (_sender) {
-        RollEditRequest request = RollEditRequests::switchToSecondaryMain(compsegIndex, originalIndex);
-        QCoro::Task<RequestOutcome> task = sendAwaited(_sender, std::move(request));
-        sent = co_await std::move(task);
-        if (!self)
-            co_return;
-    }
+    RollEditRequest request = RollEditRequests::switchToSecondaryMain(compsegIndex, originalIndex);
+    QCoro::Task<RequestOutcome> task = sendAwaited(_sender, std::move(request));
+    const RequestOutcome sent = co_await std::move(task);
+    if (!self)
+        co_return;
     AffordanceResult result = AffordanceResult::transportFailed();
-    if (sent && sent->reply) {
-        const auto decoded = AffordanceResult::fromResponse(elementOf(*sent->reply));
+    if (sent.reply) {
+        const auto decoded = AffordanceResult::fromResponse(elementOf(*sent.reply));
         result = decoded ? decoded.value() : AffordanceResult{};
-    } else if (sent && sent->error) {
+    } else if (sent.error) {
         try {
-            std::rethrow_exception(sent->error);
+            std::rethrow_exception(sent.error);
         } catch (const BusyRejectException& busy) {
             result = AffordanceResult::busy(busy.heldBy());
         } catch (...) {
@@ -361,7 +358,7 @@ QCoro::Task<> RollEditGestures::switchMain(qint64 compsegIndex, qint64 originalI
     case AffordanceStatus::error: {
         _store.clearSwitchPending();
         const JsonDocument noReply = JsonDocument::parse("{}");
-        const simdjson::dom::element reply = sent && sent->reply ? elementOf(*sent->reply) : noReply.root();
+        const simdjson::dom::element reply = sent.reply ? elementOf(*sent.reply) : noReply.root();
         _messages.showRefusal(EditRefusalCopy::editRefusal(reply, RollEditCopy::kSwitchFallback));
         co_return;
     }

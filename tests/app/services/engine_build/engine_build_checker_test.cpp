@@ -10,7 +10,6 @@
 
 namespace {
 
-using Kind = EngineProbe::Kind;
 using Status = EngineBuildVerdict::Status;
 
 struct HealthCase {

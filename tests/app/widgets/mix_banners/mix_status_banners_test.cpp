@@ -79,7 +79,6 @@ public:
     ScopedAppTheme(const ScopedAppTheme&) = delete;
     ScopedAppTheme& operator=(const ScopedAppTheme&) = delete;
 
-    static void apply() { AppTheme::apply(); }
 
 private:
     QString _style;
@@ -290,12 +289,12 @@ TEST_F(MixStatusBannersTest, TheRestartButtonShowsItsWholeLabelWhenTheLookArrive
         startup.publish(EngineStartupStatus{});
         mixStore.setWsStatus(MixStore::kStatusConnected);
         if (c.themeFirst)
-            ScopedAppTheme::apply();
+            AppTheme::apply();
         degradeWorker();
         QWidget* worker = banner(MixStatusBanners::kWorkerKey);
         ASSERT_TRUE(worker);
         if (!c.themeFirst)
-            ScopedAppTheme::apply();
+            AppTheme::apply();
         settle();
 
         auto* restart = stack.findChild<QPushButton*>(MixStatusBanners::kRestartKey);
