@@ -55,7 +55,6 @@ GuestSessionStore::~GuestSessionStore() { _clock.cancel(_handshakeTimer); }
 void GuestSessionStore::endJourney()
 {
     ++_journey;
-    _reregisteringAfterAccountRemoval = false;
 }
 
 void GuestSessionStore::clearFailure()
@@ -67,8 +66,6 @@ void GuestSessionStore::clearFailure()
 
 void GuestSessionStore::resetHostRemoteState()
 {
-    _hostProof.reset();
-    _continuedAsGuest = false;
     _pairedNotice.reset();
     _hostMatch.reset();
     _presentedAccount.reset();
@@ -209,8 +206,6 @@ QCoro::Task<RegisterGuestResult> GuestSessionStore::present(JoinPayload payload,
     args.joinSecret = payload.secret;
     args.guid = identity.guid;
     args.accountSub = identity.accountSub;
-    if (!_continuedAsGuest)
-        args.hostProof = _hostProof;
     GuestRequests requests(_link);
     RegisterGuestResult answer = co_await requests.registerGuest(std::move(args));
     if (!self || journey != self->_journey) {
@@ -321,8 +316,7 @@ QCoro::Task<void> GuestSessionStore::handleSocketConnected()
         co_await hydrating;
         co_return;
     }
-    applyRegistrationRefusal(*answer, _reregisteringAfterAccountRemoval && !identity.accountSub);
-    _reregisteringAfterAccountRemoval = false;
+    applyRegistrationRefusal(*answer);
     completeJoin();
 }
 
@@ -347,11 +341,11 @@ QCoro::Task<bool> GuestSessionStore::handleUnregisteredRefusal()
         AppLog::w(kTag, QStringLiteral("re-registration suppressed — one was attempted moments ago"));
         co_return false;
     }
-    QCoro::Task<bool> reregistering = runReregistration(kDefaultReregistrationReason, false);
+    QCoro::Task<bool> reregistering = runReregistration(kDefaultReregistrationReason);
     co_return co_await reregistering;
 }
 
-QCoro::Task<bool> GuestSessionStore::runReregistration(QString why, bool afterAccountRemoval)
+QCoro::Task<bool> GuestSessionStore::runReregistration(QString why)
 {
     const auto inFlight = std::make_shared<SettleOnce<bool>>();
     _reregistration = inFlight;
@@ -359,7 +353,7 @@ QCoro::Task<bool> GuestSessionStore::runReregistration(QString why, bool afterAc
     bool registered = false;
     std::exception_ptr error;
     try {
-        QCoro::Task<bool> reregistering = reregister(std::move(why), afterAccountRemoval);
+        QCoro::Task<bool> reregistering = reregister(std::move(why));
         registered = co_await reregistering;
     } catch (...) {
         error = std::current_exception();
@@ -378,11 +372,11 @@ QCoro::Task<void> GuestSessionStore::reregisterAfterTimeout()
         co_await inFlight->wait();
         co_return;
     }
-    QCoro::Task<bool> reregistering = runReregistration(QStringLiteral("after a register_guest on this socket got no answer"), false);
+    QCoro::Task<bool> reregistering = runReregistration(QStringLiteral("after a register_guest on this socket got no answer"));
     co_await reregistering;
 }
 
-QCoro::Task<bool> GuestSessionStore::reregister(QString why, bool afterAccountRemoval)
+QCoro::Task<bool> GuestSessionStore::reregister(QString why)
 {
     _lastReregistrationAtMs = _clock.monotonicMs();
     if (!_payload)
@@ -426,9 +420,7 @@ QCoro::Task<bool> GuestSessionStore::reregister(QString why, bool afterAccountRe
         co_await hydrating;
         co_return true;
     }
-    applyRegistrationRefusal(*answer,
-                             afterAccountRemoval || (_reregisteringAfterAccountRemoval && !identity.accountSub));
-    _reregisteringAfterAccountRemoval = false;
+    applyRegistrationRefusal(*answer);
     if (_mix)
         _mix->resetEventState();
     co_return false;
@@ -447,35 +439,29 @@ QCoro::Task<void> GuestSessionStore::runPostJoinHook(QString failureSummary)
     }
 }
 
-void GuestSessionStore::applyRegistrationRefusal(const RegisterGuestResult& answer, bool accountRemoved)
+void GuestSessionStore::applyRegistrationRefusal(const RegisterGuestResult& answer)
 {
-    if (accountRemoved) {
-        fail(GuestJoinFailure::accountRemoved, std::nullopt,
-             answer.message.isEmpty() ? answer.code : std::optional<QString>(answer.message));
-    } else {
-        static const std::pair<const char*, GuestJoinFailure> kByCode[] = {
-            {"guests_not_allowed", GuestJoinFailure::guestsOff},
-            {"bad_join_secret", GuestJoinFailure::badSecret},
-            {"not_registered", GuestJoinFailure::badSecret},
-            {"account_mismatch", GuestJoinFailure::accountMismatch},
-            {"host_not_signed_in", GuestJoinFailure::hostNotSignedIn},
-            {"bad_host_proof", GuestJoinFailure::hostProofRejected},
-            {"host_cannot_verify", GuestJoinFailure::hostCannotVerify},
-            {"pairing_key_mismatch", GuestJoinFailure::pairingKeyMismatch},
-        };
-        GuestJoinFailure failure = GuestJoinFailure::badSecret;
-        for (const auto& [code, byCode] : kByCode) {
-            if (answer.code == QLatin1String(code))
-                failure = byCode;
-        }
-        fail(failure, std::nullopt, answer.message);
+    static const std::pair<const char*, GuestJoinFailure> kByCode[] = {
+        {"guests_not_allowed", GuestJoinFailure::guestsOff},
+        {"bad_join_secret", GuestJoinFailure::badSecret},
+        {"not_registered", GuestJoinFailure::badSecret},
+        {"account_mismatch", GuestJoinFailure::accountMismatch},
+        {"host_not_signed_in", GuestJoinFailure::hostNotSignedIn},
+        {"bad_host_proof", GuestJoinFailure::hostProofRejected},
+        {"host_cannot_verify", GuestJoinFailure::hostCannotVerify},
+        {"pairing_key_mismatch", GuestJoinFailure::pairingKeyMismatch},
+    };
+    GuestJoinFailure failure = GuestJoinFailure::badSecret;
+    for (const auto& [code, byCode] : kByCode) {
+        if (answer.code == QLatin1String(code))
+            failure = byCode;
     }
+    fail(failure, std::nullopt, answer.message);
     dropGuestLink();
 }
 
 void GuestSessionStore::acceptRegistration(const RegisterGuestResult& answer)
 {
-    _reregisteringAfterAccountRemoval = false;
     const ConnectionClass connectionClass = answer.connectionClass.value_or(ConnectionClass::guest);
     noteHostProvenance(connectionClass, answer);
     if (_mix)

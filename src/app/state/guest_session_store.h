@@ -112,11 +112,11 @@ private:
     struct Presented;
     // The registration of the current payload, or what it threw.
     QCoro::Task<Presented> presentCaught(GuestIdentity identity, qint64 journey);
-    QCoro::Task<bool> reregister(QString why, bool afterAccountRemoval);
+    QCoro::Task<bool> reregister(QString why);
     // Runs a re-registration as the one in flight, which later callers join.
-    QCoro::Task<bool> runReregistration(QString why, bool afterAccountRemoval);
+    QCoro::Task<bool> runReregistration(QString why);
     QCoro::Task<void> reregisterAfterTimeout();
-    void applyRegistrationRefusal(const RegisterGuestResult& answer, bool accountRemoved);
+    void applyRegistrationRefusal(const RegisterGuestResult& answer);
     // An accepted registration: its class and provenance are this session's.
     void acceptRegistration(const RegisterGuestResult& answer);
     void noteHostProvenance(ConnectionClass connectionClass, const RegisterGuestResult& answer);
@@ -141,8 +141,6 @@ private:
     std::optional<QString> _diagnostic;
     std::optional<JoinPayload> _payload;
     std::optional<DiscoveredJoinHost> _host;
-    std::optional<QString> _hostProof;
-    bool _continuedAsGuest = false;
     std::optional<QString> _pairedNotice;
     std::optional<QString> _hostMatch;
     bool _openAccessGrant = false;
@@ -154,5 +152,4 @@ private:
     quint64 _handshakeTimer = 0;
     std::shared_ptr<SettleOnce<bool>> _reregistration;
     std::optional<qint64> _lastReregistrationAtMs;  // monotonic
-    bool _reregisteringAfterAccountRemoval = false;
 };
