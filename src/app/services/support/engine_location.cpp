@@ -1,12 +1,10 @@
 #include "services/support/engine_location.h"
 
-#include <QHostAddress>
-#include <QUrl>
+#include "services/discovery/local_lan_address.h"
 
 bool engineRunsOnThisComputer(std::optional<bool> isLoopback, const QString& engineUrl)
 {
     if (isLoopback)
         return *isLoopback;
-    const QString host = QUrl(engineUrl).host();
-    return host == QStringLiteral("localhost") || QHostAddress(host).isLoopback();
+    return !engineUrl.trimmed().isEmpty() && !LocalLanAddress::engineIsOnAnotherMachine(engineUrl);
 }
