@@ -4,7 +4,8 @@
 # the CPU time of the build and the ten slowest translation units.
 #   scripts/build-cost.sh [jobs] [source-folder]
 # With BUILD_COST_KEEP=1 the build folder stays (its path is printed), so its
-# tests can be run.
+# tests can be run; BUILD_COST_CMAKE_ARGS adds settings to the configure step
+# (for instance "-DQUORBEL_UNITY_BUILD=OFF" to weigh the unity build).
 set -euo pipefail
 jobs=${1:-$(nproc)}
 source_dir=$(cd "${2:-$(dirname "$0")/..}" && pwd)
@@ -15,7 +16,7 @@ fi
 
 export CCACHE_DISABLE=1
 cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
+  -DCMAKE_CXX_COMPILER_LAUNCHER= ${BUILD_COST_CMAKE_ARGS:-} >/dev/null
 
 start=$(date +%s.%N)
 # The build runs as a child whose CPU time (user + system of every compiler and

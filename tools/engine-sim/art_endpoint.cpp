@@ -1,5 +1,7 @@
 #include "art_endpoint.h"
 
+#include "http_head.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
@@ -10,8 +12,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr qint64 kMaxHeadBytes = 16 * 1024;
 
 QByteArray response(const QByteArray& status, const QByteArray& type, const QByteArray& body)
 {
@@ -43,15 +43,11 @@ void ArtEndpoint::accept()
 
 void ArtEndpoint::answer(QTcpSocket* socket)
 {
-    const QByteArray buffered = socket->peek(kMaxHeadBytes);
-    const qsizetype headEnd = buffered.indexOf("\r\n\r\n");
-    if (headEnd < 0) {
-        if (buffered.size() >= kMaxHeadBytes)
-            socket->abort();
+    const std::optional<QByteArray> head = peekRequestHead(socket);
+    if (!head)
         return;
-    }
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-    const QList<QByteArray> requestLine = buffered.left(buffered.indexOf("\r\n")).split(' ');
+    const QList<QByteArray> requestLine = head->left(head->indexOf("\r\n")).split(' ');
     const QByteArray target = requestLine.size() >= 2 ? requestLine.at(1) : QByteArray();
     const QByteArray prefix = "/images/";
     const QByteArray suffix = ".png";

@@ -1,5 +1,6 @@
 #include "demo_engine.h"
 
+#include "frame_fields.h"
 #include "synthetic_library.h"
 
 #include <algorithm>
@@ -16,14 +17,6 @@ constexpr int kMixSongs = 16;
 constexpr int kPulseMs = 250;
 constexpr int kPulsesPerPlaybackReport = 4;
 constexpr int kPulsesPerEngineState = 8;
-
-Frame success(Frame members = Frame::object())
-{
-    Frame reply = {{"status", "success"}};
-    for (auto& [key, value] : members.items())
-        reply[key] = std::move(value);
-    return reply;
-}
 
 std::string librarySongId(int song)
 {
@@ -81,22 +74,22 @@ DemoEngine::DemoEngine(EngineSim& sim)
     });
     answerGestures();
     answerAlternatives();
-    _sim.reply(QStringLiteral("note_presence"), success());
+    _sim.reply(QStringLiteral("note_presence"), FrameFields::success());
     _sim.reply(QStringLiteral("get_engine_capabilities"), capabilitiesReply());
     _sim.reply(QStringLiteral("get_queued_drops"), queuedDropsReply());
-    _sim.reply(QStringLiteral("get_playlist_clip_counts"), success({{"counts", {{"Warm-up", 12}, {"Singalongs", 30}}}}));
+    _sim.reply(QStringLiteral("get_playlist_clip_counts"), FrameFields::success({{"counts", {{"Warm-up", 12}, {"Singalongs", 30}}}}));
     _sim.reply(QStringLiteral("get_audio_health"),
-               success({{"health", {{"audio_output_degraded", false}, {"stream_dead", false}}}}));
+               FrameFields::success({{"health", {{"audio_output_degraded", false}, {"stream_dead", false}}}}));
     _sim.reply(QStringLiteral("get_update_check"),
-               success({{"verdict", "up_to_date"}, {"current", ENGINE_SIM_VERSION}, {"latest", ENGINE_SIM_VERSION}}));
+               FrameFields::success({{"verdict", "up_to_date"}, {"current", ENGINE_SIM_VERSION}, {"latest", ENGINE_SIM_VERSION}}));
     // Support: diagnostics and notes are taken, no crash reports are kept, and
     // there is no audio output to record from.
-    _sim.reply(QStringLiteral("list_crash_reports"), success({{"reports", Frame::array()}}));
-    _sim.reply(QStringLiteral("discard_crash_reports"), success());
+    _sim.reply(QStringLiteral("list_crash_reports"), FrameFields::success({{"reports", Frame::array()}}));
+    _sim.reply(QStringLiteral("discard_crash_reports"), FrameFields::success());
     _sim.reply(QStringLiteral("upload_diagnostics"), {{"status", "ok"}, {"ref", "DEMO-7Q4K"}});
     _sim.reply(QStringLiteral("submit_feedback"), {{"status", "ok"}});
     _sim.reply(QStringLiteral("export_setlist"),
-               success({{"markdown", "# Setlist\n\n1. Golden Hour\n2. Night Drive\n3. Paper Planes\n"},
+               FrameFields::success({{"markdown", "# Setlist\n\n1. Golden Hour\n2. Night Drive\n3. Paper Planes\n"},
                         {"plaintext", "1. Golden Hour\n2. Night Drive\n3. Paper Planes\n"},
                         {"paths", {{"md", "/home/demo/.local/share/quorbel/setlists/2026-12-14-2104.md"}}},
                         {"summary", {{"tracks", Frame::array({"Golden Hour", "Night Drive", "Paper Planes"})}}}}));
@@ -157,35 +150,35 @@ void DemoEngine::answerAlternatives()
 void DemoEngine::answerGestures()
 {
     _sim.handle(QStringLiteral("transport_play"), [this](int client, const Frame& request) {
-        _sim.sendReply(client, request, success());
+        _sim.sendReply(client, request, FrameFields::success());
         setPlaying(true);
     });
     _sim.handle(QStringLiteral("transport_pause"), [this](int client, const Frame& request) {
-        _sim.sendReply(client, request, success());
+        _sim.sendReply(client, request, FrameFields::success());
         setPlaying(false);
     });
     _sim.handle(QStringLiteral("transport_seek_downbeat"), [this](int client, const Frame& request) {
-        _sim.sendReply(client, request, success());
+        _sim.sendReply(client, request, FrameFields::success());
         seek(request.value("downbeat", 0.0));
     });
     _sim.handle(QStringLiteral("set_active_lane"), [this](int client, const Frame& request) {
         _activeLane = QString::fromStdString(request.value("lane", std::string("main")));
-        _sim.sendReply(client, request, success());
+        _sim.sendReply(client, request, FrameFields::success());
         _sim.broadcast({{"playback", playbackState()}});
     });
     _sim.handle(QStringLiteral("transport_seek_relative"), [this](int client, const Frame& request) {
-        _sim.sendReply(client, request, success());
+        _sim.sendReply(client, request, FrameFields::success());
         seek(playheadDownbeat() + request.value("offset_downbeats", 0.0));
     });
     for (const char* action : {"extend_vocal_rect", "dismiss_vocal_rect"}) {
         _sim.handle(QString::fromLatin1(action), [this](int client, const Frame& request) {
             _edits.push_back(request.value("action", std::string()) == "extend_vocal_rect" ? "extend" : "dismiss");
-            _sim.sendReply(client, request, success());
+            _sim.sendReply(client, request, FrameFields::success());
         });
     }
     for (const char* action : {"set_theme", "clear_theme", "new_mix"})
-        _sim.reply(QString::fromLatin1(action), success());
-    _sim.reply(QStringLiteral("switch_to_secondary_main"), success({{"role", "main"}}));
+        _sim.reply(QString::fromLatin1(action), FrameFields::success());
+    _sim.reply(QStringLiteral("switch_to_secondary_main"), FrameFields::success({{"role", "main"}}));
     _sim.handle(QStringLiteral("undo_last_edit"), [this](int client, const Frame& request) {
         if (_edits.empty()) {
             _sim.sendReply(client, request, {{"status", "error"}, {"code", "nothing_to_undo"}, {"message", "nothing to undo"}});
@@ -212,7 +205,7 @@ void DemoEngine::setPlaying(bool playing)
     _anchorDownbeat = playheadDownbeat();
     _sinceAnchor.restart();
     _playing = playing;
-    _sim.broadcast(success({{"state", engineState()}}));
+    _sim.broadcast(FrameFields::success({{"state", engineState()}}));
     _sim.broadcast({{"playback", playbackState()}});
 }
 
@@ -243,7 +236,7 @@ void DemoEngine::pulse()
     if (_pulses % kPulsesPerPlaybackReport == 0)
         _sim.broadcast({{"playback", playbackState()}});
     if (_pulses % kPulsesPerEngineState == 0)
-        _sim.broadcast(success({{"state", engineState()}}));
+        _sim.broadcast(FrameFields::success({{"state", engineState()}}));
 }
 
 DemoEngine::Frame DemoEngine::playbackState() const
@@ -256,7 +249,7 @@ DemoEngine::Frame DemoEngine::playbackState() const
 
 DemoEngine::Frame DemoEngine::playbackReply() const
 {
-    return success({{"playback", playbackState()}});
+    return FrameFields::success({{"playback", playbackState()}});
 }
 
 DemoEngine::Frame DemoEngine::engineState() const
@@ -270,13 +263,13 @@ DemoEngine::Frame DemoEngine::engineState() const
 
 DemoEngine::Frame DemoEngine::engineStateReply() const
 {
-    return success({{"state", engineState()}});
+    return FrameFields::success({{"state", engineState()}});
 }
 
 DemoEngine::Frame DemoEngine::mixStatusReply() const
 {
     const Frame pool = {{"pool_loaded", true}, {"clip_count", kMixSongs}, {"rebuilding", false}};
-    return success({{"mix_name", kMixName},
+    return FrameFields::success({{"mix_name", kMixName},
                     {"compseg_count", kSectionCount},
                     {"total_downbeats", _totalDownbeats},
                     {"theme", {{"description", "Summer evening"}}},
@@ -297,18 +290,18 @@ DemoEngine::Frame DemoEngine::mixContent() const
 
 DemoEngine::Frame DemoEngine::mixContentReply() const
 {
-    return success({{"mix_content", mixContent()}});
+    return FrameFields::success({{"mix_content", mixContent()}});
 }
 
 DemoEngine::Frame DemoEngine::bootStateReply() const
 {
-    return success({{"bands", {{"mix_status", mixStatusReply()}, {"playback", playbackReply()}, {"queued_drops", queuedDropsReply()}}},
+    return FrameFields::success({{"bands", {{"mix_status", mixStatusReply()}, {"playback", playbackReply()}, {"queued_drops", queuedDropsReply()}}},
                     {"pending", Frame::array()}});
 }
 
 DemoEngine::Frame DemoEngine::capabilitiesReply()
 {
-    return success({{"supports_transport", true},
+    return FrameFields::success({{"supports_transport", true},
                     {"is_loopback", true},
                     {"needs_library_onboarding", false},
                     {"event_name", "Demo night"},
@@ -319,7 +312,7 @@ DemoEngine::Frame DemoEngine::capabilitiesReply()
 
 DemoEngine::Frame DemoEngine::queuedDropsReply()
 {
-    return success({{"queued_drops", Frame::array()},
+    return FrameFields::success({{"queued_drops", Frame::array()},
                     {"clip_directory", Frame::object()},
                     {"identity_warming", false},
                     {"pending", false}});

@@ -1,14 +1,13 @@
 #include "health_endpoint.h"
 
+#include "http_head.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QWebSocketServer>
 
 namespace {
-
-// A request head larger than this is not a request we answer.
-constexpr qint64 kMaxHeadBytes = 16 * 1024;
 
 bool isWebSocketUpgrade(const QByteArray& head)
 {
@@ -57,15 +56,11 @@ void HealthEndpoint::accept()
 
 void HealthEndpoint::sort(QTcpSocket* socket)
 {
-    const QByteArray buffered = socket->peek(kMaxHeadBytes);
-    const qsizetype headEnd = buffered.indexOf("\r\n\r\n");
-    if (headEnd < 0) {
-        if (buffered.size() >= kMaxHeadBytes)
-            socket->abort();
+    const std::optional<QByteArray> requestHead = peekRequestHead(socket);
+    if (!requestHead)
         return;  // wait for the rest of the head
-    }
     disconnect(socket, nullptr, this, nullptr);
-    const QByteArray head = buffered.left(headEnd);
+    const QByteArray& head = *requestHead;
     if (isWebSocketUpgrade(head)) {
         disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         socket->setParent(nullptr);

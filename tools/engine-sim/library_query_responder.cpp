@@ -1,5 +1,7 @@
 #include "library_query_responder.h"
 
+#include "frame_fields.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -17,19 +19,6 @@ constexpr std::size_t kChunkBytes = 1 << 20;
 QString textOf(const Frame& value)
 {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
-}
-
-QStringList textsOf(const Frame& object, const char* key)
-{
-    QStringList texts;
-    const auto list = object.find(key);
-    if (list == object.end() || !list->is_array())
-        return texts;
-    for (const Frame& item : *list) {
-        if (item.is_string())
-            texts.append(QString::fromStdString(item.get<std::string>()));
-    }
-    return texts;
 }
 
 // The texts every song must match: a "text" node, or those under "all_of".
@@ -194,7 +183,7 @@ Frame LibraryQueryResponder::answer(const Frame& query) const
         for (const SyntheticSong& song : _library.songs())
             byId.insert(song.clipId, &song);
         const QStringList ids = kind == QLatin1String("playlist") ? _playlistMembers(textOf(scope.value("name", Frame())))
-                                                                  : textsOf(scope, "clip_ids");
+                                                                  : FrameFields::textsOf(scope, "clip_ids");
         for (const QString& id : ids) {
             if (const SyntheticSong* song = byId.value(id))
                 inScope.push_back(song);
@@ -208,7 +197,7 @@ Frame LibraryQueryResponder::answer(const Frame& query) const
     }
 
     QSet<QString> excluded;
-    for (const QString& id : textsOf(scope, "exclude_clip_ids"))
+    for (const QString& id : FrameFields::textsOf(scope, "exclude_clip_ids"))
         excluded.insert(id.toCaseFolded());
     const std::size_t before = inScope.size();
     std::erase_if(inScope, [&excluded](const SyntheticSong* song) { return excluded.contains(song->clipIdKey); });
@@ -229,7 +218,7 @@ Frame LibraryQueryResponder::answer(const Frame& query) const
         offset = std::size_t(std::max<std::int64_t>(0, page->value("offset", std::int64_t(0))));
         limit = std::size_t(std::max<std::int64_t>(0, page->value("limit", std::int64_t(0))));
     }
-    const QStringList bands = textsOf(query, "fields");
+    const QStringList bands = FrameFields::textsOf(query, "fields");
     Frame rows = Frame::array();
     for (std::size_t i = offset; i < matched.size() && i < offset + limit; ++i)
         rows.push_back(SyntheticLibrary::wireRow(*matched[i], bands));

@@ -1,5 +1,7 @@
 #include "library_state_responder.h"
 
+#include "frame_fields.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -17,26 +19,6 @@ QString textOf(const Frame& request, const char* key)
 {
     const auto found = request.find(key);
     return found != request.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
-}
-
-QStringList textsOf(const Frame& request, const char* key)
-{
-    QStringList texts;
-    const auto found = request.find(key);
-    if (found == request.end() || !found->is_array())
-        return texts;
-    for (const Frame& item : *found) {
-        if (item.is_string())
-            texts.append(QString::fromStdString(item.get<std::string>()));
-    }
-    return texts;
-}
-
-Frame success(Frame body = Frame::object())
-{
-    Frame reply = {{"status", "success"}};
-    reply.update(body);
-    return reply;
 }
 
 Frame refused(const char* code, const char* message)
@@ -107,14 +89,14 @@ void LibraryStateResponder::serve(EngineSim& sim)
     answer("get_readiness", [this](const Frame&) { return readinessReply(); });
     answer("list_playlists", [this](const Frame&) { return playlistsReply(); });
     answer("get_active_playlists", [this](const Frame& request) {
-        return success({{"playlist_names", textList(_lanes[textOf(request, "collection")])}});
+        return FrameFields::success({{"playlist_names", textList(_lanes[textOf(request, "collection")])}});
     });
     answer("set_playlists", [this](const Frame& request) { return setPlaylists(request); });
     answer("get_playlist_clip_ids", [this](const Frame& request) {
         const auto found = _playlists.find(textOf(request, "name"));
         if (found == _playlists.end())
             return refused("unknown_playlist", "No playlist has that name.");
-        return success({{"clip_ids", textList(found->second.clipIds)}});
+        return FrameFields::success({{"clip_ids", textList(found->second.clipIds)}});
     });
     answer("get_playlist_clip_counts", [this](const Frame&) { return countsReply(); });
     for (const char* action : {"create_user_playlist", "rename_user_playlist", "delete_user_playlist",
@@ -124,12 +106,12 @@ void LibraryStateResponder::serve(EngineSim& sim)
     answer("add_themed_clips_to_user_playlist", [this](const Frame& request) { return themedFill(request); });
     answer("get_catalog_processing_state", [this](const Frame&) {
         const qint64 total = _library.size();
-        return success({{"live", false}, {"pending", 0}, {"in_progress", 0}, {"done", total}, {"failed", 0},
+        return FrameFields::success({{"live", false}, {"pending", 0}, {"in_progress", 0}, {"done", total}, {"failed", 0},
                         {"eta_seconds", 0}, {"user_stopped", false}});
     });
     answer("get_processing_posture", [](const Frame&) {
         const Frame cpu = {{"quality_class", "high"}, {"backend", "cpu"}, {"gpu_fallback_code", nullptr}};
-        return success({{"posture", "full"},
+        return FrameFields::success({{"posture", "full"},
                         {"pin_main_only", false},
                         {"fast_start_light_intake", false},
                         {"light_admission_active", false},
@@ -138,13 +120,13 @@ void LibraryStateResponder::serve(EngineSim& sim)
                         {"processing_models", {{"separation", cpu}, {"stt", cpu}}},
                         {"gpu_redo_pending", 0}});
     });
-    answer("set_processing_posture", [](const Frame&) { return success(); });
+    answer("set_processing_posture", [](const Frame&) { return FrameFields::success(); });
     answer("transcribe_clip", [](const Frame& request) {
-        return success({{"clip_id", request.value("clip_id", "")}, {"transcript_path", "lyrics.json"}, {"n_lines", 24},
+        return FrameFields::success({{"clip_id", request.value("clip_id", "")}, {"transcript_path", "lyrics.json"}, {"n_lines", 24},
                         {"n_words", 180}, {"detected_language", "en"}, {"cache_hit", false}});
     });
     for (const char* action : {"set_clip_tags", "set_clip_rating", "set_clip_hidden", "set_clip_metadata_edit"})
-        answer(action, [](const Frame&) { return success(); });
+        answer(action, [](const Frame&) { return FrameFields::success(); });
 }
 
 Frame LibraryStateResponder::libraryReply() const
@@ -155,7 +137,7 @@ Frame LibraryStateResponder::libraryReply() const
             break;
         clips.push_back(featuresRecord(song));
     }
-    return success({{"clips", std::move(clips)}, {"total_in_library", _library.size()}});
+    return FrameFields::success({{"clips", std::move(clips)}, {"total_in_library", _library.size()}});
 }
 
 Frame LibraryStateResponder::readinessReply() const
@@ -170,7 +152,7 @@ Frame LibraryStateResponder::readinessReply() const
         lyricsComplete += song.lyricsStatus == QLatin1String("complete") ? 1 : 0;
         lyricsFailed += song.lyricsStatus == QLatin1String("failed") ? 1 : 0;
     }
-    return success({{"warming", false},
+    return FrameFields::success({{"warming", false},
                     {"readiness",
                      {{"total", _library.size()},
                       {"metadata_ready", _library.size()},
@@ -191,7 +173,7 @@ Frame LibraryStateResponder::playlistsReply() const
             entry["origin"] = utf8(*origin);
         playlists.push_back(std::move(entry));
     }
-    return success({{"playlists", std::move(playlists)}});
+    return FrameFields::success({{"playlists", std::move(playlists)}});
 }
 
 Frame LibraryStateResponder::countsReply() const
@@ -199,7 +181,7 @@ Frame LibraryStateResponder::countsReply() const
     Frame counts = Frame::object();
     for (const QString& name : _order)
         counts[utf8(name)] = _playlists.at(name).clipIds.size();
-    return success({{"counts", std::move(counts)}});
+    return FrameFields::success({{"counts", std::move(counts)}});
 }
 
 Frame LibraryStateResponder::edit(const Frame& request)
@@ -209,9 +191,9 @@ Frame LibraryStateResponder::edit(const Frame& request)
     if (action == "create_user_playlist" || action == "create_user_playlist_snapshot") {
         if (name.isEmpty() || _playlists.count(name) > 0)
             return refused("name_taken", "A playlist has that name.");
-        _playlists[name] = {textsOf(request, "clip_ids"), QStringLiteral("user")};
+        _playlists[name] = {FrameFields::textsOf(request, "clip_ids"), QStringLiteral("user")};
         _order.append(name);
-        return success();
+        return FrameFields::success();
     }
     const auto found = _playlists.find(name);
     if (found == _playlists.end())
@@ -237,7 +219,7 @@ Frame LibraryStateResponder::edit(const Frame& request)
         _playlists.erase(found);
         _order.removeAll(name);
     } else if (action == "reorder_user_playlist" || action == "update_user_playlist") {
-        clipIds = textsOf(request, "clip_ids");
+        clipIds = FrameFields::textsOf(request, "clip_ids");
     } else if (action == "add_clip_to_user_playlist") {
         const QString clipId = textOf(request, "clip_id");
         if (!clipIds.contains(clipId))
@@ -245,7 +227,7 @@ Frame LibraryStateResponder::edit(const Frame& request)
     } else if (action == "remove_clip_from_user_playlist") {
         clipIds.removeAll(textOf(request, "clip_id"));
     }
-    return success();
+    return FrameFields::success();
 }
 
 Frame LibraryStateResponder::themedFill(const Frame& request)
@@ -271,7 +253,7 @@ Frame LibraryStateResponder::themedFill(const Frame& request)
             ++added;
         }
     }
-    return success({{"playlist", {{"name", utf8(found->first)}, {"clip_ids", textList(members)}}},
+    return FrameFields::success({{"playlist", {{"name", utf8(found->first)}, {"clip_ids", textList(members)}}},
                     {"added_count", added},
                     {"requested_count", requested},
                     {"diagnostics", {{"candidate_count", candidates}}}});
@@ -282,7 +264,7 @@ Frame LibraryStateResponder::setPlaylists(const Frame& request)
     const QString lane = textOf(request, "collection");
     if (lane != QLatin1String("main") && lane != QLatin1String("vocals"))
         return refused("unknown_collection", "That lane does not exist.");
-    const QStringList names = textsOf(request, "playlist_names");
+    const QStringList names = FrameFields::textsOf(request, "playlist_names");
     qint64 count = 0;
     for (const QString& name : names) {
         const auto found = _playlists.find(name);
@@ -292,7 +274,7 @@ Frame LibraryStateResponder::setPlaylists(const Frame& request)
     }
     _lanes[lane] = names;
     ++_rebuildCount;
-    return success({{"applied", true},
+    return FrameFields::success({{"applied", true},
                     {"accepted", true},
                     {"rebuild_id", "sim-" + std::to_string(_rebuildCount)},
                     {"clip_count", names.isEmpty() ? _library.size() : count},

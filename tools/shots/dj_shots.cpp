@@ -10,6 +10,7 @@
 #include "services/engine_link/timeline_requests.h"
 #include "services/engine_link/worker_requests.h"
 #include "services/mix/dj_control_requests.h"
+#include "shot_steps.h"
 #include "utils/json_document.h"
 #include "widgets/dj_controls/dj_controls_panel.h"
 #include "widgets/mix_banners/mix_status_banners.h"
@@ -23,17 +24,6 @@
 #include <QVBoxLayout>
 #include <QCoroTask>
 #include <simdjson.h>
-
-namespace {
-
-QWidget* darkPage()
-{
-    auto* page = new QWidget();
-    ThemeRoles::setBackground(page, Palette::kBackground);
-    return page;
-}
-
-}  // namespace
 
 bool takeDjShots(ShotSession& session)
 {
@@ -51,7 +41,7 @@ bool takeDjShots(ShotSession& session)
         while (overlay->currentSnackBar())
             overlay->removeCurrentSnackBar();
     }
-    QWidget* page = darkPage();
+    QWidget* page = ShotSteps::darkPage();
     session.showPage(page);
     MixStatusBanners::Sources sources;
     sources.mix = &mix;
@@ -89,7 +79,7 @@ bool takeDjShots(ShotSession& session)
     AlbumArtService addresses;
     addresses.configure(QStringLiteral("127.0.0.1"));
     AlbumArtImages images(addresses);
-    QWidget* nowPlayingPage = darkPage();
+    QWidget* nowPlayingPage = ShotSteps::darkPage();
     auto* column = new QVBoxLayout(nowPlayingPage);
     column->setContentsMargins(0, 0, 12, 0);
     auto* banner = new NowPlayingBanner(&mix, &images, nowPlayingPage);

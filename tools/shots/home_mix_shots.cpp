@@ -6,6 +6,7 @@
 #include "platform/system_clock.h"
 #include "services/engine_link/saved_mix_requests.h"
 #include "shot_session.h"
+#include "shot_steps.h"
 #include "state/library/playlist_store.h"
 #include "widgets/home_mix/current_mix_card.h"
 #include "widgets/home_mix/mix_generation_indicator.h"
@@ -48,12 +49,6 @@ public:
 private:
     QMap<QString, PreferenceValue> _values;
 };
-
-bool fail(const char* step)
-{
-    QTextStream(stderr) << "shots: " << step << Qt::endl;
-    return false;
-}
 
 CurrentMixCardInputs cardInputs()
 {
@@ -135,7 +130,7 @@ bool takeHomeMixShots(ShotSession& session)
     auto* source = card->findChild<MixSourceCard*>();
     source->openPicker(true);
     if (!source->picker())
-        return fail("no mix source picker");
+        return ShotSteps::fail("no mix source picker");
     source->picker()->findChild<QCheckBox*>(MixSourcePicker::kItemKeyPrefix + QStringLiteral("Late night"))->click();
     saved &= session.saveWidget(QStringLiteral("home-mix-source-picker"), *source->picker());
     source->picker()->reject();
@@ -143,7 +138,7 @@ bool takeHomeMixShots(ShotSession& session)
     setlist->button()->click();
     OverlayHost* overlay = session.root().overlayHost();
     if (!ShotSession::waitUntil([&] { return overlay->topDialog() != nullptr; }))
-        return fail("no setlist sheet after Export setlist");
+        return ShotSteps::fail("no setlist sheet after Export setlist");
     saved &= session.save(QStringLiteral("setlist-saved-sheet"));
     overlay->topDialog()->close();
     return saved;

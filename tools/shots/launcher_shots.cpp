@@ -7,6 +7,7 @@
 #include "services/album_art/album_art_service.h"
 #include "services/engine_link/link_engine_request.h"
 #include "shot_session.h"
+#include "shot_steps.h"
 #include "utils/detached_task.h"
 #include "widgets/mix_launcher/launch_questions.h"
 #include "widgets/mix_launcher/opener_picker_sheet.h"
@@ -23,13 +24,6 @@
 #include <QCoroTask>
 
 namespace {
-
-QWidget* darkPage()
-{
-    auto* page = new QWidget();
-    ThemeRoles::setBackground(page, Palette::kBackground);
-    return page;
-}
 
 // Saves the sheet a detached task shows, then closes it.
 bool saveSheet(ShotSession& session, QWidget* page, QCoro::Task<> shown, const QString& key, const QString& name)
@@ -72,7 +66,7 @@ bool takeLauncherShots(ShotSession& session)
     services.art = &images;
 
     session.window().resize(1100, 760);
-    QWidget* page = darkPage();
+    QWidget* page = ShotSteps::darkPage();
     session.showPage(page);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);

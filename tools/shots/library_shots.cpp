@@ -4,6 +4,7 @@
 #include "services/album_art/album_art_service.h"
 #include "models/clip/query_clip_row.h"
 #include "services/library/library_feed.h"
+#include "shot_steps.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/library/library_store.h"
 #include "state/library/transcribe_store.h"
@@ -42,12 +43,6 @@
 #include <QCoroTask>
 
 namespace {
-
-bool fail(const char* step)
-{
-    QTextStream(stderr) << "shots: " << step << Qt::endl;
-    return false;
-}
 
 // A left-button mouse event on `widget` with the pointer at `global`, as a drag sends them.
 void mouseAt(QWidget* widget, QEvent::Type type, const QPoint& global)
@@ -91,7 +86,7 @@ bool takeLibraryShots(ShotSession& session)
 
     session.window().resize(1700, 1000);
     if (!ShotSession::waitUntil([&store] { return store.rows().size() >= 100; }, 30000))
-        return fail("the library did not load");
+        return ShotSteps::fail("the library did not load");
     ShotSession::waitUntil([] { return false; }, 1500);  // album art
     saved &= session.save(QStringLiteral("library-wide"));
 
@@ -161,7 +156,7 @@ bool takePlaylistShots(ShotSession& session)
     startDetached(tips.load(std::make_shared<JsonFilePreferenceStore>(tipsFolder.filePath(QStringLiteral("library-tips.json")))),
                   QStringLiteral("shots"), QStringLiteral("loading the tips"));
     if (!ShotSession::waitUntil([&tips] { return tips.loaded(); }))
-        return fail("the tips did not load");
+        return ShotSteps::fail("the tips did not load");
 
     auto* page = new LibraryCurationPage(LibraryCurationPage::Services{
         .mix = &session.mixStore(), .filters = &filters, .appStore = &store, .art = nullptr, .playlists = &access,
@@ -176,14 +171,14 @@ bool takePlaylistShots(ShotSession& session)
     });
     session.window().resize(1400, 900);
     if (!ShotSession::waitUntil([&] { return playlists.loaded() && store.rows().size() >= 20; }, 30000))
-        return fail("the playlists did not load");
+        return ShotSteps::fail("the playlists did not load");
     ShotSession::settle();
     saved &= session.save(QStringLiteral("library-playlists"));
 
     // On the Library tab the first tip points at the list's first song.
     tips.setActiveSurface(TutorialSurfaces::kLibrary);
     if (!ShotSession::waitUntil([&tips] { return tips.visibleMoment() != nullptr; }))
-        return fail("no tip on the library's first song");
+        return ShotSteps::fail("no tip on the library's first song");
     ShotSession::settle();
     saved &= session.save(QStringLiteral("library-tip-drag-to-add"));
     tips.dismissVisible(true);
@@ -195,7 +190,7 @@ bool takePlaylistShots(ShotSession& session)
     auto* rail = page->findChild<PlaylistRail*>();
     ExistingPlaylistRow* target = rail ? rail->rowFor(QStringLiteral("Late night")) : nullptr;
     if (!target)
-        return fail("no rail row for Late night");
+        return ShotSteps::fail("no rail row for Late night");
     // Picked up by its title, as the user would: the row stays behind, dimmed.
     const QPoint from = list->viewport()->mapToGlobal(QPoint(first.left() + 150, first.center().y()));
     const QPoint over = target->mapToGlobal(target->rect().center());
@@ -210,7 +205,7 @@ bool takePlaylistShots(ShotSession& session)
 
     startDetached(page->openPlaylistNamed(QStringLiteral("Late night")), QStringLiteral("shots"), QStringLiteral("Opening a playlist"));
     if (!ShotSession::waitUntil([&] { return page->openPanel() && page->openPanel()->store()->rows().size() >= 2; }, 10000))
-        return fail("the open playlist did not load");
+        return ShotSteps::fail("the open playlist did not load");
     ShotSession::settle();
     saved &= session.save(QStringLiteral("library-open-playlist"));
 
@@ -220,7 +215,7 @@ bool takePlaylistShots(ShotSession& session)
     const ClipRowTile::Geometry topParts =
         page->openPanel()->surface()->tile()->geometry(top, *page->openPanel()->store()->rows().first(), own->font());
     if (topParts.controls.isEmpty())
-        return fail("the open playlist's first row has no drag handle");
+        return ShotSteps::fail("the open playlist's first row has no drag handle");
     const QRect third = own->visualRect(own->model()->index(std::min(2, own->model()->rowCount() - 1), 0));
     const QPoint handle = own->viewport()->mapToGlobal(topParts.controls.last().center());
     // Straight down from the handle, as a hand would carry it.

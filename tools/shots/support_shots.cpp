@@ -1,6 +1,7 @@
 #include "support_shots.h"
 
 #include "shot_session.h"
+#include "shot_steps.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/support/save_recording_row.h"
@@ -26,12 +27,6 @@ QWidget* supportPage(ShotSession& session)
     return page;
 }
 
-bool fail(const char* step)
-{
-    QTextStream(stderr) << "shots: " << step << Qt::endl;
-    return false;
-}
-
 }  // namespace
 
 bool takeSupportShots(ShotSession& session)
@@ -44,18 +39,18 @@ bool takeSupportShots(ShotSession& session)
     // The demo engine has no audio output: saving a recording fails with details.
     page->findChild<SaveRecordingRow*>()->button()->click();
     if (!ShotSession::waitUntil([&] { return overlay->findChild<QWidget*>(SaveRecordingRow::kFailedKey) != nullptr; }))
-        return fail("no failure snack bar after Save recording");
+        return ShotSteps::fail("no failure snack bar after Save recording");
     saved &= session.save(QStringLiteral("failure-snackbar"));
 
     overlay->findChild<QPushButton*>(QStringLiteral("failure_snackbar_details"))->click();
     if (!overlay->topDialog())
-        return fail("no details dialog after Details");
+        return ShotSteps::fail("no details dialog after Details");
     saved &= session.save(QStringLiteral("failure-details-dialog"));
     overlay->topDialog()->close();
 
     page->findChild<QPushButton*>(SendDiagnosticsRow::kButtonKey)->click();
     if (!ShotSession::waitUntil([&] { return overlay->findChild<QWidget*>(QStringLiteral("diagnostics_ref_snackbar")) != nullptr; }))
-        return fail("no reference snack bar after Send diagnostics");
+        return ShotSteps::fail("no reference snack bar after Send diagnostics");
     saved &= session.save(QStringLiteral("support-rows-after-send"));
     return saved;
 }

@@ -3,6 +3,7 @@
 #include "models/engine/tap_refusal.h"
 #include "platform/json_file_preference_store.h"
 #include "shot_session.h"
+#include "shot_steps.h"
 #include "state/mix_status_store.h"
 #include "tutorial/tutorial_anchor.h"
 #include "tutorial/tutorial_controller.h"
@@ -25,12 +26,6 @@
 #include <QCoroTask>
 
 namespace {
-
-bool fail(const char* step)
-{
-    QTextStream(stderr) << "shots: " << step << Qt::endl;
-    return false;
-}
 
 // A page like the request list: a title, an advisory line and song rows,
 // at the top of the page or at its bottom.
@@ -76,7 +71,7 @@ bool flyoutShot(ShotSession& session, MixStatusStore& status, const QTemporaryDi
 {
     const std::unique_ptr<TutorialController> controller = freshController(session, status, folder, name + QStringLiteral(".json"));
     if (!controller->loaded())
-        return fail("the tips did not load");
+        return ShotSteps::fail("the tips did not load");
     QList<QPushButton*> rows;
     QWidget* page = songPage(session.mixStore(), rows, rowsAtBottom);
     new TutorialFlyoutHost(controller.get(), page);
@@ -84,7 +79,7 @@ bool flyoutShot(ShotSession& session, MixStatusStore& status, const QTemporaryDi
     session.showPage(page);
     controller->setActiveSurface(TutorialSurfaces::kRequests);
     if (!ShotSession::waitUntil([&] { return controller->visibleMoment() != nullptr; }))
-        return fail("no tip on the request page");
+        return ShotSteps::fail("no tip on the request page");
     return session.save(name);
 }
 
@@ -103,7 +98,7 @@ bool takeTipShots(ShotSession& session)
     mix.recordOverlayLoss(3, 3);
     mix.recordAudioDropout(QStringLiteral("start"), std::nullopt);
     if (!overlay->currentSnackBar())
-        return fail("no dropout toast");
+        return ShotSteps::fail("no dropout toast");
     bool saved = session.save(QStringLiteral("toast-audio-dropout"));
     mix.recordAudioDropout(QStringLiteral("end"), std::nullopt);
     overlay->removeCurrentSnackBar();
@@ -113,7 +108,7 @@ bool takeTipShots(ShotSession& session)
     refusal.laneBedReason = QStringLiteral("preparing");
     mix.recordTapGiveUp(QStringLiteral("set_active_lane"), QStringLiteral("refused"), refusal);
     if (!overlay->currentSnackBar())
-        return fail("no tap toast");
+        return ShotSteps::fail("no tap toast");
     saved &= session.save(QStringLiteral("toast-tap-refused"));
     overlay->removeCurrentSnackBar();
 

@@ -42,7 +42,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("startup");
+const QString kStartupTag = QStringLiteral("startup");
 
 // The account the uploads are made for: none until the account state is
 // loaded, then the signed-in user, else the install's sentinel account.
@@ -99,7 +99,7 @@ QCoro::Task<> AppStartup::run()
     _providers.publishShared(hostIdentity);
     AppLog::setHostIdentity(hostIdentity);
     // Not awaited: the log takes records at once and prunes old sessions meanwhile.
-    startDetached(AppLog::initialize(boot.installClass, boot.installId), kTag, QStringLiteral("opening the log"));
+    startDetached(AppLog::initialize(boot.installClass, boot.installId), kStartupTag, QStringLiteral("opening the log"));
     // After the log is open, so that a failed identity load is a fatal line of this session.
     boot.reportFailure(false);
 

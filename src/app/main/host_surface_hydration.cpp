@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("root-gate");
+const QString kHydrationTag = QStringLiteral("root-gate");
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void HostSurfaceHydration::startLogged(const Request& request, QString failureTe
     if (!request)
         return;
     std::function<void(std::exception_ptr)> warn = [failureText = std::move(failureText)](std::exception_ptr error) {
-        AppLog::w(kTag, failureText, exceptionText(error));
+        AppLog::w(kHydrationTag, failureText, exceptionText(error));
     };
     startDetached(request(), std::move(warn));
 }
@@ -43,12 +43,12 @@ QCoro::Task<> HostSurfaceHydration::hydrate()
 {
     if (!_link.isConnected()) {
         _deferred = true;
-        AppLog::w(kTag, QStringLiteral("cold-open hydration skipped — no live socket; deferred to the next connect"));
+        AppLog::w(kHydrationTag, QStringLiteral("cold-open hydration skipped — no live socket; deferred to the next connect"));
         co_return;
     }
     if (_deferred) {
         _deferred = false;
-        AppLog::i(kTag, QStringLiteral("re-running the cold-open hydration a drop deferred"));
+        AppLog::i(kHydrationTag, QStringLiteral("re-running the cold-open hydration a drop deferred"));
     }
     const std::shared_ptr<bool> alive = _alive;
     QSet<QString> applied;
@@ -60,7 +60,7 @@ QCoro::Task<> HostSurfaceHydration::hydrate()
         _deferred = true;
         QStringList names(applied.begin(), applied.end());
         std::sort(names.begin(), names.end());
-        AppLog::w(kTag,
+        AppLog::w(kHydrationTag,
                   QStringLiteral("cold-open hydration skipped — the socket dropped while get_boot_state was in flight; "
                                  "deferred to the next connect"),
                   QStringLiteral("bands from the bundle: ")

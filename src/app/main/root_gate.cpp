@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("root-gate");
+const QString kRootGateTag = QStringLiteral("root-gate");
 
 // The name of the error's type, for a log line that must not carry its text.
 QString errorTypeName(const std::exception_ptr& error)
@@ -59,10 +59,10 @@ RootGate::RootGate(WebSocketService& link, MixStore& mix, HostIdentity& hostIden
     QObject::connect(&_link, &WebSocketService::addressChanged, this,
                      [this](const QString& address) { _clocks.adoptSupersededAddress(address); });
     QObject::connect(&_link, &WebSocketService::addressConfirmed, this, [this](const QString& address) {
-        startDetached(saveConfirmedAddress(address), kTag, QStringLiteral("saving the confirmed engine address"));
+        startDetached(saveConfirmedAddress(address), kRootGateTag, QStringLiteral("saving the confirmed engine address"));
     });
     QObject::connect(&_link, &WebSocketService::handshakeFinished, this,
-                     [this] { startDetached(afterHostConnect(), kTag, QStringLiteral("the after-connect work")); });
+                     [this] { startDetached(afterHostConnect(), kRootGateTag, QStringLiteral("the after-connect work")); });
     _clocks.applyEngineStartup(_link.engineStartup().value(), false);
     QObject::connect(&_link.engineStartup(), &ChangeNotifier::changed, this,
                      [this] { _clocks.applyEngineStartup(_link.engineStartup().value()); });
@@ -81,7 +81,7 @@ RootGate::~RootGate()
 void RootGate::start(std::function<void()> refreshUpdateNudge)
 {
     _clocks.startUpdateNudge(std::move(refreshUpdateNudge));
-    startDetached(initServices(), kTag, QStringLiteral("the service start-up"));
+    startDetached(initServices(), kRootGateTag, QStringLiteral("the service start-up"));
 }
 
 QCoro::Task<> RootGate::initServices()
@@ -94,7 +94,7 @@ QCoro::Task<> RootGate::initServices()
     } catch (...) {
         if (!self)
             co_return;
-        AppLog::e(kTag, QStringLiteral("Saved connection settings could not be read"),
+        AppLog::e(kRootGateTag, QStringLiteral("Saved connection settings could not be read"),
                   errorTypeName(std::current_exception()));
         setAndNotify(_settingsUnreadable, true);
         co_return;

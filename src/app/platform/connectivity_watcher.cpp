@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("connectivity");
+const QString kConnectivityTag = QStringLiteral("connectivity");
 
 // The links behind what the system reports: it names one medium, or none at all.
 QList<LinkKind> currentLinks(const QNetworkInformation& information)
@@ -70,7 +70,7 @@ void ConnectivityWatcher::reportMissingBackend()
     if (_missingBackendReported)
         return;
     _missingBackendReported = true;
-    AppLog::w(kTag, QStringLiteral("NetworkManager is not on the system bus, so connectivity-change hints are "
+    AppLog::w(kConnectivityTag, QStringLiteral("NetworkManager is not on the system bus, so connectivity-change hints are "
                                    "unavailable; the link kind stays UNKNOWN (metered-link guards apply) (no network "
                                    "information backend could be loaded)"));
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("url");
+const QString kUrlTag = QStringLiteral("url");
 
 UrlOpener::Launcher& launcher()
 {
@@ -40,18 +40,18 @@ QCoro::Task<bool> UrlOpener::open(QString url)
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || scheme.isEmpty() || (needsAuthority(scheme) && parsed.authority().isEmpty())) {
-        AppLog::w(kTag, QStringLiteral("refusing to open a non-absolute URL: ") + quoted(url));
+        AppLog::w(kUrlTag, QStringLiteral("refusing to open a non-absolute URL: ") + quoted(url));
         co_return false;
     }
     if (!needsAuthority(scheme) && scheme != QStringLiteral("mailto")) {
-        AppLog::w(kTag, QStringLiteral("refusing to open a URL of scheme ") + scheme + QStringLiteral(": ") + quoted(url));
+        AppLog::w(kUrlTag, QStringLiteral("refusing to open a URL of scheme ") + scheme + QStringLiteral(": ") + quoted(url));
         co_return false;
     }
     try {
         const Launcher& current = launcher();
         co_return current ? current(parsed) : QDesktopServices::openUrl(parsed);
     } catch (const std::exception& error) {
-        AppLog::w(kTag, QStringLiteral("launch failed for ") + quoted(url), QString::fromUtf8(error.what()));
+        AppLog::w(kUrlTag, QStringLiteral("launch failed for ") + quoted(url), QString::fromUtf8(error.what()));
         co_return false;
     }
 }

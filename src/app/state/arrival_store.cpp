@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("arrival");
+const QString kArrivalTag = QStringLiteral("arrival");
 
 // A pending approval record as stored, before its age is judged.
 struct StoredApproval {
@@ -88,7 +88,7 @@ QCoro::Task<std::optional<ArrivalRole>> ArrivalStore::readRole()
         co_return std::nullopt;
     if (const std::optional<ArrivalRole> role = arrivalRoleNamed(*stored))
         co_return role;
-    AppLog::w(kTag, QStringLiteral("unknown persisted arrival role — asking again"), *stored);
+    AppLog::w(kArrivalTag, QStringLiteral("unknown persisted arrival role — asking again"), *stored);
     QCoro::Task<> removing = writePreferenceOrThrow(*preferences, kRoleKey, std::nullopt);
     co_await std::move(removing);
     co_return std::nullopt;
@@ -102,7 +102,7 @@ QCoro::Task<std::optional<DeviceApproval>> ArrivalStore::readPendingApproval()
         co_return std::nullopt;
     const std::optional<StoredApproval> record = decodeRecord(*stored);
     if (!record) {
-        AppLog::w(kTag, QStringLiteral("unreadable pending device approval — dropped"));
+        AppLog::w(kArrivalTag, QStringLiteral("unreadable pending device approval — dropped"));
         QCoro::Task<> removing = writePreferenceOrThrow(*preferences, kPendingApprovalKey, std::nullopt);
         co_await std::move(removing);
         co_return std::nullopt;
@@ -110,7 +110,7 @@ QCoro::Task<std::optional<DeviceApproval>> ArrivalStore::readPendingApproval()
     // A time in the future counts as fresh.
     if (_clock.wallUs() - record->storedAtUs <= kApprovalFreshMs * 1000)
         co_return record->approval;
-    AppLog::i(kTag, QStringLiteral("pending device approval expired — dropped"));
+    AppLog::i(kArrivalTag, QStringLiteral("pending device approval expired — dropped"));
     QCoro::Task<> removing = writePreferenceOrThrow(*preferences, kPendingApprovalKey, std::nullopt);
     co_await std::move(removing);
     co_return std::nullopt;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("pool");
+const QString kPoolTag = QStringLiteral("pool");
 
 // Why a count of a collection's status block is unknown.
 QString countNote(bool keyCarried, const PoolCollectionStatus& status)
@@ -42,13 +42,13 @@ QCoro::Task<> EligiblePoolStore::refresh()
         co_await request();
     } catch (const PoolWireException& malformed) {
         if (self && self->_refreshGeneration == generation) {
-            AppLog::w(kTag, QStringLiteral("get_mix_status reply was malformed"), malformed.message());
+            AppLog::w(kPoolTag, QStringLiteral("get_mix_status reply was malformed"), malformed.message());
             error = QStringLiteral("Try again.");
         }
     } catch (...) {
         if (self && self->_refreshGeneration == generation) {
             const std::exception_ptr failure = std::current_exception();
-            AppLog::w(kTag, QStringLiteral("get_mix_status failed"), exceptionText(failure));
+            AppLog::w(kPoolTag, QStringLiteral("get_mix_status failed"), exceptionText(failure));
             error = FailureCopy::failureReasonFor(failure, self->_connected && self->_connected());
         }
     }

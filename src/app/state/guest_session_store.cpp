@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("guest");
+const QString kGuestTag = QStringLiteral("guest");
 const QString kPairingTag = QStringLiteral("pairing");
 
 bool isHostRemoteMatch(const std::optional<QString>& hostMatch)
@@ -91,7 +91,7 @@ void GuestSessionStore::fail(GuestJoinFailure failure, std::optional<QString> me
     _failureMessage = trimmedOrNone(message);
     _diagnostic = trimmedOrNone(diagnostic);
     if (_diagnostic)
-        AppLog::w(kTag, QStringLiteral("join failed: ") + guestJoinFailureName(failure), *_diagnostic);
+        AppLog::w(kGuestTag, QStringLiteral("join failed: ") + guestJoinFailureName(failure), *_diagnostic);
     _phase = GuestJoinPhase::failed;
     notifyChanged();
 }
@@ -151,7 +151,7 @@ QCoro::Task<void> GuestSessionStore::joinDirect(QString host, QString secret, in
     if (_phase == GuestJoinPhase::joined)
         co_return;
     if (!currentIdentity().isPresentable()) {
-        AppLog::e(kTag, QStringLiteral("direct join attempted with no identity"));
+        AppLog::e(kGuestTag, QStringLiteral("direct join attempted with no identity"));
         fail(GuestJoinFailure::noIdentity, std::nullopt, std::nullopt);
         co_return;
     }
@@ -192,7 +192,7 @@ void GuestSessionStore::onHandshakeWindowClosed(const std::shared_ptr<SettleOnce
     _handshakeTimer = 0;
     if (dial->isSettled() || dial != _pendingDial)
         return;
-    AppLog::w(kTag, QStringLiteral("the handshake window closed with no registration — ending this attempt: dropping the "
+    AppLog::w(kGuestTag, QStringLiteral("the handshake window closed with no registration — ending this attempt: dropping the "
                                    "socket, and any answer still in flight is answering for a journey that is over"));
     endJourneyWith(GuestJoinFailure::network, std::nullopt);
 }
@@ -244,12 +244,12 @@ QCoro::Task<void> GuestSessionStore::handleSocketConnected()
     if (!_payload || _phase == GuestJoinPhase::idle)
         co_return;
     if (_phase == GuestJoinPhase::failed && _failure && isHostRemoteFailure(*_failure)) {
-        AppLog::i(kTag, QStringLiteral("a handshake landed on a host-remote dead end — waiting for the user's answer rather "
+        AppLog::i(kGuestTag, QStringLiteral("a handshake landed on a host-remote dead end — waiting for the user's answer rather "
                                        "than re-presenting a refused claim"));
         co_return;
     }
     if (_phase == GuestJoinPhase::failed && _endedJourney == _journey) {
-        AppLog::i(kTag, QStringLiteral("a handshake landed on a journey that was already stated as over — registering "
+        AppLog::i(kGuestTag, QStringLiteral("a handshake landed on a journey that was already stated as over — registering "
                                        "nothing (the user answers that screen, not a reconnect)"));
         co_return;
     }
@@ -274,13 +274,13 @@ QCoro::Task<void> GuestSessionStore::handleSocketConnected()
         if (journey != _journey)
             co_return;
         if (answerIsForAnotherAccount(identity, std::nullopt)) {
-            AppLog::w(kTag, QStringLiteral("register_guest failed after this device switched accounts, so the session ends "
+            AppLog::w(kGuestTag, QStringLiteral("register_guest failed after this device switched accounts, so the session ends "
                                            "on the switch"));
             endAfterAccountSwitch();
             co_return;
         }
         if (isTimeout(error) && !_pendingDial && previous == GuestJoinPhase::joined) {
-            AppLog::w(kTag, QStringLiteral("register_guest got no answer on a live session with the socket still up, so it "
+            AppLog::w(kGuestTag, QStringLiteral("register_guest got no answer on a live session with the socket still up, so it "
                                            "re-registers now (no reconnect is coming to do it)"));
             _phase = previous;
             notifyChanged();
@@ -288,7 +288,7 @@ QCoro::Task<void> GuestSessionStore::handleSocketConnected()
             co_await reregistering;
             co_return;
         }
-        AppLog::w(kTag, QStringLiteral("register_guest failed on the wire"), exceptionText(error));
+        AppLog::w(kGuestTag, QStringLiteral("register_guest failed on the wire"), exceptionText(error));
         if (!_pendingDial) {
             _phase = previous;
             notifyChanged();
@@ -298,7 +298,7 @@ QCoro::Task<void> GuestSessionStore::handleSocketConnected()
         co_return;
     }
     if (journey != _journey) {
-        AppLog::i(kTag, QStringLiteral("a register_guest answer landed for a journey that has already ended — dropping it "
+        AppLog::i(kGuestTag, QStringLiteral("a register_guest answer landed for a journey that has already ended — dropping it "
                                        "rather than applying it to the screen the user is looking at now"));
         co_return;
     }
@@ -324,7 +324,7 @@ void GuestSessionStore::handleSocketClosed(std::optional<int> code, std::optiona
 {
     if (_phase == GuestJoinPhase::idle || code != kGuestAccessRevokedClose)
         return;
-    AppLog::i(kTag, QStringLiteral("host revoked guest access (close ") + QString::number(*code) + QStringLiteral(")"),
+    AppLog::i(kGuestTag, QStringLiteral("host revoked guest access (close ") + QString::number(*code) + QStringLiteral(")"),
               reason.value_or(QString()));
     if (_mix)
         _mix->resetEventState();
@@ -338,7 +338,7 @@ QCoro::Task<bool> GuestSessionStore::handleUnregisteredRefusal()
     if (const std::shared_ptr<SettleOnce<bool>> inFlight = _reregistration)
         co_return co_await inFlight->wait();
     if (_lastReregistrationAtMs && _clock.monotonicMs() - *_lastReregistrationAtMs < kReregistrationPauseMs) {
-        AppLog::w(kTag, QStringLiteral("re-registration suppressed — one was attempted moments ago"));
+        AppLog::w(kGuestTag, QStringLiteral("re-registration suppressed — one was attempted moments ago"));
         co_return false;
     }
     QCoro::Task<bool> reregistering = runReregistration(kDefaultReregistrationReason);
@@ -396,16 +396,16 @@ QCoro::Task<bool> GuestSessionStore::reregister(QString why)
     const std::exception_ptr& error = presented.error;
     if (error) {
         if (journey == _journey && answerIsForAnotherAccount(identity, std::nullopt)) {
-            AppLog::w(kTag, QStringLiteral("re-registration failed after this device switched accounts, so the session ends "
+            AppLog::w(kGuestTag, QStringLiteral("re-registration failed after this device switched accounts, so the session ends "
                                            "on the switch"));
             endAfterAccountSwitch();
         } else {
-            AppLog::w(kTag, QStringLiteral("re-registration failed on the wire"), exceptionText(error));
+            AppLog::w(kGuestTag, QStringLiteral("re-registration failed on the wire"), exceptionText(error));
         }
         co_return false;
     }
     if (journey != _journey) {
-        AppLog::i(kTag, QStringLiteral("re-registration answered after this session ended — dropped"));
+        AppLog::i(kGuestTag, QStringLiteral("re-registration answered after this session ended — dropped"));
         co_return false;
     }
     if (answerIsForAnotherAccount(identity, answer->hostMatch)) {
@@ -415,7 +415,7 @@ QCoro::Task<bool> GuestSessionStore::reregister(QString why)
     if (answer->ok) {
         acceptRegistration(*answer);
         notifyChanged();
-        AppLog::i(kTag, QStringLiteral("re-registered ") + why);
+        AppLog::i(kGuestTag, QStringLiteral("re-registered ") + why);
         QCoro::Task<void> hydrating = runPostJoinHook(QStringLiteral("post-re-registration hydration failed"));
         co_await hydrating;
         co_return true;
@@ -435,7 +435,7 @@ QCoro::Task<void> GuestSessionStore::runPostJoinHook(QString failureSummary)
         QCoro::Task<void> running = hook();
         co_await running;
     } catch (...) {
-        AppLog::w(kTag, failureSummary, exceptionText(std::current_exception()));
+        AppLog::w(kGuestTag, failureSummary, exceptionText(std::current_exception()));
     }
 }
 
@@ -483,7 +483,7 @@ void GuestSessionStore::noteHostProvenance(ConnectionClass connectionClass, cons
                                               "status: ")
                                    + answer.pairingStatus.value_or(QStringLiteral("none")) + QStringLiteral(")"));
     } else {
-        AppLog::i(kTag, QStringLiteral("ALPHA JOINER-AS-HOST: the engine granted this joiner the HOST class (alpha-keyed "
+        AppLog::i(kGuestTag, QStringLiteral("ALPHA JOINER-AS-HOST: the engine granted this joiner the HOST class (alpha-keyed "
                                        "host, backlog 26-08-19-21-13-alpha-joiner-host-mitigation) — rendering the host "
                                        "experience"));
     }
@@ -504,7 +504,7 @@ bool GuestSessionStore::answerIsForAnotherAccount(const GuestIdentity& identity,
 
 void GuestSessionStore::endAfterAccountSwitch()
 {
-    AppLog::i(kTag, QStringLiteral("this device switched accounts during a ") + _hostMatch.value_or(QStringLiteral("null"))
+    AppLog::i(kGuestTag, QStringLiteral("this device switched accounts during a ") + _hostMatch.value_or(QStringLiteral("null"))
                         + QStringLiteral(" host-remote session, so it ends: the class and its label answered for the "
                                          "previous account, and the new one rejoins with its own proof"));
     resetHostRemoteState();

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("mixLibrary");
+const QString kMixLibraryTag = QStringLiteral("mixLibrary");
 constexpr std::chrono::milliseconds kListTimeout{10'000};
 
 QString keysOf(simdjson::dom::object reply)
@@ -51,7 +51,7 @@ QCoro::Task<> MixLibraryStore::refresh()
     } catch (const std::logic_error&) {
         throw;  // a programming error, not a failed request
     } catch (...) {
-        AppLog::w(kTag, QStringLiteral("list_mixes failed"), exceptionText(std::current_exception()));
+        AppLog::w(kMixLibraryTag, QStringLiteral("list_mixes failed"), exceptionText(std::current_exception()));
     }
     if (!self)
         co_return;
@@ -63,12 +63,12 @@ QCoro::Task<> MixLibraryStore::refresh()
 void MixLibraryStore::applyReply(const EngineFrame& reply)
 {
     if (reply.text("status") == QStringLiteral("error")) {
-        (void)FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kTag, QStringLiteral("list_mixes"));
+        (void)FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kMixLibraryTag, QStringLiteral("list_mixes"));
         return;
     }
     const std::optional<simdjson::dom::array> entries = reply.reader().optionalArray("mixes");
     if (!entries) {
-        AppLog::w(kTag, QStringLiteral("list_mixes reply carried no mixes list"), keysOf(reply.object()));
+        AppLog::w(kMixLibraryTag, QStringLiteral("list_mixes reply carried no mixes list"), keysOf(reply.object()));
         return;
     }
     QList<SavedMix> mixes;
@@ -76,7 +76,7 @@ void MixLibraryStore::applyReply(const EngineFrame& reply)
         if (std::optional<SavedMix> mix = SavedMix::fromJson(entry))
             mixes.append(*std::move(mix));
         else
-            AppLog::w(kTag, QStringLiteral("list_mixes entry skipped (malformed)"), jsonValueText(entry));
+            AppLog::w(kMixLibraryTag, QStringLiteral("list_mixes entry skipped (malformed)"), jsonValueText(entry));
     }
     _mixes = std::move(mixes);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("mixOverview");
+const QString kMixOverviewTag = QStringLiteral("mixOverview");
 const QString kAction = QStringLiteral("load the mix");
 
 }  // namespace
@@ -50,7 +50,7 @@ QCoro::Task<std::optional<EngineFrame>> MixOverviewStore::requestMixOverview()
         co_return reply;
     if (failure) {
         const QString error = exceptionText(failure);
-        AppLog::w(kTag, kAction + QStringLiteral(" failed"), error);
+        AppLog::w(kMixOverviewTag, kAction + QStringLiteral(" failed"), error);
         self->fail(FailureCopy::userMessageFor(failure, kAction, self->_connected && self->_connected()), error);
         co_return std::nullopt;
     }
@@ -59,7 +59,7 @@ QCoro::Task<std::optional<EngineFrame>> MixOverviewStore::requestMixOverview()
         co_return reply;
     }
     const ReplyFailure refusal = ReplyFailure::fromReply(jsonElementOf(reply->object()));
-    AppLog::w(kTag, QStringLiteral("load refused"), refusal.details());
+    AppLog::w(kMixOverviewTag, QStringLiteral("load refused"), refusal.details());
     self->fail(refusal.code() == QStringLiteral("busy") ? ProductCopy::failureBusy(kAction) : kLoadFailed,
                refusal.details());
     co_return reply;
@@ -125,7 +125,7 @@ void MixOverviewStore::onSelectedVocalsApplied(simdjson::dom::object event)
         if (warning && warning->trimmed().isEmpty())
             warning.reset();
         if (warning)
-            AppLog::w(kTag, QStringLiteral("selected vocals applied with a warning"), *warning);
+            AppLog::w(kMixOverviewTag, QStringLiteral("selected vocals applied with a warning"), *warning);
         _applyWarnings.insert(*index, std::move(warning));
     }
     notifyChanged();

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("mix-status");
+const QString kMixStatusTag = QStringLiteral("mix-status");
 const QString kSuccess = QStringLiteral("success");
 
 }  // namespace
@@ -51,11 +51,11 @@ void MixStatusStore::applyFromWire(simdjson::dom::object reply)
     const QString summary = QStringLiteral("mix status rejected; the status stays as it was");
     if (const auto* decodeError = std::get_if<DecodeError>(&read.error())) {
         const QString error = QString::fromStdString(decodeError->message());
-        AppLog::w(kTag, summary, error);
+        AppLog::w(kMixStatusTag, summary, error);
         throw FormatError(QStringLiteral("mix status: ") + error);
     }
     const PoolWireException& poolError = std::get<PoolWireException>(read.error());
-    AppLog::w(kTag, summary, poolError.toString());
+    AppLog::w(kMixStatusTag, summary, poolError.toString());
     throw poolError;
 }
 
@@ -150,7 +150,7 @@ void MixStatusStore::applyPoolChanged(simdjson::dom::object event)
 
     if (phase == QStringLiteral("rebuilding")) {
         if (otherRebuild) {
-            AppLog::d(kTag, QStringLiteral("pool rebuild ") + *inFlight + QStringLiteral(" for ") + collection
+            AppLog::d(kMixStatusTag, QStringLiteral("pool rebuild ") + *inFlight + QStringLiteral(" for ") + collection
                                 + QStringLiteral(" superseded in flight by ") + *eventId
                                 + QStringLiteral(" — the block now follows the newer rebuild"));
         }
@@ -162,7 +162,7 @@ void MixStatusStore::applyPoolChanged(simdjson::dom::object event)
         return;
     }
     if (otherRebuild) {
-        AppLog::d(kTag, QStringLiteral("ignoring stale pool_changed for ") + collection + QStringLiteral(" (rebuild_id=")
+        AppLog::d(kMixStatusTag, QStringLiteral("ignoring stale pool_changed for ") + collection + QStringLiteral(" (rebuild_id=")
                             + *eventId + QStringLiteral(", in flight=") + *inFlight + QStringLiteral(")"));
         return;
     }
@@ -195,14 +195,14 @@ void MixStatusStore::applyActivationChanged(simdjson::dom::object event)
     const JsonObjectReader reader(event);
     const std::optional<QString> phase = reader.optionalString("phase");
     if (!phase || phase->isEmpty()) {
-        AppLog::w(kTag, QStringLiteral("activation_changed with no phase — ignored (data=") + jsonValueText(jsonElementOf(event))
+        AppLog::w(kMixStatusTag, QStringLiteral("activation_changed with no phase — ignored (data=") + jsonValueText(jsonElementOf(event))
                             + QStringLiteral(")"));
         return;
     }
     const std::optional<QString> id = reader.optionalString("activation_id");
     const std::optional<QString> heldId = _activation ? _activation->activationId : std::nullopt;
     if (*phase != QStringLiteral("activating") && heldId && id && *id != *heldId) {
-        AppLog::d(kTag, QStringLiteral("ignoring stale activation_changed (activation_id=") + *id
+        AppLog::d(kMixStatusTag, QStringLiteral("ignoring stale activation_changed (activation_id=") + *id
                             + QStringLiteral(", in flight=") + *heldId + QStringLiteral(")"));
         return;
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("mix");
+const QString kMixTag = QStringLiteral("mix");
 const QString kVocalEditKeySeparator = QStringLiteral("|");
 
 QString vocalEditKey(const QString& laneId, const QString& runKey)
@@ -194,7 +194,7 @@ void MixStore::updateMixContent(simdjson::dom::object content)
     Expected<MixContentUpdate, DecodeError> decoded = MixContentUpdate::fromJson(content);
     if (!decoded) {
         const QString error = QString::fromStdString(decoded.error().message());
-        AppLog::w(kTag, QStringLiteral("mix content rejected; the mix stays as it was"), error);
+        AppLog::w(kMixTag, QStringLiteral("mix content rejected; the mix stays as it was"), error);
         throw FormatError(QStringLiteral("mix content: ") + error);
     }
     MixContentUpdate update = std::move(decoded).value();

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("requests");
+const QString kRequestsTag = QStringLiteral("requests");
 const QString kMain = QStringLiteral("main");
 const QString kVocals = QStringLiteral("vocals");
 
@@ -165,7 +165,7 @@ QCoro::Task<> RequestStore::loadAll()
     qint64 run = _startedRuns;
     if (_endedRuns == _startedRuns) {
         run = ++_startedRuns;
-        startDetached(runLoadAll(run), kTag, QStringLiteral("request page load"));
+        startDetached(runLoadAll(run), kRequestsTag, QStringLiteral("request page load"));
     } else {
         _reloadQueued = true;
     }
@@ -188,7 +188,7 @@ QCoro::Task<> RequestStore::runLoadAll(qint64 run)
     _endedRuns = run;
     if (_reloadQueued) {
         _reloadQueued = false;
-        startDetached(loadAll(), kTag, QStringLiteral("request page reload"));
+        startDetached(loadAll(), kRequestsTag, QStringLiteral("request page reload"));
     }
     emit loadEnded(run);
     if (unexpected)
@@ -219,7 +219,7 @@ QCoro::Task<> RequestStore::loadAllOnce()
             _mainPoolLoaded = poolLoaded(main);
             _vocalsPoolLoaded = poolLoaded(vocals);
         } else if (isUnknownAction(reply)) {
-            AppLog::i(kTag, QStringLiteral("get_request_page_state unavailable on this server (")
+            AppLog::i(kRequestsTag, QStringLiteral("get_request_page_state unavailable on this server (")
                                 + reply.memberText("message").value_or(QStringLiteral("null"))
                                 + QStringLiteral(") — falling back to the legacy four-call load"));
             co_await legacyLoadAll();
@@ -234,7 +234,7 @@ QCoro::Task<> RequestStore::loadAllOnce()
         co_return;
     if (failure) {
         _isLoading = false;
-        AppLog::w(kTag, QStringLiteral("request page load failed"), exceptionText(failure));
+        AppLog::w(kRequestsTag, QStringLiteral("request page load failed"), exceptionText(failure));
         QString sentence;
         if (FailureCopy::causeOf(failure, true) == FailureCause::notConfirmed)
             sentence = _hasLoaded ? QStringLiteral("Couldn't refresh your requests.") : QStringLiteral("Couldn't load your requests.");
@@ -335,7 +335,7 @@ QCoro::Task<> RequestStore::toggleRequest(QString clipId, QString lane)
     if (FailureCopy::causeOf(failure, true) == FailureCause::notConfirmed) {
         _transientError = ProductCopy::requestNotConfirmed(label);
         notifyChanged();
-        startDetached(loadAll(), kTag, QStringLiteral("request reload after an unconfirmed toggle"));
+        startDetached(loadAll(), kRequestsTag, QStringLiteral("request reload after an unconfirmed toggle"));
         co_return;
     }
     // A load that ran meanwhile holds the engine's own lists; those stand.
@@ -346,7 +346,7 @@ QCoro::Task<> RequestStore::toggleRequest(QString clipId, QString lane)
             sortSongs(lists(!adding));
         }
     }
-    AppLog::w(kTag, QString::fromLatin1(action) + QStringLiteral(" failed"), clipId + QStringLiteral(": ") + exceptionText(failure));
+    AppLog::w(kRequestsTag, QString::fromLatin1(action) + QStringLiteral(" failed"), clipId + QStringLiteral(": ") + exceptionText(failure));
     const QString what = adding ? ProductCopy::requestActionAdd(label) : ProductCopy::requestActionRemove(label);
     _transientError = FailureCopy::userMessageFor(failure, what, _connected && _connected());
     notifyChanged();
@@ -364,11 +364,11 @@ void RequestStore::schedulePoolRereadIfNeeded()
         _poolRereadTimer = _clock.schedule(kPoolRereadMs * 1000, [this] {
             _poolRereadTimer = 0;
             if (!_disposed)
-                startDetached(loadAll(), kTag, QStringLiteral("request pool re-read"));
+                startDetached(loadAll(), kRequestsTag, QStringLiteral("request pool re-read"));
         });
         return;
     }
-    AppLog::w(kTag, QStringLiteral("a backend pool is still not loaded after ") + QString::number(_poolRereads)
+    AppLog::w(kRequestsTag, QStringLiteral("a backend pool is still not loaded after ") + QString::number(_poolRereads)
                         + QStringLiteral(" re-reads — leaving the column marked loading rather than claiming it is empty"));
 }
 
@@ -382,7 +382,7 @@ void RequestStore::cancelPoolReread()
 void RequestStore::ensureFreshOnOpen()
 {
     if (!_isLoading)
-        startDetached(loadAll(), kTag, QStringLiteral("request page load"));
+        startDetached(loadAll(), kRequestsTag, QStringLiteral("request page load"));
 }
 
 void RequestStore::recordFulfilledEvent(const QString& lane, const QString& clipId, std::optional<double>)
@@ -396,7 +396,7 @@ void RequestStore::onRequestStateChanged()
     if (!_hasLoaded)
         return;
     if (_surfaces > 0)
-        startDetached(loadAll(), kTag, QStringLiteral("request page reload"));
+        startDetached(loadAll(), kRequestsTag, QStringLiteral("request page reload"));
     else
         _stale = true;
 }
@@ -410,7 +410,7 @@ void RequestStore::attachSurface()
         this,
         [this] {
             if (_stale)
-                startDetached(loadAll(), kTag, QStringLiteral("request page reload"));
+                startDetached(loadAll(), kRequestsTag, QStringLiteral("request page reload"));
         },
         Qt::QueuedConnection);
 }

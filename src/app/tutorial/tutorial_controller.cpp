@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("tutorial");
+const QString kTutorialTag = QStringLiteral("tutorial");
 
 QCoro::Task<> writePreference(std::shared_ptr<PreferenceStore> store, QString key, PreferenceValue value)
 {
@@ -394,17 +394,17 @@ void TutorialController::emitLine(const QString& line)
     if (_emittedLines.contains(identity))
         return;
     _emittedLines.insert(identity);
-    AppLog::i(kTag, line);
+    AppLog::i(kTutorialTag, line);
 }
 
 void TutorialController::writeQuietly(const QString& key, const QString& text)
 {
     if (_preferences)
-        startDetached(writePreference(_preferences, key, text), kTag, QStringLiteral("storing ") + key);
+        startDetached(writePreference(_preferences, key, text), kTutorialTag, QStringLiteral("storing ") + key);
 }
 
 void TutorialController::writeQuietly(const QString& key, qint64 number)
 {
     if (_preferences)
-        startDetached(writePreference(_preferences, key, number), kTag, QStringLiteral("storing ") + key);
+        startDetached(writePreference(_preferences, key, number), kTutorialTag, QStringLiteral("storing ") + key);
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kTryAgain = QStringLiteral("Try again.");
 const QString kNoReply = QStringLiteral("No reply from the host. Check whether it worked before you try again.");
 
 std::optional<qint64> integerMember(simdjson::dom::element reply, std::string_view key)

@@ -17,6 +17,9 @@
 // to the caller's fallback, and the raw reply goes behind "Details".
 namespace FailureCopy {
 
+// What a failure says when nothing more particular is known.
+inline const QString kTryAgain = QStringLiteral("Try again.");
+
 // The cause of a failed request from the error it raised (null for none) and
 // whether the application was connected when the request was made.
 [[nodiscard]] FailureCause causeOf(const std::exception_ptr& error, bool connected);

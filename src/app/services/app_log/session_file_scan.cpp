@@ -6,7 +6,7 @@
 namespace {
 
 constexpr qint64 kMarkProbeBytes = 1024;
-const QString kPrefix = QStringLiteral("AppLogSync: ");
+const QString kSyncLinePrefix = QStringLiteral("AppLogSync: ");
 
 // The text before the first line break of the file's first 1024 bytes; none without one.
 std::optional<QString> readFirstLineMark(QFile& file, qint64 length)
@@ -32,11 +32,11 @@ std::optional<OrderedJson> parseRecord(const QByteArray& bytes, QStringList& not
         return std::nullopt;
     OrderedJson row = OrderedJson::parse(trimmed.toStdString(), nullptr, false);
     if (row.is_discarded()) {
-        notices.append(kPrefix + QStringLiteral("skipping malformed session-file line: ") + line);
+        notices.append(kSyncLinePrefix + QStringLiteral("skipping malformed session-file line: ") + line);
         return std::nullopt;
     }
     if (!row.is_object()) {
-        notices.append(kPrefix + QStringLiteral("skipping non-object session-file line"));
+        notices.append(kSyncLinePrefix + QStringLiteral("skipping non-object session-file line"));
         return std::nullopt;
     }
     const auto tag = row.find("tag");
@@ -46,7 +46,7 @@ std::optional<OrderedJson> parseRecord(const QByteArray& bytes, QStringList& not
     for (const char* key : {"ts", "level", "tag", "summary"}) {
         const auto member = row.find(key);
         if (member == row.end() || !member->is_string()) {
-            notices.append(kPrefix + QStringLiteral("skipping record missing `%1`").arg(QLatin1String(key)));
+            notices.append(kSyncLinePrefix + QStringLiteral("skipping record missing `%1`").arg(QLatin1String(key)));
             return std::nullopt;
         }
     }
@@ -94,7 +94,7 @@ SessionFileScan SessionFileScan::read(const QString& path, const QString& fileNa
         const qint64 length = file.size();
         scan.mark = readFirstLineMark(file, length);
         if (cursor > 0 && (length < cursor || (scan.mark && storedMark && *scan.mark != *storedMark))) {
-            scan.notices.append(kPrefix + QStringLiteral("session file %1 rolled over (length=%2 cursor=%3) — "
+            scan.notices.append(kSyncLinePrefix + QStringLiteral("session file %1 rolled over (length=%2 cursor=%3) — "
                                                          "restarting its cursor")
                                               .arg(fileName)
                                               .arg(length)

@@ -1,4 +1,5 @@
 #include "services/boot_state/boot_state_hydrator.h"
+#include "services/engine_link/link_log_tag.h"
 #include "utils/json_object_reader.h"
 
 #include "services/engine_link/playlists_reply.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ws");
 const QString kReadiness = QStringLiteral("readiness");
 const QString kMixStatus = QStringLiteral("mix_status");
 const QString kQueuedDrops = QStringLiteral("queued_drops");
@@ -66,7 +66,7 @@ QCoro::Task<QSet<QString>> BootStateHydrator::hydrateFromBootState()
         QCoro::Task<EngineFrame> request = requestBootState();
         reply.emplace(co_await std::move(request));
     } catch (const EngineError& error) {
-        AppLog::w(kTag, QStringLiteral("get_boot_state unavailable — full individual cold-open fallback"), error.text());
+        AppLog::w(kLinkLogTag, QStringLiteral("get_boot_state unavailable — full individual cold-open fallback"), error.text());
         co_return QSet<QString>();
     }
     // An answer for an earlier socket would fill the stores with another connection's state.
@@ -78,14 +78,14 @@ QCoro::Task<QSet<QString>> BootStateHydrator::hydrateFromBootState()
 QSet<QString> BootStateHydrator::applyBootState(const EngineFrame& reply)
 {
     if (reply.text("status") != QStringLiteral("success")) {
-        AppLog::i(kTag, QStringLiteral("get_boot_state status=") + reply.memberText("status").value_or(QStringLiteral("null"))
+        AppLog::i(kLinkLogTag, QStringLiteral("get_boot_state status=") + reply.memberText("status").value_or(QStringLiteral("null"))
                             + QStringLiteral(" — full individual cold-open fallback"));
         return {};
     }
     const EngineFrame bands = reply.memberFrame("bands").value_or(reply);
     const QStringList pending = reply.reader().optionalStringList("pending").value_or(QStringList());
     if (!pending.isEmpty())
-        AppLog::i(kTag, QStringLiteral("get_boot_state came back PARTIAL — refetching only the pending slots individually"),
+        AppLog::i(kLinkLogTag, QStringLiteral("get_boot_state came back PARTIAL — refetching only the pending slots individually"),
                   pending.join(QStringLiteral(", ")));
 
     QSet<QString> hydrated;
@@ -98,7 +98,7 @@ QSet<QString> BootStateHydrator::applyBootState(const EngineFrame& reply)
             const QString summary = slot == kReadiness
                 ? QStringLiteral("boot readiness band ingest failed — will fall back to get_readiness")
                 : QStringLiteral("boot ") + slot + QStringLiteral(" band could not be applied — it will be fetched on its own");
-            AppLog::w(kTag, summary, QString::fromUtf8(error.what()));
+            AppLog::w(kLinkLogTag, summary, QString::fromUtf8(error.what()));
         }
     };
 
@@ -121,7 +121,7 @@ QSet<QString> BootStateHydrator::applyBootState(const EngineFrame& reply)
         try {
             _link.handleMessage(*band);
         } catch (const std::exception& error) {
-            AppLog::w(kTag, QStringLiteral("boot playback band could not be applied"), QString::fromUtf8(error.what()));
+            AppLog::w(kLinkLogTag, QStringLiteral("boot playback band could not be applied"), QString::fromUtf8(error.what()));
         }
     }
     const std::optional<EngineFrame> playlists = readyBand(bands, "playlists");

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("engine-build");
+const QString kEngineBuildTag = QStringLiteral("engine-build");
 const QString kPath = QStringLiteral("/healthz");
 
 EngineProbe unverifiable(QString detail)
@@ -54,15 +54,15 @@ void logVerdict(const EngineBuildVerdict& verdict, const QString& address)
     const QString subject = QStringLiteral("engine at ") + address;
     switch (verdict.status) {
     case EngineBuildVerdict::Status::match:
-        AppLog::i(kTag, subject + QStringLiteral(" is the same build"), verdict.detail);
+        AppLog::i(kEngineBuildTag, subject + QStringLiteral(" is the same build"), verdict.detail);
         return;
     case EngineBuildVerdict::Status::mismatch:
-        AppLog::w(kTag,
+        AppLog::w(kEngineBuildTag,
                   subject + QStringLiteral(" is another build; carrying on because this platform does not stop the app for it"),
                   verdict.detail);
         return;
     case EngineBuildVerdict::Status::unverified:
-        AppLog::w(kTag, subject + QStringLiteral(" was not verified"), verdict.detail);
+        AppLog::w(kEngineBuildTag, subject + QStringLiteral(" was not verified"), verdict.detail);
         return;
     case EngineBuildVerdict::Status::notApplicable: return;
     }
@@ -89,7 +89,7 @@ std::optional<BuildIdentity> EngineBuildChecker::thisAppBuild()
 QCoro::Task<EngineBuildVerdict> EngineBuildChecker::check(QString host, int port)
 {
     if (!_app) {
-        AppLog::i(kTag, QStringLiteral("engine build check skipped: this app build has no release version (a development build)"));
+        AppLog::i(kEngineBuildTag, QStringLiteral("engine build check skipped: this app build has no release version (a development build)"));
         EngineBuildVerdict skipped;
         skipped.detail = QStringLiteral("this app build has no release version");
         co_return skipped;

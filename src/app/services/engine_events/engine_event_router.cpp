@@ -4,6 +4,7 @@
 #include "models/mix/generation_backpressure_report.h"
 #include "models/mix/queued_drop_event.h"
 #include "services/engine_events/overview_refetch.h"
+#include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/mix_status_poller.h"
 #include "state/eligible_pool_store.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ws");
 const QString kNull = QStringLiteral("null");
 
 // A JSON number (integer or real) as a double; none for anything else.
@@ -113,7 +113,7 @@ void EngineEventRouter::subscribe(const char* event, bool (EngineEventRouter::*h
 void EngineEventRouter::warnDropped(const QString& text, const QString& consequence)
 {
     const qint64 count = _link.countDroppedMessage();
-    AppLog::w(kTag, text + QStringLiteral(" — ") + consequence + QStringLiteral(" (droppedMessageCount=")
+    AppLog::w(kLinkLogTag, text + QStringLiteral(" — ") + consequence + QStringLiteral(" (droppedMessageCount=")
                         + QString::number(count) + QStringLiteral(")"));
 }
 
@@ -133,7 +133,7 @@ bool EngineEventRouter::onMixViewUpdated(const EngineFrame& frame)
         _sinks.overview->clearForMixSwitch();
     _overviewRefetch->poke();
     if (switched && _sinks.mixLibrary && _sinks.mixLibrary->isBound())
-        startDetached(_sinks.mixLibrary->refresh(), kTag, QStringLiteral("the saved mixes reload"));
+        startDetached(_sinks.mixLibrary->refresh(), kLinkLogTag, QStringLiteral("the saved mixes reload"));
     if (_sinks.mixStatus && _sinks.mixStatusPoller)
         _sinks.mixStatusPoller->refreshForMixView(switched);
     if (switched)
@@ -154,7 +154,7 @@ bool EngineEventRouter::onPoolChanged(const EngineFrame& frame)
     if (_sinks.playlists)
         _sinks.playlists->applyPoolChanged(frame.object());
     if (_sinks.eligiblePool)
-        startDetached(_sinks.eligiblePool->refresh(), kTag, QStringLiteral("the eligible pool refresh"));
+        startDetached(_sinks.eligiblePool->refresh(), kLinkLogTag, QStringLiteral("the eligible pool refresh"));
     return true;
 }
 
@@ -175,7 +175,7 @@ bool EngineEventRouter::onTransitionEvent(const EngineFrame& frame)
         applied = !_sinks.mix || _sinks.mix->applyTransitionCompleted(frame.object());
     if (!applied) {
         const qint64 count = _link.countUnhandledPush();
-        AppLog::w(kTag, QStringLiteral("transition_event this build cannot apply (event_type=") + shown(frame, "event_type")
+        AppLog::w(kLinkLogTag, QStringLiteral("transition_event this build cannot apply (event_type=") + shown(frame, "event_type")
                             + QStringLiteral(", transition_id=") + shown(frame, "transition_id")
                             + QStringLiteral(") (unhandledPushCount=") + QString::number(count) + QStringLiteral(")"));
     }
@@ -202,7 +202,7 @@ bool EngineEventRouter::onRequestEvent(const EngineFrame& frame)
     } else if (type == QStringLiteral("playing")) {
         emit requestStateChanged();
     } else {
-        AppLog::w(kTag, QStringLiteral("dropping unparseable request_event push (event_type=") + shown(frame, "event_type")
+        AppLog::w(kLinkLogTag, QStringLiteral("dropping unparseable request_event push (event_type=") + shown(frame, "event_type")
                             + QStringLiteral(", collection=") + shown(frame, "collection") + QStringLiteral(", clip_id=")
                             + shown(frame, "clip_id") + QStringLiteral(")"));
     }
@@ -212,7 +212,7 @@ bool EngineEventRouter::onRequestEvent(const EngineFrame& frame)
 bool EngineEventRouter::onQueuedDropsStateChanged(const EngineFrame&)
 {
     if (_sinks.queuedDrops)
-        startDetached(_sinks.queuedDrops->refresh(), kTag, QStringLiteral("the queued drops reload"));
+        startDetached(_sinks.queuedDrops->refresh(), kLinkLogTag, QStringLiteral("the queued drops reload"));
     return true;
 }
 
@@ -279,7 +279,7 @@ bool EngineEventRouter::onQueuedDropEvent(const EngineFrame& frame)
     Expected<std::optional<QueuedDropEvent>, DecodeError> decoded =
         QueuedDropEvent::fromJson(jsonElementOf(frame.object()), QDateTime::currentDateTime());
     if (!decoded || !*decoded) {
-        AppLog::w(kTag, QStringLiteral("dropping unparseable queued_drop_event push (event_type=") + shown(frame, "event_type")
+        AppLog::w(kLinkLogTag, QStringLiteral("dropping unparseable queued_drop_event push (event_type=") + shown(frame, "event_type")
                             + QStringLiteral(", drop_id=") + shown(frame, "drop_id") + QStringLiteral(", reason=")
                             + shown(frame, "reason") + QStringLiteral(")"));
         return true;

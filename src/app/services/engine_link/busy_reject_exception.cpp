@@ -2,7 +2,7 @@
 
 namespace {
 
-QString textFor(const std::optional<QString>& heldBy)
+QString busyText(const std::optional<QString>& heldBy)
 {
     QString text = QStringLiteral("BusyRejectException(server busy");
     if (heldBy)
@@ -13,7 +13,7 @@ QString textFor(const std::optional<QString>& heldBy)
 }  // namespace
 
 BusyRejectException::BusyRejectException(std::optional<QString> heldBy)
-    : EngineError(Kind::Busy, textFor(heldBy))
+    : EngineError(Kind::Busy, busyText(heldBy))
     , _heldBy(std::move(heldBy))
 {
 }

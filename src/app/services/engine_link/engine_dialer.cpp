@@ -9,6 +9,7 @@
 #include "services/engine_link/engine_requests.h"
 #include "services/engine_link/join_line.h"
 #include "services/engine_link/link_frames.h"
+#include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/link_state.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ws");
-const QString kJoinTag = QStringLiteral("join");
 
 }  // namespace
 
@@ -46,11 +45,11 @@ void EngineDialer::attempt()
     const qint64 startedMs = _clock.monotonicMs();
     DebugConsole::print(QStringLiteral("[join] ws connect attempt url=") + url + QStringLiteral(" t=")
                         + QDateTime::fromMSecsSinceEpoch(_clock.wallMs()).toString(Qt::ISODateWithMs));
-    AppLog::i(kJoinTag, QStringLiteral("ws connect attempt url=") + url);
+    AppLog::i(kJoinLogTag, QStringLiteral("ws connect attempt url=") + url);
 
     const QUrl target(url, QUrl::StrictMode);
     if (!target.isValid() || target.scheme() != QStringLiteral("ws") || target.host().isEmpty()) {
-        AppLog::e(kJoinTag, QStringLiteral("ws connect could not be started url=") + url + QStringLiteral(" — scheduling a reconnect"),
+        AppLog::e(kJoinLogTag, QStringLiteral("ws connect could not be started url=") + url + QStringLiteral(" — scheduling a reconnect"),
                   target.isValid() ? QStringLiteral("the address names no host") : target.errorString());
         emit attemptCouldNotStart();
         return;
@@ -59,19 +58,19 @@ void EngineDialer::attempt()
     auto* const channel = new EngineChannel(this);
     _state.setChannel(channel);
     QObject::connect(channel, &EngineChannel::ready, this,
-                     loggingFailure(kTag, QStringLiteral("the hand-shake"), [this, channel, startedMs] { onChannelReady(channel, startedMs); }));
+                     loggingFailure(kLinkLogTag, QStringLiteral("the hand-shake"), [this, channel, startedMs] { onChannelReady(channel, startedMs); }));
     QObject::connect(channel, &EngineChannel::readyFailed, this,
-                     loggingFailure(kTag, QStringLiteral("a failed hand-shake"),
+                     loggingFailure(kLinkLogTag, QStringLiteral("a failed hand-shake"),
                              [this, channel](const QString& error) { onChannelReadyFailed(channel, error); }));
     QObject::connect(channel, &EngineChannel::textReceived, &_inbound,
-                     loggingFailure(kTag, QStringLiteral("an inbound frame"), [this](const QString& text) { _inbound.receiveTextFrame(text); }));
+                     loggingFailure(kLinkLogTag, QStringLiteral("an inbound frame"), [this](const QString& text) { _inbound.receiveTextFrame(text); }));
     QObject::connect(channel, &EngineChannel::binaryReceived, &_inbound,
-                     loggingFailure(kTag, QStringLiteral("an inbound frame"), [this](const QByteArray& data) { _inbound.receiveBinaryFrame(data); }));
+                     loggingFailure(kLinkLogTag, QStringLiteral("an inbound frame"), [this](const QByteArray& data) { _inbound.receiveBinaryFrame(data); }));
     QObject::connect(channel, &EngineChannel::streamError, this,
-                     loggingFailure(kTag, QStringLiteral("a stream error"), [this](const QString& error) { emit streamFailed(error); }));
+                     loggingFailure(kLinkLogTag, QStringLiteral("a stream error"), [this](const QString& error) { emit streamFailed(error); }));
     QObject::connect(channel, &EngineChannel::streamDone, this,
-                     loggingFailure(kTag, QStringLiteral("the end of the stream"), [this] { emit streamEnded(); }));
-    _handshakeTimer.start(kHandshakeTimeoutMs, loggingFailure(kTag, QStringLiteral("the hand-shake time-out"),
+                     loggingFailure(kLinkLogTag, QStringLiteral("the end of the stream"), [this] { emit streamEnded(); }));
+    _handshakeTimer.start(kHandshakeTimeoutMs, loggingFailure(kLinkLogTag, QStringLiteral("the hand-shake time-out"),
                                                        [this, channel, startedMs] { onHandshakeTimeout(channel, startedMs); }));
     channel->open(target);
 }
@@ -96,7 +95,7 @@ void EngineDialer::onChannelReadyFailed(EngineChannel* channel, const QString& e
     if (channel != _state.channel())
         return;
     _handshakeTimer.stop();
-    AppLog::w(kTag, QStringLiteral("channel.ready failed — recovering"), error);
+    AppLog::w(kLinkLogTag, QStringLiteral("channel.ready failed — recovering"), error);
     _hostIdentity.noteAttemptFailed(_state.url());
     emit attemptFailed();
 }
@@ -135,12 +134,12 @@ void EngineDialer::onHandshakeComplete()
         try {
             answer = _buildCheckHold();
         } catch (const std::exception& error) {
-            AppLog::w(kTag, QStringLiteral("the engine build check could not start; going on without it"),
+            AppLog::w(kLinkLogTag, QStringLiteral("the engine build check could not start; going on without it"),
                       QString::fromUtf8(error.what()));
         }
     }
     if (answer)
-        startDetached(holdHostHandshake(std::move(*answer)), kTag, QStringLiteral("the engine build check hold"));
+        startDetached(holdHostHandshake(std::move(*answer)), kLinkLogTag, QStringLiteral("the engine build check hold"));
     else
         finishHostHandshake();
 }
@@ -149,7 +148,7 @@ QCoro::Task<> EngineDialer::holdHostHandshake(QCoro::Task<bool> answer)
 {
     _state.hold().begin();
     const qint64 generation = _handshakeGeneration;
-    AppLog::i(kTag, QStringLiteral("host handshake held: nothing is sent until the engine build check passes"));
+    AppLog::i(kLinkLogTag, QStringLiteral("host handshake held: nothing is sent until the engine build check passes"));
     QPointer<EngineDialer> self(this);
     bool passed = false;
     try {
@@ -157,7 +156,7 @@ QCoro::Task<> EngineDialer::holdHostHandshake(QCoro::Task<bool> answer)
     } catch (const std::exception& error) {
         if (!self || self->_handshakeGeneration != generation || !self->_state.hold().isHeld())
             co_return;
-        AppLog::w(kTag, QStringLiteral("the engine build check failed; going on without it"), QString::fromUtf8(error.what()));
+        AppLog::w(kLinkLogTag, QStringLiteral("the engine build check failed; going on without it"), QString::fromUtf8(error.what()));
         self->resumeHeldHostHandshake();
         co_return;
     }
@@ -166,7 +165,7 @@ QCoro::Task<> EngineDialer::holdHostHandshake(QCoro::Task<bool> answer)
     if (passed)
         self->resumeHeldHostHandshake();
     else
-        AppLog::i(kTag, QStringLiteral("host handshake stays held: the engine is not this app's own build"));
+        AppLog::i(kLinkLogTag, QStringLiteral("host handshake stays held: the engine is not this app's own build"));
 }
 
 bool EngineDialer::resumeHeldHostHandshake()
@@ -174,7 +173,7 @@ bool EngineDialer::resumeHeldHostHandshake()
     HandshakeHold& hold = _state.hold();
     if (!hold.isHeld())
         return false;
-    AppLog::i(kTag, QStringLiteral("host handshake released; ") + QString::number(hold.heldFrameCount())
+    AppLog::i(kLinkLogTag, QStringLiteral("host handshake released; ") + QString::number(hold.heldFrameCount())
                         + QStringLiteral(" frame(s) were held back and ") + QString::number(hold.ignoredFrameCount())
                         + QStringLiteral(" incoming frame(s) were ignored"));
     hold.end();

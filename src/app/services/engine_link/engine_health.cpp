@@ -3,14 +3,13 @@
 #include "platform/clock.h"
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/engine_inbound.h"
+#include "services/engine_link/link_log_tag.h"
 #include "utils/app_log.h"
 
 #include <QStringList>
 #include <simdjson.h>
 
 namespace {
-
-const QString kTag = QStringLiteral("ws");
 
 QString droppedText(qint64 count)
 {
@@ -42,7 +41,7 @@ bool EngineHealth::applyWorkerHealth(const EngineFrame& frame)
         return true;
     }
     const qint64 count = _inbound.countDroppedMessage();
-    AppLog::w(kTag, QStringLiteral("worker_health_changed for ") + mixWorker + QStringLiteral(" carried a non-string worker_health=")
+    AppLog::w(kLinkLogTag, QStringLiteral("worker_health_changed for ") + mixWorker + QStringLiteral(" carried a non-string worker_health=")
                         + frame.memberText("worker_health").value_or(QStringLiteral("null")) + droppedText(count));
     return true;
 }
@@ -52,16 +51,16 @@ bool EngineHealth::applyAcsDegraded(const EngineFrame& frame)
     const std::optional<AcsWindowState> state = AcsWindowState::fromPush(frame.object());
     if (!state) {
         const qint64 count = _inbound.countDroppedMessage();
-        AppLog::w(kTag, QStringLiteral("acs_degraded carried no readable `degraded` flag (degraded=")
+        AppLog::w(kLinkLogTag, QStringLiteral("acs_degraded carried no readable `degraded` flag (degraded=")
                             + frame.memberText("degraded").value_or(QStringLiteral("null")) + QStringLiteral(")")
                             + droppedText(count));
         return true;
     }
     _acsWindows.publish(_acsWindows.value().applied(*state));
     if (state->degraded)
-        AppLog::i(kTag, QStringLiteral("ACS window collapsed"), state->toString());
+        AppLog::i(kLinkLogTag, QStringLiteral("ACS window collapsed"), state->toString());
     else
-        AppLog::i(kTag, QStringLiteral("ACS window recovered"), state->context);
+        AppLog::i(kLinkLogTag, QStringLiteral("ACS window recovered"), state->context);
     return true;
 }
 

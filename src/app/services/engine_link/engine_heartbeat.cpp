@@ -1,4 +1,5 @@
 #include "services/engine_link/engine_heartbeat.h"
+#include "services/engine_link/link_log_tag.h"
 #include "utils/json_object_reader.h"
 
 #include "platform/clock.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ws");
 const QString kStatsTag = QStringLiteral("ws-stats");
 
 }  // namespace
@@ -40,7 +40,7 @@ EngineHeartbeat::EngineHeartbeat(LinkState& state, EngineRequests& requests, Eng
 
 void EngineHeartbeat::start()
 {
-    _timer.startRepeating(kIntervalMs, loggingFailure(kTag, QStringLiteral("heartbeat"), [this] { beat(); }));
+    _timer.startRepeating(kIntervalMs, loggingFailure(kLinkLogTag, QStringLiteral("heartbeat"), [this] { beat(); }));
 }
 
 void EngineHeartbeat::stop()
@@ -57,7 +57,7 @@ void EngineHeartbeat::beat()
         return;
     maybeLogReliabilityCounters();
     if (const std::optional<qint64> silence = deadLinkSilenceMs()) {
-        AppLog::w(kTag, QStringLiteral("dead-link watchdog: no inbound frame for ") + QString::number(*silence)
+        AppLog::w(kLinkLogTag, QStringLiteral("dead-link watchdog: no inbound frame for ") + QString::number(*silence)
                             + QStringLiteral("ms (> ") + QString::number(kDeadLinkSilenceMs)
                             + QStringLiteral(" ms) while connected — forcing a reconnect cycle"));
         emit deadLinkDetected();

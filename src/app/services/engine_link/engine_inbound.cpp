@@ -4,6 +4,7 @@
 #include "services/engine_link/dropped_frame_snippet.h"
 #include "services/engine_link/gesture_ack_sink.h"
 #include "services/engine_link/inbound_arrival.h"
+#include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/link_state.h"
 #include "services/engine_link/outbound_framer.h"
 #include "services/engine_link/pending_request_table.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ws");
 const QString kWorkerUnavailable = QStringLiteral("worker_unavailable");
 
 QString describe(const std::exception_ptr& error)
@@ -49,7 +49,7 @@ EngineInbound::EngineInbound(LinkState& state, PendingRequestTable& pending, Clo
     , _clock(clock)
 {
     QObject::connect(&_arrivals, &InboundArrivalQueue::parseFinished, this,
-                     loggingFailure(kTag, QStringLiteral("an inbound frame"), [this] { routeWaitingFrames(); }));
+                     loggingFailure(kLinkLogTag, QStringLiteral("an inbound frame"), [this] { routeWaitingFrames(); }));
 }
 
 void EngineInbound::markInbound()
@@ -144,7 +144,7 @@ void EngineInbound::dropInboundFrame(const QString& error, const QString& snippe
 {
     const qint64 count = countDropped();
     // No stack trace is kept for a dropped frame; the key stays for readers of the log.
-    AppLog::w(kTag,
+    AppLog::w(kLinkLogTag,
               QStringLiteral("dropping malformed/unhandled inbound frame (droppedMessageCount=") + QString::number(count)
                   + QStringLiteral(")"),
               OrderedJson{{"error", JsonWriter::utf8(error)}, {"snippet", JsonWriter::utf8(snippet)}, {"stack", ""}});
@@ -161,7 +161,7 @@ void EngineInbound::handleFrame(const EngineFrame& frame, bool held)
     if (held) {
         if (hold.countIgnoredFrame()) {
             const QString name = frame.memberText("action").value_or(frame.memberText("event").value_or(QStringLiteral("null")));
-            AppLog::i(kTag, QStringLiteral("ignoring frames from the engine until the build check passes (first: ") + name
+            AppLog::i(kLinkLogTag, QStringLiteral("ignoring frames from the engine until the build check passes (first: ") + name
                                 + QStringLiteral(")"));
         }
         return;
@@ -192,12 +192,12 @@ void EngineInbound::handleFrame(const EngineFrame& frame, bool held)
         _pending.take(*replyId);
         if (!routingError) {
             waiting->complete(frame);
-            AppLog::d(kTag, QStringLiteral("reply BACKSTOP: request_id=") + *replyId
+            AppLog::d(kLinkLogTag, QStringLiteral("reply BACKSTOP: request_id=") + *replyId
                                 + QStringLiteral(" was claimed by a shape/event branch that did not resolve it — completing its caller"));
         } else {
             const QString error = describe(routingError);
             waiting->fail(std::make_exception_ptr(ReplyRoutingException(*replyId, error)));
-            AppLog::w(kTag,
+            AppLog::w(kLinkLogTag,
                       QStringLiteral("reply BACKSTOP: request_id=") + *replyId
                           + QStringLiteral(" was delivered but routing it threw — failing its caller rather than "
                                            "reporting a half-applied frame as a clean reply"),
@@ -236,7 +236,7 @@ void EngineInbound::routeMessage(const EngineFrame& frame)
     const std::optional<QString> id = frame.nonEmptyText("request_id");
     if (!id || !_pending.contains(*id)) {
         ++_unhandledPushCount;
-        AppLog::d(kTag, QStringLiteral("unhandled server push event=") + *event + QStringLiteral(" (unhandledPushCount=")
+        AppLog::d(kLinkLogTag, QStringLiteral("unhandled server push event=") + *event + QStringLiteral(" (unhandledPushCount=")
                             + QString::number(_unhandledPushCount) + QStringLiteral(")"));
     }
 }
@@ -261,19 +261,19 @@ void EngineInbound::beginChunkedReply(const EngineFrame& frame)
     const std::optional<qint64> total = frame.integer("total_chunks");
     if (!total || *total <= 0) {
         const qint64 count = countDropped();
-        AppLog::w(kTag, QStringLiteral("chunked header for ") + id + QStringLiteral(" has invalid total_chunks=")
+        AppLog::w(kLinkLogTag, QStringLiteral("chunked header for ") + id + QStringLiteral(" has invalid total_chunks=")
                             + frame.memberText("total_chunks").value_or(QStringLiteral("null")) + countText(count));
         return;
     }
     if (*total > ChunkAssembler::kMaxChunks) {
         const qint64 count = countDropped();
-        AppLog::w(kTag, QStringLiteral("chunked header for ") + id + QStringLiteral(" announces ") + QString::number(*total)
+        AppLog::w(kLinkLogTag, QStringLiteral("chunked header for ") + id + QStringLiteral(" announces ") + QString::number(*total)
                             + QStringLiteral(" chunks, more than ") + QString::number(ChunkAssembler::kMaxChunks) + countText(count));
         return;
     }
-    AppLog::d(kTag, QStringLiteral("chunked reply begins rid=") + id + QStringLiteral(" chunks=") + QString::number(*total));
+    AppLog::d(kLinkLogTag, QStringLiteral("chunked reply begins rid=") + id + QStringLiteral(" chunks=") + QString::number(*total));
     for (const QString& evicted : _chunks.open(id, *total))
-        AppLog::w(kTag, QStringLiteral("chunk assembly buffer full — evicting stale ") + evicted);
+        AppLog::w(kLinkLogTag, QStringLiteral("chunk assembly buffer full — evicting stale ") + evicted);
 }
 
 void EngineInbound::appendChunk(const QString& id, const EngineFrame& frame)
@@ -281,21 +281,21 @@ void EngineInbound::appendChunk(const QString& id, const EngineFrame& frame)
     ChunkAssembly* const assembly = _chunks.find(id);
     if (!assembly) {
         const qint64 count = countDropped();
-        AppLog::w(kTag, QStringLiteral("chunk for unknown/settled request_id=") + id + countText(count));
+        AppLog::w(kLinkLogTag, QStringLiteral("chunk for unknown/settled request_id=") + id + countText(count));
         return;
     }
     const std::optional<qint64> seq = frame.integer("seq");
     const std::optional<std::string_view> data = frame.utf8("data");
     if (!seq || !assembly->acceptsSeq(*seq) || !data) {
         const qint64 count = countDropped();
-        AppLog::w(kTag, QStringLiteral("malformed chunk (rid=") + id + QStringLiteral(" seq=")
+        AppLog::w(kLinkLogTag, QStringLiteral("malformed chunk (rid=") + id + QStringLiteral(" seq=")
                             + frame.memberText("seq").value_or(QStringLiteral("null")) + QStringLiteral(")") + countText(count));
         return;
     }
     if (assembly->bytesWith(*seq, qint64(data->size())) > ChunkAssembler::kMaxBytes) {
         _chunks.remove(id);
         const qint64 count = countDropped();
-        AppLog::w(kTag, QStringLiteral("chunked reply rid=") + id + QStringLiteral(" grew past ")
+        AppLog::w(kLinkLogTag, QStringLiteral("chunked reply rid=") + id + QStringLiteral(" grew past ")
                             + QString::number(ChunkAssembler::kMaxBytes) + QStringLiteral(" bytes") + countText(count));
         return;
     }
@@ -304,7 +304,7 @@ void EngineInbound::appendChunk(const QString& id, const EngineFrame& frame)
         return;
 
     simdjson::padded_string joined = _chunks.take(id)->joined();
-    AppLog::d(kTag, QStringLiteral("chunked reply complete rid=") + id + QStringLiteral(" bytes=") + QString::number(joined.size()));
+    AppLog::d(kLinkLogTag, QStringLiteral("chunked reply complete rid=") + id + QStringLiteral(" bytes=") + QString::number(joined.size()));
     if (_arrivals.parsesOnWorker(qsizetype(joined.size()))) {
         _arrivals.pushJoinedFront(id, std::move(joined), _routedText);
         return;
@@ -316,7 +316,7 @@ void EngineInbound::routeJoinedReply(const QString& id, const Expected<EngineFra
 {
     if (!whole) {
         const qint64 count = countDropped();
-        AppLog::e(kTag,
+        AppLog::e(kLinkLogTag,
                   QStringLiteral("reassembled chunked reply for ") + id + QStringLiteral(" failed to decode") + countText(count),
                   QString::fromStdString(whole.error().message()));
         return;
@@ -340,19 +340,19 @@ void EngineInbound::matchReply(const EngineFrame& frame)
     if (_gestureAcks && _gestureAcks->acknowledge(*id, frame))
         return;
     if (frame.text("status") == QStringLiteral("superseded")) {
-        AppLog::d(kTag, QStringLiteral("gesture superseded (request_id=") + *id + QStringLiteral(") — newer gesture won"));
+        AppLog::d(kLinkLogTag, QStringLiteral("gesture superseded (request_id=") + *id + QStringLiteral(") — newer gesture won"));
         return;
     }
     if (frame.text("code") == kWorkerUnavailable) {
-        AppLog::i(kTag, QStringLiteral("worker_unavailable (request_id=") + *id
+        AppLog::i(kLinkLogTag, QStringLiteral("worker_unavailable (request_id=") + *id
                             + QStringLiteral(") — engine worker still starting; surfaced via engineStartup"));
         return;
     }
     // The engine acknowledges frames too; nobody waits for those answers, and they are no loss.
     if (OutboundFramer::isFrameId(*id)) {
-        AppLog::d(kTag, QStringLiteral("answer to frame request_id=") + *id + QStringLiteral(" — nothing waits for it"));
+        AppLog::d(kLinkLogTag, QStringLiteral("answer to frame request_id=") + *id + QStringLiteral(" — nothing waits for it"));
         return;
     }
     const qint64 count = countDropped();
-    AppLog::w(kTag, QStringLiteral("reply for unknown/settled request_id=") + *id + countText(count));
+    AppLog::w(kLinkLogTag, QStringLiteral("reply for unknown/settled request_id=") + *id + countText(count));
 }

@@ -1,4 +1,5 @@
 #include "services/engine_link/engine_requests.h"
+#include "services/engine_link/link_log_tag.h"
 #include "utils/json_object_reader.h"
 
 #include "platform/clock.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ws");
 const QString kProcessing = QStringLiteral("processing");
 
 // The `action` of an outbound frame as text; none when it has none.
@@ -90,7 +90,7 @@ bool EngineRequests::send(const OrderedJson& frame)
     HandshakeHold& hold = _state.hold();
     if (hold.isHeld()) {
         hold.countHeldFrame();
-        AppLog::i(kTag, QStringLiteral("frame held back: ") + actionText(frame)
+        AppLog::i(kLinkLogTag, QStringLiteral("frame held back: ") + actionText(frame)
                             + QStringLiteral(" (the engine build check has not passed yet)"));
         return false;
     }
@@ -101,7 +101,7 @@ bool EngineRequests::send(const OrderedJson& frame)
         channel->sendText(JsonWriter::compactText(_framer.frame(frame)));
         return true;
     } catch (const std::exception& error) {
-        AppLog::e(kTag, QStringLiteral("send failed — frame dropped"),
+        AppLog::e(kLinkLogTag, QStringLiteral("send failed — frame dropped"),
                   OrderedJson{{"action", JsonWriter::utf8(actionText(frame))}, {"error", error.what()}});
         return false;
     }
@@ -190,13 +190,13 @@ QCoro::Task<EngineFrame> EngineRequests::dispatchOnce(OrderedJson frame, QString
         emit requestAbandoned(id);
         if (_state.hold().isHeld())
             throw HostHandshakeHeldException(actionOf(frame));
-        AppLog::w(kTag, QStringLiteral("request could not be sent — failing it now rather than waiting out the deadline"),
+        AppLog::w(kLinkLogTag, QStringLiteral("request could not be sent — failing it now rather than waiting out the deadline"),
                   OrderedJson{{"request_id", JsonWriter::utf8(id)}, {"action", JsonWriter::utf8(actionText(frame))}});
         throw WebSocketNotConnectedException();
     }
 
     const QString action = actionText(frame);
-    const Clock::TimerId timer = _clock.schedule(timeoutMs * 1000, loggingFailure(kTag, QStringLiteral("request time-out"), [self, id, completer, action, timeoutMs] {
+    const Clock::TimerId timer = _clock.schedule(timeoutMs * 1000, loggingFailure(kLinkLogTag, QStringLiteral("request time-out"), [self, id, completer, action, timeoutMs] {
         if (completer->isSettled())
             return;
         if (self)
@@ -219,7 +219,7 @@ QCoro::Task<EngineFrame> EngineRequests::dispatchOnce(OrderedJson frame, QString
 void EngineRequests::expireRequest(const QString& id, const PendingRequestTable::Completer& completer, const QString& action,
                                    qint64 timeoutMs)
 {
-    AppLog::w(kTag, QStringLiteral("request timed out — a late reply will be dropped by the reply router"),
+    AppLog::w(kLinkLogTag, QStringLiteral("request timed out — a late reply will be dropped by the reply router"),
               OrderedJson{{"request_id", JsonWriter::utf8(id)}, {"action", JsonWriter::utf8(action)}, {"timeout_ms", timeoutMs}});
     _pending.removeIf(id, completer);
     emit requestAbandoned(id);
@@ -231,14 +231,14 @@ QCoro::Task<EngineFrame> EngineRequests::withGuestReregisterRetry(OrderedJson fr
     if (!isUnregisteredRefusal(first) || actionOf(frame) == QStringLiteral("register_guest") || !_onUnregisteredRefusal)
         co_return first;
     QPointer<EngineRequests> self(this);
-    AppLog::w(kTag, QStringLiteral("action refused: this connection has no class — re-registering"),
+    AppLog::w(kLinkLogTag, QStringLiteral("action refused: this connection has no class — re-registering"),
               OrderedJson{{"action", JsonWriter::utf8(actionText(frame))}});
     const UnregisteredRefusalHook hook = _onUnregisteredRefusal;
     bool registered = false;
     try {
         registered = co_await hook();
     } catch (const std::exception& error) {
-        AppLog::w(kTag, QStringLiteral("re-registration hook threw"), QString::fromUtf8(error.what()));
+        AppLog::w(kLinkLogTag, QStringLiteral("re-registration hook threw"), QString::fromUtf8(error.what()));
         co_return first;
     }
     if (!registered || !self)

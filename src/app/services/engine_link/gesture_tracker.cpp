@@ -6,6 +6,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/engine_receive_marks.h"
 #include "services/engine_link/engine_requests.h"
+#include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/link_state.h"
 #include "services/engine_link/wire_loss_counters.h"
 #include "utils/app_log.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ws");
 const QString kTransportPlay = QStringLiteral("transport_play");
 const QString kTransportPause = QStringLiteral("transport_pause");
 const QString kSetActiveLane = QStringLiteral("set_active_lane");
@@ -86,7 +86,7 @@ bool GestureTracker::sendTransportPlay()
 {
     emit pauseRequested(false);
     const bool sent = sendTracked(OrderedJson{{"action", kTransportPlay.toStdString()}}, true);
-    AppLog::i(kTag, QStringLiteral("action send ") + kTransportPlay + QStringLiteral(" sent=") + (sent ? "true" : "false"));
+    AppLog::i(kLinkLogTag, QStringLiteral("action send ") + kTransportPlay + QStringLiteral(" sent=") + (sent ? "true" : "false"));
     return sent;
 }
 
@@ -94,7 +94,7 @@ bool GestureTracker::sendTransportPause()
 {
     emit pauseRequested(true);
     const bool sent = sendTracked(OrderedJson{{"action", kTransportPause.toStdString()}}, true);
-    AppLog::i(kTag, QStringLiteral("action send ") + kTransportPause + QStringLiteral(" sent=") + (sent ? "true" : "false"));
+    AppLog::i(kLinkLogTag, QStringLiteral("action send ") + kTransportPause + QStringLiteral(" sent=") + (sent ? "true" : "false"));
     return sent;
 }
 
@@ -234,7 +234,7 @@ bool GestureTracker::acknowledge(const QString& id, const EngineFrame& reply)
         maybeRecordLate(action, rtt);
         reportOutcome(*pending, ActionAckOutcome::superseded);
         clearPending(id);
-        AppLog::d(kTag, QStringLiteral("action superseded (request_id=") + id + QStringLiteral(" action=") + action
+        AppLog::d(kLinkLogTag, QStringLiteral("action superseded (request_id=") + id + QStringLiteral(" action=") + action
                             + QStringLiteral(") — newer gesture won; supersededActionCount=") + num(count));
         return true;
     }
@@ -250,7 +250,7 @@ bool GestureTracker::acknowledge(const QString& id, const EngineFrame& reply)
             }
             ++pending->busyRetries;
             pending->timer.stop();
-            AppLog::i(kTag, QStringLiteral("action ") + action + QStringLiteral(" (request_id=") + id
+            AppLog::i(kLinkLogTag, QStringLiteral("action ") + action + QStringLiteral(" (request_id=") + id
                                 + QStringLiteral(") got status=") + status + QStringLiteral(" (held_by=") + heldBy
                                 + QStringLiteral(") — retry ") + num(pending->busyRetries) + QStringLiteral("/")
                                 + num(kMaxBusyRetries) + QStringLiteral(" in ") + num(delay)
@@ -263,7 +263,7 @@ bool GestureTracker::acknowledge(const QString& id, const EngineFrame& reply)
             return true;
         }
         const qint64 count = ++_counters.busyDropped;
-        AppLog::e(kTag, QStringLiteral("action ") + action + QStringLiteral(" (request_id=") + id
+        AppLog::e(kLinkLogTag, QStringLiteral("action ") + action + QStringLiteral(" (request_id=") + id
                             + QStringLiteral(") GAVE UP after ") + num(pending->busyRetries)
                             + QStringLiteral(" busy retr(ies) — status=") + status + QStringLiteral(" held_by=") + heldBy
                             + QStringLiteral("; the action never executed (busyDroppedActionCount=") + num(count)
@@ -282,7 +282,7 @@ bool GestureTracker::acknowledge(const QString& id, const EngineFrame& reply)
     if (status != QStringLiteral("success")) {
         const TapRefusal refusal = TapRefusal::fromReply(reply.object());
         const bool expected = reply.isTrue("expected_refusal");
-        AppLog::i(kTag,
+        AppLog::i(kLinkLogTag,
                   QStringLiteral("action ") + action + QStringLiteral(" (request_id=") + id
                       + QStringLiteral(") REFUSED by the host (code=") + refusal.code.value_or(QStringLiteral("null"))
                       + QStringLiteral(", expected=") + (expected ? "true" : "false")
@@ -334,7 +334,7 @@ void GestureTracker::onAckTimeout(const QString& id)
     const qint64 count = ++_counters.unacked;
     const qint64 elapsed = nowMs() - pending->sentAtMs;
     const QString contiguous = _marks.contiguousMarkSeen() ? num(_marks.recvContiguousSeq()) : QStringLiteral("none");
-    AppLog::w(kTag, QStringLiteral("UNACKED action=") + pending->action + QStringLiteral(" request_id=") + id
+    AppLog::w(kLinkLogTag, QStringLiteral("UNACKED action=") + pending->action + QStringLiteral(" request_id=") + id
                         + QStringLiteral(" elapsed=") + num(elapsed) + QStringLiteral("ms wsStatus=")
                         + connectionStatusText() + QStringLiteral(" class=unknown (client_seq=") + num(pending->clientSeq)
                         + QStringLiteral(" server_recv_seq=") + num(_marks.recvSeq())
@@ -359,13 +359,13 @@ bool GestureTracker::extendHostHold(const QString& id, const PendingPtr& pending
     const qint64 age = nowMs() - pending->firstSentAtMs;
     const QString& action = pending->action;
     if (age >= kHostHoldCapMs) {
-        AppLog::w(kTag, QStringLiteral("host hold EXPIRED for action=") + action + QStringLiteral(" request_id=") + id
+        AppLog::w(kLinkLogTag, QStringLiteral("host hold EXPIRED for action=") + action + QStringLiteral(" request_id=") + id
                             + QStringLiteral(" after ") + num(age) + QStringLiteral("ms (cap ") + num(kHostHoldCapMs)
                             + QStringLiteral("ms) — the host kept talking but never answered this tap; treating it as lost"));
         return false;
     }
     if (pending->hostHoldExtensions > 0 && pending->hostHoldMark >= mark) {
-        AppLog::w(kTag, QStringLiteral("host hold NOT renewed for action=") + action + QStringLiteral(" request_id=") + id
+        AppLog::w(kLinkLogTag, QStringLiteral("host hold NOT renewed for action=") + action + QStringLiteral(" request_id=") + id
                             + QStringLiteral(" — the contiguous mark has not moved since the last extension (")
                             + num(pending->hostHoldMark) + QStringLiteral("); the host stopped echoing progress"));
         return false;
@@ -381,7 +381,7 @@ bool GestureTracker::extendHostHold(const QString& id, const PendingPtr& pending
                           QStringLiteral("reason=host-holding age_ms=") + num(age) + QStringLiteral(" client_seq=")
                               + num(pending->clientSeq) + QStringLiteral(" recv_contiguous_seq=") + num(mark));
     }
-    AppLog::i(kTag, QStringLiteral("HOST HOLDING action=") + action + QStringLiteral(" request_id=") + id
+    AppLog::i(kLinkLogTag, QStringLiteral("HOST HOLDING action=") + action + QStringLiteral(" request_id=") + id
                         + QStringLiteral(" — the contiguous mark (") + num(mark) + QStringLiteral(") covers client_seq=")
                         + num(pending->clientSeq)
                         + QStringLiteral(", so the host HAS this frame and has not finished (age_ms=") + num(age)
@@ -443,7 +443,7 @@ void GestureTracker::drainReplayQueue()
             continue;
         const QString id = QString::fromStdString(idMember->get<std::string>());
         if (!isReplayable(*pending)) {
-            AppLog::i(kTag, QStringLiteral("replay SKIPPED action=") + pending->action + QStringLiteral(" request_id=")
+            AppLog::i(kLinkLogTag, QStringLiteral("replay SKIPPED action=") + pending->action + QStringLiteral(" request_id=")
                                 + id + QStringLiteral(" — superseded by newer intent in group \"") + pending->replayGroup
                                 + QStringLiteral("\" or too stale"));
             // A caller waiting on a replay that lost to a newer gesture still hears how it ended.
@@ -455,7 +455,7 @@ void GestureTracker::drainReplayQueue()
         }
         pending->redelivered = true;
         if (!_requests.send(pending->frame)) {
-            AppLog::e(kTag, QStringLiteral("replay could not send action=") + pending->action + QStringLiteral(" — dropped"));
+            AppLog::e(kLinkLogTag, QStringLiteral("replay could not send action=") + pending->action + QStringLiteral(" — dropped"));
             giveUp(*pending, QStringLiteral("replay-send-failed"));
             continue;
         }
@@ -466,7 +466,7 @@ void GestureTracker::drainReplayQueue()
         startDeadline(id, pending, kAckDeadlineMs);
         removePending(id);
         _pending.emplace_back(id, pending);
-        AppLog::i(kTag, QStringLiteral("REDELIVERED action=") + pending->action + QStringLiteral(" request_id=") + id
+        AppLog::i(kLinkLogTag, QStringLiteral("REDELIVERED action=") + pending->action + QStringLiteral(" request_id=") + id
                             + QStringLiteral(" (same id — the host dedup LRU absorbs it if the first send landed); "
                                              "replayedActionCount=")
                             + num(count));
@@ -478,7 +478,7 @@ void GestureTracker::giveUp(Pending& pending, const QString& cause, const std::o
 {
     const qint64 count = ++_counters.gaveUp;
     const qint64 age = nowMs() - pending.firstSentAtMs;
-    AppLog::e(kTag, QStringLiteral("GAVE UP on action=") + pending.action + QStringLiteral(" cause=") + cause
+    AppLog::e(kLinkLogTag, QStringLiteral("GAVE UP on action=") + pending.action + QStringLiteral(" cause=") + cause
                         + QStringLiteral(" ") + (heldBy ? QStringLiteral("held_by=") + *heldBy + QStringLiteral(" ") : QString())
                         + QStringLiteral("age_ms=") + num(age) + QStringLiteral(" — the tap is lost; surfacing it (tapGiveUpCount=")
                         + num(count) + QStringLiteral(")"));

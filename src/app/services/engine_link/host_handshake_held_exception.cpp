@@ -2,7 +2,7 @@
 
 namespace {
 
-QString textFor(const std::optional<QString>& action)
+QString heldText(const std::optional<QString>& action)
 {
     return QStringLiteral("HostHandshakeHeldException(") + action.value_or(QStringLiteral("a request"))
         + QStringLiteral(" was not sent: the engine build check has not passed yet)");
@@ -11,7 +11,7 @@ QString textFor(const std::optional<QString>& action)
 }  // namespace
 
 HostHandshakeHeldException::HostHandshakeHeldException(std::optional<QString> action)
-    : EngineError(Kind::HandshakeHeld, textFor(action))
+    : EngineError(Kind::HandshakeHeld, heldText(action))
     , _action(std::move(action))
 {
 }

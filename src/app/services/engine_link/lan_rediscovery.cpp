@@ -7,6 +7,7 @@
 #include "services/discovery/local_lan_address.h"
 #include "services/discovery/tcp_phase_probe.h"
 #include "services/engine_link/join_line.h"
+#include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/link_state.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kJoinTag = QStringLiteral("join");
 
 // host:port of a URL the link dials; the URL itself when it names no host.
 QString addressTextOf(const QString& url)
@@ -44,8 +44,8 @@ void LanRediscovery::diagnoseHandshakeTimeout(const QString& url)
 {
     const TcpVerdict verdict = probeTcpPhaseOf(url);
     // The report waits first, so the diagnosis is logged before a move it may cause.
-    startDetached(reportTcpPhase(url, verdict), kJoinTag, QStringLiteral("the hand-shake time-out diagnosis"));
-    startDetached(raceRediscovery(url, verdict), kJoinTag, QStringLiteral("the LAN re-browse"));
+    startDetached(reportTcpPhase(url, verdict), kJoinLogTag, QStringLiteral("the hand-shake time-out diagnosis"));
+    startDetached(raceRediscovery(url, verdict), kJoinLogTag, QStringLiteral("the LAN re-browse"));
 }
 
 LanRediscovery::TcpVerdict LanRediscovery::probeTcpPhaseOf(const QString& url)
@@ -60,7 +60,7 @@ LanRediscovery::TcpVerdict LanRediscovery::probeTcpPhaseOf(const QString& url)
     const int port = parsed.port() > 0 ? parsed.port() : HostAddress::kDefaultPort;
     abandonTcpProbe();
     _tcpProbe = verdict;
-    startDetached(runTcpProbe(host, quint16(port), verdict), kJoinTag, QStringLiteral("the TCP phase probe"));
+    startDetached(runTcpProbe(host, quint16(port), verdict), kJoinLogTag, QStringLiteral("the TCP phase probe"));
     return verdict;
 }
 
@@ -99,7 +99,7 @@ QCoro::Task<> LanRediscovery::raceRediscovery(QString url, TcpVerdict verdict)
         co_return;
     const std::optional<QString> installId = _hostIdentity.lastLearnedIdFor(url);
     if (!installId) {
-        AppLog::i(kJoinTag, QStringLiteral("no install id is known for ") + url
+        AppLog::i(kJoinLogTag, QStringLiteral("no install id is known for ") + url
                                 + QStringLiteral(" — a LAN answer could not be told apart from someone else's host, so the "
                                                  "LAN is not asked; staying on ")
                                 + url);
@@ -114,26 +114,26 @@ QCoro::Task<> LanRediscovery::raceRediscovery(QString url, TcpVerdict verdict)
         co_return;
     self->_rediscoveryInFlight = false;
     if (answer.kind == LanAnswer::Kind::TimedOut) {
-        AppLog::w(kJoinTag, QStringLiteral("LAN re-browse did not answer within ") + QString::number(kRediscoveryLimitMs / 1000)
+        AppLog::w(kJoinLogTag, QStringLiteral("LAN re-browse did not answer within ") + QString::number(kRediscoveryLimitMs / 1000)
                                 + QStringLiteral("s — abandoning it and staying on ") + url,
                   answer.error);
         co_return;
     }
     if (answer.kind == LanAnswer::Kind::Failed) {
-        AppLog::w(kJoinTag, QStringLiteral("LAN re-browse after a handshake timeout failed — staying on ") + url, answer.error);
+        AppLog::w(kJoinLogTag, QStringLiteral("LAN re-browse after a handshake timeout failed — staying on ") + url, answer.error);
         co_return;
     }
     if (!answer.address || answer.address->isEmpty())
         co_return;
     const QString found = *answer.address;
     if (QStringLiteral("ws://") + found == url) {
-        AppLog::i(kJoinTag, QStringLiteral("the LAN still says ") + found
+        AppLog::i(kJoinLogTag, QStringLiteral("the LAN still says ") + found
                                 + QStringLiteral(" — the remembered address is current, the host is just not answering"));
         co_return;
     }
     const std::optional<HostAddress> address = parseHostAddress(found).address();
     if (!address) {
-        AppLog::w(kJoinTag, QStringLiteral("LAN re-browse answered with an address this app cannot dial"), found);
+        AppLog::w(kJoinLogTag, QStringLiteral("LAN re-browse answered with an address this app cannot dial"), found);
         co_return;
     }
 
@@ -141,7 +141,7 @@ QCoro::Task<> LanRediscovery::raceRediscovery(QString url, TcpVerdict verdict)
     if (!self)
         co_return;
     if (self->_state.intentionalClose() || self->_state.url() != url) {
-        AppLog::i(kJoinTag, QStringLiteral("dropping a late LAN answer (") + found
+        AppLog::i(kJoinLogTag, QStringLiteral("dropping a late LAN answer (") + found
                                 + QStringLiteral("): this connection is no longer the one that asked"));
         co_return;
     }
@@ -158,11 +158,11 @@ QCoro::Task<LanRediscovery::LanAnswer> LanRediscovery::askLan(QString installId)
 {
     QPointer<LanRediscovery> self(this);
     auto answer = std::make_shared<SettleOnce<LanAnswer>>();
-    const Clock::TimerId limit = _clock.schedule(kRediscoveryLimitMs * 1000, loggingFailure(kJoinTag, QStringLiteral("the LAN re-browse limit"), [answer] {
+    const Clock::TimerId limit = _clock.schedule(kRediscoveryLimitMs * 1000, loggingFailure(kJoinLogTag, QStringLiteral("the LAN re-browse limit"), [answer] {
         answer->settle(LanAnswer{LanAnswer::Kind::TimedOut, std::nullopt,
                                  QStringLiteral("no answer within ") + QString::number(kRediscoveryLimitMs) + QStringLiteral(" ms")});
     }));
-    startDetached(awaitLanHook(_rediscoverHost, installId, answer), kJoinTag, QStringLiteral("the LAN re-browse hook"));
+    startDetached(awaitLanHook(_rediscoverHost, installId, answer), kJoinLogTag, QStringLiteral("the LAN re-browse hook"));
     const LanAnswer result = co_await answer->wait();
     // The clock is only touched while the link lives: it may be gone with it.
     if (self)
@@ -183,7 +183,7 @@ QCoro::Task<> LanRediscovery::awaitLanHook(RediscoverHost hook, QString installI
 
 void LanRediscovery::supersede(const QString& url, const QString& found, const HostAddress& address, const QString& installId)
 {
-    AppLog::w(kJoinTag, QStringLiteral("remembered address ") + url
+    AppLog::w(kJoinLogTag, QStringLiteral("remembered address ") + url
                             + QStringLiteral(" never completed a handshake; the LAN says the host is at ") + found
                             + QStringLiteral(" — superseding"));
     DebugConsole::print(QStringLiteral("[join] superseding stale address ") + url + QStringLiteral(" with discovered ") + found);

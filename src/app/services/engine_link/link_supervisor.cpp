@@ -11,6 +11,7 @@
 #include "services/engine_link/engine_requests.h"
 #include "services/engine_link/lan_rediscovery.h"
 #include "services/engine_link/link_frames.h"
+#include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/link_state.h"
 #include "utils/app_log.h"
 #include "utils/logged_failure.h"
@@ -18,12 +19,6 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
-
-namespace {
-
-const QString kTag = QStringLiteral("ws");
-
-}  // namespace
 
 LinkSupervisor::LinkSupervisor(LinkState& state, EngineDialer& dialer, EngineRequests& requests, EngineInbound& inbound,
                                EngineHeartbeat& heartbeat, EngineHealth& health, LanRediscovery& rediscovery,
@@ -66,7 +61,7 @@ void LinkSupervisor::connectTo(const QString& host, int port)
     emit connecting(address);
     attachLifecycleObserver();
     if (!_livenessTimer.isActive())
-        _livenessTimer.startRepeating(kLivenessSweepMs, loggingFailure(kTag, QStringLiteral("the liveness sweep"), [this] { sweepLiveness(); }));
+        _livenessTimer.startRepeating(kLivenessSweepMs, loggingFailure(kLinkLogTag, QStringLiteral("the liveness sweep"), [this] { sweepLiveness(); }));
     dial();
 }
 
@@ -99,7 +94,7 @@ void LinkSupervisor::onHandshakeTimedOut(const QString& url)
 
 void LinkSupervisor::onTransportError(const QString& error)
 {
-    AppLog::w(kTag, QStringLiteral("transport stream error — recovering"), error);
+    AppLog::w(kLinkLogTag, QStringLiteral("transport stream error — recovering"), error);
     recoverFromDrop();
 }
 
@@ -132,7 +127,7 @@ void LinkSupervisor::recoverFromDrop()
 void LinkSupervisor::scheduleReconnect()
 {
     const qint64 delayMs = _reconnectDelayMs;
-    _reconnectTimer.start(delayMs, loggingFailure(kTag, QStringLiteral("a reconnect"), [this] { dial(); }));
+    _reconnectTimer.start(delayMs, loggingFailure(kLinkLogTag, QStringLiteral("a reconnect"), [this] { dial(); }));
     _connectRetry.publish(ConnectRetryStatus{_connectRetry.value().attempts + 1, std::chrono::milliseconds(delayMs)});
     _reconnectDelayMs = std::clamp<qint64>(delayMs * 2, 0, kMaxReconnectDelayMs);
 }
@@ -159,7 +154,7 @@ void LinkSupervisor::cleanup()
         try {
             channel->close();
         } catch (const std::exception& error) {
-            AppLog::d(kTag, QStringLiteral("cleanup: sink.close() failed"), QString::fromUtf8(error.what()));
+            AppLog::d(kLinkLogTag, QStringLiteral("cleanup: sink.close() failed"), QString::fromUtf8(error.what()));
         }
         channel->deleteLater();
         _state.setChannel(nullptr);
@@ -183,7 +178,7 @@ void LinkSupervisor::sweepLiveness()
 {
     const bool connected = _state.isConnected();
     if (connected && !_state.channel()) {
-        AppLog::e(kTag, QStringLiteral("liveness sweep: the app claimed CONNECTED with no transport (intentional_close=")
+        AppLog::e(kLinkLogTag, QStringLiteral("liveness sweep: the app claimed CONNECTED with no transport (intentional_close=")
                             + TextForm::of(_state.intentionalClose()) + QStringLiteral(", reconnect_scheduled=")
                             + TextForm::of(_reconnectTimer.isActive())
                             + QStringLiteral(") — retiring the claim and redialling ") + _state.url());
@@ -196,7 +191,7 @@ void LinkSupervisor::sweepLiveness()
     // The heartbeat's own check may not run (a stopped timer); this one does.
     if (connected) {
         if (const std::optional<qint64> silence = _heartbeat.deadLinkSilenceMs()) {
-            AppLog::w(kTag, QStringLiteral("liveness sweep: no inbound frame for ") + QString::number(*silence)
+            AppLog::w(kLinkLogTag, QStringLiteral("liveness sweep: no inbound frame for ") + QString::number(*silence)
                                 + QStringLiteral("ms while connected — forcing a reconnect cycle (the heartbeat tick did not run)"));
             _state.setIntentionalClose(false);
             recoverFromDrop();
@@ -205,7 +200,7 @@ void LinkSupervisor::sweepLiveness()
     }
     // An attempt in progress (a channel without "connected") has its own time-out.
     if (!connected && !_state.intentionalClose() && !_state.channel() && !_reconnectTimer.isActive() && !_state.url().isEmpty()) {
-        AppLog::w(kTag, QStringLiteral("liveness sweep: no transport and no reconnect scheduled for ") + _state.url()
+        AppLog::w(kLinkLogTag, QStringLiteral("liveness sweep: no transport and no reconnect scheduled for ") + _state.url()
                             + QStringLiteral(" — re-arming the reconnect loop"));
         scheduleReconnect();
     }
@@ -217,7 +212,7 @@ void LinkSupervisor::attachLifecycleObserver()
         return;
     AppLifecycle* const lifecycle = AppLifecycle::instance();
     if (!lifecycle) {
-        AppLog::d(kTag, QStringLiteral("lifecycle observer not attached — resume revalidation inactive in this context"),
+        AppLog::d(kLinkLogTag, QStringLiteral("lifecycle observer not attached — resume revalidation inactive in this context"),
                   QStringLiteral("this process has no graphical application"));
         return;
     }
@@ -237,7 +232,7 @@ void LinkSupervisor::detachLifecycleObserver()
 void LinkSupervisor::didChangeAppLifecycleState(AppLifecycleState state)
 {
     if (state == AppLifecycleState::resumed)
-        runLoggingFailure(kTag, QStringLiteral("the resume check"), [this] { onAppResumed(); });
+        runLoggingFailure(kLinkLogTag, QStringLiteral("the resume check"), [this] { onAppResumed(); });
 }
 
 void LinkSupervisor::onAppResumed()
@@ -257,11 +252,11 @@ void LinkSupervisor::onAppResumed()
     // a beat that draws no answer within the probe's time gives it away.
     const std::optional<qint64> mark = _inbound.lastInboundMs();
     _heartbeat.beat();
-    _resumeProbeTimer.start(kResumeProbeMs, loggingFailure(kTag, QStringLiteral("the resume probe"), [this, mark] {
+    _resumeProbeTimer.start(kResumeProbeMs, loggingFailure(kLinkLogTag, QStringLiteral("the resume probe"), [this, mark] {
         const std::optional<qint64> lastInbound = _inbound.lastInboundMs();
         if (!_state.channel() || _state.intentionalClose() || !lastInbound || lastInbound != mark)
             return;
-        AppLog::w(kTag, QStringLiteral("resume probe: no reply within ") + QString::number(kResumeProbeMs)
+        AppLog::w(kLinkLogTag, QStringLiteral("resume probe: no reply within ") + QString::number(kResumeProbeMs)
                             + QStringLiteral("ms — socket stale after doze; forcing reconnect before first tap"));
         recoverFromDrop();
     }));

@@ -1,6 +1,7 @@
 #include "services/mix/mix_edit_requests.h"
 
 #include "services/engine_link/busy_reject_exception.h"
+#include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/roll_edit_request.h"
 #include "state/regenerate_store.h"
@@ -13,8 +14,6 @@
 #include <simdjson.h>
 
 namespace {
-
-const QString kTag = QStringLiteral("ws");
 
 std::string utf8(const QString& text)
 {
@@ -44,13 +43,13 @@ bool MixEditRequests::sendGetEngineState()
 {
     const bool sent = _send && _send(OrderedJson{{"action", "get_engine_state"}});
     if (!sent)
-        AppLog::w(kTag, QStringLiteral("get_engine_state not sent"));
+        AppLog::w(kLinkLogTag, QStringLiteral("get_engine_state not sent"));
     return sent;
 }
 
 QCoro::Task<EngineFrame> MixEditRequests::send(OrderedJson frame, std::chrono::milliseconds timeout)
 {
-    AppLog::i(kTag, QStringLiteral("action send ") + QString::fromStdString(frame.value("action", std::string())));
+    AppLog::i(kLinkLogTag, QStringLiteral("action send ") + QString::fromStdString(frame.value("action", std::string())));
     return _request(std::move(frame), timeout);
 }
 

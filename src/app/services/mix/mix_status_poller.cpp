@@ -1,6 +1,7 @@
 #include "services/mix/mix_status_poller.h"
 
 #include "platform/clock.h"
+#include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("ws");
 const QString kSuccess = QStringLiteral("success");
 
 }  // namespace
@@ -41,7 +41,7 @@ void MixStatusPoller::onHostBeat(int beatCount)
 {
     const qint64 now = _link.clock().monotonicMs();
     if (beatCount % kEveryBeats == 0 && (!_lastRequestMs || now - *_lastRequestMs >= kSpacingMs))
-        startDetached(refreshQuietly(), kTag, QStringLiteral("the mix status refresh"));
+        startDetached(refreshQuietly(), kLinkLogTag, QStringLiteral("the mix status refresh"));
 }
 
 QCoro::Task<EngineFrame> MixStatusPoller::requestGetMixStatus()
@@ -88,7 +88,7 @@ void MixStatusPoller::refreshForMixView(bool mixSwitched)
 {
     const qint64 now = _link.clock().monotonicMs();
     if (mixSwitched || !_lastRequestMs || now - *_lastRequestMs >= kSpacingMs)
-        startDetached(refreshQuietly(), kTag, QStringLiteral("the mix status refresh"));
+        startDetached(refreshQuietly(), kLinkLogTag, QStringLiteral("the mix status refresh"));
 }
 
 void MixStatusPoller::markUnavailable()
@@ -126,8 +126,8 @@ void MixStatusPoller::onEngineState(const EngineFrame& frame)
     const bool becameReady = next.audio == ready && previous->audio && *previous->audio != ready;
     if (!flipped && !becameReady)
         return;
-    AppLog::i(kTag, QStringLiteral("engine state edge (playing ") + TextForm::of(previous->playing) + QStringLiteral(" to ")
+    AppLog::i(kLinkLogTag, QStringLiteral("engine state edge (playing ") + TextForm::of(previous->playing) + QStringLiteral(" to ")
                         + TextForm::of(next.playing) + QStringLiteral(", audio ") + TextForm::of(previous->audio)
                         + QStringLiteral(" to ") + TextForm::of(next.audio) + QStringLiteral("): reading mix status now"));
-    startDetached(refreshQuietly(), kTag, QStringLiteral("the mix status refresh"));
+    startDetached(refreshQuietly(), kLinkLogTag, QStringLiteral("the mix status refresh"));
 }

@@ -1,5 +1,6 @@
 #include "services/update_nudge/update_nudge_refresher.h"
 
+#include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/update_nudge_store.h"
 #include "utils/app_log.h"
@@ -10,19 +11,13 @@
 #include <QCoroTask>
 #include <simdjson.h>
 
-namespace {
-
-const QString kTag = QStringLiteral("ws");
-
-}  // namespace
-
 UpdateNudgeRefresher::UpdateNudgeRefresher(WebSocketService& link, UpdateNudgeStore& store, QObject* parent)
     : QObject(parent)
     , _link(link)
     , _store(&store)
 {
     QObject::connect(&link, &WebSocketService::updateCheckDue, this,
-                     [this] { startDetached(refresh(), kTag, QStringLiteral("the update check")); });
+                     [this] { startDetached(refresh(), kLinkLogTag, QStringLiteral("the update check")); });
 }
 
 QCoro::Task<> UpdateNudgeRefresher::refresh()
@@ -38,7 +33,7 @@ QCoro::Task<> UpdateNudgeRefresher::refresh()
         if (!self || self->_unavailableLogged)
             co_return;
         self->_unavailableLogged = true;
-        AppLog::w(kTag, QStringLiteral("get_update_check unavailable — update nudge stays hidden"), error.text());
+        AppLog::w(kLinkLogTag, QStringLiteral("get_update_check unavailable — update nudge stays hidden"), error.text());
     }
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("catalog-processing");
+const QString kCatalogProcessingTag = QStringLiteral("catalog-processing");
 const QString kPushFed = QStringLiteral(" — the processing manifest stays push-fed");
 
 // A present key's value as a kept text: non-blank text as it is, else none.
@@ -114,7 +114,7 @@ void CatalogProcessingStore::applyManifestFields(simdjson::dom::object event)
             _gaveUp = *gaveUp > 0;
         } else if (!_loggedInvalidGaveUp) {
             _loggedInvalidGaveUp = true;
-            AppLog::w(kTag, QStringLiteral("processing manifest carried an invalid gave_up count — preserving the last retry state"),
+            AppLog::w(kCatalogProcessingTag, QStringLiteral("processing manifest carried an invalid gave_up count — preserving the last retry state"),
                       QStringLiteral("{\"gave_up\": ") + memberText(reader, "gave_up") + QStringLiteral("}"));
         }
     }
@@ -140,7 +140,7 @@ void CatalogProcessingStore::applyPhaseEnvelope(simdjson::dom::object event)
     if (_loggedMalformedPhase)
         return;
     _loggedMalformedPhase = true;
-    AppLog::w(kTag, QStringLiteral("a phase envelope named no usable phase/index/of — the batch phase stays as it was"),
+    AppLog::w(kCatalogProcessingTag, QStringLiteral("a phase envelope named no usable phase/index/of — the batch phase stays as it was"),
               QStringLiteral("{\"phase\": ") + memberText(reader, "phase") + QStringLiteral(", \"index\": ")
                   + memberText(reader, "index") + QStringLiteral(", \"of\": ") + memberText(reader, "of")
                   + QStringLiteral("}"));
@@ -221,7 +221,7 @@ void CatalogProcessingStore::warnManifestUnavailable(const QString& message, con
     if (_loggedManifestUnavailable)
         return;
     _loggedManifestUnavailable = true;
-    AppLog::w(kTag, message + kPushFed, detail);
+    AppLog::w(kCatalogProcessingTag, message + kPushFed, detail);
 }
 
 void CatalogProcessingStore::markUserStopped(bool value)

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("library-filter");
+const QString kLibraryFilterTag = QStringLiteral("library-filter");
 const QString kInertToken = QStringLiteral("explicit");
 
 bool belongsTo(const QString& token, const QString& axis)
@@ -43,7 +43,7 @@ void LibraryFilterStore::load(std::shared_ptr<PreferenceStore> preferences)
                 notifyChanged();
             }
         } else {
-            AppLog::w(kTag, QStringLiteral("ignoring unknown stored sort \"") + *legacy
+            AppLog::w(kLibraryFilterTag, QStringLiteral("ignoring unknown stored sort \"") + *legacy
                                 + QStringLiteral("\" \u2014 falling back to the default order"));
         }
     }
@@ -62,7 +62,7 @@ void LibraryFilterStore::load(std::shared_ptr<PreferenceStore> preferences)
             kept.append(token);
     }
     if (!dropped.isEmpty())
-        AppLog::w(kTag, QStringLiteral("dropping persisted filter(s) that cannot filter: ") + dropped.join(QStringLiteral(", ")));
+        AppLog::w(kLibraryFilterTag, QStringLiteral("dropping persisted filter(s) that cannot filter: ") + dropped.join(QStringLiteral(", ")));
     _active = kept;
     _filtersRestored = !_active.isEmpty();
     notifyChanged();
@@ -72,7 +72,7 @@ void LibraryFilterStore::toggleFilter(const QString& token)
 {
     const bool wasActive = _active.contains(token);
     if (isNoOp(token) && !wasActive) {
-        AppLog::w(kTag, QStringLiteral("refusing to switch on inert filter \"") + token + u'"');
+        AppLog::w(kLibraryFilterTag, QStringLiteral("refusing to switch on inert filter \"") + token + u'"');
         return;
     }
     _filtersRestored = false;
@@ -169,7 +169,7 @@ void LibraryFilterStore::write()
         return;
     ++_pendingWrites;
     if (!_writing)
-        startDetached(drainWrites(), kTag, QStringLiteral("writing the library filters"));
+        startDetached(drainWrites(), kLibraryFilterTag, QStringLiteral("writing the library filters"));
 }
 
 QCoro::Task<> LibraryFilterStore::drainWrites()

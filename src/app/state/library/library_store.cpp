@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("library");
+const QString kLibraryTag = QStringLiteral("library");
 
 }  // namespace
 
@@ -165,13 +165,13 @@ void LibraryStore::recordRefusal(const QString& clipId, const EngineFrame& reply
     else
         _curationError.reset();
     _curationErrorCause.reset();
-    AppLog::w(kTag, QStringLiteral("curation write refused"),
+    AppLog::w(kLibraryTag, QStringLiteral("curation write refused"),
               clipId + QStringLiteral(": ") + _curationError.value_or(QStringLiteral("(no message)")));
 }
 
 void LibraryStore::recordFailure(const QString& clipId, const std::exception_ptr& error, bool connected)
 {
-    AppLog::w(kTag, QStringLiteral("curation write failed"), clipId + QStringLiteral(": ") + exceptionText(error));
+    AppLog::w(kLibraryTag, QStringLiteral("curation write failed"), clipId + QStringLiteral(": ") + exceptionText(error));
     _curationErrorCause = FailureCopy::causeOf(error, connected);
     _curationError = FailureCopy::failureReasonFor(error, connected);
 }

@@ -2,11 +2,10 @@
 
 #include "generated/product_copy.h"
 #include "state/library/playlist_store.h"
+#include "utils/failure_copy.h"
 #include <QCoroTask>
 
 namespace {
-
-const QString kTryAgain = QStringLiteral("Try again.");
 
 QString fold(const QString& clipId)
 {
@@ -100,7 +99,7 @@ bool OpenPlaylistController::isMutable() const
 
 QString OpenPlaylistController::cause() const
 {
-    return _store.error().value_or(kTryAgain);
+    return _store.error().value_or(FailureCopy::kTryAgain);
 }
 
 QString OpenPlaylistController::failure(Action action) const
@@ -113,7 +112,7 @@ QString OpenPlaylistController::failure(Action action) const
     case Action::restore: return ProductCopy::playlistManagementRestoreFailed(_name, cause());
     case Action::restoreOrder: return ProductCopy::playlistManagementRestoreOrderFailed(_name, cause());
     }
-    return kTryAgain;
+    return FailureCopy::kTryAgain;
 }
 
 void OpenPlaylistController::notify()
@@ -137,7 +136,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::add(QString clipId)
     QCoro::Task<bool> sending = _store.addClipToPlaylist(_name, clipId);
     const bool ok = co_await std::move(sending);
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
         co_return PlaylistEdit::failed(self->failure(Action::addOne));
     self->_memberIds.append(clipId);
@@ -154,7 +153,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::insertBefore(QString clipId, s
     QCoro::Task<bool> sending = _store.addClipToPlaylist(_name, clipId);
     const bool ok = co_await std::move(sending);
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
         co_return PlaylistEdit::failed(self->failure(Action::addOne));
     self->_memberIds = snapshot;
@@ -169,7 +168,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::insertBefore(QString clipId, s
     QCoro::Task<bool> reordering = self->_store.reorderPlaylist(self->_name, order);
     const bool reordered = co_await std::move(reordering);
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!reordered) {
         self->committed();
         co_return PlaylistEdit::done(ProductCopy::playlistManagementAddedToEnd(self->_name, self->cause()),
@@ -195,7 +194,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::addMany(QStringList clipIds)
         QCoro::Task<bool> sending = _store.addClipToPlaylist(_name, clipId);
         const bool ok = co_await std::move(sending);
         if (!self)
-            co_return PlaylistEdit::failed(kTryAgain);
+            co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
         if (!ok) {
             failed = true;
             break;
@@ -238,7 +237,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::remove(QString clipId)
     QCoro::Task<bool> sending = _store.removeClipFromPlaylist(_name, clipId);
     const bool ok = co_await std::move(sending);
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
         co_return PlaylistEdit::failed(self->failure(Action::remove));
     self->_memberIds = without(self->_memberIds, {clipId});
@@ -261,7 +260,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::moveBefore(QString clipId, std
     QCoro::Task<bool> sending = _store.reorderPlaylist(_name, *moved);
     const bool ok = co_await std::move(sending);
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok) {
         self->_memberIds = snapshot;
         self->notify();
@@ -281,7 +280,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::rename(QString newName)
     QCoro::Task<bool> sending = _store.renamePlaylist(oldName, trimmed);
     const bool ok = co_await std::move(sending);
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
         co_return PlaylistEdit::failed(ProductCopy::playlistManagementRenameFailedWithName(oldName, self->cause()));
     self->_name = trimmed;
@@ -362,7 +361,7 @@ PlaylistEdit::Undo OpenPlaylistController::undoMoving(QString clipId, QStringLis
 QCoro::Task<PlaylistEdit> OpenPlaylistController::removeFrom(QPointer<OpenPlaylistController> self, QString clipId)
 {
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     QCoro::Task<PlaylistEdit> removing = self->remove(clipId);
     co_return co_await std::move(removing);
 }
@@ -371,12 +370,12 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::renameBack(QPointer<OpenPlayli
                                                              QString newName)
 {
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     PlaylistStore& store = self->_store;
     QCoro::Task<bool> sending = store.renamePlaylist(newName, oldName);
     const bool ok = co_await std::move(sending);
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
         co_return PlaylistEdit::failed(ProductCopy::playlistManagementRenameBackFailed(self->cause()));
     self->_name = oldName;
@@ -399,13 +398,13 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::restore(QPointer<OpenPlaylistC
                                                           Action action, QString message)
 {
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     // The whole list for a change of members, the order alone for a reordering.
     QCoro::Task<bool> sending = action == Action::restore ? self->_store.updatePlaylistClips(self->_name, members)
                                                           : self->_store.reorderPlaylist(self->_name, members);
     const bool ok = co_await std::move(sending);
     if (!self)
-        co_return PlaylistEdit::failed(kTryAgain);
+        co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
         co_return PlaylistEdit::failed(self->failure(action));
     self->_memberIds = members;

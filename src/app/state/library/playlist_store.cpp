@@ -22,9 +22,8 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("playlists");
+const QString kPlaylistsTag = QStringLiteral("playlists");
 const QString kSuccess = QStringLiteral("success");
-const QString kTryAgain = QStringLiteral("Try again.");
 const QString kDemoSuffix = QStringLiteral("demo");
 
 const QHash<QString, QString>& mutationRefusals()
@@ -45,9 +44,9 @@ QString causeSentence(FailureCause cause)
     case FailureCause::notConfirmed: return QStringLiteral("No reply from the host. Check whether it worked before you try again.");
     case FailureCause::disconnected: return QStringLiteral("Not connected to the host.");
     case FailureCause::connecting: return QStringLiteral("Still connecting to the host.");
-    case FailureCause::unexplained: return kTryAgain;
+    case FailureCause::unexplained: return FailureCopy::kTryAgain;
     }
-    return kTryAgain;
+    return FailureCopy::kTryAgain;
 }
 
 bool neverSent(const std::exception_ptr& error)
@@ -147,7 +146,7 @@ QCoro::Task<> PlaylistStore::loadAll()
             co_return;
         const std::exception_ptr error = std::current_exception();
         self->_loading = false;
-        AppLog::w(kTag, QStringLiteral("playlist load failed"), exceptionText(error));
+        AppLog::w(kPlaylistsTag, QStringLiteral("playlist load failed"), exceptionText(error));
         self->_error = FailureCopy::failureReasonFor(error, self->connected());
         self->notifyChanged();
     }
@@ -223,7 +222,7 @@ QCoro::Task<bool> PlaylistStore::setPlaylists(QStringList selection, QString lan
         _demoSelections.insert(lane, selection);
         setSelection(lane, selection);
         _actionError.reset();
-        AppLog::i(kTag, QStringLiteral("demo-library selection for ") + lane + QStringLiteral(": ")
+        AppLog::i(kPlaylistsTag, QStringLiteral("demo-library selection for ") + lane + QStringLiteral(": ")
                             + selection.join(QStringLiteral(", ")) + QStringLiteral(" (local — never sent to a host)"));
         notifyChanged();
         co_return true;
@@ -245,7 +244,7 @@ QCoro::Task<bool> PlaylistStore::setPlaylists(QStringList selection, QString lan
         if (!self)
             co_return false;
         if (reply.text("status") != kSuccess) {
-            self->_actionError = FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kTag, what);
+            self->_actionError = FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kPlaylistsTag, what);
             self->_actionErrorCause.reset();  // the engine answered: the outcome is known
             self->_actionNeverSent = false;
             self->notifyChanged();
@@ -365,7 +364,7 @@ void PlaylistStore::beginRebuild(const QString& lane, std::optional<QString> id,
         rebuild.target = target;
     _rebuilds.insert(lane, rebuild);
     if (!quiet && !wasPending)
-        AppLog::d(kTag, QStringLiteral("pool rebuild ") + shownId(id, QStringLiteral("(client-inferred)"))
+        AppLog::d(kPlaylistsTag, QStringLiteral("pool rebuild ") + shownId(id, QStringLiteral("(client-inferred)"))
                             + QStringLiteral(" started for ") + lane);
 }
 
@@ -381,7 +380,7 @@ void PlaylistStore::applyPoolChanged(simdjson::dom::object event)
     const std::optional<QString> phase = reader.optionalString("phase");
     const std::optional<PoolRebuild> pending = rebuildFor(lane);
     if (pending && pending->id && rebuildId && *pending->id != *rebuildId && phase != QStringLiteral("rebuilding")) {
-        AppLog::d(kTag, QStringLiteral("ignoring stale pool_changed for ") + lane + QStringLiteral(" (rebuild_id=") + *rebuildId
+        AppLog::d(kPlaylistsTag, QStringLiteral("ignoring stale pool_changed for ") + lane + QStringLiteral(" (rebuild_id=") + *rebuildId
                             + QStringLiteral(", in flight=") + *pending->id + QStringLiteral(")"));
         return;
     }
@@ -391,7 +390,7 @@ void PlaylistStore::applyPoolChanged(simdjson::dom::object event)
     };
     if (phase == QStringLiteral("rebuilding")) {
         if (pending && rebuildId && pending->id != rebuildId) {
-            AppLog::d(kTag, QStringLiteral("pool rebuild ") + shownId(pending->id, QStringLiteral("(client-inferred)"))
+            AppLog::d(kPlaylistsTag, QStringLiteral("pool rebuild ") + shownId(pending->id, QStringLiteral("(client-inferred)"))
                                 + QStringLiteral(" for ") + lane + QStringLiteral(" superseded in flight by ") + *rebuildId
                                 + QStringLiteral(" — the lane now waits on the newer rebuild"));
             _rebuilds.remove(lane);
@@ -417,16 +416,16 @@ void PlaylistStore::applyPoolChanged(simdjson::dom::object event)
         }
         _rebuilds.remove(lane);
     } else if (phase == QStringLiteral("superseded")) {
-        AppLog::d(kTag, QStringLiteral("pool rebuild ") + shownId(rebuildId, QStringLiteral("(unnamed)")) + QStringLiteral(" for ")
+        AppLog::d(kPlaylistsTag, QStringLiteral("pool rebuild ") + shownId(rebuildId, QStringLiteral("(unnamed)")) + QStringLiteral(" for ")
                             + lane + QStringLiteral(" was superseded by ")
                             + reader.optionalString("superseded_by").value_or(QStringLiteral("(unnamed)"))
                             + QStringLiteral(" — ending its pending state without adopting what it never applied"));
         _rebuilds.remove(lane);
     } else if (phase == QStringLiteral("failed")) {
-        AppLog::w(kTag, QStringLiteral("pool rebuild FAILED for ") + lane, reader.optionalString("message").value_or(QString()));
-        _actionError = kTryAgain;
+        AppLog::w(kPlaylistsTag, QStringLiteral("pool rebuild FAILED for ") + lane, reader.optionalString("message").value_or(QString()));
+        _actionError = FailureCopy::kTryAgain;
         _rebuilds.remove(lane);
-        startDetached(reloadActiveLanes(), kTag, QStringLiteral("the re-read of the active lanes"));
+        startDetached(reloadActiveLanes(), kPlaylistsTag, QStringLiteral("the re-read of the active lanes"));
     } else {
         if (names)
             setSelection(lane, *names);
@@ -464,7 +463,7 @@ void PlaylistStore::reconcileFromServer(std::optional<qint64> epoch, std::option
             if (status.rebuildId && pending->id == status.rebuildId)
                 continue;
             if (stale) {
-                AppLog::d(kTag, QStringLiteral("ignoring a get_mix_status poll for ") + status.lane
+                AppLog::d(kPlaylistsTag, QStringLiteral("ignoring a get_mix_status poll for ") + status.lane
                                     + QStringLiteral(" that predates the in-flight rebuild (")
                                     + shownId(pending->id, QStringLiteral("client-inferred")) + QStringLiteral(")"));
                 continue;
@@ -479,7 +478,7 @@ void PlaylistStore::reconcileFromServer(std::optional<qint64> epoch, std::option
     }
     if (!changed)
         return;
-    AppLog::d(kTag, QStringLiteral("reconciled the active lanes from get_mix_status (the reply channel was behind)"));
+    AppLog::d(kPlaylistsTag, QStringLiteral("reconciled the active lanes from get_mix_status (the reply channel was behind)"));
     notifyChanged();
 }
 
@@ -560,7 +559,7 @@ QCoro::Task<> PlaylistStore::reloadActiveLanes()
         self->notifyChanged();
     } catch (...) {
         if (self && self->_laneEpoch == epoch)
-            AppLog::w(kTag, QStringLiteral("re-read of the active lanes failed"), exceptionText(std::current_exception()));
+            AppLog::w(kPlaylistsTag, QStringLiteral("re-read of the active lanes failed"), exceptionText(std::current_exception()));
     }
 }
 
@@ -604,7 +603,7 @@ void PlaylistStore::dispose()
 
 void PlaylistStore::recordActionFailure(const std::exception_ptr& error, const QString& what)
 {
-    AppLog::w(kTag, what + QStringLiteral(" failed"), exceptionText(error));
+    AppLog::w(kPlaylistsTag, what + QStringLiteral(" failed"), exceptionText(error));
     _actionNeverSent = neverSent(error);
     const FailureCause cause = _actionNeverSent ? FailureCause::disconnected : FailureCopy::causeOf(error, connected());
     _actionErrorCause = cause;
@@ -638,7 +637,7 @@ QCoro::Task<bool> PlaylistStore::mutate(Request request)
             co_return false;
         if (reply.text("status") == kSuccess)
             co_return true;
-        self->_error = FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kTag,
+        self->_error = FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kPlaylistsTag,
                                                      QStringLiteral("playlist mutation"), mutationRefusals());
         self->notifyChanged();
         co_return false;
@@ -646,7 +645,7 @@ QCoro::Task<bool> PlaylistStore::mutate(Request request)
         if (!self)
             co_return false;
         const std::exception_ptr error = std::current_exception();
-        AppLog::w(kTag, QStringLiteral("playlist mutation failed"), exceptionText(error));
+        AppLog::w(kPlaylistsTag, QStringLiteral("playlist mutation failed"), exceptionText(error));
         self->_error = FailureCopy::failureReasonFor(error, self->connected());
         self->notifyChanged();
         co_return false;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("posture");
+const QString kPostureTag = QStringLiteral("posture");
 
 QString reasonFor(const std::exception_ptr& error)
 {
@@ -50,7 +50,7 @@ QCoro::Task<> ProcessingPostureStore::refresh()
         if (!self || self->_generation != generation)
             co_return;
         const std::exception_ptr error = std::current_exception();
-        AppLog::w(kTag, QStringLiteral("get_processing_posture failed"), exceptionText(error));
+        AppLog::w(kPostureTag, QStringLiteral("get_processing_posture failed"), exceptionText(error));
         self->_error = reasonFor(error);
     }
     self->_loading = false;
@@ -84,7 +84,7 @@ QCoro::Task<bool> ProcessingPostureStore::write(std::optional<bool> pinMainOnly,
         if (!self)
             co_return false;
         const std::exception_ptr error = std::current_exception();
-        AppLog::w(kTag, QStringLiteral("set_processing_posture failed"), exceptionText(error));
+        AppLog::w(kPostureTag, QStringLiteral("set_processing_posture failed"), exceptionText(error));
         self->_error = reasonFor(error);
         self->notifyChanged();
         co_return false;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("query-library");
+const QString kQueryLibraryTag = QStringLiteral("query-library");
 
 // A copy of a member object that owns a small document of its own, so the
 // store never keeps a whole reply alive for it.
@@ -265,7 +265,7 @@ QCoro::Task<> QueryLibraryStore::applyRows(EngineFrame reply, qint64 offset, Que
 {
     const std::optional<QString> nextGeneration = reply.memberText("store_generation");
     if (offset > 0 && _storeGeneration && nextGeneration && *_storeGeneration != *nextGeneration) {
-        AppLog::i(kTag, QStringLiteral("store_generation changed mid-page (") + *_storeGeneration
+        AppLog::i(kQueryLibraryTag, QStringLiteral("store_generation changed mid-page (") + *_storeGeneration
                             + QStringLiteral(" \u2192 ") + *nextGeneration
                             + QStringLiteral(") \u2014 re-asking the covered range"));
         _loadingMore = false;
@@ -278,7 +278,7 @@ QCoro::Task<> QueryLibraryStore::applyRows(EngineFrame reply, qint64 offset, Que
     if (!self || generation != self->_generation)
         co_return;  // a newer request started while the rows were decoded
     if (decoded.dropped > 0)
-        AppLog::w(kTag, QString::number(decoded.dropped)
+        AppLog::w(kQueryLibraryTag, QString::number(decoded.dropped)
                             + QStringLiteral(" row(s) in the reply carried no usable clip_id and were dropped"));
 
     if (offset == 0)
@@ -362,7 +362,7 @@ void QueryLibraryStore::scheduleWarmingRetry()
     }
     if (_warmingStalled)
         return;
-    AppLog::w(kTag, QStringLiteral("still warming after ") + QString::number(_warmingAttempts)
+    AppLog::w(kQueryLibraryTag, QStringLiteral("still warming after ") + QString::number(_warmingAttempts)
                         + QStringLiteral(" re-ask(s) (tiers: ") + _coldTiers.join(u',')
                         + QStringLiteral(") \u2014 stopping; the surface offers Check again"));
     _warmingStalled = true;
@@ -388,6 +388,6 @@ void QueryLibraryStore::runDeferredCatalogRefresh()
 
 void QueryLibraryStore::startDetachedFetch(QueryPtr query, qint64 offset, qint64 limit, bool inPlace, bool warmingRetry)
 {
-    startDetached(fetchPage(std::move(query), offset, limit, inPlace, warmingRetry), kTag,
+    startDetached(fetchPage(std::move(query), offset, limit, inPlace, warmingRetry), kQueryLibraryTag,
                   QStringLiteral("a library query"));
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("transcribe");
+const QString kTranscribeTag = QStringLiteral("transcribe");
 
 QString typeOf(simdjson::dom::element value)
 {
@@ -105,7 +105,7 @@ void TranscribeStore::recordError(const QString& clipId, const QString& message)
 {
     if (clipId.isEmpty())
         return;
-    AppLog::w(kTag, QStringLiteral("transcribe failed"), clipId + QStringLiteral(": ") + message);
+    AppLog::w(kTranscribeTag, QStringLiteral("transcribe failed"), clipId + QStringLiteral(": ") + message);
     TranscribeRequest::Changes changes;
     changes.errorMessage = message;
     const std::optional<TranscribeRequest> entry = requestFor(clipId);
@@ -133,7 +133,7 @@ void TranscribeStore::handleProgressEvent(simdjson::dom::object event)
     TranscribeRequest::Changes changes;
     if (*stage == QStringLiteral("error")) {
         const std::optional<QString> message = reader.optionalString("error_message");
-        AppLog::w(kTag, QStringLiteral("stt_progress error"), *clipId + QStringLiteral(": ") + message.value_or(QString()));
+        AppLog::w(kTranscribeTag, QStringLiteral("stt_progress error"), *clipId + QStringLiteral(": ") + message.value_or(QString()));
         changes.errorMessage = message && !message->isEmpty() ? *message : QStringLiteral("transcribe failed (no message)");
     } else {
         changes.errorMessage = QStringLiteral("unknown stt_progress stage: ") + *stage;

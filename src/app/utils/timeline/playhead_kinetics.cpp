@@ -2,6 +2,7 @@
 
 #include "utils/timeline/instantaneous_bpm.h"
 #include "utils/timeline/playhead_report.h"
+#include "utils/timeline/ruler_scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr double kMsPerMinute = 60'000;
-constexpr double kBeatsPerDownbeat = 4;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ double PlayheadKinetics::tick(qint64 elapsedUs, qint64 nowMs, const PlayheadRepo
         bpm = kDefaultBpm;
     const double ageMs = report.reportedAtMs >= 1 ? double(nowMs - report.reportedAtMs) : 0.0;
     const double leadMs = std::clamp(ageMs + kTransitShareOfRtt * double(report.reportRttMs) + 1, 0.0, kMaxLeadMs);
-    const double msPerDownbeat = kMsPerMinute / bpm * kBeatsPerDownbeat;
+    const double msPerDownbeat = kMsPerMinute / bpm * RulerScale::kBeatsPerDownbeat;
     const double target = report.reportedDownbeat + leadMs / msPerDownbeat;
     double error = target - _shown;
     if (std::abs(error) > kSnapDistance) {

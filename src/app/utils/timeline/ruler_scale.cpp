@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kBeatsPerDownbeat = 4;
 
 }  // namespace
 

@@ -8,6 +8,7 @@ struct MixSegmentView;
 
 namespace RulerScale {
 
+inline constexpr double kBeatsPerDownbeat = 4;
 // Ticks stand at least this far apart, up to the largest spacing.
 inline constexpr double kMinTickGap = 72;
 inline constexpr int kMaxTickSpacing = 4096;

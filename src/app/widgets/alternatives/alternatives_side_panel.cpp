@@ -20,11 +20,11 @@
 
 namespace {
 
-constexpr int kPadding = 12;
+constexpr int kPanelPadding = 12;
 constexpr int kSpinnerSize = 14;
-constexpr int kIconSize = 18;
+constexpr int kHeaderIconSize = 18;
 
-QLabel* plainText(const QString& text, const QString& key, QWidget* parent)
+QLabel* panelText(const QString& text, const QString& key, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -67,7 +67,7 @@ void AlternativesSidePanel::rebuild()
     }
     _content = new QWidget(this);
     auto* column = new QVBoxLayout(_content);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
     column->setSpacing(8);
     column->addWidget(buildHeader(_content));
     if (_props.error)
@@ -86,7 +86,7 @@ QWidget* AlternativesSidePanel::buildHeader(QWidget* parent) const
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto* row = new QHBoxLayout;
-    QLabel* title = plainText(isVocal(_props.target) ? QStringLiteral("Vocal alternatives")
+    QLabel* title = panelText(isVocal(_props.target) ? QStringLiteral("Vocal alternatives")
                                                      : QStringLiteral("Instrumental alternatives"),
                               QStringLiteral("alternatives_panel_title"), header);
     QFont titleFont = TypeScale::appFont(TypeScale::kTitlePx);
@@ -101,7 +101,7 @@ QWidget* AlternativesSidePanel::buildHeader(QWidget* parent) const
     auto* close = new QPushButton(header);
     close->setObjectName(QStringLiteral("alternatives_panel_close"));
     close->setIcon(themeIcon(ThemeIcon::close, QColor(Palette::kSecondaryText)));
-    close->setIconSize(QSize(kIconSize, kIconSize));
+    close->setIconSize(QSize(kHeaderIconSize, kHeaderIconSize));
     close->setToolTip(QStringLiteral("Close"));
     close->setAccessibleName(QStringLiteral("Close"));
     close->setFlat(true);
@@ -115,7 +115,7 @@ QWidget* AlternativesSidePanel::buildHeader(QWidget* parent) const
         : ProductCopy::alternativesPanelTarget(part);
     if (!_props.target.label.isEmpty())
         subtitle += QStringLiteral("\n") + _props.target.label;
-    QLabel* sub = plainText(subtitle, QStringLiteral("alternatives_panel_subtitle"), header);
+    QLabel* sub = panelText(subtitle, QStringLiteral("alternatives_panel_subtitle"), header);
     sub->setWordWrap(true);
     sub->setFont(TypeScale::appFont(TypeScale::kCaptionPx));
     QPalette palette = sub->palette();
@@ -135,8 +135,8 @@ QWidget* AlternativesSidePanel::buildErrorBanner(QWidget* parent) const
                               .arg(tint.name(QColor::HexArgb)));
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(8, 8, 8, 8);
-    row->addWidget(new ThemeIconView(ThemeIcon::warning, Palette::kSectionLane, kIconSize, banner), 0, Qt::AlignTop);
-    QLabel* text = plainText(*_props.error, QStringLiteral("alternatives_panel_error_text"), banner);
+    row->addWidget(new ThemeIconView(ThemeIcon::warning, Palette::kSectionLane, kHeaderIconSize, banner), 0, Qt::AlignTop);
+    QLabel* text = panelText(*_props.error, QStringLiteral("alternatives_panel_error_text"), banner);
     text->setWordWrap(true);
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, QColor(Palette::kSectionLane).lighter(150));
@@ -153,9 +153,9 @@ QWidget* AlternativesSidePanel::buildBody(QWidget* parent) const
         column->setContentsMargins(0, 16, 0, 0);
         QLabel* line = nullptr;
         if (_props.loading)
-            line = plainText(QStringLiteral("Searching for alternatives…"), QStringLiteral("alternatives_panel_loading"), box);
+            line = panelText(QStringLiteral("Searching for alternatives…"), QStringLiteral("alternatives_panel_loading"), box);
         else
-            line = plainText(_props.error                  ? QString()
+            line = panelText(_props.error                  ? QString()
                                  : isVocal(_props.target) ? QStringLiteral("No alternatives for this vocal.")
                                                           : QStringLiteral("No alternatives for this instrumental."),
                              QStringLiteral("alternatives_panel_empty"), box);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("eligiblePool");
+const QString kEligiblePoolTag = QStringLiteral("eligiblePool");
 
 }  // namespace
 
@@ -74,7 +74,7 @@ EligiblePoolSheet::Inputs EligiblePoolDialog::inputs() const
         pool->errorText(),
         [pool = QPointer<EligiblePoolStore>(pool)] {
             if (pool)
-                startDetached(pool->refresh(), kTag, QStringLiteral("mix status refresh"));
+                startDetached(pool->refresh(), kEligiblePoolTag, QStringLiteral("mix status refresh"));
         },
     };
 }
@@ -95,7 +95,7 @@ QCoro::Task<> showEligiblePoolSheet(const ProviderRegistry& providers, QWidget* 
     if (!stores.library || !stores.eligiblePool || !stores.readiness)
         throw std::logic_error("\"What can play\" needs the library, eligible-pool and readiness stores");
 
-    startDetached(stores.eligiblePool->refresh(), kTag, QStringLiteral("mix status refresh"));
+    startDetached(stores.eligiblePool->refresh(), kEligiblePoolTag, QStringLiteral("mix status refresh"));
     auto* dialog = new EligiblePoolDialog(stores, parent);
     // Its end also comes when its parent goes first.
     auto ended = std::make_shared<QPromise<void>>();

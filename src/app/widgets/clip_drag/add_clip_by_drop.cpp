@@ -2,17 +2,16 @@
 
 #include "generated/product_copy.h"
 #include "state/library/playlist_store.h"
+#include "utils/failure_copy.h"
 
 #include <QPointer>
 #include <QCoroTask>
 
 namespace {
 
-const QString kTryAgain = QStringLiteral("Try again.");
-
 QString causeOf(const PlaylistStore* store)
 {
-    return store && store->error() ? *store->error() : kTryAgain;
+    return store && store->error() ? *store->error() : FailureCopy::kTryAgain;
 }
 
 void committed(PlaylistStore* store, const QString& name)
@@ -24,10 +23,10 @@ void committed(PlaylistStore* store, const QString& name)
 QCoro::Task<PlaylistEdit> takeBackOut(QPointer<PlaylistStore> store, QString name, QString clipId)
 {
     if (!store)
-        co_return PlaylistEdit::failed(ProductCopy::playlistManagementTakeBackFailed(name, kTryAgain));
+        co_return PlaylistEdit::failed(ProductCopy::playlistManagementTakeBackFailed(name, FailureCopy::kTryAgain));
     const bool removed = co_await store->removeClipFromPlaylist(name, clipId);
     if (!store)
-        co_return PlaylistEdit::failed(ProductCopy::playlistManagementTakeBackFailed(name, kTryAgain));
+        co_return PlaylistEdit::failed(ProductCopy::playlistManagementTakeBackFailed(name, FailureCopy::kTryAgain));
     if (!removed)
         co_return PlaylistEdit::failed(ProductCopy::playlistManagementTakeBackFailed(name, causeOf(store)));
     committed(store, name);
@@ -43,7 +42,7 @@ QCoro::Task<PlaylistEdit> addClipByDrop(PlaylistStore* store, QString playlistNa
     QPointer<PlaylistStore> guard(store);
     const std::optional<QStringList> members = co_await store->loadMembers(playlistName);
     if (!guard)
-        co_return PlaylistEdit::failed(ProductCopy::playlistManagementAddOneFailed(playlistName, kTryAgain));
+        co_return PlaylistEdit::failed(ProductCopy::playlistManagementAddOneFailed(playlistName, FailureCopy::kTryAgain));
     // A failed member load leaves its cause as the store's lane-action error,
     // where a later lane action would show it as its own: this drop is
     // answered below, so the cause goes now.
@@ -58,7 +57,7 @@ QCoro::Task<PlaylistEdit> addClipByDrop(PlaylistStore* store, QString playlistNa
     }
     const bool added = co_await store->addClipToPlaylist(playlistName, clipId);
     if (!guard)
-        co_return PlaylistEdit::failed(ProductCopy::playlistManagementAddOneFailed(playlistName, kTryAgain));
+        co_return PlaylistEdit::failed(ProductCopy::playlistManagementAddOneFailed(playlistName, FailureCopy::kTryAgain));
     if (!added)
         co_return PlaylistEdit::failed(ProductCopy::playlistManagementAddOneFailed(playlistName, causeOf(store)));
     committed(store, playlistName);

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("targetBpm");
+const QString kTargetBpmTag = QStringLiteral("targetBpm");
 
 double held(double bpm)
 {
@@ -110,7 +110,7 @@ TargetBpmControl::TargetBpmControl(DjControlRequests* requests, MixStore* mix, Q
         connect(_mix, &MixStore::changed, this, &TargetBpmControl::refresh);
 
     refresh();
-    startDetached(load(), kTag, QStringLiteral("get_target_bpm"));
+    startDetached(load(), kTargetBpmTag, QStringLiteral("get_target_bpm"));
 }
 
 bool TargetBpmControl::connected() const
@@ -134,7 +134,7 @@ QCoro::Task<> TargetBpmControl::load()
     if (!reading) {
         _loadFailed = true;
         if (slot->error)
-            AppLog::w(kTag, QStringLiteral("get_target_bpm failed"), exceptionText(slot->error));
+            AppLog::w(kTargetBpmTag, QStringLiteral("get_target_bpm failed"), exceptionText(slot->error));
         _failureReason = FailureCopy::failureReasonFor(slot->error, isConnected);
     } else {
         _reading = *reading;
@@ -149,13 +149,13 @@ void TargetBpmControl::nudge(double step)
     const double next = held(_value + step);
     _value = next;
     refresh();
-    startDetached(send(next), kTag, QStringLiteral("set_target_bpm"));
+    startDetached(send(next), kTargetBpmTag, QStringLiteral("set_target_bpm"));
 }
 
 void TargetBpmControl::onToggle(bool on)
 {
     const std::optional<double> target = on ? std::optional<double>(held(_value)) : std::nullopt;
-    startDetached(send(target), kTag, QStringLiteral("set_target_bpm"));
+    startDetached(send(target), kTargetBpmTag, QStringLiteral("set_target_bpm"));
 }
 
 QCoro::Task<> TargetBpmControl::send(std::optional<double> target)
@@ -179,7 +179,7 @@ QCoro::Task<> TargetBpmControl::send(std::optional<double> target)
     } else {
         _reading = before;
         if (slot->error)
-            AppLog::w(kTag, QStringLiteral("set_target_bpm failed"), exceptionText(slot->error));
+            AppLog::w(kTargetBpmTag, QStringLiteral("set_target_bpm failed"), exceptionText(slot->error));
         DjSnack::queue(this, FailureCopy::userMessageFor(slot->error, QStringLiteral("set the target BPM"), isConnected));
     }
     refresh();

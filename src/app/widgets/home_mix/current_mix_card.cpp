@@ -31,7 +31,7 @@ using namespace CurrentMixCardCopy;
 
 constexpr int kPadding = 16;
 constexpr int kSpacing = 10;
-constexpr int kRadius = 12;
+constexpr int kCardRadius = 12;
 
 QLabel* plainText(const QString& key, QWidget* parent)
 {
@@ -210,7 +210,7 @@ void CurrentMixCard::build()
 
 void CurrentMixCard::paintEvent(QPaintEvent*)
 {
-    paintRoundedSurface(this, Palette::kSurface, kRadius);
+    paintRoundedSurface(this, Palette::kSurface, kCardRadius);
 }
 
 void CurrentMixCard::setInputs(CurrentMixCardInputs inputs)

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double kRadius = 8;
+constexpr double kSourceCardRadius = 8;
 constexpr double kBorderOpacity = 0.45;
 constexpr double kFillOpacity = 0.10;
 constexpr double kCompactFillOpacity = 0.06;
@@ -132,7 +132,7 @@ void MixSourceCard::paintEvent(QPaintEvent*)
     border.setAlphaF(kBorderOpacity);
     painter.setPen(QPen(border, 1));
     painter.setBrush(blend(Palette::kAccent, _options.compact ? kCompactFillOpacity : kFillOpacity, Palette::kSurface));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSourceCardRadius, kSourceCardRadius);
 }
 
 void MixSourceCard::openPicker(bool vocals)

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("theme");
+const QString kThemeTag = QStringLiteral("theme");
 
 }  // namespace
 
@@ -103,7 +103,7 @@ MixThemeEditor::MixThemeEditor(Fields fields, MixStore& mix, ThemeGestures& gest
     connect(&mix, &MixStore::changed, this, &MixThemeEditor::refresh);
     syncServerTheme();
     refresh();
-    startDetached(restoreTheme(), kTag, QStringLiteral("restoring the theme"));
+    startDetached(restoreTheme(), kThemeTag, QStringLiteral("restoring the theme"));
 }
 
 MixThemeEditor::~MixThemeEditor() = default;
@@ -137,9 +137,9 @@ void MixThemeEditor::syncServerTheme()
     if (_field->text().trimmed() != *theme)
         _field->setText(*theme);
     if (!theme->isEmpty())
-        startDetached(saveTheme(*theme), kTag, QStringLiteral("saving the theme"));
+        startDetached(saveTheme(*theme), kThemeTag, QStringLiteral("saving the theme"));
     else
-        startDetached(forgetTheme(), kTag, QStringLiteral("forgetting the theme"));
+        startDetached(forgetTheme(), kThemeTag, QStringLiteral("forgetting the theme"));
 }
 
 void MixThemeEditor::onApplyTheme()
@@ -163,7 +163,7 @@ void MixThemeEditor::onApplyTheme()
         if (_pending) {
             _fallbackTimer.start(kFallbackMs, [this, generation] { onApplyVerdict(generation, ActionAckOutcome::lost); });
         }
-        startDetached(saveTheme(text), kTag, QStringLiteral("saving the theme"));
+        startDetached(saveTheme(text), kThemeTag, QStringLiteral("saving the theme"));
     } else if (self) {
         _pending.reset();
         refresh();
@@ -209,7 +209,7 @@ void MixThemeEditor::onClearTheme()
     _verdictOk = false;
     _field->clear();
     refresh();
-    startDetached(forgetTheme(), kTag, QStringLiteral("forgetting the theme"));
+    startDetached(forgetTheme(), kThemeTag, QStringLiteral("forgetting the theme"));
 }
 
 void MixThemeEditor::snack()

@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr double kRadius = 14;
-constexpr int kPadX = 14;
-constexpr int kPadY = 8;
-constexpr int kIconPx = 14;
-constexpr int kGap = 8;
+constexpr double kButtonRadius = 14;
+constexpr int kButtonPadX = 14;
+constexpr int kButtonPadY = 8;
+constexpr int kButtonIconPx = 14;
+constexpr int kButtonGap = 8;
 constexpr double kRestBorderOpacity = 0.25;
 
 }  // namespace
@@ -113,14 +113,14 @@ QCoro::Task<> NewMixButton::start()
 QSize NewMixButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {kPadX * 2 + kIconPx + kGap + metrics.horizontalAdvance(text()), kPadY * 2 + std::max(kIconPx, metrics.height())};
+    return {kButtonPadX * 2 + kButtonIconPx + kButtonGap + metrics.horizontalAdvance(text()), kButtonPadY * 2 + std::max(kButtonIconPx, metrics.height())};
 }
 
 QSize NewMixButton::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {kPadX * 2 + kIconPx + kGap + metrics.horizontalAdvance(QStringLiteral("New mix…")),
-            kPadY * 2 + std::max(kIconPx, metrics.height())};
+    return {kButtonPadX * 2 + kButtonIconPx + kButtonGap + metrics.horizontalAdvance(QStringLiteral("New mix…")),
+            kButtonPadY * 2 + std::max(kButtonIconPx, metrics.height())};
 }
 
 void NewMixButton::paintEvent(QPaintEvent*)
@@ -143,23 +143,23 @@ void NewMixButton::paintEvent(QPaintEvent*)
     border.setAlphaF(kRestBorderOpacity + (1 - kRestBorderOpacity) * p);
     painter.setPen(QPen(border, 1 + p));
     painter.setBrush(fill);
-    painter.drawRoundedRect(box, kRadius, kRadius);
+    painter.drawRoundedRect(box, kButtonRadius, kButtonRadius);
 
     const QColor ink = isEnabled() ? ThemeRoles::accentOnDark() : [] {
         QColor grey = QColor::fromRgba(ThemeColors::kPrimaryText);
         grey.setAlphaF(ThemeColors::kDisabledTextOpacity);
         return grey;
     }();
-    const double iconLeft = box.left() + kPadX - inset;
+    const double iconLeft = box.left() + kButtonPadX - inset;
     const double midY = box.center().y();
     painter.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
-    const double half = kIconPx / 2.0 - 1;
-    const QPointF iconCentre(iconLeft + kIconPx / 2.0, midY);
+    const double half = kButtonIconPx / 2.0 - 1;
+    const QPointF iconCentre(iconLeft + kButtonIconPx / 2.0, midY);
     painter.drawLine(iconCentre - QPointF(half, 0), iconCentre + QPointF(half, 0));
     painter.drawLine(iconCentre - QPointF(0, half), iconCentre + QPointF(0, half));
 
     painter.setFont(font());
-    const QRectF textBox(iconLeft + kIconPx + kGap, box.top(), box.right() - kPadX + inset - (iconLeft + kIconPx + kGap),
+    const QRectF textBox(iconLeft + kButtonIconPx + kButtonGap, box.top(), box.right() - kButtonPadX + inset - (iconLeft + kButtonIconPx + kButtonGap),
                          box.height());
     const QString shown = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(textBox.width()));
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("inspector");
+const QString kInspectorTag = QStringLiteral("inspector");
 const QString kRoleRefusal = QStringLiteral("Only the host can change the mix.");
 
 std::optional<QString> textAt(const OrderedJson& entry, const char* key)
@@ -105,7 +105,7 @@ void InspectorVerbs::verb(const QString& label, Body body)
     _notice.reset();
     _noticeDetails.clear();
     emit changed();
-    startDetached(runVerb(label, std::move(body)), kTag, label);
+    startDetached(runVerb(label, std::move(body)), kInspectorTag, label);
 }
 
 QCoro::Task<> InspectorVerbs::runVerb(QString label, Body body)

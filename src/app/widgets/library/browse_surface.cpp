@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr int kGap = 8;
+constexpr int kColumnGap = 8;
 constexpr int kSkeletonRows = 6;
 constexpr int kSkeletonHeight = 44;
 constexpr int kSkeletonGap = 6;
@@ -62,7 +62,7 @@ QHBoxLayout* row(QWidget* owner)
 {
     auto* layout = new QHBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kGap);
+    layout->setSpacing(kColumnGap);
     return layout;
 }
 
@@ -158,7 +158,7 @@ void BrowseSurface::buildControls()
     _controls->setAutoFillBackground(false);
     _controlsColumn = new QVBoxLayout(_controls);
     _controlsColumn->setContentsMargins(12, 8, 12, 8);
-    _controlsColumn->setSpacing(kGap);
+    _controlsColumn->setSpacing(kColumnGap);
 
     _mixLine = new QWidget(_controls);
     _mixLineLayout = row(_mixLine);
@@ -615,7 +615,7 @@ void BrowseSurface::updateStateBody(QueryLibraryStore* current)
     _stateBody = new QWidget(_body);
     auto* column = new QVBoxLayout(_stateBody);
     column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(kGap);
+    column->setSpacing(kColumnGap);
     const auto addRetryButtons = [&] {
         auto* buttons = new QHBoxLayout();
         QPushButton* retry = button(QStringLiteral("Retry"), QStringLiteral("library_curation_library_retry"), _stateBody, true);

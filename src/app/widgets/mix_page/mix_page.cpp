@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("mix");
+const QString kMixTag = QStringLiteral("mix");
 
 // A text field holds the keyboard focus: the space bar then types.
 bool textFieldHasFocus()
@@ -182,7 +182,7 @@ void MixPage::refreshSurveyAfterFrame(bool segmentsChanged)
         if (segmentsChanged)
             survey->markStale();
         if (_host && !_stores.viewport().view().isFollowMode())
-            startDetached(survey->refreshIfStale(), kTag, QStringLiteral("the whole-mix survey"));
+            startDetached(survey->refreshIfStale(), kMixTag, QStringLiteral("the whole-mix survey"));
     });
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kButtonPx = 32;
-constexpr int kIconPx = 20;
+constexpr int kUndoButtonPx = 32;
+constexpr int kUndoIconPx = 20;
 constexpr double kBusyOpacity = 0.4;
 const QString kLabel = QStringLiteral("Undo last edit");
 
@@ -30,8 +30,8 @@ UndoPendingEditsButton::UndoPendingEditsButton(const ProviderRegistry& providers
         this);
     setObjectName(kKey);
     setAutoRaise(true);
-    setFixedSize(kButtonPx, kButtonPx);
-    setIconSize(QSize(kIconPx, kIconPx));
+    setFixedSize(kUndoButtonPx, kUndoButtonPx);
+    setIconSize(QSize(kUndoIconPx, kUndoIconPx));
     setAccessibleName(kLabel);
     setToolTip(kLabel);
     showBusy(false);

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr qreal kCornerRadius = 4;
+constexpr qreal kSnackCornerRadius = 4;
 }
 
 SnackBarView::SnackBarView(const SnackBar& snackBar, QWidget* parent)
@@ -33,5 +33,5 @@ SnackBarView::SnackBarView(const SnackBar& snackBar, QWidget* parent)
 
 void SnackBarView::paintEvent(QPaintEvent*)
 {
-    paintRoundedSurface(this, _background, kCornerRadius);
+    paintRoundedSurface(this, _background, kSnackCornerRadius);
 }

@@ -24,8 +24,7 @@ namespace BulkPlaylistActions {
 
 namespace {
 
-const QString kTryAgain = QStringLiteral("Try again.");
-const QString kTag = QStringLiteral("library");
+const QString kLibraryTag = QStringLiteral("library");
 
 QStringList targetsOf(const PlaylistStore* store)
 {
@@ -95,14 +94,14 @@ QCoro::Task<bool> bulkHide(QWidget* context, QueryRowList rows, HideOne hide, st
             if (reply.text("status") == QStringLiteral("success")) {
                 ++hidden;
             } else {
-                const QString reason = FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kTag,
+                const QString reason = FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kLibraryTag,
                                                                      QStringLiteral("bulk set_clip_hidden ") + clipId);
                 if (!cause)
                     cause = reason;
             }
         } catch (...) {
             const std::exception_ptr error = std::current_exception();
-            AppLog::w(kTag, QStringLiteral("bulk set_clip_hidden failed"), clipId + QStringLiteral(": ") + exceptionText(error));
+            AppLog::w(kLibraryTag, QStringLiteral("bulk set_clip_hidden failed"), clipId + QStringLiteral(": ") + exceptionText(error));
             if (!cause)
                 cause = FailureCopy::failureReasonFor(error, connected && connected());
         }
@@ -113,7 +112,7 @@ QCoro::Task<bool> bulkHide(QWidget* context, QueryRowList rows, HideOne hide, st
         text = hidden == 1 ? ProductCopy::libraryCurationBulkHideSuccessOne(QString::number(hidden))
                            : ProductCopy::libraryCurationBulkHideSuccessMany(QString::number(hidden));
     else
-        text = ProductCopy::libraryCurationBulkHidePartial(QString::number(hidden), QString::number(total), cause.value_or(kTryAgain));
+        text = ProductCopy::libraryCurationBulkHidePartial(QString::number(hidden), QString::number(total), cause.value_or(FailureCopy::kTryAgain));
     showPlaylistSnack(guard, QStringLiteral("library_curation_bulk_hide_result"), text, 3000);
     co_return hidden > 0;
 }
@@ -160,7 +159,7 @@ QCoro::Task<bool> bulkAddToPlaylist(QWidget* context, QueryRowList rows, Playlis
                           : ProductCopy::libraryCurationBulkAddSuccessMany(QString::number(added), name);
     else
         text = ProductCopy::libraryCurationBulkAddPartial(QString::number(added), QString::number(total), name,
-                                                          storeGuard->error().value_or(kTryAgain));
+                                                          storeGuard->error().value_or(FailureCopy::kTryAgain));
     showPlaylistSnack(guard, QStringLiteral("library_curation_bulk_add_result"), text, 3000);
     if (added > 0) {
         storeGuard->invalidateMembers(name);

@@ -45,8 +45,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("open-playlist");
-const QString kTryAgain = QStringLiteral("Try again.");
+const QString kOpenPlaylistTag = QStringLiteral("open-playlist");
 const QString kRemoveKey = QStringLiteral("open_playlist_remove_");
 const QString kDragKey = QStringLiteral("open_playlist_drag_");
 constexpr int kCoverSize = 34;
@@ -152,7 +151,7 @@ OpenPlaylistPanel::OpenPlaylistPanel(Services services, OpenPlaylistController* 
             const QueryRowList& rows = _store->rows();
             return row >= 0 && row < rows.size() ? std::optional<QString>(rows.at(row)->clipId) : std::nullopt;
         },
-        [this](const QString& clipId) { startDetached(removeTrack(clipId), kTag, QStringLiteral("Removing a song")); });
+        [this](const QString& clipId) { startDetached(removeTrack(clipId), kOpenPlaylistTag, QStringLiteral("Removing a song")); });
 
     connect(controller, &OpenPlaylistController::changed, this, &OpenPlaylistPanel::onControllerChanged);
     connect(_filters, &LibraryFilterStore::changed, this, &OpenPlaylistPanel::rebuild);
@@ -211,7 +210,7 @@ void OpenPlaylistPanel::buildHeader()
     _title->setStyleSheet(QStringLiteral("text-align: left; font-weight: bold; padding: 0;"));
     connect(_title, &QPushButton::clicked, this, [this] {
         if (canEdit())
-            startDetached(renameFromTitle(), kTag, QStringLiteral("Renaming the playlist"));
+            startDetached(renameFromTitle(), kOpenPlaylistTag, QStringLiteral("Renaming the playlist"));
     });
     texts->addWidget(_title);
     _count = new QLabel(identity);
@@ -244,7 +243,7 @@ void OpenPlaylistPanel::buildHeader()
                                  ProductCopy::openPlaylistMixTooltip(name()), actions);
     actionRow->addWidget(_mix);
     _theme = toolButton(QStringLiteral("✦"), QStringLiteral("Add by theme"), QStringLiteral("open_playlist_add_by_theme"), actions);
-    connect(_theme, &QToolButton::clicked, this, [this] { startDetached(addByTheme(), kTag, QStringLiteral("Adding songs by theme")); });
+    connect(_theme, &QToolButton::clicked, this, [this] { startDetached(addByTheme(), kOpenPlaylistTag, QStringLiteral("Adding songs by theme")); });
     actionRow->addWidget(_theme);
     _overflow = toolButton(QStringLiteral("⋮"), QStringLiteral("Playlist actions"), QStringLiteral("open_playlist_overflow"), actions);
     _overflow->setPopupMode(QToolButton::InstantPopup);
@@ -261,7 +260,7 @@ void OpenPlaylistPanel::buildHeader()
                                                                 : QStringLiteral("open_playlist_menu_") + value;
         action->setObjectName(key);
         action->setData(value);
-        connect(action, &QAction::triggered, this, [this, value] { startDetached(onMenuSelected(value), kTag, QStringLiteral("A playlist action")); });
+        connect(action, &QAction::triggered, this, [this, value] { startDetached(onMenuSelected(value), kOpenPlaylistTag, QStringLiteral("A playlist action")); });
     }
     _overflow->setMenu(menu);
     actionRow->addWidget(_overflow);
@@ -291,7 +290,7 @@ void OpenPlaylistPanel::onControllerChanged()
         return;
     const QSet<QString> members = lowered(_controller->members());
     if (members.size() != _knownMembers.size() || !members.contains(_knownMembers))
-        startDetached(_store->refreshInPlace(), kTag, QStringLiteral("Refreshing the open playlist"));
+        startDetached(_store->refreshInPlace(), kOpenPlaylistTag, QStringLiteral("Refreshing the open playlist"));
     _knownMembers = members;
     rebuild();
 }
@@ -364,7 +363,7 @@ void OpenPlaylistPanel::rebuild()
     };
     browse.onRowControl = [this](const QString& key, const QueryRowPtr& row) {
         if (key == kRemoveKey && row)
-            startDetached(removeTrack(row->clipId), kTag, QStringLiteral("Removing a song"));
+            startDetached(removeTrack(row->clipId), kOpenPlaylistTag, QStringLiteral("Removing a song"));
     };
     _surface->setInputs(std::move(browse));
 }
@@ -395,7 +394,7 @@ QCoro::Task<> OpenPlaylistPanel::removeTrack(QString clipId)
     if (!self)
         co_return;
     if (!edit.changed && !edit.benign)
-        startDetached(_store->refreshInPlace(), kTag, QStringLiteral("Refreshing the open playlist"));
+        startDetached(_store->refreshInPlace(), kOpenPlaylistTag, QStringLiteral("Refreshing the open playlist"));
     report(edit);
 }
 
@@ -414,7 +413,7 @@ QCoro::Task<> OpenPlaylistPanel::onReorder(int from, int to)
     if (!self)
         co_return;
     if (!edit.changed && !edit.benign)
-        startDetached(_store->refreshInPlace(), kTag, QStringLiteral("Refreshing the open playlist"));
+        startDetached(_store->refreshInPlace(), kOpenPlaylistTag, QStringLiteral("Refreshing the open playlist"));
     if (!edit.benign)
         report(edit);
 }
@@ -499,7 +498,7 @@ QCoro::Task<> OpenPlaylistPanel::onMenuSelected(QString value)
                 _inputs.onClose();
         } else {
             showPlaylistSnack(this, QStringLiteral("open_playlist_edit_snackbar"),
-                              ProductCopy::openPlaylistDeleteFailed(playlist, store && store->error() ? *store->error() : kTryAgain));
+                              ProductCopy::openPlaylistDeleteFailed(playlist, store && store->error() ? *store->error() : FailureCopy::kTryAgain));
         }
         co_return;
     }
@@ -517,7 +516,7 @@ QCoro::Task<> OpenPlaylistPanel::onMenuSelected(QString value)
         co_return;
     }
     showPlaylistSnack(this, QStringLiteral("playlist_source_set_failed_snackbar"),
-                      ProductCopy::mixSourceApplyFailed(store->actionError().value_or(kTryAgain)), 6000);
+                      ProductCopy::mixSourceApplyFailed(store->actionError().value_or(FailureCopy::kTryAgain)), 6000);
     store->clearActionError();
 }
 
@@ -553,11 +552,11 @@ QCoro::Task<> OpenPlaylistPanel::addByTheme()
     _themeBusy = false;
     _themeSending = false;
     if (failure) {
-        AppLog::w(kTag, QStringLiteral("add_themed_clips failed"), exceptionText(failure));
+        AppLog::w(kOpenPlaylistTag, QStringLiteral("add_themed_clips failed"), exceptionText(failure));
         report(PlaylistEdit::failed(FailureCopy::userMessageFor(failure, QStringLiteral("add songs by theme"),
                                                                 _services.connected && _services.connected())));
     } else if (reply->text("status") != QStringLiteral("success")) {
-        AppLog::w(kTag, QStringLiteral("add_themed_clips refused"), reply->toJsonText());
+        AppLog::w(kOpenPlaylistTag, QStringLiteral("add_themed_clips refused"), reply->toJsonText());
         report(PlaylistEdit::failed(QStringLiteral("Couldn't add songs by theme.")));
     } else if (_controller) {
         QStringList members = _controller->members();

@@ -3,6 +3,7 @@
 #include "generated/product_copy.h"
 #include "state/library/playlist_store.h"
 #include "utils/detached_task.h"
+#include "utils/failure_copy.h"
 #include "widgets/chip_flow_layout.h"
 #include "widgets/playlists/playlist_dialogs.h"
 #include "widgets/playlists/playlist_row_actions.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString kTryAgain = QStringLiteral("Try again.");
 const QString kFailedKey = QStringLiteral("playlist_op_failed_snackbar");
 
 QPushButton* outlined(const QString& text, const QString& icon, const QString& key, QWidget* parent)
@@ -68,7 +68,7 @@ QCoro::Task<> PlaylistManageBar::promptCreate()
     if (created)
         confirmPlaylistOp(this, ProductCopy::playlistManagementCreated(*name));
     else
-        showPlaylistSnack(this, kFailedKey, ProductCopy::playlistManagementCreateFailed(store->error().value_or(kTryAgain)));
+        showPlaylistSnack(this, kFailedKey, ProductCopy::playlistManagementCreateFailed(store->error().value_or(FailureCopy::kTryAgain)));
 }
 
 QCoro::Task<> PlaylistManageBar::promptSnapshot()
@@ -108,5 +108,5 @@ QCoro::Task<> PlaylistManageBar::promptSnapshot()
         confirmPlaylistOp(this, count == 1 ? ProductCopy::playlistManagementSnapshotSavedOne(*name)
                                            : ProductCopy::playlistManagementSnapshotSavedMany(*name, QString::number(count)));
     else
-        showPlaylistSnack(this, kFailedKey, ProductCopy::playlistManagementSnapshotFailed(store->error().value_or(kTryAgain)));
+        showPlaylistSnack(this, kFailedKey, ProductCopy::playlistManagementSnapshotFailed(store->error().value_or(FailureCopy::kTryAgain)));
 }

@@ -3,6 +3,7 @@
 #include "generated/product_copy.h"
 #include "state/library/playlist_store.h"
 #include "utils/detached_task.h"
+#include "utils/failure_copy.h"
 #include "widgets/playlists/playlist_dialogs.h"
 #include "widgets/playlists/playlist_mix_button.h"
 #include "widgets/playlists/playlist_snack.h"
@@ -15,8 +16,7 @@
 
 namespace {
 
-const QString kTryAgain = QStringLiteral("Try again.");
-const QString kFailedKey = QStringLiteral("playlist_op_failed_snackbar");
+const QString kRowOpFailedKey = QStringLiteral("playlist_op_failed_snackbar");
 
 QToolButton* iconButton(const QString& icon, const QString& fallback, const QString& tooltip, const QString& key, QWidget* parent)
 {
@@ -110,7 +110,7 @@ QCoro::Task<> PlaylistRowActions::promptRename()
     if (renamed)
         confirmPlaylistOp(this, ProductCopy::playlistManagementRenamed(name, *answer));
     else
-        showPlaylistSnack(this, kFailedKey, ProductCopy::playlistManagementRenameFailed(store->error().value_or(kTryAgain)));
+        showPlaylistSnack(this, kRowOpFailedKey, ProductCopy::playlistManagementRenameFailed(store->error().value_or(FailureCopy::kTryAgain)));
 }
 
 QCoro::Task<> PlaylistRowActions::confirmDelete()
@@ -130,7 +130,7 @@ QCoro::Task<> PlaylistRowActions::confirmDelete()
     if (deleted)
         confirmPlaylistOp(context, ProductCopy::homeMixDeleted(name));
     else
-        showPlaylistSnack(context, kFailedKey, ProductCopy::playlistManagementDeleteFailed(store->error().value_or(kTryAgain)));
+        showPlaylistSnack(context, kRowOpFailedKey, ProductCopy::playlistManagementDeleteFailed(store->error().value_or(FailureCopy::kTryAgain)));
 }
 
 QCoro::Task<> PlaylistRowActions::useAsSource(QString lane)
@@ -154,6 +154,6 @@ QCoro::Task<> PlaylistRowActions::useAsSource(QString lane)
         co_return;
     }
     showPlaylistSnack(context, QStringLiteral("playlist_source_set_failed_snackbar"),
-                      ProductCopy::playlistManagementSourceFailed(store->actionError().value_or(kTryAgain)));
+                      ProductCopy::playlistManagementSourceFailed(store->actionError().value_or(FailureCopy::kTryAgain)));
     store->clearActionError();
 }

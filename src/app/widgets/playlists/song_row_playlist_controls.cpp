@@ -5,6 +5,7 @@
 #include "state/library/open_playlist_controller.h"
 #include "state/library/playlist_store.h"
 #include "utils/detached_task.h"
+#include "utils/failure_copy.h"
 #include "widgets/playlists/glyph_icon.h"
 #include "widgets/playlists/playlist_snack.h"
 #include "widgets/playlists/show_playlist_edit.h"
@@ -16,8 +17,6 @@
 #include <QCoroTask>
 
 namespace {
-
-const QString kTryAgain = QStringLiteral("Try again.");
 
 QIcon iconOr(const QString& name)
 {
@@ -185,7 +184,7 @@ QCoro::Task<> SongRowPlaylistControls::toggle(QString clipId, QString target, bo
     const bool ok = co_await std::move(change);
     if (!store)
         co_return;
-    const QString cause = store->error().value_or(kTryAgain);
+    const QString cause = store->error().value_or(FailureCopy::kTryAgain);
     QString text;
     if (ok)
         text = member ? ProductCopy::libraryCurationPlaylistRemoved(target) : ProductCopy::libraryCurationPlaylistAdded(target);

@@ -27,7 +27,7 @@ namespace MixSwitcher {
 
 namespace {
 
-const QString kTag = QStringLiteral("mixLibrary");
+const QString kMixLibraryTag = QStringLiteral("mixLibrary");
 
 void showSnack(const QPointer<OverlayHost>& messenger, const QString& message, const QString& key, bool failure,
                qint64 durationMs = SnackBar::kDefaultDurationMs)
@@ -75,7 +75,7 @@ QCoro::Task<> runReported(QPointer<OverlayHost> messenger, Services services, Re
         failure = std::current_exception();
     }
     if (failure) {
-        AppLog::w(kTag, report.action + QStringLiteral(" failed"), exceptionText(failure));
+        AppLog::w(kMixLibraryTag, report.action + QStringLiteral(" failed"), exceptionText(failure));
         showSnack(messenger, FailureCopy::userMessageFor(failure, report.inWords, connected), report.errorKey, true);
     } else if (reply->text("status") == QStringLiteral("error")) {
         showSnack(messenger, mixLibraryRefusalMessage(report.action, *reply, report.fallback), report.errorKey, true);
@@ -122,7 +122,7 @@ QString mixLibraryRefusalMessage(const QString& action, const EngineFrame& reply
 {
     const std::optional<QString> code = reply.text("code");
     const std::optional<QString> message = reply.text("message");
-    AppLog::w(kTag, action + QStringLiteral(" refused: code=") + code.value_or(QString()),
+    AppLog::w(kMixLibraryTag, action + QStringLiteral(" refused: code=") + code.value_or(QString()),
               message ? AppLogDetail(*message) : AppLogDetail());
     if (!code) {
         if (message && !message->isEmpty())
@@ -160,25 +160,25 @@ OverlayDialog* openMixSwitcher(QWidget* context, Services services)
             [sheet, messenger, services](const QString& name) {
                 if (*sheet)
                     (*sheet)->close();
-                startDetached(newMix(messenger, services, name), kTag, QStringLiteral("new_mix"));
+                startDetached(newMix(messenger, services, name), kMixLibraryTag, QStringLiteral("new_mix"));
             },
         .onLoad =
             [sheet, services](const QString& name) {
                 if (*sheet)
                     (*sheet)->close();
-                startDetached(loadMix(services, name), kTag, QStringLiteral("load_mix"));
+                startDetached(loadMix(services, name), kMixLibraryTag, QStringLiteral("load_mix"));
             },
         .onRename =
             [messenger, services](const QString& name, const QString& newName) {
-                startDetached(renameMix(messenger, services, name, newName), kTag, QStringLiteral("rename_mix"));
+                startDetached(renameMix(messenger, services, name, newName), kMixLibraryTag, QStringLiteral("rename_mix"));
             },
         .onDelete =
             [messenger, services](const QString& name) {
-                startDetached(deleteMix(messenger, services, name), kTag, QStringLiteral("delete_mix"));
+                startDetached(deleteMix(messenger, services, name), kMixLibraryTag, QStringLiteral("delete_mix"));
             },
         .onDuplicate =
             [messenger, services](const QString& name) {
-                startDetached(duplicateMix(messenger, services, name), kTag, QStringLiteral("duplicate_mix"));
+                startDetached(duplicateMix(messenger, services, name), kMixLibraryTag, QStringLiteral("duplicate_mix"));
             },
     };
     const Clock& clock = services.clock ? *services.clock : Clock::system();

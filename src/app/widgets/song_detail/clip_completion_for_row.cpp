@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("clip-detail");
+const QString kCompletionTag = QStringLiteral("clip-detail");
 
 }  // namespace
 
@@ -31,7 +31,7 @@ ClipCompletionForRow::ClipCompletionForRow(SongDetailServices services, QueryRow
     column->addWidget(_section);
     render();
     if (!_row->completion)
-        startDetached(fetch(), kTag, QStringLiteral("Fetching a song's checklist"));
+        startDetached(fetch(), kCompletionTag, QStringLiteral("Fetching a song's checklist"));
 }
 
 void ClipCompletionForRow::setRow(QueryRowPtr row, std::optional<ClipCompletion> resident, bool hasResident)
@@ -48,7 +48,7 @@ void ClipCompletionForRow::setRow(QueryRowPtr row, std::optional<ClipCompletion>
     }
     render();
     if (other && !_row->completion)
-        startDetached(fetch(), kTag, QStringLiteral("Fetching a song's checklist"));
+        startDetached(fetch(), kCompletionTag, QStringLiteral("Fetching a song's checklist"));
 }
 
 void ClipCompletionForRow::render()
@@ -76,7 +76,7 @@ QCoro::Task<> ClipCompletionForRow::fetch()
             = OneSongQuery::fetch(_services.request, clipId, QStringList{QStringLiteral("identity"), QStringLiteral("completion")});
         reply.emplace(co_await std::move(fetching));
     } catch (...) {
-        AppLog::w(kTag, QStringLiteral("completion fetch for ") + clipId + QStringLiteral(" failed"), exceptionText(std::current_exception()));
+        AppLog::w(kCompletionTag, QStringLiteral("completion fetch for ") + clipId + QStringLiteral(" failed"), exceptionText(std::current_exception()));
         co_return;
     }
     if (!self || self->_row->clipId != clipId)
@@ -87,7 +87,7 @@ QCoro::Task<> ClipCompletionForRow::fetch()
     } else if (reply->text("code") == QStringLiteral("unknown_band")) {
         _answered = true;
     } else {
-        AppLog::w(kTag,
+        AppLog::w(kCompletionTag,
                   QStringLiteral("completion fetch for ") + clipId + QStringLiteral(" answered \"") + reply->text("status").value_or(QString())
                       + QLatin1Char('"'),
                   reply->memberText("code").value_or(QString()));

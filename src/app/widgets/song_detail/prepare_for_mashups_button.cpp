@@ -23,9 +23,9 @@
 namespace {
 
 constexpr int kWidth = 280;
-const QString kTag = QStringLiteral("prepare-for-mashups");
+const QString kPrepareForMashupsTag = QStringLiteral("prepare-for-mashups");
 const QString kSupporting = QStringLiteral("Prepares this song for mashups by splitting it into vocals and an instrumental.");
-const QString kFailedKey = QStringLiteral("prepare_for_mashups_failed_snackbar");
+const QString kPrepareFailedKey = QStringLiteral("prepare_for_mashups_failed_snackbar");
 const QString kFailed = QStringLiteral("Couldn't prepare this song for mashups. Try again.");
 
 // The entries of a list member that are text; none for a missing or other value.
@@ -75,7 +75,7 @@ PrepareForMashupsButton::PrepareForMashupsButton(SongDetailServices services, QS
     actionColumn->addWidget(supporting);
     column->addWidget(_action);
     connect(_button, &QPushButton::clicked, this,
-            [this] { startDetached(_press(), kTag, QStringLiteral("Preparing a song for mashups")); });
+            [this] { startDetached(_press(), kPrepareForMashupsTag, QStringLiteral("Preparing a song for mashups")); });
     if (_services.processing)
         connect(_services.processing, &CatalogProcessingStore::changed, this, &PrepareForMashupsButton::_onProcessingChanged);
     if (_services.mix)
@@ -127,9 +127,9 @@ QCoro::Task<> PrepareForMashupsButton::_press()
         const std::exception_ptr error = std::current_exception();
         if (!self || generation != _pressGeneration)
             co_return;
-        AppLog::w(kTag, QStringLiteral("process_now failed"), clipId + QStringLiteral(": ") + exceptionText(error));
+        AppLog::w(kPrepareForMashupsTag, QStringLiteral("process_now failed"), clipId + QStringLiteral(": ") + exceptionText(error));
         _disarmVerdictListener();
-        _show(kFailedKey, QStringLiteral("No reply from the host. Check whether this song is still preparing before you try again."));
+        _show(kPrepareFailedKey, QStringLiteral("No reply from the host. Check whether this song is still preparing before you try again."));
         _pressing = false;
         render();
         co_return;
@@ -140,13 +140,13 @@ QCoro::Task<> PrepareForMashupsButton::_press()
     const QString replyStatus = reply->text("status").value_or(QString());
     if (replyStatus == QLatin1String("refused")) {
         _disarmVerdictListener();
-        AppLog::w(kTag, QStringLiteral("process_now refused"), clipId + QStringLiteral(": ") + reply->memberText("reason").value_or(QString()));
+        AppLog::w(kPrepareForMashupsTag, QStringLiteral("process_now refused"), clipId + QStringLiteral(": ") + reply->memberText("reason").value_or(QString()));
         _show(QStringLiteral("prepare_for_mashups_refused_snackbar"), QStringLiteral("This computer can't prepare this song for mashups."));
     } else if (replyStatus != QLatin1String("started")) {
         _disarmVerdictListener();
-        AppLog::w(kTag, QStringLiteral("process_now unexpected reply"),
+        AppLog::w(kPrepareForMashupsTag, QStringLiteral("process_now unexpected reply"),
                   clipId + QStringLiteral(": ") + reply->memberText("message").value_or(replyStatus));
-        _show(kFailedKey, kFailed);
+        _show(kPrepareFailedKey, kFailed);
     } else if (_watching) {
         if (textEntries(*reply, "already_running").contains(clipId)) {
             _show(QStringLiteral("prepare_for_mashups_already_running_snackbar"),
@@ -216,7 +216,7 @@ void PrepareForMashupsButton::_onProcessingChanged()
         _show(QStringLiteral("prepare_for_mashups_done_snackbar"), QStringLiteral("This song is ready for mashups."));
     } else if (now == QStringLiteral("failed")) {
         _disarmVerdictListener();
-        _show(kFailedKey, remedy ? ProductCopy::prepareForMashupsFailedWithRemedy(*remedy) : kFailed);
+        _show(kPrepareFailedKey, remedy ? ProductCopy::prepareForMashupsFailedWithRemedy(*remedy) : kFailed);
     }
     render();
 }

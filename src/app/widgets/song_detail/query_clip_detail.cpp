@@ -32,9 +32,9 @@
 
 namespace {
 
-constexpr qint64 kSavedMs = 2000;
-const QString kTag = QStringLiteral("clip-detail");
-const QString kFailedKey = QStringLiteral("library_curation_metadata_edit_failed_snackbar");
+constexpr qint64 kSavedNoticeMs = 2000;
+const QString kClipDetailTag = QStringLiteral("clip-detail");
+const QString kMetadataFailedKey = QStringLiteral("library_curation_metadata_edit_failed_snackbar");
 
 }  // namespace
 
@@ -53,7 +53,7 @@ QueryClipDetail::QueryClipDetail(SongDetailServices services, QueryRowPtr row, Q
     seed();
     renderActions();
     render();
-    startDetached(fetchIdentity(), kTag, QStringLiteral("Fetching a song's identity"));
+    startDetached(fetchIdentity(), kClipDetailTag, QStringLiteral("Fetching a song's identity"));
 }
 
 QString QueryClipDetail::clipId() const
@@ -80,7 +80,7 @@ void QueryClipDetail::setRow(QueryRowPtr row)
     }
     render();
     if (other)
-        startDetached(fetchIdentity(), kTag, QStringLiteral("Fetching a song's identity"));
+        startDetached(fetchIdentity(), kClipDetailTag, QStringLiteral("Fetching a song's identity"));
 }
 
 QString QueryClipDetail::artistsLine() const
@@ -158,14 +158,14 @@ QCoro::Task<> QueryClipDetail::fetchIdentity()
         QCoro::Task<EngineFrame> fetching = OneSongQuery::fetch(_services.request, clipId, QStringList{QStringLiteral("identity")});
         reply.emplace(co_await std::move(fetching));
     } catch (...) {
-        AppLog::w(kTag, QStringLiteral("identity fetch for ") + clipId + QStringLiteral(" failed"), exceptionText(std::current_exception()));
+        AppLog::w(kClipDetailTag, QStringLiteral("identity fetch for ") + clipId + QStringLiteral(" failed"), exceptionText(std::current_exception()));
         co_return;
     }
     if (!self || self->_row->clipId != clipId)
         co_return;
     const QString status = reply->text("status").value_or(QString());
     if (status != QLatin1String("ok")) {
-        AppLog::w(kTag, QStringLiteral("identity fetch for ") + clipId + QStringLiteral(" answered \"") + status + QLatin1Char('"'));
+        AppLog::w(kClipDetailTag, QStringLiteral("identity fetch for ") + clipId + QStringLiteral(" answered \"") + status + QLatin1Char('"'));
         co_return;
     }
     const std::optional<QueryClipRow> row = OneSongQuery::firstRow(*reply);
@@ -204,14 +204,14 @@ QCoro::Task<> QueryClipDetail::save(OrderedJson edits)
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         AppLog::w(QStringLiteral("library"), QStringLiteral("set_clip_metadata_edit failed"), clipId + QStringLiteral(": ") + exceptionText(error));
-        LibrarySnackBars::_surfaceFailure(host, kFailedKey,
+        LibrarySnackBars::_surfaceFailure(host, kMetadataFailedKey,
                                           FailureCopy::userMessageFor(error, QStringLiteral("save those song details"), connected));
         co_return;
     }
     if (!self || self->_row->clipId != clipId)
         co_return;
     if (reply->text("status") != QStringLiteral("success")) {
-        LibrarySnackBars::_surfaceRefusal(host, kFailedKey, QStringLiteral("Couldn't save the song details."), *reply,
+        LibrarySnackBars::_surfaceRefusal(host, kMetadataFailedKey, QStringLiteral("Couldn't save the song details."), *reply,
                                           QStringLiteral("set_clip_metadata_edit"));
         co_return;
     }
@@ -224,10 +224,10 @@ QCoro::Task<> QueryClipDetail::save(OrderedJson edits)
     }
     render();
     LibrarySnackBars::showPlain(host, QStringLiteral("library_curation_metadata_edit_saved_snackbar"),
-                                QStringLiteral("Song details saved."), kSavedMs);
+                                QStringLiteral("Song details saved."), kSavedNoticeMs);
     QCoro::Task<> refreshing = refresh();
     co_await std::move(refreshing);
     if (!self || self->_row->clipId != clipId)
         co_return;
-    startDetached(fetchIdentity(), kTag, QStringLiteral("Fetching a song's identity"));
+    startDetached(fetchIdentity(), kClipDetailTag, QStringLiteral("Fetching a song's identity"));
 }

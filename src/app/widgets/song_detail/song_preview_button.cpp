@@ -27,8 +27,8 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("preview");
-const QString kFailedKey = QStringLiteral("song_preview_failed_snackbar");
+const QString kPreviewTag = QStringLiteral("preview");
+const QString kPreviewFailedKey = QStringLiteral("song_preview_failed_snackbar");
 
 QString refusalSentence(const std::optional<QString>& code)
 {
@@ -67,7 +67,7 @@ SongPreviewButton::SongPreviewButton(SongDetailServices services, QString clipId
     _button->setObjectName(QStringLiteral("song_preview_button"));
     ThemeRoles::makeTextButton(_button, Palette::kAccent);
     column->addWidget(_button, 0, Qt::AlignLeft);
-    connect(_button, &QPushButton::clicked, this, [this] { startDetached(_press(), kTag, QStringLiteral("Previewing a song")); });
+    connect(_button, &QPushButton::clicked, this, [this] { startDetached(_press(), kPreviewTag, QStringLiteral("Previewing a song")); });
     if (_services.mixStatus)
         connect(_services.mixStatus, &MixStatusStore::changed, this, &SongPreviewButton::onMixStatusChanged);
     if (_services.mix)
@@ -103,7 +103,7 @@ void SongPreviewButton::render()
 
 void SongPreviewButton::sendStop()
 {
-    startDetached(stopPreview(_services.feed), kTag, QStringLiteral("Stopping a preview"));
+    startDetached(stopPreview(_services.feed), kPreviewTag, QStringLiteral("Stopping a preview"));
 }
 
 void SongPreviewButton::_endAudition()
@@ -165,23 +165,23 @@ QCoro::Task<> SongPreviewButton::_press()
         reply.emplace(co_await std::move(request));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        AppLog::w(kTag, QStringLiteral("preview_clip failed"), clipId + QStringLiteral(": ") + exceptionText(error));
+        AppLog::w(kPreviewTag, QStringLiteral("preview_clip failed"), clipId + QStringLiteral(": ") + exceptionText(error));
         if (self) {
             _busy = false;
             render();
         }
-        LibrarySnackBars::_surfaceFailure(host, kFailedKey, FailureCopy::userMessageFor(error, QStringLiteral("preview that song"), connected));
+        LibrarySnackBars::_surfaceFailure(host, kPreviewFailedKey, FailureCopy::userMessageFor(error, QStringLiteral("preview that song"), connected));
         co_return;
     }
     if (reply->text("status") != QStringLiteral("success")) {
         const QString details = replyFailureOf(*reply).details();
-        AppLog::w(kTag, QStringLiteral("preview_clip refused"), clipId + QStringLiteral(": ") + details);
+        AppLog::w(kPreviewTag, QStringLiteral("preview_clip refused"), clipId + QStringLiteral(": ") + details);
         if (self) {
             _busy = false;
             render();
         }
         if (host)
-            showFailureSnackBar(*host, details, refusalSentence(reply->text("code")), FailureSnackBarOptions{std::chrono::milliseconds(6000), kFailedKey});
+            showFailureSnackBar(*host, details, refusalSentence(reply->text("code")), FailureSnackBarOptions{std::chrono::milliseconds(6000), kPreviewFailedKey});
         co_return;
     }
     std::optional<double> seconds;
@@ -190,7 +190,7 @@ QCoro::Task<> SongPreviewButton::_press()
                   : value->is_int64() ? double(value->get_int64().value_unsafe())
                                       : double(value->get_uint64().value_unsafe());
     if (!self) {
-        startDetached(stopPreview(feed), kTag, QStringLiteral("Stopping a preview"));
+        startDetached(stopPreview(feed), kPreviewTag, QStringLiteral("Stopping a preview"));
         co_return;
     }
     _busy = false;

@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString kFailed = QStringLiteral("Couldn't save the recording. Try again.");
-constexpr qint64 kSavedDurationMs = 6000;
+const QString kRecordingFailed = QStringLiteral("Couldn't save the recording. Try again.");
+constexpr qint64 kRecordingSavedMs = 6000;
 
 }  // namespace
 
@@ -40,14 +40,14 @@ QCoro::Task<> SaveRecordingRow::save()
     const std::optional<EngineFrame>& reply = saved.value;
     const FailureSnackBarOptions failed{.key = kFailedKey};
     if (!reply) {
-        showFailureSnackBar(*messenger, saved.error, kFailed, failed, support->clipboard());
+        showFailureSnackBar(*messenger, saved.error, kRecordingFailed, failed, support->clipboard());
     } else if (reply->text("status") == QStringLiteral("success")) {
         const std::optional<QString> path = reply->nonEmptyText("path");
         SnackBar done;
         done.message = path ? ProductCopy::settingsSessionRecordingSaved(*path) : QStringLiteral("Recording saved.");
-        done.durationMs = kSavedDurationMs;
+        done.durationMs = kRecordingSavedMs;
         messenger->showSnackBar(std::move(done));
     } else {
-        showFailureSnackBar(*messenger, replyFailureOf(*reply).details(), kFailed, failed, support->clipboard());
+        showFailureSnackBar(*messenger, replyFailureOf(*reply).details(), kRecordingFailed, failed, support->clipboard());
     }
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kCacheCapacity = 1024;
+constexpr int kLayoutCacheCapacity = 1024;
 constexpr double kTitleSize = 12;
 constexpr int kTitleWeight = 600;
 constexpr double kSmallSize = 10;
@@ -118,7 +118,7 @@ const ClipTileTextLayout& ClipTileTextLayout::of(const QString& title, const QSt
                             .join(QChar(0x1F));
     if (const auto found = cache.constFind(key); found != cache.constEnd())
         return *found;
-    if (cache.size() >= kCacheCapacity)
+    if (cache.size() >= kLayoutCacheCapacity)
         cache.clear();
     return *cache.insert(key, computeLayout(title, subtitle, tempo, overlaid, area));
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-const QString kTag = QStringLiteral("pianoRoll");
+const QString kPianoRollTag = QStringLiteral("pianoRoll");
 
 bool isVocalLane(const QString& lane)
 {
@@ -207,7 +207,7 @@ void RollEditGestures::advanceSwipe(const Session& session)
     startDetached(sendMarked(session.lane, key,
                              RollEditRequests::advanceMashupVocal(session.lane, session.segref, std::nullopt),
                              RollEditCopy::kAdvanceAction, ReplyKind::advance),
-                  kTag, QStringLiteral("advance"));
+                  kPianoRollTag, QStringLiteral("advance"));
 }
 
 void RollEditGestures::sectionAdvance(OffscreenSectionTarget target)
@@ -224,7 +224,7 @@ void RollEditGestures::sectionAdvance(OffscreenSectionTarget target)
     startDetached(sendMarked(LaneIds::kSection, key,
                              RollEditRequests::advanceMashupVocal(LaneIds::kSection, target.segrefId, compseg),
                              RollEditCopy::kAdvanceAction, ReplyKind::advance),
-                  kTag, QStringLiteral("advance"));
+                  kPianoRollTag, QStringLiteral("advance"));
 }
 
 void RollEditGestures::undoSwipe()
@@ -233,7 +233,7 @@ void RollEditGestures::undoSwipe()
         _messages.showDisconnected();
         return;
     }
-    startDetached(undo(), kTag, QStringLiteral("undo"));
+    startDetached(undo(), kPianoRollTag, QStringLiteral("undo"));
 }
 
 void RollEditGestures::followTap(QPointF point, double width, double height, double playhead, const RollViewport& view)
@@ -249,7 +249,7 @@ void RollEditGestures::followTap(QPointF point, double width, double height, dou
         const qint64 compseg = segment.compsegIndex;
         const qint64 original = segment.secondaryMains[tile->alternativeIndex].originalIndex;
         _store.setSwitchPending(compseg);
-        startDetached(switchMain(compseg, original), kTag, QStringLiteral("switch"));
+        startDetached(switchMain(compseg, original), kPianoRollTag, QStringLiteral("switch"));
         return;
     }
     if (!_store.isConnected()) {
@@ -263,7 +263,7 @@ void RollEditGestures::followTap(QPointF point, double width, double height, dou
 void RollEditGestures::endColumnSecondaryTap(qint64 compsegIndex, qint64 originalIndex)
 {
     _store.setSwitchPending(compsegIndex);
-    startDetached(switchMain(compsegIndex, originalIndex), kTag, QStringLiteral("switch"));
+    startDetached(switchMain(compsegIndex, originalIndex), kPianoRollTag, QStringLiteral("switch"));
 }
 
 void RollEditGestures::extend(const QString& lane, const VocalLineView& run)
@@ -273,7 +273,7 @@ void RollEditGestures::extend(const QString& lane, const VocalLineView& run)
     const VocalRectArgs args{run.clipId, lane, run.startDownbeat, run.endDownbeat, std::nullopt, std::nullopt};
     startDetached(sendMarked(lane, key, RollEditRequests::extendVocalRect(args), RollEditCopy::kExtendAction,
                              ReplyKind::vocalEdit),
-                  kTag, QStringLiteral("extend"));
+                  kPianoRollTag, QStringLiteral("extend"));
 }
 
 void RollEditGestures::dismiss(const QString& lane, const VocalLineView& run, const std::optional<VocalLineView>& line)
@@ -288,7 +288,7 @@ void RollEditGestures::dismiss(const QString& lane, const VocalLineView& run, co
     }
     startDetached(sendMarked(lane, key, RollEditRequests::dismissVocalRect(args), RollEditCopy::kDismissAction,
                              ReplyKind::vocalEdit),
-                  kTag, QStringLiteral("dismiss"));
+                  kPianoRollTag, QStringLiteral("dismiss"));
 }
 
 QCoro::Task<> RollEditGestures::sendMarked(QString lane, QString key, RollEditRequest request, QString what,

@@ -13,8 +13,8 @@ namespace {
 constexpr double kTextSize = 10;
 constexpr int kWeight = 600;
 constexpr double kPaddingX = 8;
-constexpr double kRadius = 10;
-constexpr double kBorderAlpha = 0.5;
+constexpr double kLaneChipRadius = 10;
+constexpr double kLaneChipBorderAlpha = 0.5;
 
 }  // namespace
 
@@ -41,11 +41,11 @@ void RollLaneChip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor border = QColor::fromRgba(Palette::kSecondaryText);
-    border.setAlphaF(float(kBorderAlpha));
+    border.setAlphaF(float(kLaneChipBorderAlpha));
     painter.setPen(QPen(border, 1));
     painter.setBrush(isChecked() ? QColor::fromRgba(Palette::kAccent) : QColor(Qt::transparent));
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.drawRoundedRect(box, kRadius, kRadius);
+    painter.drawRoundedRect(box, kLaneChipRadius, kLaneChipRadius);
     painter.setPen(isChecked() ? QColor(Qt::black) : QColor::fromRgba(Palette::kSecondaryText));
     painter.drawText(box, Qt::AlignCenter, text());
 }

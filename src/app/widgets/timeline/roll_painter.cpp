@@ -14,6 +14,7 @@
 #include "widgets/tiles/ui_font.h"
 #include "widgets/timeline/roll_display_list.h"
 #include "widgets/timeline/section_tile_builder.h"
+#include "widgets/timeline/vocal_rect_builder.h"
 #include "widgets/timeline/segment_label_layout.h"
 #include "widgets/timeline/word_chip_metrics.h"
 
@@ -31,10 +32,6 @@ constexpr double kInnerLineAlpha = 0.28;
 constexpr double kUnlitWordAlpha = 0.78;
 constexpr double kLitShadowAlpha = 0.54;
 constexpr double kBandArrowSize = 16;
-constexpr double kPillTextSize = 14;
-constexpr int kPillWeight = 600;
-constexpr double kIdentityTextSize = 11;
-constexpr int kIdentityWeight = 600;
 constexpr double kProcessingChipInset = 2;
 
 class ItemPainter final {
@@ -191,12 +188,12 @@ private:
             _painter.setPen(Qt::NoPen);
             _painter.setBrush(part.fill);
             _painter.drawRoundedRect(part.rect, kChipRadius, kChipRadius);
-            const QFont font = uiFont(kPillTextSize, kPillWeight);
+            const QFont font = uiFont(VocalRectBuilder::kPillTextSize, VocalRectBuilder::kPillWeight);
             text(part.rect.topLeft() + QPointF(4, 1), part.text, font, Qt::white);
             break;
         }
         case RollItemKind::IdentityChip:
-            text(part.rect.topLeft(), part.text, uiFont(kIdentityTextSize, kIdentityWeight), Qt::white);
+            text(part.rect.topLeft(), part.text, uiFont(VocalRectBuilder::kIdentityTextSize, VocalRectBuilder::kIdentityWeight), Qt::white);
             break;
         case RollItemKind::InnerLine: {
             QColor line = Qt::white;

@@ -12,14 +12,10 @@
 namespace {
 
 constexpr double kWordTopNudge = 1.3;
-constexpr double kChipMarginX = 2;
-constexpr double kChipMarginY = 1;
+constexpr double kWordChipMarginX = 2;
+constexpr double kWordChipMarginY = 1;
 constexpr double kPillMarginX = 4;
 constexpr double kPillMarginY = 1;
-constexpr double kPillTextSize = 14;
-constexpr int kPillWeight = 600;
-constexpr double kIdentityTextSize = 11;
-constexpr int kIdentityWeight = 600;
 constexpr double kIdentityLeftGap = 4;
 constexpr double kIdentityRightGap = 2;
 constexpr double kMarkEdgeGap = 2;
@@ -50,8 +46,8 @@ void addWordChips(RollDisplayItem& rect, const VocalRectInputs& in)
         const double top = rect.rect.top() + placement.row * VocalRectBuilder::kWordRowPitch + blockTop + kWordTopNudge;
         const double textWidth = WordChipMetrics::measure(placement.text) - WordChipMetrics::kChipExtra;
         RollDisplayItem chip = child(RollItemKind::WordChip, rect.key + QStringLiteral("/w%1").arg(index++),
-                                     QRectF(left - kChipMarginX, top - kChipMarginY, textWidth + 2 * kChipMarginX,
-                                            WordChipMetrics::kTextSize + 2 * kChipMarginY));
+                                     QRectF(left - kWordChipMarginX, top - kWordChipMarginY, textWidth + 2 * kWordChipMarginX,
+                                            WordChipMetrics::kTextSize + 2 * kWordChipMarginY));
         chip.text = placement.text;
         chip.fill = chipColor;
         chip.wordStart = placement.start;
@@ -63,7 +59,7 @@ void addWordChips(RollDisplayItem& rect, const VocalRectInputs& in)
 
 void addTextPill(RollDisplayItem& rect, const VocalRectInputs& in)
 {
-    const QFontMetricsF metrics(uiFont(kPillTextSize, kPillWeight));
+    const QFontMetricsF metrics(uiFont(VocalRectBuilder::kPillTextSize, VocalRectBuilder::kPillWeight));
     const double height = metrics.height() + 2 * kPillMarginY;
     RollDisplayItem pill = child(RollItemKind::TextPill, rect.key + QStringLiteral("/text"),
                                  QRectF(rect.rect.left(), rect.rect.center().y() - height / 2,
@@ -77,7 +73,7 @@ void addIdentityChip(RollDisplayItem& rect, const VocalRectInputs& in)
 {
     if (in.identityText.trimmed().isEmpty())
         return;
-    const QFontMetricsF metrics(uiFont(kIdentityTextSize, kIdentityWeight));
+    const QFontMetricsF metrics(uiFont(VocalRectBuilder::kIdentityTextSize, VocalRectBuilder::kIdentityWeight));
     const double left = rect.rect.left() + (in.hasArt ? in.height : 0.0) + kIdentityLeftGap;
     const double width = rect.rect.right() - kIdentityRightGap - left;
     if (width <= 0)

@@ -38,6 +38,11 @@ inline constexpr double kWordRowPitch = 15.6;
 inline constexpr double kWordBlockHeight = 2 * kWordRowPitch;
 inline constexpr double kIdentityChipMinWidth = 80;
 inline constexpr double kMarkSize = 14;
+// The type of the edit pill and of the song chip, as measured here and painted.
+inline constexpr double kPillTextSize = 14;
+inline constexpr int kPillWeight = 600;
+inline constexpr double kIdentityTextSize = 11;
+inline constexpr int kIdentityWeight = 600;
 
 [[nodiscard]] RollDisplayItem build(const VocalRectInputs& inputs);
 

@@ -26,7 +26,7 @@ OrderedJson completeRecord()
     })");
 }
 
-std::optional<ClipCompletion> decode(const OrderedJson& json)
+std::optional<ClipCompletion> decodeCompletion(const OrderedJson& json)
 {
     const JsonDocument document = JsonDocument::parse(JsonWriter::compact(json));
     EXPECT_TRUE(document.ok());
@@ -42,7 +42,7 @@ std::string missing(const char* key)
 
 TEST(ClipCompletion, CompleteRecordDecodesAndRoundTrips)
 {
-    const auto record = decode(completeRecord());
+    const auto record = decodeCompletion(completeRecord());
     ASSERT_TRUE(record.has_value());
     EXPECT_FALSE(record->isError());
     EXPECT_EQ(record->stems.tier, QStringLiteral("hq"));
@@ -53,7 +53,7 @@ TEST(ClipCompletion, CompleteRecordDecodesAndRoundTrips)
     EXPECT_EQ(record->cloudPending->attempts, 2);
     EXPECT_TRUE(record->needsRow(QStringLiteral("steering")));
     EXPECT_FALSE(record->needsRow(QStringLiteral("transcript")));
-    EXPECT_EQ(decode(record->toWire()), record);
+    EXPECT_EQ(decodeCompletion(record->toWire()), record);
 }
 
 TEST(ClipCompletion, FirstProblemNamesItsKey)
@@ -88,7 +88,7 @@ TEST(ClipCompletion, FirstProblemNamesItsKey)
         SCOPED_TRACE(c.name);
         OrderedJson json = completeRecord();
         c.change(json);
-        const auto record = decode(json);
+        const auto record = decodeCompletion(json);
         ASSERT_TRUE(record.has_value());
         ASSERT_TRUE(record->isError());
         EXPECT_EQ(record->error->toStdString(), c.message);
@@ -104,14 +104,14 @@ TEST(ClipCompletion, LenientPartsAndAbsence)
     json["steering"]["shortfall_stages"] = "oops";
     json["cloud_pending"]["attempts"] = {1, 2, 3};
     json["stems"]["tier"] = nullptr;
-    const auto record = decode(json);
+    const auto record = decodeCompletion(json);
     ASSERT_TRUE(record.has_value());
     ASSERT_FALSE(record->isError());
     EXPECT_TRUE(record->steering.shortfallStages.isEmpty());
     EXPECT_EQ(record->cloudPending->attempts, 3);
     EXPECT_FALSE(record->stems.tier.has_value());
 
-    EXPECT_FALSE(decode(nullptr).has_value());
+    EXPECT_FALSE(decodeCompletion(nullptr).has_value());
     EXPECT_FALSE(ClipCompletion::fromWire(std::nullopt).has_value());
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::optional<GpuInstallDefect> decode(const char* json)
+std::optional<GpuInstallDefect> decodeDefect(const char* json)
 {
     const JsonDocument document = JsonDocument::parse(json);
     EXPECT_TRUE(document.ok());
@@ -17,7 +17,7 @@ std::optional<GpuInstallDefect> decode(const char* json)
 
 TEST(GpuInstallDefectTest, ReadsEveryFieldAndBuildsTheSignature)
 {
-    const auto defect = decode(R"({"kind":" cuda_missing ","gpu_names":["RTX 4070","  ",7,"GTX 1080 "],
+    const auto defect = decodeDefect(R"({"kind":" cuda_missing ","gpu_names":["RTX 4070","  ",7,"GTX 1080 "],
         "evidence_source":" nvidia-smi ","torch_version":"2.3.0","torch_cuda_build":" 12.1 ",
         "likely_cause":"driver","remedy":"reinstall"})");
     ASSERT_TRUE(defect);
@@ -29,7 +29,7 @@ TEST(GpuInstallDefectTest, ReadsEveryFieldAndBuildsTheSignature)
 
 TEST(GpuInstallDefectTest, UnusableFieldsReadAsAbsentAndNeverFail)
 {
-    const auto defect = decode(R"({"kind":"cpu_only","gpu_names":"RTX","evidence_source":"  ","torch_version":3,"torch_cuda_build":null})");
+    const auto defect = decodeDefect(R"({"kind":"cpu_only","gpu_names":"RTX","evidence_source":"  ","torch_version":3,"torch_cuda_build":null})");
     ASSERT_TRUE(defect);
     EXPECT_TRUE(defect->gpuNames().isEmpty());
     EXPECT_EQ(defect->evidenceSource(), QStringLiteral("unknown"));
@@ -40,7 +40,7 @@ TEST(GpuInstallDefectTest, UnusableFieldsReadAsAbsentAndNeverFail)
 
 TEST(GpuInstallDefectTest, KeepsTheOneUsableNameBesideABlankOne)
 {
-    const auto defect = decode(R"({"kind":"k","gpu_names":[" ","RTX 3060"]})");
+    const auto defect = decodeDefect(R"({"kind":"k","gpu_names":[" ","RTX 3060"]})");
     ASSERT_TRUE(defect);
     EXPECT_EQ(defect->displayName(), QStringLiteral("RTX 3060"));
 }
@@ -49,17 +49,17 @@ TEST(GpuInstallDefectTest, WithoutAUsableKindThereIsNoDefect)
 {
     for (const char* json : {R"({"gpu_names":["RTX"]})", R"({"kind":"  "})", R"({"kind":5})", R"({"kind":null})", R"("cuda")", "null"}) {
         SCOPED_TRACE(json);
-        EXPECT_FALSE(decode(json));
+        EXPECT_FALSE(decodeDefect(json));
     }
 }
 
 TEST(GpuInstallDefectTest, RemedyAndLikelyCauseDoNotChangeTheSignature)
 {
-    const auto first = decode(R"({"kind":"k","gpu_names":["A"],"remedy":"one","likely_cause":"x"})");
-    const auto second = decode(R"({"kind":"k","gpu_names":["A"],"remedy":"two"})");
+    const auto first = decodeDefect(R"({"kind":"k","gpu_names":["A"],"remedy":"one","likely_cause":"x"})");
+    const auto second = decodeDefect(R"({"kind":"k","gpu_names":["A"],"remedy":"two"})");
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->signature(), second->signature());
-    const auto otherCard = decode(R"({"kind":"k","gpu_names":["B"]})");
+    const auto otherCard = decodeDefect(R"({"kind":"k","gpu_names":["B"]})");
     EXPECT_NE(first->signature(), otherCard->signature());
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-Expected<std::optional<RequestStatus>, DecodeError> decode(const std::string& json)
+Expected<std::optional<RequestStatus>, DecodeError> decodeStatus(const std::string& json)
 {
     const JsonDocument document = JsonDocument::parse(json);
     EXPECT_TRUE(document.ok());
@@ -18,7 +18,7 @@ Expected<std::optional<RequestStatus>, DecodeError> decode(const std::string& js
 
 RequestStatus status(const char* json)
 {
-    auto decoded = decode(json);
+    auto decoded = decodeStatus(json);
     EXPECT_TRUE(decoded.ok() && decoded->has_value());
     return **decoded;
 }
@@ -49,7 +49,7 @@ TEST(RequestStatusTest, WithoutATextStatusThereIsNoValue)
 {
     for (const char* json : {R"({"reasons":["x"]})", R"({"status":3})", R"({"status":null})", R"([1])"}) {
         SCOPED_TRACE(json);
-        const auto decoded = decode(json);
+        const auto decoded = decodeStatus(json);
         ASSERT_TRUE(decoded.ok());
         EXPECT_FALSE(decoded->has_value());
     }
@@ -65,7 +65,7 @@ class RequestStatusRejects : public ::testing::TestWithParam<MistypedDetail> {};
 
 TEST_P(RequestStatusRejects, NamesTheMistypedDetailKey)
 {
-    const auto decoded = decode(std::string(R"({"status":"ok","detail":)") + GetParam().detail + "}");
+    const auto decoded = decodeStatus(std::string(R"({"status":"ok","detail":)") + GetParam().detail + "}");
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().code, DecodeError::Code::WrongType);
     EXPECT_EQ(decoded.error().field, GetParam().field);

@@ -27,7 +27,7 @@ const OrderedJson kState = OrderedJson::parse(R"({
     ]
 })");
 
-Expected<MashupObservabilityState, DecodeError> decode(const OrderedJson& json)
+Expected<MashupObservabilityState, DecodeError> decodeObservability(const OrderedJson& json)
 {
     const JsonDocument document = parsedJson(json);
     return MashupObservabilityState::fromEngineState(document.root());
@@ -35,7 +35,7 @@ Expected<MashupObservabilityState, DecodeError> decode(const OrderedJson& json)
 
 TEST(MashupObservabilityState, DecodesReferencesAndCandidates)
 {
-    const auto decoded = decode(kState);
+    const auto decoded = decodeObservability(kState);
     ASSERT_TRUE(decoded.ok()) << decoded.error().message();
     EXPECT_EQ(decoded->compsegIndex, 7);
     ASSERT_EQ(decoded->activeMashupRefs.size(), 1);  // the string element is skipped
@@ -77,12 +77,12 @@ TEST(MashupObservabilityState, SparseStatesTakeDefaults)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto decoded = decode(OrderedJson::parse(c.json));
+        const auto decoded = decodeObservability(OrderedJson::parse(c.json));
         ASSERT_TRUE(decoded.ok()) << decoded.error().message();
         EXPECT_EQ(decoded->compsegIndex, 0);
         EXPECT_EQ(decoded->activeMashupRefs.size(), c.refs);
     }
-    const auto empty = decode(OrderedJson::parse(R"({"active_mashup_refs": [{"candidates_considered": []}]})"));
+    const auto empty = decodeObservability(OrderedJson::parse(R"({"active_mashup_refs": [{"candidates_considered": []}]})"));
     const MashupRefView& ref = empty->activeMashupRefs.first();
     EXPECT_EQ(ref.stem, "");
     EXPECT_EQ(ref.shift, 0);
@@ -119,7 +119,7 @@ TEST(MashupObservabilityState, MistypedKeysFailWithTheirPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto decoded = decode(changed(kState, c.pointer, c.value));
+        const auto decoded = decodeObservability(changed(kState, c.pointer, c.value));
         ASSERT_FALSE(decoded.ok());
         EXPECT_EQ(decoded.error().code, DecodeError::Code::WrongType);
         EXPECT_EQ(decoded.error().field, c.field);

@@ -27,7 +27,7 @@ const OrderedJson kSegment = OrderedJson::parse(R"({
              "thresholds": {"secondary_main_display": 0.5}}
 })");
 
-Expected<MixSegmentView, DecodeError> decode(const OrderedJson& json)
+Expected<MixSegmentView, DecodeError> decodeSegment(const OrderedJson& json)
 {
     const JsonDocument document = parsedJson(json);
     return MixSegmentView::fromJson(document.root());
@@ -35,7 +35,7 @@ Expected<MixSegmentView, DecodeError> decode(const OrderedJson& json)
 
 TEST(MixSegmentView, DecodesEveryField)
 {
-    const auto decoded = decode(kSegment);
+    const auto decoded = decodeSegment(kSegment);
     ASSERT_TRUE(decoded.ok()) << decoded.error().message();
     const MixSegmentView& segment = *decoded;
     EXPECT_EQ(segment.startDownbeat, 16.0);
@@ -83,7 +83,7 @@ TEST(MixSegmentView, OptionalKeysAbsentOrNullTakeTheirDefaults)
         sparse[key] = nullptr;
     sparse["main_vocal_lines"] = OrderedJson::parse(R"([{"clip_id": "c", "text": "t", "start_downbeat": 1,
                                                          "end_downbeat": 2, "words": [{"s": 1, "e": 2}]}])");
-    const auto decoded = decode(sparse);
+    const auto decoded = decodeSegment(sparse);
     ASSERT_TRUE(decoded.ok()) << decoded.error().message();
     EXPECT_EQ(decoded->fromClipId, std::nullopt);
     EXPECT_EQ(decoded->toBpm, std::nullopt);
@@ -111,7 +111,7 @@ class MixSegmentViewRejects : public ::testing::TestWithParam<Rejection> {};
 TEST_P(MixSegmentViewRejects, NamesTheField)
 {
     const Rejection& c = GetParam();
-    const auto decoded = decode(changed(kSegment, c.pointer, c.value));
+    const auto decoded = decodeSegment(changed(kSegment, c.pointer, c.value));
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.error().code, c.code);
     EXPECT_EQ(decoded.error().field, c.field);
@@ -188,7 +188,7 @@ TEST(MixSegmentView, WholeNumbersTruncateRealsAndNumbersTakeIntegers)
     json["main_vocal_lines"][0]["line_index"] = -2.7;
     json["rejected_vocal_segments"][0]["segment_index"] = 4.5;
     json["secondary_mains"][0]["original_index"] = 1.0;
-    const auto decoded = decode(json);
+    const auto decoded = decodeSegment(json);
     ASSERT_TRUE(decoded.ok()) << decoded.error().message();
     EXPECT_EQ(decoded->compsegIndex, 3);
     EXPECT_EQ(decoded->startDownbeat, 8.0);
@@ -201,7 +201,7 @@ TEST(MixSegmentView, SeamIsLenientExceptForItsBaseRating)
 {
     OrderedJson json = kSegment;
     json["seam"] = OrderedJson::parse(R"({"ratings": [1, 2], "rated": 1, "thresholds": "none"})");
-    const auto decoded = decode(json);
+    const auto decoded = decodeSegment(json);
     ASSERT_TRUE(decoded.ok()) << decoded.error().message();
     const SeamView& seam = *decoded->seam;
     EXPECT_TRUE(seam.ratings.isEmpty());

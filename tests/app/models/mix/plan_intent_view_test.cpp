@@ -10,7 +10,7 @@ using ModelJson::parsed;
 
 namespace {
 
-Expected<std::optional<PlanIntentView>, DecodeError> decode(std::string_view json)
+Expected<std::optional<PlanIntentView>, DecodeError> decodeIntent(std::string_view json)
 {
     const JsonDocument document = parsed(json);
     return PlanIntentView::fromJson(document.root());
@@ -18,7 +18,7 @@ Expected<std::optional<PlanIntentView>, DecodeError> decode(std::string_view jso
 
 TEST(PlanIntentView, DecodesAnIntent)
 {
-    const auto decoded = decode(R"({"intent_id": "i1", "type": "energy_span", "binding": "hard",
+    const auto decoded = decodeIntent(R"({"intent_id": "i1", "type": "energy_span", "binding": "hard",
                                     "target": {"energy": "H", "from_downbeat": 8}, "created_at": 1700000000.5})");
     ASSERT_TRUE(decoded.ok());
     ASSERT_TRUE(decoded->has_value());
@@ -41,7 +41,7 @@ TEST(PlanIntentView, UnusableIntentsAreNoValue)
     };
     for (const auto& [name, json] : cases) {
         SCOPED_TRACE(name);
-        const auto decoded = decode(json);
+        const auto decoded = decodeIntent(json);
         ASSERT_TRUE(decoded.ok());
         EXPECT_FALSE(decoded->has_value());
     }
@@ -49,13 +49,13 @@ TEST(PlanIntentView, UnusableIntentsAreNoValue)
 
 TEST(PlanIntentView, LenientBindingAndTargetButStrictCreatedAt)
 {
-    const auto lenient = decode(R"({"intent_id": "i1", "type": "theme_region", "binding": 5, "target": [1]})");
+    const auto lenient = decodeIntent(R"({"intent_id": "i1", "type": "theme_region", "binding": 5, "target": [1]})");
     ASSERT_TRUE(lenient.ok());
     ASSERT_TRUE(lenient->has_value());
     EXPECT_EQ((*lenient)->binding, "");
     EXPECT_EQ((*lenient)->target, OrderedJson::object());
 
-    const auto badCreatedAt = decode(R"({"intent_id": "i1", "type": "avoid", "created_at": "yesterday"})");
+    const auto badCreatedAt = decodeIntent(R"({"intent_id": "i1", "type": "avoid", "created_at": "yesterday"})");
     ASSERT_FALSE(badCreatedAt.ok());
     EXPECT_EQ(badCreatedAt.error().code, DecodeError::Code::WrongType);
     EXPECT_EQ(badCreatedAt.error().field, "created_at");

@@ -22,7 +22,7 @@ namespace {
 
 using TestSupport::readJsonLines;
 
-const QString kInstallId = QStringLiteral("a1111111-1111-4111-8111-111111111111");
+const QString kLoggerInstallId = QStringLiteral("a1111111-1111-4111-8111-111111111111");
 const QString kSentinel = QStringLiteral("a0000000-0000-0000-0000-000000000000");
 
 class FakeAccountStore final : public ChangeNotifier {
@@ -65,24 +65,24 @@ protected:
 
 TEST_F(AppLoggerTest, InitializeOpensASessionOfTheSentinelAccount)
 {
-    TestSupport::run(logger.initialize(QStringLiteral("real"), kInstallId));
+    TestSupport::run(logger.initialize(QStringLiteral("real"), kLoggerInstallId));
     logger.write(AppLogLevel::warn, QStringLiteral("ws"), QStringLiteral("dropped"), std::nullopt);
 
     const auto rows = rowsOf(logger.sink());
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0]["install_id"], kInstallId.toStdString());
+    EXPECT_EQ(rows[0]["install_id"], kLoggerInstallId.toStdString());
     EXPECT_EQ(rows[0]["install_class"], "real");
     EXPECT_EQ(rows[0]["account_id"], kSentinel.toStdString());
     EXPECT_EQ(rows[0]["host_id"], kSentinel.toStdString());
     EXPECT_EQ(rows[0]["app_version"], "0.12.4");
     EXPECT_EQ(rows[1]["level"], "warn");
     EXPECT_EQ(rows[1]["host_id"], kSentinel.toStdString());
-    EXPECT_TRUE(logger.sink()->fileName().startsWith(kInstallId + u'-' + kSentinel + u'-'));
+    EXPECT_TRUE(logger.sink()->fileName().startsWith(kLoggerInstallId + u'-' + kSentinel + u'-'));
 }
 
 TEST_F(AppLoggerTest, EveryRecordCarriesTheHostIdOfItsMoment)
 {
-    TestSupport::run(logger.initialize(QStringLiteral("real"), kInstallId));
+    TestSupport::run(logger.initialize(QStringLiteral("real"), kLoggerInstallId));
     logger.write(AppLogLevel::info, QStringLiteral("ws"), QStringLiteral("before"), std::nullopt);
     const QString engineId = QStringLiteral("b2222222-2222-4222-8222-222222222222");
     hostIdentity->learn(QStringLiteral("127.0.0.1:6789"), engineId);
@@ -100,7 +100,7 @@ TEST_F(AppLoggerTest, EveryRecordCarriesTheHostIdOfItsMoment)
 
 TEST_F(AppLoggerTest, ASignInRotatesToANewFileThatContinuesTheOldOne)
 {
-    TestSupport::run(logger.initialize(QStringLiteral("real"), kInstallId));
+    TestSupport::run(logger.initialize(QStringLiteral("real"), kLoggerInstallId));
     bindStore();  // no user yet: the sentinel already holds, nothing rotates
     ASSERT_EQ(logger.pendingSinks().size(), 1u);
     logger.write(AppLogLevel::info, QStringLiteral("account"), QStringLiteral("loading"), std::nullopt);
@@ -112,7 +112,7 @@ TEST_F(AppLoggerTest, ASignInRotatesToANewFileThatContinuesTheOldOne)
     const std::shared_ptr<AppLogSink> second = logger.sink();
     ASSERT_NE(first, second);
     EXPECT_EQ(logger.pendingSinks(), (std::vector<std::shared_ptr<AppLogSink>>{first, second}));
-    EXPECT_TRUE(second->fileName().startsWith(kInstallId + QStringLiteral("-user-1-")));
+    EXPECT_TRUE(second->fileName().startsWith(kLoggerInstallId + QStringLiteral("-user-1-")));
     EXPECT_NE(second->header().sessionId, first->header().sessionId);
 
     const auto closed = rowsOf(first);
@@ -135,7 +135,7 @@ TEST_F(AppLoggerTest, ASignInRotatesToANewFileThatContinuesTheOldOne)
 
 TEST_F(AppLoggerTest, KeepsAtMostFourRetiredSinksOnOffer)
 {
-    TestSupport::run(logger.initialize(QStringLiteral("real"), kInstallId));
+    TestSupport::run(logger.initialize(QStringLiteral("real"), kLoggerInstallId));
     bindStore();
     std::vector<QString> fileNames;
     DebugConsoleCapture console;
@@ -159,7 +159,7 @@ TEST_F(AppLoggerTest, KeepsAtMostFourRetiredSinksOnOffer)
 
 TEST_F(AppLoggerTest, AnUntouchedSessionIsDroppedNotRetiredOnRotation)
 {
-    TestSupport::run(logger.initialize(QStringLiteral("real"), kInstallId));
+    TestSupport::run(logger.initialize(QStringLiteral("real"), kLoggerInstallId));
     const std::shared_ptr<AppLogSink> untouched = logger.sink();
     bindStore();
     store.signIn(QStringLiteral("user-1"));
@@ -173,7 +173,7 @@ TEST_F(AppLoggerTest, AnUntouchedSessionIsDroppedNotRetiredOnRotation)
 
 TEST_F(AppLoggerTest, AnAccountSourceThatThrowsKeepsTheSession)
 {
-    TestSupport::run(logger.initialize(QStringLiteral("real"), kInstallId));
+    TestSupport::run(logger.initialize(QStringLiteral("real"), kLoggerInstallId));
     DebugConsoleCapture console;
     logger.bindAccountSource(&store, []() -> std::optional<QString> { throw std::runtime_error("store gone"); });
     EXPECT_EQ(logger.sink()->header().accountId, kSentinel);
@@ -191,7 +191,7 @@ TEST_F(AppLoggerTest, ARecordBeforeInitializeOpensAnAdHocSessionThatTheSyncNever
     EXPECT_TRUE(console.contains(QStringLiteral("AppLog: logging before initialize() — minting an ad-hoc session")));
     EXPECT_TRUE(console.contains(QStringLiteral("AppLog: install identity not loaded yet — stamping \"unknown\"")));
 
-    TestSupport::run(logger.initialize(QStringLiteral("real"), kInstallId));
+    TestSupport::run(logger.initialize(QStringLiteral("real"), kLoggerInstallId));
     logger.write(AppLogLevel::info, QStringLiteral("boot"), QStringLiteral("later"), std::nullopt);
     const auto pending = logger.pendingSinks();
     ASSERT_EQ(pending.size(), 1u);
@@ -202,7 +202,7 @@ TEST_F(AppLoggerTest, ARecordBeforeInitializeOpensAnAdHocSessionThatTheSyncNever
 
 TEST_F(AppLoggerTest, TheErrorHookFollowsErrorRecordsAndMayThrow)
 {
-    TestSupport::run(logger.initialize(QStringLiteral("real"), kInstallId));
+    TestSupport::run(logger.initialize(QStringLiteral("real"), kLoggerInstallId));
     logger.write(AppLogLevel::error, QStringLiteral("ws"), QStringLiteral("no hook yet"), std::nullopt);
     int calls = 0;
     logger.setErrorHook([&] {
@@ -221,7 +221,7 @@ TEST_F(AppLoggerTest, TheErrorHookFollowsErrorRecordsAndMayThrow)
 
 TEST_F(AppLoggerTest, DetailsAreStoredAsTextWithSecretsMasked)
 {
-    TestSupport::run(logger.initialize(QStringLiteral("real"), kInstallId));
+    TestSupport::run(logger.initialize(QStringLiteral("real"), kLoggerInstallId));
     AppLogger* previous = AppLog::use(&logger);
     OrderedJson kind = OrderedJson::object();
     kind["kind"] = "x";

@@ -16,7 +16,7 @@ namespace {
 using TestSupport::keysOf;
 using TestSupport::readJsonLines;
 
-constexpr qint64 kLimit = 2097152;
+constexpr qint64 kEventLogLimit = 2097152;
 const QString kKey = QStringLiteral("127.0.0.1:6789");
 
 QDateTime at(int second)
@@ -88,12 +88,12 @@ TEST_F(EngineEventLogTest, RollsOverWhenTheNextLineWouldPassTwoMebibytes)
         ASSERT_TRUE(older.open(QIODevice::WriteOnly));
         older.write("{\"older\":true}\n");
     }
-    const qint64 padLength = kLimit - lineLength * 2;
+    const qint64 padLength = kEventLogLimit - lineLength * 2;
     appendRaw("{\"pad\":\"" + QByteArray(padLength - 11, 'x') + "\"}\n");
 
     persistence.appendEvent(event(2), kKey);  // ends exactly at the limit
     persistence.waitForWrites();
-    EXPECT_EQ(QFileInfo(file).size(), kLimit);
+    EXPECT_EQ(QFileInfo(file).size(), kEventLogLimit);
 
     persistence.appendEvent(event(3), kKey);
     persistence.waitForWrites();

@@ -10,7 +10,7 @@ namespace {
 using Frame = EngineSim::Frame;
 using TestSupport::startRequest;
 
-const QString kInstallId = QStringLiteral("0f8e2a6c-3b1d-4c5e-9a7f-1d2e3f4a5b6c");
+const QString kInboundInstallId = QStringLiteral("0f8e2a6c-3b1d-4c5e-9a7f-1d2e3f4a5b6c");
 
 class EngineInboundTest : public EngineLinkFixture {
 protected:
@@ -153,9 +153,9 @@ TEST_F(EngineInboundTest, ReceiveMarksNeverGoDownOnASocket)
 
 TEST_F(EngineInboundTest, LearnsTheEngineInstallIdFromAnyFrame)
 {
-    push({{"event", "noop"}, {"host_install_id", kInstallId.toStdString()}});
+    push({{"event", "noop"}, {"host_install_id", kInboundInstallId.toStdString()}});
 
-    EXPECT_EQ(hostIdentity.lastLearnedIdFor(service.url()), kInstallId);
+    EXPECT_EQ(hostIdentity.lastLearnedIdFor(service.url()), kInboundInstallId);
 }
 
 TEST_F(EngineInboundTest, DroppedFrameSnippetMasksSecretsBeforeTheCut)
