@@ -3,7 +3,7 @@
 # Because of this, the files of one folder never give two things of their own
 # (in an anonymous namespace, or `static`) the same name.
 option(QUORBEL_UNITY_BUILD "Compile each folder's sources together in small groups" ON)
-set(QUORBEL_UNITY_GROUP_SIZE 12 CACHE STRING "Most .cpp files compiled together in one unit")
+set(QUORBEL_UNITY_GROUP_SIZE 24 CACHE STRING "Most .cpp files compiled together in one unit")
 
 function(quorbel_unity_build target)
   if(NOT QUORBEL_UNITY_BUILD)
