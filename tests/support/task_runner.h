@@ -45,11 +45,27 @@ QCoro::Task<> capture(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
     outcome->done = true;
 }
 
+}  // namespace detail
+
+// How a coroutine started by `start` ended, once `done`.
+template <typename T>
+using Started = detail::Outcome<T>;
+
+// Lets a coroutine run on its own; its outcome fills in when it ends.
+template <typename T>
+std::shared_ptr<Started<T>> start(QCoro::Task<T> task)
+{
+    auto outcome = std::make_shared<Started<T>>();
+    detail::capture(std::move(task), outcome);
+    return outcome;
+}
+
+namespace detail {
+
 template <typename T>
 std::shared_ptr<Outcome<T>> runToEnd(QCoro::Task<T> task, int timeoutMs)
 {
-    auto outcome = std::make_shared<Outcome<T>>();
-    auto wrapper = capture(std::move(task), outcome);
+    auto outcome = start(std::move(task));
     const QDeadlineTimer deadline(timeoutMs);
     while (!outcome->done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);

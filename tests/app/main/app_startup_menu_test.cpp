@@ -24,7 +24,7 @@ using TestSupport::waitUntil;
 TEST(AppStartupMenu, TheHostsFeedbackItemOpensTheDialogOverTheRunningApp)
 {
     StartedApp app;
-    ASSERT_TRUE(app.home.isValid());
+    ASSERT_TRUE(app.start());
     ASSERT_TRUE(waitUntil([&] { return app.startup->providers().find<SupportServices>() != nullptr; }, 20000));
 
     std::optional<MethodCallResult> answer;

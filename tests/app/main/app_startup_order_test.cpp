@@ -56,7 +56,7 @@ const std::vector<std::type_index> kStoreOrder{
 TEST(AppStartupOrder, PublishesTheProvidersInTheTablesOrderAndLoadsTheArrivalStateOnTheWay)
 {
     StartedApp app;
-    ASSERT_TRUE(app.home.isValid());
+    ASSERT_TRUE(app.start());
     const ProviderRegistry& providers = app.startup->providers();
     ASSERT_TRUE(waitUntil([&] { return providers.find<RootGate>() != nullptr; }, 20000));
 

@@ -12,21 +12,28 @@
 // The whole start-up in a window, as the host program runs it, with the
 // application's data in a temporary folder for as long as it lives.
 struct StartedApp {
-    StartedApp()
-        : previousDataHome(qgetenv("XDG_DATA_HOME"))
+    // Runs the start-up; answers false, starting nothing, when the temporary
+    // folder could not be made.
+    [[nodiscard]] bool start()
     {
+        if (!home.isValid())
+            return false;
         qputenv("XDG_DATA_HOME", home.path().toUtf8());
         startup.emplace(&window, &messenger, nullptr);
         startup->start();
+        return true;
     }
     ~StartedApp()
     {
         startup.reset();
-        qputenv("XDG_DATA_HOME", previousDataHome);
+        if (previousDataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", previousDataHome);
     }
 
     QTemporaryDir home;
-    QByteArray previousDataHome;
+    QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
     LocalMethodChannelMessenger messenger;
     QMainWindow window;
     std::optional<AppStartup> startup;

@@ -21,51 +21,6 @@ const QString kHostInstallId = QStringLiteral("0f3c2a7e-5b1d-4c8e-9a6f-2d4b8e1c7
 const Frame kGuestClass = {{"status", "success"}, {"connection_class", "guest"}};
 const Frame kUnregistered = {{"status", "error"}, {"error", "unregistered_connection"}};
 
-// How a coroutine started by a test ended, once `done`.
-template <typename T>
-struct Started {
-    std::optional<T> value;
-    std::exception_ptr error;
-    bool done = false;
-};
-
-template <typename T>
-QCoro::Task<> awaitInto(QCoro::Task<T> task, std::shared_ptr<Started<T>> outcome)
-{
-    try {
-        outcome->value.emplace(co_await std::move(task));
-    } catch (...) {
-        outcome->error = std::current_exception();
-    }
-    outcome->done = true;
-}
-
-QCoro::Task<> awaitVoid(QCoro::Task<void> task, std::shared_ptr<Started<bool>> outcome)
-{
-    try {
-        co_await std::move(task);
-        outcome->value = true;
-    } catch (...) {
-        outcome->error = std::current_exception();
-    }
-    outcome->done = true;
-}
-
-// Lets a coroutine run on its own; the outcome fills in when it ends.
-std::shared_ptr<Started<bool>> start(QCoro::Task<bool> task)
-{
-    auto outcome = std::make_shared<Started<bool>>();
-    awaitInto(std::move(task), outcome);
-    return outcome;
-}
-
-std::shared_ptr<Started<bool>> start(QCoro::Task<void> task)
-{
-    auto outcome = std::make_shared<Started<bool>>();
-    awaitVoid(std::move(task), outcome);
-    return outcome;
-}
-
 // The store wired to the link as start-up wires it, with the root gate's
 // part played here: every finished hand-shake is handed to the store.
 class GuestSessionStoreTest : public EngineLinkFixture {
@@ -77,7 +32,7 @@ protected:
         answerHeartbeats();
         QObject::connect(&service, &WebSocketService::socketClosed, &session, &GuestSessionStore::handleSocketClosed);
         QObject::connect(&service, &WebSocketService::handshakeFinished, &session,
-                         [this] { start(session.handleSocketConnected()); });
+                         [this] { TestSupport::start(session.handleSocketConnected()); });
         service.setOnUnregisteredRefusal([this] { return session.handleUnregisteredRefusal(); });
     }
 
@@ -93,9 +48,9 @@ protected:
     }
 
     // Starts a direct join of the engine; the outcome ends with the journey's dial.
-    std::shared_ptr<Started<bool>> startJoin()
+    std::shared_ptr<TestSupport::Started<void>> startJoin()
     {
-        return start(session.joinDirect(QStringLiteral("127.0.0.1"), QStringLiteral("s3cret"), sim.port(),
+        return TestSupport::start(session.joinDirect(QStringLiteral("127.0.0.1"), QStringLiteral("s3cret"), sim.port(),
                                          kHostInstallId));
     }
 
@@ -302,15 +257,15 @@ TEST_P(GuestReregistration, IsSharedWhileInFlightAndPausedForThreeSeconds)
     std::vector<bool> answers;
     if (row.concurrent) {
         sim.holdReplies(kRegister);
-        std::vector<std::shared_ptr<Started<bool>>> calls;
+        std::vector<std::shared_ptr<TestSupport::Started<bool>>> calls;
         for (std::size_t call = 0; call < row.callsAtMs.size(); ++call)
-            calls.push_back(start(session.handleUnregisteredRefusal()));
+            calls.push_back(TestSupport::start(session.handleUnregisteredRefusal()));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return registrations() > before; }));
         EngineLinkFixture::settle();
         sim.releaseHeld(kRegister, kGuestClass);
         for (const auto& call : calls) {
             ASSERT_TRUE(TestSupport::waitUntil([&] { return call->done; }));
-            answers.push_back(call->value.value_or(false));
+            answers.push_back(call->result.value_or(false));
         }
     } else {
         const qint64 startMs = clock.monotonicMs();

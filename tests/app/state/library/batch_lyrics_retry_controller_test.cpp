@@ -86,8 +86,7 @@ TEST_F(BatchLyricsRetryControllerTest, ASongWaitedForEndsByItsOutcome)
         store.reset();
         BatchLyricsRetryController controller(
             [](QString) { return answer(R"({"status":"computing","progress_event_id":"p1"})"); }, store, clock);
-        auto outcome = std::make_shared<TestSupport::detail::Outcome<void>>();
-        QCoro::Task<> running = TestSupport::detail::capture(controller.start({QStringLiteral("song-0")}), outcome);
+        const auto outcome = TestSupport::start(controller.start({QStringLiteral("song-0")}));
         ASSERT_TRUE(TestSupport::waitUntil([&] {
             const std::optional<TranscribeRequest> entry = store.requestFor(QStringLiteral("song-0"));
             return entry && entry->status() == TranscribeStatus::computing;

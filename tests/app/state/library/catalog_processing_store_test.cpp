@@ -98,9 +98,9 @@ protected:
         };
     }
 
-    std::shared_ptr<TestSupport::detail::Outcome<void>> startRefetch()
+    std::shared_ptr<TestSupport::Started<void>> startRefetch()
     {
-        auto outcome = std::make_shared<TestSupport::detail::Outcome<void>>();
+        auto outcome = std::make_shared<TestSupport::Started<void>>();
         tasks.push_back(TestSupport::detail::capture(store.refetch(fetch()), outcome));
         return outcome;
     }

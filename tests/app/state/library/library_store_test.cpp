@@ -42,11 +42,11 @@ protected:
     }
 
     // Starts a rating write and waits until the engine holds it.
-    std::shared_ptr<TestSupport::detail::Outcome<bool>> rate(std::optional<qint64> rating)
+    std::shared_ptr<TestSupport::Started<bool>> rate(std::optional<qint64> rating)
     {
         const std::size_t before = held.size();
         const QString clipId = QStringLiteral("Song A");
-        auto outcome = std::make_shared<TestSupport::detail::Outcome<bool>>();
+        auto outcome = std::make_shared<TestSupport::Started<bool>>();
         tasks.push_back(TestSupport::detail::capture(
             store.setClipRating(clipId, rating, [this, clipId, rating] { return requests.sendSetClipRating(clipId, rating); }),
             outcome));
@@ -141,7 +141,7 @@ TEST_F(LibraryStoreTest, OverlappingWritesEndAsTheEngineHoldsThem)
 TEST_F(LibraryStoreTest, AWriteThatOutlivesAListReplacementSettlesOnTheNewRecord)
 {
     const QString clipId = QStringLiteral("Song B");
-    auto outcome = std::make_shared<TestSupport::detail::Outcome<bool>>();
+    auto outcome = std::make_shared<TestSupport::Started<bool>>();
     tasks.push_back(TestSupport::detail::capture(
         store.setClipTags(clipId, {QStringLiteral("new")},
                           [this, clipId] { return requests.sendSetClipTags(clipId, {QStringLiteral("new")}); }),

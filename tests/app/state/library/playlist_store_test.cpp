@@ -93,8 +93,7 @@ TEST_F(PlaylistStoreTest, ALaneSwitchThatFailedTellsAKnownFailureFromAnUnknownOu
             sim.withhold(QStringLiteral("set_playlists"));
             connectToSim();
         }
-        auto outcome = std::make_shared<TestSupport::detail::Outcome<bool>>();
-        QCoro::Task<> switching = TestSupport::detail::capture(store.setPlaylists({QStringLiteral("Late night")}, kMain), outcome);
+        const auto outcome = TestSupport::start(store.setPlaylists({QStringLiteral("Late night")}, kMain));
         if (row.connect)
             ASSERT_TRUE(advanceAnsweringBeats(kSwitchTimeoutMs));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
@@ -126,8 +125,7 @@ TEST_F(PlaylistStoreTest, ARefusedLaneSwitchIsAKnownOutcome)
 {
     sim.withhold(QStringLiteral("set_playlists"));
     connectToSim();
-    auto timedOut = std::make_shared<TestSupport::detail::Outcome<bool>>();
-    QCoro::Task<> first = TestSupport::detail::capture(store.setPlaylists({QStringLiteral("Late night")}, kMain), timedOut);
+    const auto timedOut = TestSupport::start(store.setPlaylists({QStringLiteral("Late night")}, kMain));
     ASSERT_TRUE(advanceAnsweringBeats(kSwitchTimeoutMs));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return timedOut->done; }));
     ASSERT_TRUE(store.actionOutcomeUnknown());

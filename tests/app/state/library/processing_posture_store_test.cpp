@@ -50,8 +50,8 @@ protected:
 
 TEST_F(ProcessingPostureStoreTest, OnlyTheNewestReadChangesTheStore)
 {
-    auto first = std::make_shared<TestSupport::detail::Outcome<void>>();
-    auto second = std::make_shared<TestSupport::detail::Outcome<void>>();
+    auto first = std::make_shared<TestSupport::Started<void>>();
+    auto second = std::make_shared<TestSupport::Started<void>>();
     QCoro::Task<> a = TestSupport::detail::capture(store.refresh(), first);
     QCoro::Task<> b = TestSupport::detail::capture(store.refresh(), second);
     ASSERT_EQ(reads.size(), 2U);
@@ -65,13 +65,11 @@ TEST_F(ProcessingPostureStoreTest, OnlyTheNewestReadChangesTheStore)
 
 TEST_F(ProcessingPostureStoreTest, AnUnreadablePostureKeepsTheLastGoodOne)
 {
-    auto done = std::make_shared<TestSupport::detail::Outcome<void>>();
-    QCoro::Task<> good = TestSupport::detail::capture(store.refresh(), done);
+    const auto done = TestSupport::start(store.refresh());
     reads.back()->settle(posture("full"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return done->done; }));
 
-    auto again = std::make_shared<TestSupport::detail::Outcome<void>>();
-    QCoro::Task<> bad = TestSupport::detail::capture(store.refresh(), again);
+    const auto again = TestSupport::start(store.refresh());
     reads.back()->settle(posture("eco"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return again->done; }));
     EXPECT_EQ(store.posture()->posture, QStringLiteral("full"));
@@ -90,8 +88,7 @@ TEST_F(ProcessingPostureStoreTest, AFailedOrRefusedWriteSendsNoReadAndSaysWhy)
                             Case{"refused_without_a_word", R"({"status":"error"})", "(no message)"},
                             Case{"refused_with_a_code", R"({"status":"error","code":"locked"})", "locked"}}) {
         SCOPED_TRACE(row.name);
-        auto outcome = std::make_shared<TestSupport::detail::Outcome<bool>>();
-        QCoro::Task<> writing = TestSupport::detail::capture(store.setProcessAllAsap(true), outcome);
+        const auto outcome = TestSupport::start(store.setProcessAllAsap(true));
         writes.back()->settle(row.reply);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
         EXPECT_FALSE(*outcome->result);

@@ -1,12 +1,12 @@
 #include "widgets/alternatives/alternatives_panel.h"
 
+#include "support/mouse_events.h"
 #include "support/shown_child.h"
 #include "widgets/alternatives/alternatives_side_panel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,10 +63,7 @@ protected:
         const QPointF from(200, 300);
         ulong time = 1000;
         auto send = [&](QEvent::Type type, QPointF at) {
-            QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            event.setTimestamp(time);
-            QApplication::sendEvent(target, &event);
+            TestSupport::sendMouse(target, type, at, Qt::LeftButton, std::nullopt, time);
         };
         send(QEvent::MouseButtonPress, from);
         for (int i = 1; i <= 4; ++i) {

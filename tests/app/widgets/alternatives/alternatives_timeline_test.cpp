@@ -5,6 +5,7 @@
 #include "state/roll_viewport_store.h"
 #include "support/demo_mix_loader.h"
 #include "support/engine_link_fixture.h"
+#include "support/mouse_events.h"
 #include "support/shown_child.h"
 #include "utils/detached_task.h"
 #include "widgets/alternatives/alternatives_panel.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -116,9 +116,7 @@ protected:
     }
     void sendMouse(QEvent::Type type, QPointF position, Qt::MouseButton button)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent event(type, position, roll->mapToGlobal(position), button, held, Qt::NoModifier);
-        QApplication::sendEvent(roll, &event);
+        TestSupport::sendMouse(roll, type, position, button);
     }
     // Right-clicks at `position` and answers the texts of the menu's entries by key; the menu is dismissed.
     QMap<QString, QString> rightClickMenu(QPointF position)

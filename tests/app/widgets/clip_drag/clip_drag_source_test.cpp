@@ -1,11 +1,11 @@
 #include "widgets/clip_drag/clip_drag_source.h"
 
 #include "platform/virtual_clock.h"
+#include "support/mouse_events.h"
 #include "widgets/clip_drag/clip_drag_feedback.h"
 #include "widgets/clip_drag/clip_drag_session.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTest>
 #include <QWidget>
@@ -30,9 +30,7 @@ protected:
 
     void mouse(QEvent::Type type, QPointF pos)
     {
-        QMouseEvent event(type, pos, row->mapToGlobal(pos), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(row, &event);
+        TestSupport::sendMouse(row, type, pos);
     }
 
     VirtualClock clock;

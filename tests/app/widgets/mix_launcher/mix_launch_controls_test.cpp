@@ -221,9 +221,9 @@ protected:
         return pickerServices;
     }
     template <typename T>
-    std::shared_ptr<TestSupport::detail::Outcome<T>> start(QCoro::Task<T> task)
+    std::shared_ptr<TestSupport::Started<T>> start(QCoro::Task<T> task)
     {
-        auto outcome = std::make_shared<TestSupport::detail::Outcome<T>>();
+        auto outcome = std::make_shared<TestSupport::Started<T>>();
         running.emplace(TestSupport::detail::capture(std::move(task), outcome));
         return outcome;
     }

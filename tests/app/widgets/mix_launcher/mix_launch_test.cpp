@@ -60,7 +60,7 @@ protected:
 
     void launch(const QString& label, std::optional<qint64> count, std::optional<OpenerSeed> seed, const QStringList& selection)
     {
-        outcome = std::make_shared<TestSupport::detail::Outcome<void>>();
+        outcome = std::make_shared<TestSupport::Started<void>>();
         task.emplace(TestSupport::detail::capture(startMixFromSelection(context, services(), label, count, seed, selection), outcome));
     }
 
@@ -131,7 +131,7 @@ protected:
     PlaylistRequests playlistRequests{service};
     PlaylistStore playlists{&playlistRequests, [this] { return service.isConnected(); }, nullptr, clock};
     MixStatusStore status{clock};
-    std::shared_ptr<TestSupport::detail::Outcome<void>> outcome;
+    std::shared_ptr<TestSupport::Started<void>> outcome;
     std::optional<QCoro::Task<>> task;
 };
 

@@ -4,6 +4,7 @@
 #include "state/library/library_filter_store.h"
 #include "state/library/open_playlist_controller.h"
 #include "state/library/query_library_store.h"
+#include "support/mouse_events.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/library_curation_page.h"
 #include "widgets/library/playlist_store_access.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QListView>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QPushButton>
@@ -34,9 +34,8 @@ using TestSupport::waitUntil;
 // One mouse event on `widget` at `local`, with the pointer at `global` (by default the same point).
 void mouse(QWidget* widget, QEvent::Type type, QPoint local, std::optional<QPoint> global = std::nullopt)
 {
-    QMouseEvent event(type, QPointF(local), QPointF(global.value_or(widget->mapToGlobal(local))), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
+    TestSupport::sendMouse(widget, type, QPointF(local), Qt::LeftButton,
+                           global ? std::optional<QPointF>(QPointF(*global)) : std::nullopt);
 }
 
 // Where nothing takes a dropped song.

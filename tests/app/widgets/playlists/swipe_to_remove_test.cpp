@@ -1,9 +1,9 @@
 #include "widgets/playlists/swipe_to_remove.h"
+#include "support/mouse_events.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QStringListModel>
 #include <QTest>
 
@@ -39,9 +39,7 @@ protected:
 
     void send(QEvent::Type type, QPoint pos)
     {
-        QMouseEvent event(type, pos, list.viewport()->mapToGlobal(pos), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list.viewport(), &event);
+        TestSupport::sendMouse(list.viewport(), type, pos);
     }
 
     QStringListModel model;

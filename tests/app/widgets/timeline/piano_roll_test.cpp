@@ -8,6 +8,7 @@
 #include "state/mix_store.h"
 #include "state/roll_selection.h"
 #include "state/roll_viewport_store.h"
+#include "support/mouse_events.h"
 #include "utils/timeline/fling_sim.h"
 #include "support/app_log_capture.h"
 #include "support/demo_mix_loader.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -125,10 +125,7 @@ protected:
 
     void sendMouse(QEvent::Type type, QPointF position, Qt::MouseButton button = Qt::LeftButton)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent event(type, position, roll->mapToGlobal(position), type == QEvent::MouseMove ? Qt::NoButton : button,
-                          held, Qt::NoModifier);
-        QApplication::sendEvent(roll, &event);
+        TestSupport::sendMouse(roll, type, position, button);
     }
 
     void tap(QPointF position, Qt::MouseButton button = Qt::LeftButton)

@@ -3,12 +3,12 @@
 #include "state/mix_store.h"
 #include "state/roll_viewport_store.h"
 #include "support/demo_mix_loader.h"
+#include "support/mouse_events.h"
 #include "widgets/timeline/roll_lane_chip.h"
 #include "widgets/timeline/roll_ruler.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,9 +32,7 @@ protected:
         RollRuler* ruler = bar.ruler();
         QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(*xs.begin(), 10));
         for (const int x : xs) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(x, 10), ruler->mapToGlobal(QPointF(x, 10)), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(ruler, &move);
+            TestSupport::sendMouse(ruler, QEvent::MouseMove, QPointF(x, 10));
         }
     }
 
