@@ -5,6 +5,7 @@
 #include "services/discovery/local_lan_address.h"
 #include "services/discovery/server_address_settings.h"
 #include "services/engine_build/engine_build_checker.h"
+#include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/account_store.h"
 #include "state/arrival_store.h"
@@ -144,7 +145,7 @@ void RootGate::connectTo(const QString& address)
 
 void RootGate::switchHost(const QString& address)
 {
-    AppLog::i(QStringLiteral("ws"), QStringLiteral("deliberate host switch — resetting host-scoped state"), address);
+    AppLog::i(kLinkLogTag, QStringLiteral("deliberate host switch — resetting host-scoped state"), address);
     if (_hostScopedReset)
         _hostScopedReset();
     _link.disconnect();
@@ -158,8 +159,7 @@ bool RootGate::engineBuildCheckApplies(bool logSkip) const
     if (_buildChecker->checksThisApp())
         return true;
     if (logSkip)
-        AppLog::i(QStringLiteral("engine-build"),
-                  QStringLiteral("engine build check skipped: this app build has no release version (a development build)"));
+        EngineBuildChecker::logCheckSkipped();
     return false;
 }
 

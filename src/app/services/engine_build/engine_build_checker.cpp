@@ -86,10 +86,15 @@ std::optional<BuildIdentity> EngineBuildChecker::thisAppBuild()
     return BuildIdentity(version, BuildFlavor::direct, InstallRoot::ownBackendRoot(QCoreApplication::applicationFilePath()));
 }
 
+void EngineBuildChecker::logCheckSkipped()
+{
+    AppLog::i(kEngineBuildTag, QStringLiteral("engine build check skipped: this app build has no release version (a development build)"));
+}
+
 QCoro::Task<EngineBuildVerdict> EngineBuildChecker::check(QString host, int port)
 {
     if (!_app) {
-        AppLog::i(kEngineBuildTag, QStringLiteral("engine build check skipped: this app build has no release version (a development build)"));
+        logCheckSkipped();
         EngineBuildVerdict skipped;
         skipped.detail = QStringLiteral("this app build has no release version");
         co_return skipped;

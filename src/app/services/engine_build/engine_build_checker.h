@@ -33,6 +33,8 @@ public:
     [[nodiscard]] static std::optional<BuildIdentity> thisAppBuild();
 
     [[nodiscard]] bool checksThisApp() const { return _app.has_value(); }
+    // Logs that no engine build is checked, because this build has no release version.
+    static void logCheckSkipped();
     QCoro::Task<EngineBuildVerdict> check(QString host, int port);
 
 private:

@@ -94,15 +94,17 @@ TEST_F(PlaylistStoreTest, ALaneSwitchThatFailedTellsAKnownFailureFromAnUnknownOu
             connectToSim();
         }
         const auto outcome = TestSupport::start(store.setPlaylists({QStringLiteral("Late night")}, kMain));
-        if (row.connect)
+        if (row.connect) {
             ASSERT_TRUE(advanceAnsweringBeats(kSwitchTimeoutMs));
+        }
         ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
         EXPECT_FALSE(*outcome->result);
         EXPECT_EQ(store.actionError(), row.actionError);
         EXPECT_EQ(store.actionOutcomeUnknown(), row.unknown);
         EXPECT_EQ(store.rebuildFor(kMain).has_value(), row.unknown) << "only an unknown outcome waits on a rebuild";
-        if (row.unknown)
+        if (row.unknown) {
             EXPECT_EQ(store.rebuildLabelFor(kMain), QStringLiteral("Switching the main songs to \"Late night\"…"));
+        }
         store.clearActionError();
     }
 }

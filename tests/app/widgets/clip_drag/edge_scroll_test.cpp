@@ -19,8 +19,9 @@ TEST(EdgeScrollTest, SpeedsOfAListSixHundredPixelsHigh)
         SCOPED_TRACE(row.name);
         const std::optional<double> speed = EdgeScroll::velocity(0, 600, row.pointer);
         ASSERT_EQ(speed.has_value(), row.speed.has_value());
-        if (speed)
+        if (speed) {
             EXPECT_DOUBLE_EQ(*speed, *row.speed);
+        }
     }
 }
 

@@ -165,8 +165,9 @@ TEST_P(MixInspectorEditGate, EditControlsNeedTheHostInAWideWindow)
     EXPECT_EQ(button(QStringLiteral("inspector_vocal_advance")) != nullptr, GetParam().controls);
     EXPECT_EQ(button(QStringLiteral("inspector_vocal_extend")) != nullptr, GetParam().controls);
     EXPECT_EQ(find(QStringLiteral("inspector_phone_editing_note")) != nullptr, GetParam().note);
-    if (GetParam().note)
+    if (GetParam().note) {
         EXPECT_EQ(textOf(QStringLiteral("inspector_phone_editing_note")), QStringLiteral("Editing needs a tablet or computer."));
+    }
     EXPECT_EQ(inspector->canEdit(), GetParam().controls);
 }
 

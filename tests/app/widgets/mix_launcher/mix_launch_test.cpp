@@ -188,8 +188,9 @@ TEST_F(MixLaunchTest, LaunchOutcomes)
         EXPECT_EQ(snackText(), c.text);
         EXPECT_EQ(tabs, c.switchesTab ? QStringList{QStringLiteral("Live Mix")} : QStringList());
         EXPECT_EQ(sent(QStringLiteral("transport_play")).size(), c.plays ? 1u : 0u);
-        if (!c.plays)
+        if (!c.plays) {
             EXPECT_TRUE(sent(QStringLiteral("get_mix_status")).empty());
+        }
         EXPECT_TRUE(snackLasts(c.durationMs));
     }
 }

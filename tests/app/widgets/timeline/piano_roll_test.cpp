@@ -234,8 +234,9 @@ TEST_P(PianoRollWheelTest, ZoomsAboutThePointer)
     EXPECT_DOUBLE_EQ(viewport.view().zoom(), row.zoom);
     const bool zoomed = row.zoom != 1;
     EXPECT_EQ(viewport.view().isFollowMode(), !zoomed);
-    if (zoomed)
+    if (zoomed) {
         EXPECT_NEAR(viewport.view().downbeatAtX(500, kPlayhead, 1000), downbeatUnderPointer, 1e-9);
+    }
 }
 
 // dy = −angle × 100 / 120 px: dy 400 is angle −480.
