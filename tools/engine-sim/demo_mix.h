@@ -20,8 +20,8 @@ struct Line {
     std::string text;
     double start = 0;
     double end = 0;
-    std::optional<std::string> segrefId;
-    std::optional<int> lineIndex;
+    std::optional<std::string> segrefId{};
+    std::optional<int> lineIndex{};
     bool timed = false;  // one word timing per word, spread evenly over the line
 };
 

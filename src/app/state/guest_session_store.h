@@ -40,9 +40,9 @@ public:
 
     // What the store reaches besides the link. Absent ones are skipped.
     struct Wiring {
-        IdentitySource identity;
+        IdentitySource identity{};
         MixStore* mix = nullptr;
-        GuestModeSwitch setGuestMode;
+        GuestModeSwitch setGuestMode{};
         HostIdentity* hostIdentity = nullptr;
         AlbumArtService* albumArt = nullptr;
     };

@@ -117,7 +117,7 @@ TEST_F(RootGateArrivalTest, AGuestJoinChoosesTheJoinRoleAndOpensTheJoinFlow)
         EXPECT_EQ(arrival.role(), std::nullopt) << "nothing else happens without a guest journey";
     }
 
-    GuestSessionStore guests({.identity = {}, .mix = &mix, .setGuestMode = {}}, link, clock);
+    GuestSessionStore guests({.mix = &mix}, link, clock);
     providers.publish(&guests);
     RootGateView gate(providers, *root.pageStack());
     ASSERT_EQ(gate.choice().page, RootPage::arrivalChooser);

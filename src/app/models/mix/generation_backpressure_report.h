@@ -9,11 +9,11 @@
 // held one as it is.
 struct GenerationBackpressureReport {
     std::optional<bool> stallActive;     // the main-lane (backbone) stall
-    std::optional<QString> stallReason;  // its reason with the greatest positive count
-    std::optional<bool> famineActive;
-    std::optional<bool> fillShedActive;
-    std::optional<QString> fillShedReason;
-    std::optional<QHash<QString, bool>> sheds;
+    std::optional<QString> stallReason{};  // its reason with the greatest positive count
+    std::optional<bool> famineActive{};
+    std::optional<bool> fillShedActive{};
+    std::optional<QString> fillShedReason{};
+    std::optional<QHash<QString, bool>> sheds{};
     QString state;
-    std::optional<QString> trigger;
+    std::optional<QString> trigger{};
 };

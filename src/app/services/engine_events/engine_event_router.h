@@ -44,9 +44,9 @@ public:
         QPointer<MixOverviewStore> overview;
         QPointer<MixLibraryStore> mixLibrary;
         QPointer<RegenerateStore> regenerate;
-        QPointer<PlaylistStore> playlists;
-        QPointer<CatalogProcessingStore> catalogProcessing;
-        QPointer<ScanLibraryStore> scanLibrary;
+        QPointer<PlaylistStore> playlists{};
+        QPointer<CatalogProcessingStore> catalogProcessing{};
+        QPointer<ScanLibraryStore> scanLibrary{};
     };
 
     EngineEventRouter(WebSocketService& link, Sinks sinks, QObject* parent = nullptr);

@@ -23,8 +23,8 @@ public:
     struct AlternativesQuery {
         qint64 compsegIndex = 0;
         QString segmentrefKind;
-        std::optional<qint64> segmentrefIndex;
-        std::optional<QString> segrefId;
+        std::optional<qint64> segmentrefIndex{};
+        std::optional<QString> segrefId{};
         int topN = kDefaultTopN;
     };
 
@@ -32,11 +32,11 @@ public:
         qint64 compsegIndex = 0;
         QString segmentrefKind;
         QString newClipId;
-        std::optional<QString> segrefId;
-        std::optional<bool> newUseAlternate;
-        std::optional<QString> newAlignment;
-        std::optional<qint64> currentSegmentrefIndex;
-        std::optional<qint64> newSegmentIndex;
+        std::optional<QString> segrefId{};
+        std::optional<bool> newUseAlternate{};
+        std::optional<QString> newAlignment{};
+        std::optional<qint64> currentSegmentrefIndex{};
+        std::optional<qint64> newSegmentIndex{};
     };
 
     explicit TimelineRequests(WebSocketService& link) : _link(link) {}

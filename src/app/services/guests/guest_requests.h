@@ -21,12 +21,12 @@ public:
 
     struct RegisterGuestArgs {
         QString joinSecret;
-        std::optional<QString> guid;
-        std::optional<QString> accountSub;
-        std::optional<QString> hostProof;
-        std::optional<QString> pairingId;
-        std::optional<QString> pairingHmac;
-        std::optional<QString> pairingPubkey;
+        std::optional<QString> guid{};
+        std::optional<QString> accountSub{};
+        std::optional<QString> hostProof{};
+        std::optional<QString> pairingId{};
+        std::optional<QString> pairingHmac{};
+        std::optional<QString> pairingPubkey{};
     };
 
     struct CollectionState {

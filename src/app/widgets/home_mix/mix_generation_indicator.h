@@ -17,14 +17,14 @@ public:
     struct Fields {
         bool mixRunning = false;
         bool generating = false;
-        std::optional<qint64> surplus;
-        std::optional<qint64> surplusTarget;
-        std::optional<QString> warmingNote;
+        std::optional<qint64> surplus{};
+        std::optional<qint64> surplusTarget{};
+        std::optional<QString> warmingNote{};
         bool noSongsReady = false;
-        std::optional<QString> startRefusalMessage;
-        std::optional<QString> startRefusalError;
-        std::optional<qint64> ready;
-        std::optional<qint64> required;
+        std::optional<QString> startRefusalMessage{};
+        std::optional<QString> startRefusalError{};
+        std::optional<qint64> ready{};
+        std::optional<qint64> required{};
     };
 
     static constexpr int kNoteWidthPx = 180;

@@ -22,7 +22,7 @@ public:
     struct Options {
         bool compact = false;  // the library page's tighter sizes
         bool oneLine = false;  // one row instead of the stacked form
-        std::function<void()> onShowDetails;
+        std::function<void()> onShowDetails{};
     };
 
     static constexpr int kMaxWidth = 560;

@@ -29,13 +29,13 @@ class MixThemeEditor final : public QWidget {
 
 public:
     struct Fields {
-        std::optional<QString> serverTheme;  // none while the status is unavailable; "" = no theme
-        std::optional<QString> steeringEvidence;
-        std::optional<QString> steeringSource;
-        std::optional<QString> posture;
-        std::optional<qint64> shortfallClips;
-        std::optional<QString> shortfallReason;
-        std::optional<QString> shortfallCode;
+        std::optional<QString> serverTheme{};  // none while the status is unavailable; "" = no theme
+        std::optional<QString> steeringEvidence{};
+        std::optional<QString> steeringSource{};
+        std::optional<QString> posture{};
+        std::optional<qint64> shortfallClips{};
+        std::optional<QString> shortfallReason{};
+        std::optional<QString> shortfallCode{};
     };
 
     static constexpr qint64 kFallbackMs = 200'000;

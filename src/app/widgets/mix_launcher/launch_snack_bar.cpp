@@ -9,7 +9,7 @@ void showLaunchSnackBar(const QPointer<OverlayHost>& messenger, const QString& m
     if (!messenger)
         return;
     messenger->removeCurrentSnackBar();
-    SnackBar snackBar{.message = message, .key = key, .durationMs = durationMs};
+    SnackBar snackBar{.message = message, .key = key, .durationMs = durationMs, .action = std::nullopt};
     if (failure)
         snackBar.background = Palette::kFailureSnackBar;
     messenger->showSnackBar(std::move(snackBar));

@@ -25,7 +25,7 @@ public:
         QString tooltip;         // while no opening song is chosen
         std::optional<qint64> songCount;
         bool prominent = false;  // a filled accent button, else a text button
-        std::optional<OpenerSeed> seed;
+        std::optional<OpenerSeed> seed{};
     };
 
     static constexpr int kProminentHeight = 34;

@@ -17,11 +17,11 @@ class WebSocketService;
 // requests and the stores it reads or changes. Any of them may be absent;
 // each step says what it does then.
 struct MixLaunchServices {
-    QPointer<WebSocketService> link;
-    EngineRequest request;  // requests through the link; empty without one
-    QPointer<PlaylistStore> playlists;
-    QPointer<MixStatusStore> status;  // none: no mix is known to run
-    QPointer<MixStore> mix;
+    QPointer<WebSocketService> link{};
+    EngineRequest request{};  // requests through the link; empty without one
+    QPointer<PlaylistStore> playlists{};
+    QPointer<MixStatusStore> status{};  // none: no mix is known to run
+    QPointer<MixStore> mix{};
     // The opening-song picker's song list.
     AlbumArtImages* art = nullptr;
     ProcessingPostureStore* posture = nullptr;

@@ -55,7 +55,7 @@ public:
         AlbumArtImages* art = nullptr;
         BrowseScrollMemory* scrollMemory = nullptr;
         Clock* clock = nullptr;
-        ConnectedProbe connected;
+        ConnectedProbe connected{};
     };
 
     struct Inputs {

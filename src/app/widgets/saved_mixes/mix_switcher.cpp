@@ -34,7 +34,7 @@ void showSnack(const QPointer<OverlayHost>& messenger, const QString& message, c
 {
     if (!messenger)
         return;
-    SnackBar snackBar{.message = message, .key = key, .durationMs = durationMs};
+    SnackBar snackBar{.message = message, .key = key, .durationMs = durationMs, .action = std::nullopt};
     if (failure)
         snackBar.background = Palette::kFailureSnackBar;
     messenger->showSnackBar(std::move(snackBar));

@@ -87,7 +87,7 @@ protected:
 TEST_F(MixLaunchControlsTest, TheMixButtonFollowsItsSongCountSeedAndLaunch)
 {
     MixButton::Fields fields{.key = QStringLiteral("playlist_mix_Gym"), .playlists = {QStringLiteral("Gym")},
-                             .label = QStringLiteral("\"Gym\""), .tooltip = QStringLiteral("Mix this playlist"), .songCount = 0, .seed = std::nullopt};
+                             .label = QStringLiteral("\"Gym\""), .tooltip = QStringLiteral("Mix this playlist"), .songCount = 0};
     auto* button = new MixButton(services(), fields, host);
     EXPECT_EQ(button->objectName(), "playlist_mix_Gym");
     EXPECT_FALSE(button->isEnabled());
