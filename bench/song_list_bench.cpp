@@ -227,6 +227,19 @@ double milliseconds(qint64 ns)
     return double(ns) / 1e6;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median and the worst of the longest event-loop turns of the runs.
+void countTurns(benchmark::State& state, const std::vector<double>& longestTurnMs)
+{
+    state.counters["longest_turn_ms"] = median(longestTurnMs);
+    state.counters["worst_turn_ms"] = *std::max_element(longestTurnMs.begin(), longestTurnMs.end());
+}
+
 // Parsing the reply text as the socket hands it over (argument: rows): the
 // engine link's share, before the store sees it. The sizes that parse in
 // about 4 ms set where the link hands frames to its worker.
@@ -285,15 +298,10 @@ void BM_ApplyFreshPageAndFirstPaint(benchmark::State& state)
         state.SetIterationTime((apply + milliseconds(paintNs)) / 1000.0);
         list.reset();
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
     state.counters["apply_ms"] = median(applyMs);
     state.counters["paint_ms"] = median(paintMs);
     state.counters["landing_wall_ms"] = median(landingMs);
-    state.counters["longest_turn_ms"] = median(longestTurnMs);
-    state.counters["worst_turn_ms"] = *std::max_element(longestTurnMs.begin(), longestTurnMs.end());
+    countTurns(state, longestTurnMs);
 }
 
 // The event-loop thread's work from the reply's text to the rows in the list
@@ -322,13 +330,8 @@ void BM_FreshPageThroughTheLink(benchmark::State& state)
         state.SetIterationTime(milliseconds(app.allTurnsNs) / 1000.0);
         list.reset();
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
     state.counters["ui_thread_ms"] = median(threadMs);
-    state.counters["longest_turn_ms"] = median(longestTurnMs);
-    state.counters["worst_turn_ms"] = *std::max_element(longestTurnMs.begin(), longestTurnMs.end());
+    countTurns(state, longestTurnMs);
 }
 
 void BM_AppendPageToFiftyThousand(benchmark::State& state)

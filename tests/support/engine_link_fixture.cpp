@@ -39,6 +39,14 @@ void EngineLinkFixture::connectToSim()
     ASSERT_TRUE(TestSupport::waitUntil([this] { return mixStore.isConnected(); }));
 }
 
+void EngineLinkFixture::connectPastColdOpen()
+{
+    constexpr std::size_t kColdOpenFrames = 5;
+    mixStore.setNeedsLibraryOnboarding(false);
+    connectToSim();
+    ASSERT_TRUE(waitForReceived(kColdOpenFrames));
+}
+
 bool EngineLinkFixture::waitForReceived(std::size_t count)
 {
     return TestSupport::waitUntil([this, count] { return sim.received().size() >= count; });

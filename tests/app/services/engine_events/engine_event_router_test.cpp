@@ -33,9 +33,7 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        connectToSim();
-        ASSERT_TRUE(waitForReceived(5));
+        connectPastColdOpen();
         sim.clearReceived();
     }
 

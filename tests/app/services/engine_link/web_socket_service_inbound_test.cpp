@@ -17,9 +17,7 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        connectToSim();
-        ASSERT_TRUE(waitForReceived(5));
+        connectPastColdOpen();
     }
 
     void pushText(const QString& text)

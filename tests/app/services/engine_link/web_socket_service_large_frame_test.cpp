@@ -47,9 +47,7 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        connectToSim();
-        ASSERT_TRUE(waitForReceived(5));
+        connectPastColdOpen();
         recordProbes(service);
     }
 

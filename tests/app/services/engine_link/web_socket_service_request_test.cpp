@@ -33,9 +33,7 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);  // no capability re-probe in these tests
-        connectToSim();
-        ASSERT_TRUE(waitForReceived(5));  // the cold-open burst
+        connectPastColdOpen();
     }
 };
 

@@ -92,6 +92,20 @@ protected:
     }
 
     ClipRowTile tile;
+    // `row` painted over `background`.
+    QImage painted(const QueryClipRow& row, QColor background)
+    {
+        QImage image(rect.size(), QImage::Format_ARGB32);
+        image.fill(background);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = rect;
+        option.font = font;
+        tile.paintRow(&painter, option, row, 0);
+        painter.end();
+        return image;
+    }
+
     QFont font = QApplication::font();
     QRect rect{0, 0, 640, 60};
 };
@@ -127,15 +141,7 @@ TEST_F(ClipRowTileTest, SelectedRowIsOutlinedInTheAccentColour)
     const QueryClipRow row = rowWith([](QueryClipRow&) {});
     const auto outlineAt = [&](bool selected) {
         tile.setSelectedClipId(selected ? std::optional<QString>(row.clipId) : std::nullopt);
-        QImage image(rect.size(), QImage::Format_ARGB32);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        QStyleOptionViewItem option;
-        option.rect = rect;
-        option.font = font;
-        tile.paintRow(&painter, option, row, 0);
-        painter.end();
-        return image.pixel(rect.center().x(), 1);
+        return painted(row, Qt::black).pixel(rect.center().x(), 1);
     };
     EXPECT_EQ(outlineAt(true), 0xFF671DE7u);
     EXPECT_NE(outlineAt(false), 0xFF671DE7u);
@@ -150,15 +156,7 @@ TEST_F(ClipRowTileTest, TheCarriedSongsRowIsPaintedAtThirtyFivePercent)
     });
     // The readiness dot is opaque, so its alpha is the row's opacity.
     const auto dotAlpha = [&](const QueryClipRow& row) {
-        QImage image(rect.size(), QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        QStyleOptionViewItem option;
-        option.rect = rect;
-        option.font = font;
-        tile.paintRow(&painter, option, row, 0);
-        painter.end();
-        return qAlpha(image.pixel(tile.geometry(rect, row, font).dot.center()));
+        return qAlpha(painted(row, Qt::transparent).pixel(tile.geometry(rect, row, font).dot.center()));
     };
     EXPECT_EQ(dotAlpha(carried), 255);
 
