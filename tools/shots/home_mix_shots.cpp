@@ -4,7 +4,7 @@
 #include "platform/preference_store.h"
 #include "platform/stepped_frame_ticker.h"
 #include "platform/system_clock.h"
-#include "services/engine_link/saved_mix_requests.h"
+#include "services/saved_mixes/saved_mix_requests.h"
 #include "shot_session.h"
 #include "shot_steps.h"
 #include "state/library/playlist_store.h"

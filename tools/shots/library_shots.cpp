@@ -13,7 +13,7 @@
 #include "shot_session.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/query_library_store.h"
-#include "services/engine_link/playlist_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "state/library/open_playlist_controller.h"
 #include "state/library/playlist_store.h"
 #include "widgets/library/playlist_store_access.h"

@@ -2,7 +2,7 @@
 
 #include "platform/preference_store.h"
 #include "services/engine_link/link_engine_request.h"
-#include "services/engine_link/playlist_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/guests/guest_requests.h"
 #include "services/library/library_feed.h"

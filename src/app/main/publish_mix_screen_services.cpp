@@ -1,8 +1,8 @@
 #include "main/publish_mix_screen_services.h"
 
 #include "services/album_art/album_art_service.h"
-#include "services/engine_link/saved_mix_requests.h"
-#include "services/engine_link/timeline_requests.h"
+#include "services/saved_mixes/saved_mix_requests.h"
+#include "services/timeline/timeline_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/dj_control_requests.h"
 #include "utils/detached_task.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -27,4 +28,19 @@ public:
 
 private:
     std::variant<T, E> _state;
+};
+
+// The form of an operation that gives no value: done, or the error.
+template <typename E>
+class [[nodiscard]] Expected<void, E> {
+public:
+    Expected() = default;
+    Expected(E error) : _error(std::move(error)) {}
+
+    [[nodiscard]] bool ok() const { return !_error.has_value(); }
+    explicit operator bool() const { return ok(); }
+    [[nodiscard]] const E& error() const { assert(!ok()); return *_error; }
+
+private:
+    std::optional<E> _error;
 };

@@ -58,9 +58,28 @@ QString FailureCopy::messageForCause(FailureCause cause, const QString& action)
     return ProductCopy::failureUnexplained(action);
 }
 
+QString FailureCopy::sentenceFor(const EngineFailure& failure, const QString& action, bool connected)
+{
+    if (failure.sentence())
+        return *failure.sentence();
+    return messageForCause(failure.cause(connected), action);
+}
+
 QString FailureCopy::failureReasonFor(const std::exception_ptr& error, bool connected)
 {
-    switch (causeOf(error, connected)) {
+    return reasonForCause(causeOf(error, connected));
+}
+
+QString FailureCopy::failureReasonFor(const EngineFailure& failure, bool connected)
+{
+    if (failure.sentence())
+        return *failure.sentence();
+    return reasonForCause(failure.cause(connected));
+}
+
+QString FailureCopy::reasonForCause(FailureCause cause)
+{
+    switch (cause) {
     case FailureCause::busy: return QStringLiteral("The host is busy. Try again in a moment.");
     case FailureCause::notConfirmed: return kNoReply;
     case FailureCause::disconnected: return QStringLiteral("Not connected to the host.");

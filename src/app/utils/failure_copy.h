@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/failure_cause.h"
+#include "utils/engine_failure.h"
 #include "utils/json_dom_fwd.h"
 #include "utils/scan_halt_copy.h"
 
@@ -28,8 +29,13 @@ inline const QString kTryAgain = QStringLiteral("Try again.");
 // that reads after "Couldn't" ("update the content filter").
 [[nodiscard]] QString userMessageFor(const std::exception_ptr& error, const QString& action, bool connected);
 [[nodiscard]] QString messageForCause(FailureCause cause, const QString& action);
+// The sentence for a failed request: the one its service read from a
+// refusal, else the one for its cause.
+[[nodiscard]] QString sentenceFor(const EngineFailure& failure, const QString& action, bool connected);
 // A short reason for the same failure, for places with no action to name.
 [[nodiscard]] QString failureReasonFor(const std::exception_ptr& error, bool connected);
+[[nodiscard]] QString failureReasonFor(const EngineFailure& failure, bool connected);
+[[nodiscard]] QString reasonForCause(FailureCause cause);
 
 // The present texts, trimmed, without the blank ones, one a line.
 [[nodiscard]] QString joinDetails(const QList<std::optional<QString>>& texts);

@@ -2,7 +2,7 @@
 #include "services/engine_link/link_log_tag.h"
 #include "utils/json_object_reader.h"
 
-#include "services/engine_link/playlists_reply.h"
+#include "services/playlists/playlists_reply.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/mix_status_poller.h"
 #include "state/library/playlist_store.h"

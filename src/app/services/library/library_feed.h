@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/engine_link/engine_frame.h"
-#include "services/engine_link/library_requests.h"
+#include "services/library/library_requests.h"
 
 #include <QCoroFwd>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "platform/preference_store.h"
 #include "platform/scheduled_timer.h"
-#include "services/engine_link/playlist_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/json_element_of.h"

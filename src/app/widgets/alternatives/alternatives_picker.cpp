@@ -1,7 +1,7 @@
 #include "widgets/alternatives/alternatives_picker.h"
 
 #include "services/engine_link/engine_frame.h"
-#include "services/engine_link/timeline_requests.h"
+#include "services/timeline/timeline_requests.h"
 #include "services/engine_link/request_outcome.h"
 #include "state/alternatives/alternative_item_conversion.h"
 #include "state/mix_store.h"

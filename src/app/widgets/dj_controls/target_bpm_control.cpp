@@ -1,7 +1,7 @@
 #include "widgets/dj_controls/target_bpm_control.h"
 
 #include "generated/product_copy.h"
-#include "services/engine_link/saved_mix_requests.h"
+#include "services/saved_mixes/saved_mix_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"

@@ -1,6 +1,6 @@
 #include "widgets/dj_controls/undo_last_edit.h"
 
-#include "services/engine_link/timeline_requests.h"
+#include "services/timeline/timeline_requests.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"

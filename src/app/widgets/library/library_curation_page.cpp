@@ -36,7 +36,7 @@
 #include "widgets/song_detail/lyrics_batch_retry_bar.h"
 #include "state/library/library_store.h"
 #include "models/library_query/rank_sort.h"
-#include "services/engine_link/playlist_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "state/library/open_playlist_controller.h"
 #include "state/library/playlist_store.h"
 #include "widgets/clip_drag/clip_drag_data.h"

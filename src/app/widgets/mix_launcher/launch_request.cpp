@@ -1,6 +1,6 @@
 #include "widgets/mix_launcher/launch_request.h"
 
-#include "services/engine_link/mix_build_requests.h"
+#include "services/mix/mix_build_requests.h"
 #include "services/engine_link/web_socket_not_connected_exception.h"
 #include "services/engine_link/web_socket_service.h"
 #include <QCoroTask>

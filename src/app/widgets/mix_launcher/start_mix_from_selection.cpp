@@ -1,7 +1,7 @@
 #include "widgets/mix_launcher/start_mix_from_selection.h"
 
 #include "generated/product_copy.h"
-#include "services/engine_link/gesture_requests.h"
+#include "services/gestures/gesture_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/library/playlist_store.h"
 #include "state/mix_status_store.h"

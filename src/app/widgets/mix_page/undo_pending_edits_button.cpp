@@ -1,6 +1,6 @@
 #include "widgets/mix_page/undo_pending_edits_button.h"
 
-#include "services/engine_link/timeline_requests.h"
+#include "services/timeline/timeline_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/connected_from.h"
 #include "utils/provider_registry.h"

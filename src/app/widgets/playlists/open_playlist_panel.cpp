@@ -4,7 +4,7 @@
 #include "generated/product_copy.h"
 #include "models/clip/query_clip_row.h"
 #include "platform/clock.h"
-#include "services/engine_link/playlist_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/open_playlist_controller.h"
 #include "state/library/playlist_store.h"

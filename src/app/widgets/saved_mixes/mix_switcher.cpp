@@ -3,7 +3,7 @@
 #include "constants/palette.h"
 #include "generated/product_copy.h"
 #include "platform/clock.h"
-#include "services/engine_link/saved_mix_requests.h"
+#include "services/saved_mixes/saved_mix_requests.h"
 #include "services/engine_link/web_socket_not_connected_exception.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/mix_library_store.h"

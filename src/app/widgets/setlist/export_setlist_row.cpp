@@ -1,7 +1,7 @@
 #include "widgets/setlist/export_setlist_row.h"
 
 #include "services/engine_link/engine_frame.h"
-#include "services/engine_link/saved_mix_requests.h"
+#include "services/saved_mixes/saved_mix_requests.h"
 #include "services/support/support_services.h"
 #include "utils/attempt.h"
 #include "widgets/failure/failure_snack_bar.h"

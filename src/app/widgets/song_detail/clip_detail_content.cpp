@@ -2,7 +2,7 @@
 
 #include "constants/palette.h"
 #include "models/clip/clip_id.h"
-#include "services/engine_link/library_requests.h"
+#include "services/library/library_requests.h"
 #include "state/library/library_store.h"
 #include "utils/detached_task.h"
 #include "utils/taxonomy_labels.h"

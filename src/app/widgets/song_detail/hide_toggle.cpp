@@ -2,7 +2,7 @@
 
 #include "constants/palette.h"
 #include "models/clip/query_clip_row.h"
-#include "services/engine_link/library_requests.h"
+#include "services/library/library_requests.h"
 #include "utils/app_log.h"
 #include "utils/exception_text.h"
 #include "utils/failure_copy.h"

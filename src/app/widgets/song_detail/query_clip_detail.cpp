@@ -4,7 +4,7 @@
 #include "models/clip/clip_id.h"
 #include "models/clip/display_identity.h"
 #include "models/clip/query_clip_row.h"
-#include "services/engine_link/library_requests.h"
+#include "services/library/library_requests.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"

@@ -2,7 +2,7 @@
 
 #include "constants/palette.h"
 #include "generated/product_copy.h"
-#include "services/engine_link/library_requests.h"
+#include "services/library/library_requests.h"
 #include "state/library/library_store.h"
 #include "utils/detached_task.h"
 #include "widgets/overlay/overlay_host.h"

@@ -1,6 +1,6 @@
 #include "widgets/song_detail/tag_section.h"
 
-#include "services/engine_link/library_requests.h"
+#include "services/library/library_requests.h"
 #include "state/library/library_store.h"
 #include "utils/detached_task.h"
 #include "widgets/library/plain_label.h"

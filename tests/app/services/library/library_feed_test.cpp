@@ -1,7 +1,7 @@
 #include "services/library/library_feed.h"
 
-#include "services/engine_link/library_requests.h"
-#include "services/engine_link/playlist_requests.h"
+#include "services/library/library_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "state/library/library_store.h"
 #include "state/library/transcribe_store.h"
 #include "state/readiness_store.h"

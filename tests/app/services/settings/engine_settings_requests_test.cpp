@@ -1,7 +1,7 @@
 #include "services/settings/engine_settings_requests.h"
 
 #include "services/engine_link/web_socket_not_connected_exception.h"
-#include "services/engine_link/worker_requests.h"
+#include "services/workers/worker_requests.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 #include "utils/failure_slot.h"

@@ -1,6 +1,6 @@
 #include "state/library/library_store.h"
 
-#include "services/engine_link/library_requests.h"
+#include "services/library/library_requests.h"
 #include "support/engine_link_fixture.h"
 #include "support/parsed_json.h"
 #include "support/task_runner.h"

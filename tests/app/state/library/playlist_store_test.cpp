@@ -1,8 +1,8 @@
 #include "state/library/playlist_store.h"
 
 #include "library_state_responder.h"
-#include "services/engine_link/playlist_requests.h"
-#include "services/library/playlist_feed.h"
+#include "services/playlists/playlist_requests.h"
+#include "services/playlists/playlist_feed.h"
 #include "support/engine_link_fixture.h"
 #include "support/memory_preference_store.h"
 #include "support/parsed_json.h"

@@ -1,5 +1,5 @@
 #include "platform/stepped_frame_ticker.h"
-#include "services/engine_link/timeline_requests.h"
+#include "services/timeline/timeline_requests.h"
 #include "state/mix_status_store.h"
 #include "state/roll_selection.h"
 #include "state/roll_viewport_store.h"

@@ -1,8 +1,8 @@
 #include "widgets/dj_controls/dj_controls_panel.h"
 
 #include "platform/stepped_frame_ticker.h"
-#include "services/engine_link/saved_mix_requests.h"
-#include "services/engine_link/timeline_requests.h"
+#include "services/saved_mixes/saved_mix_requests.h"
+#include "services/timeline/timeline_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "support/demo_mix_loader.h"
 #include "support/engine_link_fixture.h"

@@ -1,7 +1,7 @@
 #include "widgets/home_mix/mix_source_card.h"
 
 #include "services/engine_link/engine_heartbeat.h"
-#include "services/engine_link/playlist_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "state/library/playlist_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/memory_preference_store.h"

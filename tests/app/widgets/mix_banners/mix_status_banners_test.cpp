@@ -1,6 +1,6 @@
 #include "widgets/mix_banners/mix_status_banners.h"
 
-#include "services/engine_link/worker_requests.h"
+#include "services/workers/worker_requests.h"
 #include "state/mix_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/parsed_json.h"

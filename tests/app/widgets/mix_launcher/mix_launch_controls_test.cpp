@@ -2,7 +2,7 @@
 
 #include "models/clip/query_clip_row.h"
 #include "services/engine_link/link_engine_request.h"
-#include "services/engine_link/playlist_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "state/library/playlist_store.h"
 #include "state/library/query_library_store.h"
 #include "state/mix_status_store.h"

@@ -1,8 +1,8 @@
 #include "widgets/mix_launcher/start_mix_from_selection.h"
 
 #include "services/engine_link/link_engine_request.h"
-#include "services/engine_link/mix_build_requests.h"
-#include "services/engine_link/playlist_requests.h"
+#include "services/mix/mix_build_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "state/library/playlist_store.h"
 #include "state/mix_status_store.h"
 #include "support/engine_link_fixture.h"

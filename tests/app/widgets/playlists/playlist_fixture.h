@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library_state_responder.h"
-#include "services/engine_link/playlist_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "state/library/playlist_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"

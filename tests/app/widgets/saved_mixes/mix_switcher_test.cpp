@@ -1,7 +1,7 @@
 #include "widgets/saved_mixes/mix_switcher.h"
 
 #include "services/engine_link/link_engine_request.h"
-#include "services/engine_link/saved_mix_requests.h"
+#include "services/saved_mixes/saved_mix_requests.h"
 #include "state/mix_library_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/parsed_json.h"

@@ -1,6 +1,6 @@
 #include "widgets/setlist/export_setlist_row.h"
 
-#include "services/engine_link/saved_mix_requests.h"
+#include "services/saved_mixes/saved_mix_requests.h"
 #include "support/support_fixture.h"
 #include "support/task_runner.h"
 #include "widgets/failure/failure_details.h"

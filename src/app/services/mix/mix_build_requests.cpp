@@ -1,4 +1,4 @@
-#include "services/engine_link/mix_build_requests.h"
+#include "services/mix/mix_build_requests.h"
 
 #include "services/engine_link/web_socket_service.h"
 #include "utils/app_log.h"

@@ -1,4 +1,4 @@
-#include "services/engine_link/playlists_reply.h"
+#include "services/playlists/playlists_reply.h"
 
 #include "utils/json_object_reader.h"
 #include <simdjson.h>

@@ -1,6 +1,6 @@
-#include "services/engine_link/timeline_requests.h"
+#include "services/timeline/timeline_requests.h"
 
-#include "services/engine_link/saved_mix_requests.h"
+#include "services/saved_mixes/saved_mix_requests.h"
 #include "state/queued_drops_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/sent_frame.h"

@@ -1,7 +1,7 @@
-#include "services/engine_link/playlist_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "utils/json_object_reader.h"
 
-#include "services/engine_link/playlists_reply.h"
+#include "services/playlists/playlists_reply.h"
 #include "services/engine_link/web_socket_service.h"
 #include "utils/argument_error.h"
 #include "utils/format_error.h"

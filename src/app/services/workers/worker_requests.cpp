@@ -1,4 +1,4 @@
-#include "services/engine_link/worker_requests.h"
+#include "services/workers/worker_requests.h"
 
 #include "services/engine_link/success_reply.h"
 #include "services/engine_link/web_socket_service.h"

@@ -1,4 +1,4 @@
-#include "services/engine_link/library_requests.h"
+#include "services/library/library_requests.h"
 
 #include "services/engine_link/web_socket_service.h"
 #include "utils/app_log.h"

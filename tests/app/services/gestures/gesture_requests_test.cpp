@@ -1,4 +1,4 @@
-#include "services/engine_link/gesture_requests.h"
+#include "services/gestures/gesture_requests.h"
 
 #include "support/engine_link_fixture.h"
 #include "support/sent_frame.h"

@@ -1,4 +1,4 @@
-#include "services/engine_link/gesture_requests.h"
+#include "services/gestures/gesture_requests.h"
 
 #include "platform/clock.h"
 #include "services/engine_link/web_socket_service.h"

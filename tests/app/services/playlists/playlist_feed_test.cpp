@@ -1,6 +1,6 @@
-#include "services/library/playlist_feed.h"
+#include "services/playlists/playlist_feed.h"
 
-#include "services/engine_link/playlist_requests.h"
+#include "services/playlists/playlist_requests.h"
 #include "services/mix/mix_status_poller.h"
 #include "state/library/playlist_store.h"
 #include "state/mix_status_store.h"

@@ -1,4 +1,4 @@
-#include "services/engine_link/timeline_requests.h"
+#include "services/timeline/timeline_requests.h"
 
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/roll_edit_request.h"

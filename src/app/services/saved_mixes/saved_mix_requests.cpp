@@ -1,4 +1,4 @@
-#include "services/engine_link/saved_mix_requests.h"
+#include "services/saved_mixes/saved_mix_requests.h"
 
 #include "services/engine_link/success_reply.h"
 #include "services/engine_link/web_socket_service.h"

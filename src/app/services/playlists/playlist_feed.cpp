@@ -1,4 +1,4 @@
-#include "services/library/playlist_feed.h"
+#include "services/playlists/playlist_feed.h"
 
 #include "services/engine_events/engine_event_router.h"
 #include "services/engine_link/web_socket_service.h"
