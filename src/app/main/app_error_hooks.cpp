@@ -1,6 +1,6 @@
 #include "main/app_error_hooks.h"
 
-#include "main/fatal_error_record.h"
+#include "services/app_log/fatal_error_record.h"
 
 #include <QMessageLogContext>
 #include <QString>

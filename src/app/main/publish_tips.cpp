@@ -6,6 +6,7 @@
 #include "state/library/playlist_store.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
+#include "state/request_store.h"
 #include "tutorial/record_tutorial_gesture.h"
 #include "tutorial/tutorial_controller.h"
 #include "utils/detached_task.h"
@@ -34,5 +35,9 @@ void publishTips(ProviderRegistry& providers, Clock& clock, std::shared_ptr<Pref
     sources.launchTips = [launchChannel] { return readLaunchTipsEnabled(launchChannel); };
     TutorialController& tips = providers.publishOwned(std::make_unique<TutorialController>(std::move(sources), clock));
     registerTutorialController(&tips);
+    if (RequestStore* const requests = providers.find<RequestStore>()) {
+        QObject::connect(requests, &RequestStore::songRequested, &tips,
+                         [] { recordTutorialGesture(QStringLiteral("request_toggle")); });
+    }
     startDetached(tips.load(std::move(preferences)), QStringLiteral("tips"), QStringLiteral("loading the tips state"));
 }

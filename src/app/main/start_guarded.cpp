@@ -1,6 +1,6 @@
 #include "main/start_guarded.h"
 
-#include "main/uncaught_error_handler.h"
+#include "services/app_log/uncaught_error_handler.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include <QCoroTask>

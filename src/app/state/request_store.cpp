@@ -3,7 +3,6 @@
 #include "generated/product_copy.h"
 #include "platform/clock.h"
 #include "services/guests/guest_requests.h"
-#include "tutorial/record_tutorial_gesture.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -329,7 +328,7 @@ QCoro::Task<> RequestStore::toggleRequest(QString clipId, QString lane)
         co_return;
     if (!failure) {
         if (adding)
-            recordTutorialGesture(QStringLiteral("request_toggle"));
+            emit songRequested();
         co_return;
     }
     if (FailureCopy::causeOf(failure, true) == FailureCause::notConfirmed) {

@@ -73,6 +73,8 @@ public:
 signals:
     // A load ended, whichever way; `run` counts the loads started.
     void loadEnded(qint64 run);
+    // The engine took a song request this app made.
+    void songRequested();
 
 private:
     QCoro::Task<void> runLoadAll(qint64 run);

@@ -70,4 +70,20 @@ TEST(AppStartupOrder, PublishesTheProvidersInTheTablesOrderAndLoadsTheArrivalSta
     EXPECT_TRUE(providers.find<ArrivalStore>()->loaded()) << "the arrival load is awaited at its row";
 }
 
+TEST(AppStartupOrder, TheTipsLearnOfEverySongTheEngineTookARequestFor)
+{
+    StartedApp app;
+    ASSERT_TRUE(app.start());
+    const ProviderRegistry& providers = app.startup->providers();
+    ASSERT_TRUE(waitUntil([&] { return providers.find<RootGate>() != nullptr; }, 20000));
+    RequestStore* const requests = providers.find<RequestStore>();
+    TutorialController* const tips = providers.find<TutorialController>();
+    ASSERT_NE(requests, nullptr);
+    ASSERT_NE(tips, nullptr);
+
+    const int before = tips->gestureCount(QStringLiteral("request_toggle"));
+    emit requests->songRequested();
+    EXPECT_EQ(tips->gestureCount(QStringLiteral("request_toggle")), before + 1);
+}
+
 }  // namespace

@@ -178,6 +178,7 @@ TEST_F(RequestStoreTest, ARequestMovesAtOnceAndStaysWhenTheEngineAccepts)
     loadBothLanes();
     sim.holdReplies(QStringLiteral("add_request"));
     QSignalSpy changed(&store, &RequestStore::changed);
+    QSignalSpy requested(&store, &RequestStore::songRequested);
     bool done = false;
     QCoro::connect(store.toggleRequest(QStringLiteral("b"), QStringLiteral("main")), &store, [&done] { done = true; });
 
@@ -193,7 +194,7 @@ TEST_F(RequestStoreTest, ARequestMovesAtOnceAndStaysWhenTheEngineAccepts)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return done; }));
     EXPECT_EQ(idsOf(store.mainRequested()), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_FALSE(store.transientError().has_value());
-    EXPECT_TRUE(log.contains(QStringLiteral("gesture request_toggle")));
+    EXPECT_EQ(requested.count(), 1) << "the tips learn of the request";
     EXPECT_EQ(changed.count(), 1) << "an accepted request changes nothing more";
 }
 

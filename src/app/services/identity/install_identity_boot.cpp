@@ -1,6 +1,6 @@
 #include "services/identity/install_identity_boot.h"
 
-#include "main/uncaught_error_handler.h"
+#include "services/app_log/uncaught_error_handler.h"
 
 void InstallIdentityBoot::reportFailure(bool forward) const
 {

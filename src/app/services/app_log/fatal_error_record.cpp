@@ -1,4 +1,4 @@
-#include "main/fatal_error_record.h"
+#include "services/app_log/fatal_error_record.h"
 
 #include "utils/app_log.h"
 #include "utils/json_writer.h"

@@ -1,4 +1,4 @@
-#include "main/uncaught_error_handler.h"
+#include "services/app_log/uncaught_error_handler.h"
 
 #include "main/start_guarded.h"
 

@@ -1,6 +1,6 @@
-#include "main/uncaught_error_handler.h"
+#include "services/app_log/uncaught_error_handler.h"
 
-#include "main/fatal_error_record.h"
+#include "services/app_log/fatal_error_record.h"
 
 void handleUncaughtZoneError(const QString& error, const QString& stackTrace, bool forwardToMcp)
 {
