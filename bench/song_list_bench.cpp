@@ -13,8 +13,9 @@
 #include "services/engine_link/engine_inbound.h"
 #include "services/engine_link/link_state.h"
 #include "services/engine_link/pending_request_table.h"
+#include "services/library/query_clips_request.h"
+#include "services/library/query_reply_rows.h"
 #include "state/library/query_library_store.h"
-#include "state/library/query_reply_rows.h"
 #include "widgets/library/song_list_model.h"
 #include "widgets/library/song_list_view.h"
 
@@ -146,7 +147,7 @@ void waitForStoreRows(const QueryLibraryStore& store, qsizetype count)
 
 struct SongList {
     SongList()
-        : store([this](OrderedJson, std::chrono::milliseconds) { return answered(*next); }, clock)
+        : store(queryClipsThrough([this](OrderedJson, std::chrono::milliseconds) { return answered(*next); }), clock)
         , model(&store)
     {
         view.setModel(&model);
@@ -191,7 +192,7 @@ struct InboundLink {
 struct LinkedSongList {
     explicit LinkedSongList(InboundLink& link)
         : link(link)
-        , store([this](OrderedJson, std::chrono::milliseconds) { return awaitReply(); }, link.clock)
+        , store(queryClipsThrough([this](OrderedJson, std::chrono::milliseconds) { return awaitReply(); }), link.clock)
         , model(&store)
     {
         view.setModel(&model);

@@ -4,6 +4,7 @@
 #include "services/album_art/album_art_service.h"
 #include "models/clip/query_clip_row.h"
 #include "services/library/library_feed.h"
+#include "services/library/query_clips_request.h"
 #include "shot_steps.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/library/library_store.h"
@@ -60,7 +61,8 @@ bool takeLibraryShots(ShotSession& session)
 {
     WebSocketService& link = session.link();
     LibraryFilterStore filters;
-    QueryLibraryStore store([&link](OrderedJson frame, std::chrono::milliseconds timeout) { return link.sendRequest(std::move(frame), timeout); });
+    QueryLibraryStore store(queryClipsThrough(
+        [&link](OrderedJson frame, std::chrono::milliseconds timeout) { return link.sendRequest(std::move(frame), timeout); }));
     AlbumArtService art;
     art.configure(session.engineHost());
     AlbumArtImages images(art);
@@ -138,7 +140,7 @@ bool takePlaylistShots(ShotSession& session)
         return link.sendRequest(std::move(frame), timeout);
     };
     LibraryFilterStore filters;
-    QueryLibraryStore store(request);
+    QueryLibraryStore store(queryClipsThrough(request));
     PlaylistRequests playlistRequests(link);
     PlaylistStore playlists(&playlistRequests, [&link] { return link.isConnected(); }, nullptr, Clock::system());
     PlaylistStoreAccess access(playlists);

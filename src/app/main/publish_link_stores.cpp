@@ -14,6 +14,7 @@
 #include "state/library/library_store.h"
 #include "state/library/playlist_store.h"
 #include "state/library/processing_posture_store.h"
+#include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "state/library/transcribe_store.h"
 #include "state/mix_library_store.h"
@@ -48,7 +49,7 @@ LinkStores publishLinkStores(ProviderRegistry& providers, WebSocketService& link
     stores.events = &providers.publishOwned(std::make_unique<EngineEventLogStore>());
     providers.publishOwned(std::make_unique<LibraryFilterStore>()).load(preferences);
     stores.library = &providers.publishOwned(std::make_unique<LibraryStore>(connected));
-    providers.publishOwned(std::make_unique<QueryLibraryStore>(linkEngineRequest(&link)));
+    providers.publishOwned(std::make_unique<QueryLibraryStore>(queryClipsThrough(linkEngineRequest(&link))));
     stores.regenerate = &providers.publishOwned(std::make_unique<RegenerateStore>());
     stores.transcribe = &providers.publishOwned(std::make_unique<TranscribeStore>(clock));
     stores.catalogProcessing = &providers.publishOwned(std::make_unique<CatalogProcessingStore>());

@@ -21,15 +21,25 @@
 #include "utils/provider_registry.h"
 
 #include <QPointer>
+
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <QCoroTask>
 
 namespace {
 
+// The hydration logs what a request raises, with its text; the engine's
+// refusal of the library request is recorded by the library store instead.
+void raiseLinkFailure(const EngineResult<void>& result)
+{
+    if (!result.ok() && !result.error().isRefusal())
+        throw std::runtime_error(result.error().detail().toStdString());
+}
+
 QCoro::Task<> requestReadiness(QPointer<LibraryFeed> feed)
 {
     if (feed)
-        (void)co_await feed->getReadiness();
+        raiseLinkFailure(co_await feed->getReadiness());
 }
 
 QCoro::Task<> refreshQueuedDrops(QPointer<QueuedDropsStore> store)
@@ -53,15 +63,14 @@ QCoro::Task<> refreshPosture(QPointer<ProcessingPostureStore> store)
 QCoro::Task<> requestLibrary(QPointer<LibraryFeed> feed)
 {
     if (feed)
-        (void)co_await feed->sendGetLibraryWithFeatures();
+        raiseLinkFailure(co_await feed->sendGetLibraryWithFeatures());
 }
 
 QCoro::Task<> refetchCatalogProcessing(QPointer<CatalogProcessingStore> store, QPointer<LibraryFeed> feed)
 {
     if (!store || !feed)
         co_return;
-    CatalogProcessingStore::Fetch fetch = [feed] { return feed->requests().requestCatalogProcessingState(); };
-    QCoro::Task<> refetch = store->refetch(std::move(fetch));
+    QCoro::Task<> refetch = feed->refetchCatalogProcessing(store);
     co_await std::move(refetch);
 }
 

@@ -1,19 +1,23 @@
 #include "services/library/library_feed.h"
-#include "utils/json_object_reader.h"
 
+#include "services/engine_link/engine_frame.h"
+#include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/library/library_clips_of.h"
+#include "services/library/library_replies.h"
+#include "services/library/transcribe_outcome_of.h"
+#include "state/library/catalog_processing_store.h"
 #include "state/library/library_store.h"
 #include "state/library/transcribe_store.h"
 #include "state/readiness_store.h"
 #include "state/scan_library_store.h"
-#include "utils/engine_error.h"
-#include "utils/exception_text.h"
+#include "utils/json_object_reader.h"
+#include "utils/json_value_text.h"
+
 #include <simdjson.h>
 #include <QCoroTask>
 
 namespace {
-
-const QString kSuccess = QStringLiteral("success");
 
 QList<simdjson::dom::object> objectsOf(simdjson::dom::array array)
 {
@@ -35,6 +39,31 @@ std::optional<QString> refusalText(const EngineFrame& reply)
     return text;
 }
 
+QString manifestMemberText(const JsonObjectReader& reader, std::string_view key)
+{
+    const std::optional<simdjson::dom::element> value = reader.field(key);
+    return value ? jsonValueText(*value) : QStringLiteral("null");
+}
+
+bool isManifestReply(const JsonObjectReader& reader)
+{
+    const std::optional<QString> status = reader.optionalString("status");
+    if (status == QStringLiteral("error") || status == QStringLiteral("refused"))
+        return false;
+    return reader.optionalBool("live") && reader.optionalInt("pending") && reader.optionalInt("in_progress")
+           && reader.optionalInt("done") && reader.optionalInt("failed");
+}
+
+// What a reply that is no manifest said, for the log.
+QString notAManifest(const JsonObjectReader& reader)
+{
+    const std::optional<simdjson::dom::element> message = reader.field("message");
+    return QStringLiteral("{\"status\": ") + manifestMemberText(reader, "status") + QStringLiteral(", \"code\": ")
+           + manifestMemberText(reader, "code") + QStringLiteral(", \"message\": ")
+           + (message && !message->is_null() ? jsonValueText(*message) : manifestMemberText(reader, "reason"))
+           + QStringLiteral("}");
+}
+
 }  // namespace
 
 LibraryFeed::LibraryFeed(WebSocketService& link, Stores stores, QObject* parent)
@@ -44,98 +73,109 @@ LibraryFeed::LibraryFeed(WebSocketService& link, Stores stores, QObject* parent)
 {
     link.subscriptions().subscribe(QStringLiteral("stt_progress"), this, [this](const EngineFrame& frame) {
         if (_stores.transcribe)
-            _stores.transcribe->handleProgressEvent(frame.object());
+            _stores.transcribe->handleProgressEvent(sttProgressEventOf(frame.object()));
         return true;
     });
 }
 
-QCoro::Task<EngineFrame> LibraryFeed::sendGetLibraryWithFeatures()
+QCoro::Task<EngineResult<void>> LibraryFeed::sendGetLibraryWithFeatures()
 {
     QPointer<LibraryFeed> self(this);
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = _requests.sendGetLibraryWithFeatures();
-        reply.emplace(co_await std::move(request));
-    } catch (const EngineError& error) {
+    EngineResult<EngineFrame> reply = co_await replyOf(_requests.sendGetLibraryWithFeatures());
+    if (!reply.ok()) {
         if (self && self->_stores.library)
-            self->_stores.library->recordLoadFailure(error.text());
-        throw;
+            self->_stores.library->recordLoadFailure(reply.error().detail());
+        co_return reply.error();
     }
-    if (!self)
-        co_return *reply;
-    if (reply->text("status") != kSuccess) {
-        if (self->_stores.library)
+    if (!isSuccessReply(*reply)) {
+        if (self && self->_stores.library)
             self->_stores.library->recordLoadFailure(QStringLiteral("server returned status ")
                                                      + reply->memberText("status").value_or(QStringLiteral("null")));
-        co_return *reply;
+        co_return refusalOf(*reply);
     }
+    if (!self)
+        co_return {};
     if (self->_stores.library)
-        self->_stores.library->replaceFromWire(reply->member("clips"), reply->integer("total_in_library"));
+        self->_stores.library->replaceClips(libraryClipsOf(reply->member("clips")), reply->integer("total_in_library"));
     if (self->_stores.readiness) {
         if (const std::optional<simdjson::dom::array> clips = reply->reader().optionalArray("clips"))
             self->_stores.readiness->ingestLibraryReadiness(objectsOf(*clips));
     }
-    co_return *reply;
+    co_return {};
 }
 
-QCoro::Task<EngineFrame> LibraryFeed::getReadiness()
+QCoro::Task<EngineResult<void>> LibraryFeed::getReadiness()
 {
     QPointer<LibraryFeed> self(this);
-    QCoro::Task<EngineFrame> request = _requests.getReadiness();
-    const EngineFrame reply = co_await std::move(request);
+    EngineResult<EngineFrame> reply = co_await replyOf(_requests.getReadiness());
+    if (!reply.ok())
+        co_return reply.error();
     if (self && self->_stores.readiness)
-        self->_stores.readiness->ingestReadinessReply(reply.object());
-    co_return reply;
+        self->_stores.readiness->ingestReadinessReply(reply->object());
+    co_return {};
 }
 
-QCoro::Task<EngineFrame> LibraryFeed::requestTranscribeClip(QString clipId)
+QCoro::Task<EngineResult<TranscribeReply>> LibraryFeed::requestTranscribeClip(QString clipId)
 {
     QPointer<LibraryFeed> self(this);
     if (_stores.transcribe)
         _stores.transcribe->startTranscribe(clipId);
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = _requests.requestTranscribeClip(clipId);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
+    EngineResult<EngineFrame> reply = co_await replyOf(_requests.requestTranscribeClip(clipId));
+    if (!reply.ok()) {
         if (self && self->_stores.transcribe)
-            self->_stores.transcribe->recordError(clipId, QStringLiteral("transport: ") + exceptionText(std::current_exception()));
-        throw;
+            self->_stores.transcribe->recordError(clipId, QStringLiteral("transport: ") + reply.error().detail());
+        co_return reply.error();
     }
+    EngineResult<TranscribeReply> answer = LibraryReplies::transcribeReply(*reply);
     if (!self || !self->_stores.transcribe)
-        co_return *reply;
+        co_return answer;
     TranscribeStore& store = *self->_stores.transcribe;
-    const std::optional<QString> status = reply->text("status");
-    if (status == QStringLiteral("computing")) {
-        if (const std::optional<QString> progressId = reply->text("progress_event_id"))
-            store.recordComputingReply(clipId, *progressId);
-        else
-            store.recordError(clipId, QStringLiteral("engine returned status=computing without progress_event_id"));
-    } else if (status == kSuccess) {
-        store.recordSyncCompletion(clipId, reply->object());
-    } else {
+    if (!answer.ok()) {
         const std::optional<QString> text = refusalText(*reply);
         store.recordError(clipId, text ? *text
                                        : QStringLiteral("transcribe_clip returned status=")
                                             + reply->memberText("status").value_or(QStringLiteral("(missing)")));
+    } else if (answer->kind == TranscribeReply::Kind::computing) {
+        if (answer->progressEventId)
+            store.recordComputingReply(clipId, *answer->progressEventId);
+        else
+            store.recordError(clipId, QStringLiteral("engine returned status=computing without progress_event_id"));
+    } else {
+        store.recordSyncCompletion(clipId, *answer->outcome);
     }
-    co_return *reply;
+    co_return answer;
 }
 
-QCoro::Task<EngineFrame> LibraryFeed::sendScanAndMatchLibrary(QString directory, QPointer<ScanLibraryStore> scan)
+QCoro::Task<EngineResult<void>> LibraryFeed::sendScanAndMatchLibrary(QString directory, QPointer<ScanLibraryStore> scan)
 {
     if (scan)
         scan->startScan();
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = _requests.sendScanAndMatchLibrary(directory);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
+    EngineResult<EngineFrame> reply = co_await replyOf(_requests.sendScanAndMatchLibrary(directory));
+    if (!reply.ok()) {
         if (scan)
-            scan->recordError(QStringLiteral("transport: ") + exceptionText(std::current_exception()));
-        throw;
+            scan->recordError(QStringLiteral("transport: ") + reply.error().detail());
+        co_return reply.error();
     }
     if (scan)
         scan->recordReply(*reply);
-    co_return *reply;
+    co_return {};
+}
+
+QCoro::Task<> LibraryFeed::refetchCatalogProcessing(QPointer<CatalogProcessingStore> store)
+{
+    if (!store || !store->beginRefetch())
+        co_return;
+    const qint64 pushesBefore = store->pushCount();
+    EngineResult<EngineFrame> reply = co_await replyOf(_requests.requestCatalogProcessingState());
+    if (!store)
+        co_return;
+    if (!reply.ok()) {
+        store->warnManifestUnavailable(QStringLiteral("get_catalog_processing_state failed"), reply.error().detail());
+    } else if (const JsonObjectReader reader = reply->reader(); !isManifestReply(reader)) {
+        store->warnManifestUnavailable(QStringLiteral("the host did not answer with a processing manifest"),
+                                       notAManifest(reader));
+    } else if (store->pushCount() == pushesBefore) {
+        store->handleProgressEvent(reply->object());
+    }
+    store->endRefetch();
 }

@@ -1,6 +1,8 @@
 #include "services/library/library_requests.h"
 
+#include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/library/library_replies.h"
 #include "utils/app_log.h"
 #include "utils/argument_error.h"
 #include "utils/json_string_list.h"
@@ -28,6 +30,16 @@ void logSent(const QString& name)
     AppLog::i(QStringLiteral("ws"), QStringLiteral("action send ") + name + QStringLiteral(" sent=true"));
 }
 
+// Awaits `request` and reads its reply with `read`.
+template <typename T, typename Read>
+QCoro::Task<EngineResult<T>> decoded(QCoro::Task<EngineFrame> request, Read read)
+{
+    EngineResult<EngineFrame> reply = co_await replyOf(std::move(request));
+    if (!reply.ok())
+        co_return reply.error();
+    co_return read(*reply);
+}
+
 }  // namespace
 
 QCoro::Task<EngineFrame> LibraryRequests::request(OrderedJson frame, std::chrono::milliseconds timeout)
@@ -53,25 +65,26 @@ QCoro::Task<EngineFrame> LibraryRequests::requestCatalogProcessingState()
     return request(action("get_catalog_processing_state"));
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::sendStopCatalogProcessing()
+QCoro::Task<EngineResult<void>> LibraryRequests::sendStopCatalogProcessing()
 {
-    return request(action("stop_catalog_processing"));
+    return doneOf(request(action("stop_catalog_processing")));
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::sendProcessNow(std::optional<QString> clipId)
+QCoro::Task<EngineResult<ProcessNowStarted>> LibraryRequests::sendProcessNow(std::optional<QString> clipId)
 {
     OrderedJson frame = action("process_now");
     if (clipId)
         frame["clip_id"] = JsonWriter::utf8(*clipId);
-    return request(std::move(frame), clipId ? kProcessNowClipTimeout : kProcessNowTimeout);
+    return decoded<ProcessNowStarted>(request(std::move(frame), clipId ? kProcessNowClipTimeout : kProcessNowTimeout),
+                                      LibraryReplies::processNowStarted);
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::getProcessingPosture()
+QCoro::Task<EngineResult<ProcessingPosture>> LibraryRequests::getProcessingPosture()
 {
-    return request(action("get_processing_posture"));
+    return decoded<ProcessingPosture>(request(action("get_processing_posture")), LibraryReplies::processingPosture);
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::setProcessingPosture(std::optional<bool> pinMainOnly,
+QCoro::Task<EngineResult<void>> LibraryRequests::setProcessingPosture(std::optional<bool> pinMainOnly,
                                                                std::optional<bool> idleProcessingEnabled,
                                                                std::optional<bool> processAllAsap)
 {
@@ -82,12 +95,7 @@ QCoro::Task<EngineFrame> LibraryRequests::setProcessingPosture(std::optional<boo
         frame["idle_processing_enabled"] = *idleProcessingEnabled;
     if (processAllAsap)
         frame["process_all_asap"] = *processAllAsap;
-    return request(std::move(frame));
-}
-
-QCoro::Task<EngineFrame> LibraryRequests::getScanStatus()
-{
-    return request(action("get_scan_status"));
+    return decoded<void>(request(std::move(frame)), LibraryReplies::postureWritten);
 }
 
 QCoro::Task<EngineFrame> LibraryRequests::sendScanAndMatchLibrary(QString directory)
@@ -103,29 +111,31 @@ QCoro::Task<EngineFrame> LibraryRequests::requestTranscribeClip(QString clipId)
     return request(withClip("transcribe_clip", clipId), kTranscribeTimeout);
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::requestPreviewClip(QString clipId)
+QCoro::Task<EngineResult<ClipPreviewStarted>> LibraryRequests::requestPreviewClip(QString clipId)
 {
     logSent(QStringLiteral("preview_clip"));
-    return request(withClip("preview_clip", clipId), kPreviewTimeout);
+    return decoded<ClipPreviewStarted>(request(withClip("preview_clip", clipId), kPreviewTimeout),
+                                       LibraryReplies::clipPreviewStarted);
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::requestStopClipPreview()
+QCoro::Task<EngineResult<void>> LibraryRequests::requestStopClipPreview()
 {
     logSent(QStringLiteral("stop_clip_preview"));
-    return request(action("stop_clip_preview"));
+    return doneOf(request(action("stop_clip_preview")));
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::sendCloudFullReanalysisCheck(QStringList clipIds)
+QCoro::Task<EngineResult<QList<CloudReanalysisRow>>> LibraryRequests::sendCloudFullReanalysisCheck(QStringList clipIds)
 {
     if (clipIds.isEmpty())
         throw ArgumentError(QStringLiteral("clipIds"), QStringLiteral("[]"), QStringLiteral(
             "sendCloudFullReanalysisCheck needs at least one clip id — there is no library-wide check, by design."));
     OrderedJson frame = action("cloud_full_reanalysis_check");
     frame["clip_ids"] = jsonStringList(clipIds);
-    return request(std::move(frame), kReanalysisCheckTimeout);
+    return decoded<QList<CloudReanalysisRow>>(request(std::move(frame), kReanalysisCheckTimeout),
+                                              LibraryReplies::cloudReanalysisRows);
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::sendCloudFullReanalysis(QStringList clipIds, bool confirm)
+QCoro::Task<EngineResult<QList<CloudReanalysisRow>>> LibraryRequests::sendCloudFullReanalysis(QStringList clipIds, bool confirm)
 {
     if (clipIds.isEmpty())
         throw ArgumentError(QStringLiteral("clipIds"), QStringLiteral("[]"), QStringLiteral(
@@ -134,33 +144,40 @@ QCoro::Task<EngineFrame> LibraryRequests::sendCloudFullReanalysis(QStringList cl
     OrderedJson frame = action("cloud_full_reanalysis");
     frame["clip_ids"] = jsonStringList(clipIds);
     frame["confirm"] = confirm;
-    return request(std::move(frame), confirm ? kReanalysisConfirmedTimeout : kReanalysisAskTimeout);
+    return decoded<QList<CloudReanalysisRow>>(
+        request(std::move(frame), confirm ? kReanalysisConfirmedTimeout : kReanalysisAskTimeout),
+        LibraryReplies::cloudReanalysisRows);
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::sendSetClipTags(QString clipId, QStringList tags)
+QCoro::Task<EngineResult<void>> LibraryRequests::curationWrite(OrderedJson frame)
+{
+    return decoded<void>(request(std::move(frame)), LibraryReplies::curationWritten);
+}
+
+QCoro::Task<EngineResult<void>> LibraryRequests::sendSetClipTags(QString clipId, QStringList tags)
 {
     OrderedJson frame = withClip("set_clip_tags", clipId);
     frame["tags"] = jsonStringList(tags);
-    return request(std::move(frame));
+    return curationWrite(std::move(frame));
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::sendSetClipRating(QString clipId, std::optional<qint64> rating)
+QCoro::Task<EngineResult<void>> LibraryRequests::sendSetClipRating(QString clipId, std::optional<qint64> rating)
 {
     OrderedJson frame = withClip("set_clip_rating", clipId);
     frame["rating"] = rating ? OrderedJson(*rating) : OrderedJson(nullptr);
-    return request(std::move(frame));
+    return curationWrite(std::move(frame));
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::sendSetClipHidden(QString clipId, bool hidden)
+QCoro::Task<EngineResult<void>> LibraryRequests::sendSetClipHidden(QString clipId, bool hidden)
 {
     OrderedJson frame = withClip("set_clip_hidden", clipId);
     frame["hidden"] = hidden;
-    return request(std::move(frame));
+    return curationWrite(std::move(frame));
 }
 
-QCoro::Task<EngineFrame> LibraryRequests::sendSetClipMetadataEdit(QString clipId, OrderedJson edits)
+QCoro::Task<EngineResult<void>> LibraryRequests::sendSetClipMetadataEdit(QString clipId, OrderedJson edits)
 {
     OrderedJson frame = withClip("set_clip_metadata_edit", clipId);
     frame["metadata_edits"] = std::move(edits);
-    return request(std::move(frame));
+    return curationWrite(std::move(frame));
 }

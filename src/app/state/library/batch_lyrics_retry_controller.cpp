@@ -3,23 +3,12 @@
 #include "generated/product_copy.h"
 #include "platform/scheduled_timer.h"
 #include "state/library/transcribe_store.h"
-#include "utils/exception_text.h"
 #include "utils/settle_once.h"
 #include <QCoroTask>
 
 namespace {
 
 const QString kClosed = QStringLiteral("the batch was closed before this song finished");
-
-// The reply's reason for a refused rebuild.
-QString refusalReason(const EngineFrame& reply)
-{
-    for (const std::string_view key : {std::string_view("message"), std::string_view("error_message"), std::string_view("status")}) {
-        if (const std::optional<QString> text = reply.memberText(key))
-            return *text;
-    }
-    return QStringLiteral("no reason");
-}
 
 }  // namespace
 
@@ -122,41 +111,33 @@ QCoro::Task<> BatchLyricsRetryController::runSong(QString clipId)
     QPointer<BatchLyricsRetryController> self(this);
     if (_store)
         _store->startTranscribe(clipId);
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = _request(clipId);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        if (self)
-            self->fail(clipId, exceptionText(std::current_exception()));
-        co_return;
-    }
+    QCoro::Task<EngineResult<TranscribeReply>> request = _request(clipId);
+    const EngineResult<TranscribeReply> reply = co_await std::move(request);
     if (!self)
         co_return;
-    const std::optional<QString> status = reply->text("status");
-    if (status == QStringLiteral("success")) {
+    if (!reply.ok()) {
+        self->fail(clipId, reply.error().detail());
+        co_return;
+    }
+    if (reply->kind == TranscribeReply::Kind::completed) {
         ++self->_updatedCount;
         co_return;
     }
-    if (status == QStringLiteral("computing")) {
-        const std::optional<QString> progressId = reply->nonEmptyText("progress_event_id");
-        if (!progressId) {
-            self->fail(clipId, QStringLiteral("the host started a rebuild without a progress id"));
-            co_return;
-        }
-        if (self->_store)
-            self->_store->recordComputingReply(clipId, *progressId);
-        QCoro::Task<Outcome> waiting = self->waitForOutcome(clipId);
-        const Outcome outcome = co_await std::move(waiting);
-        if (!self)
-            co_return;
-        if (outcome)
-            self->fail(clipId, *outcome);
-        else
-            ++self->_updatedCount;
+    const std::optional<QString>& progressId = reply->progressEventId;
+    if (!progressId || progressId->isEmpty()) {
+        self->fail(clipId, QStringLiteral("the host started a rebuild without a progress id"));
         co_return;
     }
-    self->fail(clipId, refusalReason(*reply));
+    if (self->_store)
+        self->_store->recordComputingReply(clipId, *progressId);
+    QCoro::Task<Outcome> waiting = self->waitForOutcome(clipId);
+    const Outcome outcome = co_await std::move(waiting);
+    if (!self)
+        co_return;
+    if (outcome)
+        self->fail(clipId, *outcome);
+    else
+        ++self->_updatedCount;
 }
 
 QCoro::Task<BatchLyricsRetryController::Outcome> BatchLyricsRetryController::waitForOutcome(QString clipId)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "services/engine_link/engine_frame.h"
+#include "models/clip/transcribe_reply.h"
 #include "state/change_notifier.h"
+#include "utils/engine_failure.h"
 
 #include <QCoroFwd>
 #include <QPointer>
@@ -26,8 +27,9 @@ public:
     static constexpr int kBatchLimit = 50;
     static constexpr qint64 kPerSongTimeoutMs = 1'200'000;
 
-    // Asks the engine to rebuild one song's lyrics and answers the reply.
-    using Request = std::function<QCoro::Task<EngineFrame>(QString clipId)>;
+    // Asks the engine to rebuild one song's lyrics; a failure's detail is
+    // why the song failed.
+    using Request = std::function<QCoro::Task<EngineResult<TranscribeReply>>(QString clipId)>;
 
     BatchLyricsRetryController(Request request, TranscribeStore& store, Clock& clock, QObject* parent = nullptr);
     ~BatchLyricsRetryController() override;

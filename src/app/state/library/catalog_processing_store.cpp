@@ -1,15 +1,12 @@
 #include "state/library/catalog_processing_store.h"
 
 #include "utils/app_log.h"
-#include "utils/exception_text.h"
 #include "utils/json_element_of.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 #include "utils/ordered_json_of.h"
 
-#include <QPointer>
 #include <simdjson.h>
-#include <QCoroTask>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -30,15 +27,6 @@ QString memberText(const JsonObjectReader& reader, std::string_view key)
 {
     const std::optional<simdjson::dom::element> value = reader.field(key);
     return value ? jsonValueText(*value) : QStringLiteral("null");
-}
-
-bool isManifestReply(const JsonObjectReader& reader)
-{
-    const std::optional<QString> status = reader.optionalString("status");
-    if (status == QStringLiteral("error") || status == QStringLiteral("refused"))
-        return false;
-    return reader.optionalBool("live") && reader.optionalInt("pending") && reader.optionalInt("in_progress")
-           && reader.optionalInt("done") && reader.optionalInt("failed");
 }
 
 }  // namespace
@@ -183,37 +171,17 @@ void CatalogProcessingStore::handleReadinessSnapshot(simdjson::dom::object event
     notifyChanged();
 }
 
-QCoro::Task<> CatalogProcessingStore::refetch(Fetch fetch)
+bool CatalogProcessingStore::beginRefetch()
 {
     if (_refetchInFlight)
-        co_return;
+        return false;
     _refetchInFlight = true;
-    QPointer<CatalogProcessingStore> self(this);
-    const qint64 pushesBefore = _pushCount;
-    try {
-        QCoro::Task<EngineFrame> request = fetch();
-        const EngineFrame reply = co_await std::move(request);
-        if (!self)
-            co_return;
-        const JsonObjectReader reader = reply.reader();
-        if (!isManifestReply(reader)) {
-            const std::optional<simdjson::dom::element> message = reader.field("message");
-            self->warnManifestUnavailable(
-                QStringLiteral("the host did not answer with a processing manifest"),
-                QStringLiteral("{\"status\": ") + memberText(reader, "status") + QStringLiteral(", \"code\": ")
-                    + memberText(reader, "code") + QStringLiteral(", \"message\": ")
-                    + (message && !message->is_null() ? jsonValueText(*message) : memberText(reader, "reason"))
-                    + QStringLiteral("}"));
-        } else if (self->_pushCount == pushesBefore) {
-            self->handleProgressEvent(reply.object());
-        }
-    } catch (...) {
-        if (self)
-            self->warnManifestUnavailable(QStringLiteral("get_catalog_processing_state failed"),
-                                          exceptionText(std::current_exception()));
-    }
-    if (self)
-        self->_refetchInFlight = false;
+    return true;
+}
+
+void CatalogProcessingStore::endRefetch()
+{
+    _refetchInFlight = false;
 }
 
 void CatalogProcessingStore::warnManifestUnavailable(const QString& message, const QString& detail)

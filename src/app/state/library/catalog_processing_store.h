@@ -1,15 +1,13 @@
 #pragma once
 
-#include "services/engine_link/engine_frame.h"
 #include "state/change_notifier.h"
 #include "state/library/clip_processing_failure.h"
+#include "utils/json_dom_fwd.h"
 #include "utils/json_value.h"
 
-#include <QCoroFwd>
 #include <QHash>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // The preparation manifest of the host's whole catalogue (counts, ETA, run
@@ -21,8 +19,6 @@ class CatalogProcessingStore final : public ChangeNotifier {
     Q_OBJECT
 
 public:
-    using Fetch = std::function<QCoro::Task<EngineFrame>()>;
-
     explicit CatalogProcessingStore(QObject* parent = nullptr);
 
     [[nodiscard]] qint64 pending() const { return _pending; }
@@ -50,10 +46,14 @@ public:
     void handleProgressEvent(simdjson::dom::object event);
     // A "readiness_snapshot" push: its manifest fields only; always notifies.
     void handleReadinessSnapshot(simdjson::dom::object event);
-    // Asks for the manifest once (a second call while one waits does
-    // nothing). A push that arrives while it waits is newer than the reply,
-    // which is then dropped. Never fails.
-    QCoro::Task<void> refetch(Fetch fetch);
+    // The refetch of the manifest (see `LibraryFeed::refetchCatalogProcessing`):
+    // `beginRefetch` answers false while one is under way; the pushes counted
+    // meanwhile tell whether its reply is still the newest word.
+    [[nodiscard]] bool beginRefetch();
+    void endRefetch();
+    [[nodiscard]] qint64 pushCount() const { return _pushCount; }
+    // Logs that the manifest stays push-fed, once per store lifetime.
+    void warnManifestUnavailable(const QString& message, const QString& detail);
     void markUserStopped(bool value);
     void clearGaveUp();
     void reset();
@@ -61,7 +61,6 @@ public:
 private:
     void applyManifestFields(simdjson::dom::object event);
     void applyPhaseEnvelope(simdjson::dom::object event);
-    void warnManifestUnavailable(const QString& message, const QString& detail);
 
     qint64 _pending = 0;
     qint64 _inProgress = 0;

@@ -1,13 +1,11 @@
 #include "state/library/library_store.h"
 
 #include "utils/app_log.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <simdjson.h>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
@@ -52,23 +50,14 @@ void LibraryStore::setSelectedClipId(std::optional<QString> clipId)
     setAndNotify(_selectedClipId, std::move(clipId));
 }
 
-void LibraryStore::replaceFromWire(std::optional<simdjson::dom::element> clips, std::optional<qint64> totalInLibrary)
+void LibraryStore::replaceClips(std::optional<QList<ClipFeatures>> clips, std::optional<qint64> totalInLibrary)
 {
-    if (!clips || !clips->is_array()) {
+    if (!clips) {
         notifyChanged();
         return;
     }
     ++_revision;
-    QList<ClipFeatures> decoded;
-    const simdjson::dom::array list = clips->get_array().value_unsafe();
-    for (simdjson::dom::element element : list) {
-        if (!element.is_object())
-            continue;
-        Expected<std::optional<ClipFeatures>, DecodeError> record = ClipFeatures::fromJson(element);
-        if (record.ok() && record.value())
-            decoded.append(std::move(*record.value()));
-    }
-    _clips = std::move(decoded);
+    _clips = std::move(*clips);
     _totalInLibrary = totalInLibrary.value_or(_clips.size());
     // The new list is what the engine holds now; writes still in flight settle against it.
     for (auto it = _writes.begin(); it != _writes.end();) {
@@ -135,45 +124,33 @@ QCoro::Task<bool> LibraryStore::mutateCuration(QString clipId, ClipFeatures::Cur
     notifyChanged();
 
     const bool connected = _connected && _connected();
-    bool succeeded = false;
-    try {
-        QCoro::Task<EngineFrame> request = sender();
-        const EngineFrame reply = co_await std::move(request);
-        if (!self)
-            co_return false;
-        succeeded = reply.text("status") == QStringLiteral("success");
-        if (!succeeded)
-            self->recordRefusal(clipId, reply);
-    } catch (...) {
-        if (!self)
-            co_return false;
-        self->recordFailure(clipId, std::current_exception(), self->_connected ? self->_connected() : connected);
-    }
+    QCoro::Task<EngineResult<void>> request = sender();
+    const EngineResult<void> written = co_await std::move(request);
+    if (!self)
+        co_return false;
+    const bool succeeded = written.ok();
+    if (!succeeded && written.error().isRefusal())
+        self->recordRefusal(clipId, written.error());
+    else if (!succeeded)
+        self->recordFailure(clipId, written.error(), self->_connected ? self->_connected() : connected);
     if (self->settle(clipId, write, succeeded, changes))
         self->notifyChanged();
     co_return succeeded;
 }
 
-void LibraryStore::recordRefusal(const QString& clipId, const EngineFrame& reply)
+void LibraryStore::recordRefusal(const QString& clipId, const EngineFailure& refusal)
 {
-    const QString message = reply.text("message").value_or(QString()).trimmed();
-    const QString status = reply.text("status").value_or(QString()).trimmed();
-    if (!message.isEmpty())
-        _curationError = message;
-    else if (!status.isEmpty())
-        _curationError = QStringLiteral("the host replied \"") + status + QStringLiteral("\"");
-    else
-        _curationError.reset();
+    _curationError = refusal.sentence();
     _curationErrorCause.reset();
     AppLog::w(kLibraryTag, QStringLiteral("curation write refused"),
               clipId + QStringLiteral(": ") + _curationError.value_or(QStringLiteral("(no message)")));
 }
 
-void LibraryStore::recordFailure(const QString& clipId, const std::exception_ptr& error, bool connected)
+void LibraryStore::recordFailure(const QString& clipId, const EngineFailure& failure, bool connected)
 {
-    AppLog::w(kLibraryTag, QStringLiteral("curation write failed"), clipId + QStringLiteral(": ") + exceptionText(error));
-    _curationErrorCause = FailureCopy::causeOf(error, connected);
-    _curationError = FailureCopy::failureReasonFor(error, connected);
+    AppLog::w(kLibraryTag, QStringLiteral("curation write failed"), clipId + QStringLiteral(": ") + failure.detail());
+    _curationErrorCause = failure.cause(connected);
+    _curationError = FailureCopy::failureReasonFor(failure, connected);
 }
 
 bool LibraryStore::settle(const QString& clipId, qint64 write, bool succeeded, const ClipFeatures::CurationChanges& changes)

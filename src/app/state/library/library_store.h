@@ -1,10 +1,10 @@
 #pragma once
 
 #include "models/clip/clip_features.h"
-#include "services/engine_link/engine_frame.h"
 #include "state/change_notifier.h"
-#include "state/engine_request.h"
+#include "utils/engine_failure.h"
 #include "utils/failure_cause.h"
+#include "utils/json_writer.h"
 
 #include <QCoroFwd>
 #include <QHash>
@@ -24,8 +24,10 @@ class LibraryStore final : public ChangeNotifier {
     Q_OBJECT
 
 public:
-    // Sends one curation request and answers the reply.
-    using Sender = std::function<QCoro::Task<EngineFrame>()>;
+    // Sends one curation request; a refusal's sentence is what the host said.
+    using Sender = std::function<QCoro::Task<EngineResult<void>>()>;
+    // Whether the application counts as connected to the engine now.
+    using ConnectedProbe = std::function<bool()>;
 
     static inline const QString kNotLoaded = QStringLiteral("that clip is no longer in the loaded library");
 
@@ -42,10 +44,9 @@ public:
     [[nodiscard]] std::optional<ClipFeatures> selectedClip() const;
     void setSelectedClipId(std::optional<QString> clipId);
 
-    // The reply's "clips" and its integer "total_in_library". A value that is
-    // not a list keeps the old list and only notifies; elements that do not
-    // decode are left out.
-    void replaceFromWire(std::optional<simdjson::dom::element> clips, std::optional<qint64> totalInLibrary);
+    // The songs of a library reply and its total (the count of songs when
+    // none). None (the reply held no list) keeps the old list and only notifies.
+    void replaceClips(std::optional<QList<ClipFeatures>> clips, std::optional<qint64> totalInLibrary);
     // The library request failed or was refused (`text` says how); only notifies.
     void recordLoadFailure(const QString& text);
 
@@ -65,8 +66,8 @@ private:
     };
 
     QCoro::Task<bool> mutateCuration(QString clipId, ClipFeatures::CurationChanges changes, Sender sender);
-    void recordRefusal(const QString& clipId, const EngineFrame& reply);
-    void recordFailure(const QString& clipId, const std::exception_ptr& error, bool connected);
+    void recordRefusal(const QString& clipId, const EngineFailure& refusal);
+    void recordFailure(const QString& clipId, const EngineFailure& failure, bool connected);
     // Settles one write; answers whether the shown record changed.
     bool settle(const QString& clipId, qint64 write, bool succeeded, const ClipFeatures::CurationChanges& changes);
     [[nodiscard]] int indexOf(const QString& clipId) const;

@@ -1,27 +1,17 @@
 #include "state/library/processing_posture_store.h"
 
-#include "models/library/posture_wire_exception.h"
 #include "utils/app_log.h"
-#include "utils/exception_text.h"
-#include "utils/json_value_text.h"
 
 #include <QPointer>
-#include <simdjson.h>
 #include <QCoroTask>
 
 namespace {
 
 const QString kPostureTag = QStringLiteral("posture");
 
-QString reasonFor(const std::exception_ptr& error)
+QString postureReasonFor(const EngineFailure& failure)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PostureWireException& wire) {
-        return wire.message();
-    } catch (...) {
-        return exceptionText(error);
-    }
+    return failure.sentence().value_or(failure.detail());
 }
 
 }  // namespace
@@ -39,19 +29,16 @@ QCoro::Task<> ProcessingPostureStore::refresh()
     const qint64 generation = ++_generation;
     _loading = true;
     notifyChanged();
-    try {
-        QCoro::Task<EngineFrame> request = _read();
-        const EngineFrame reply = co_await std::move(request);
-        if (!self || self->_generation != generation)
-            co_return;
-        self->_posture = ProcessingPosture::fromWire(reply.object());
+    QCoro::Task<EngineResult<ProcessingPosture>> request = _read();
+    const EngineResult<ProcessingPosture> read = co_await std::move(request);
+    if (!self || self->_generation != generation)
+        co_return;
+    if (read.ok()) {
+        self->_posture = read.value();
         self->_error.reset();
-    } catch (...) {
-        if (!self || self->_generation != generation)
-            co_return;
-        const std::exception_ptr error = std::current_exception();
-        AppLog::w(kPostureTag, QStringLiteral("get_processing_posture failed"), exceptionText(error));
-        self->_error = reasonFor(error);
+    } else {
+        AppLog::w(kPostureTag, QStringLiteral("get_processing_posture failed"), read.error().detail());
+        self->_error = postureReasonFor(read.error());
     }
     self->_loading = false;
     self->notifyChanged();
@@ -76,35 +63,18 @@ QCoro::Task<bool> ProcessingPostureStore::write(std::optional<bool> pinMainOnly,
                                                 std::optional<bool> processAllAsap)
 {
     QPointer<ProcessingPostureStore> self(this);
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = _write(pinMainOnly, idleProcessingEnabled, processAllAsap);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        if (!self)
-            co_return false;
-        const std::exception_ptr error = std::current_exception();
-        AppLog::w(kPostureTag, QStringLiteral("set_processing_posture failed"), exceptionText(error));
-        self->_error = reasonFor(error);
-        self->notifyChanged();
-        co_return false;
-    }
+    QCoro::Task<EngineResult<void>> request = _write(pinMainOnly, idleProcessingEnabled, processAllAsap);
+    const EngineResult<void> written = co_await std::move(request);
     if (!self)
         co_return false;
-    if (reply->text("status") == QStringLiteral("success")) {
+    if (written.ok()) {
         QCoro::Task<> read = self->refresh();
         co_await std::move(read);
         co_return self && !self->_error;
     }
-    QString reason = QStringLiteral("(no message)");
-    for (const std::string_view key : {std::string_view("message"), std::string_view("code"), std::string_view("error")}) {
-        const std::optional<simdjson::dom::element> value = reply->member(key);
-        if (value && !value->is_null()) {
-            reason = jsonValueText(*value);
-            break;
-        }
-    }
-    self->_error = reason;
+    if (!written.error().isRefusal())
+        AppLog::w(kPostureTag, QStringLiteral("set_processing_posture failed"), written.error().detail());
+    self->_error = postureReasonFor(written.error());
     self->notifyChanged();
     co_return false;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/library/processing_posture.h"
-#include "services/engine_link/engine_frame.h"
 #include "state/change_notifier.h"
+#include "utils/engine_failure.h"
 
 #include <QCoroFwd>
 #include <QString>
@@ -17,11 +17,13 @@ class ProcessingPostureStore final : public ChangeNotifier {
     Q_OBJECT
 
 public:
-    using Read = std::function<QCoro::Task<EngineFrame>()>;
-    // Sends "set_processing_posture" with only the flags given.
-    using Write = std::function<QCoro::Task<EngineFrame>(std::optional<bool> pinMainOnly,
-                                                          std::optional<bool> idleProcessingEnabled,
-                                                          std::optional<bool> processAllAsap)>;
+    // A failure's sentence, when it has one, is why the posture is unknown.
+    using Read = std::function<QCoro::Task<EngineResult<ProcessingPosture>>()>;
+    // Sends "set_processing_posture" with only the flags given; a refusal's
+    // sentence is what the engine said.
+    using Write = std::function<QCoro::Task<EngineResult<void>>(std::optional<bool> pinMainOnly,
+                                                               std::optional<bool> idleProcessingEnabled,
+                                                               std::optional<bool> processAllAsap)>;
 
     ProcessingPostureStore(Read read, Write write, QObject* parent = nullptr);
 

@@ -1,55 +1,18 @@
 #include "state/library/query_library_store.h"
-#include "utils/json_object_reader.h"
 
 #include "models/clip/query_clip_row.h"
 #include "models/library_query/clip_query.h"
-#include "services/engine_link/engine_frame.h"
-#include "services/engine_link/engine_frame_parser.h"
-#include "state/library/query_clips_request.h"
-#include "state/library/query_reply_rows.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <simdjson.h>
 #include <QCoroTask>
 
 namespace {
 
 const QString kQueryLibraryTag = QStringLiteral("query-library");
-
-// A copy of a member object that owns a small document of its own, so the
-// store never keeps a whole reply alive for it.
-std::shared_ptr<const EngineFrame> ownedCopy(const EngineFrame& reply, std::string_view key)
-{
-    const std::optional<simdjson::dom::object> member = reply.reader().optionalObject(key);
-    if (!member)
-        return nullptr;
-    EngineFrameParser parser;
-    Expected<EngineFrame, DecodeError> copy = parser.parse(simdjson::minify(*member));
-    if (!copy)
-        return nullptr;
-    return std::make_shared<const EngineFrame>(std::move(copy).value());
-}
-
-QStringList textsOf(const EngineFrame* frame, std::string_view key)
-{
-    if (!frame)
-        return {};
-    const std::optional<simdjson::dom::array> list = frame->reader().optionalArray(key);
-    if (!list)
-        return {};
-    QStringList texts;
-    for (const simdjson::dom::element item : *list) {
-        std::string_view text;
-        if (item.get(text) == simdjson::SUCCESS)
-            texts.append(jsonQString(text));
-    }
-    return texts;
-}
 
 bool containsIgnoringCase(const QStringList& ids, const QString& id)
 {
@@ -58,9 +21,9 @@ bool containsIgnoringCase(const QStringList& ids, const QString& id)
 
 }  // namespace
 
-QueryLibraryStore::QueryLibraryStore(EngineRequest request, Clock& clock, QObject* parent)
+QueryLibraryStore::QueryLibraryStore(Fetch fetch, Clock& clock, QObject* parent)
     : ChangeNotifier(parent)
-    , _request(std::move(request))
+    , _fetch(std::move(fetch))
     , _warmingTimer(clock)
     , _catalogTimer(clock)
 {
@@ -70,10 +33,7 @@ QueryLibraryStore::~QueryLibraryStore() = default;
 
 std::optional<qint64> QueryLibraryStore::excludedByExcludeList() const
 {
-    if (!_diagnostics)
-        return std::nullopt;
-    const std::optional<EngineFrame> scope = _diagnostics->memberFrame("scope");
-    return scope ? scope->integer("excluded_by_exclude_list") : std::nullopt;
+    return _diagnostics ? _diagnostics->excludedByExcludeList : std::nullopt;
 }
 
 qint64 QueryLibraryStore::windowLimit() const
@@ -211,59 +171,29 @@ QCoro::Task<> QueryLibraryStore::fetchPage(QueryPtr query, qint64 offset, qint64
     }
     notify();
 
-    const ClipQuery paged = query->copyWith({.page = QueryPage(limit, offset)});
-    std::optional<EngineFrame> reply;
-    QString failure;
-    try {
-        reply.emplace(co_await sendQueryClips(_request, paged));
-    } catch (...) {
-        failure = exceptionText(std::current_exception());
+    ClipQuery paged = query->copyWith({.page = QueryPage(limit, offset)});
+    EngineResult<QueryClipsAnswer> answer = EngineFailure::notConnected();
+    if (_fetch) {
+        QCoro::Task<EngineResult<QueryClipsAnswer>> request = _fetch(std::move(paged));
+        answer = co_await std::move(request);
     }
     if (!self || generation != self->_generation)
         co_return;
-    if (!reply) {
-        self->recordFailure(QStringLiteral("transport"), QStringLiteral("the library query did not complete: ") + failure);
-        self->runDeferredCatalogRefresh();
-        co_return;
+    if (!answer.ok()) {
+        self->recordFailure(answer.error());
+    } else if (answer->kind == QueryClipsAnswer::Kind::warming) {
+        self->applyWarming(*answer);
+    } else {
+        self->resetWarming();
+        co_await self->applyRows(std::move(answer).value(), offset, std::move(query));
     }
-    co_await self->applyReply(std::move(*reply), offset, std::move(query), generation);
     if (self)
         self->runDeferredCatalogRefresh();
 }
 
-QCoro::Task<> QueryLibraryStore::applyReply(EngineFrame reply, qint64 offset, QueryPtr query, quint64 generation)
+QCoro::Task<> QueryLibraryStore::applyRows(QueryClipsAnswer answer, qint64 offset, QueryPtr query)
 {
-    const std::optional<QString> status = reply.text("status");
-    if (status == QLatin1String("warming")) {
-        applyWarming(reply);
-        co_return;
-    }
-    resetWarming();
-    if (status == QLatin1String("ok")) {
-        if (!reply.reader().optionalArray("rows")) {
-            recordFailure(QStringLiteral("malformed_reply"), QStringLiteral("the query reply carried no row list"));
-            co_return;
-        }
-        co_await applyRows(std::move(reply), offset, std::move(query), generation);
-        co_return;
-    }
-
-    const bool ignored = status == QLatin1String("ignored");
-    const QString code = ignored ? QStringLiteral("ignored")
-                                 : reply.memberText("code").value_or(QStringLiteral("unexpected_status"));
-    QString text = reply.text("message").value_or(QString()).trimmed();
-    if (text.isEmpty()) {
-        text = ignored ? QStringLiteral("the host ignored the library query for this role (")
-                             + reply.memberText("role").value_or(QStringLiteral("unknown")) + u')'
-                       : QStringLiteral("the host replied \"")
-                             + reply.memberText("status").value_or(QStringLiteral("nothing")) + u'"';
-    }
-    recordFailure(code, text);
-}
-
-QCoro::Task<> QueryLibraryStore::applyRows(EngineFrame reply, qint64 offset, QueryPtr query, quint64 generation)
-{
-    const std::optional<QString> nextGeneration = reply.memberText("store_generation");
+    const std::optional<QString>& nextGeneration = answer.storeGeneration;
     if (offset > 0 && _storeGeneration && nextGeneration && *_storeGeneration != *nextGeneration) {
         AppLog::i(kQueryLibraryTag, QStringLiteral("store_generation changed mid-page (") + *_storeGeneration
                             + QStringLiteral(" \u2192 ") + *nextGeneration
@@ -273,30 +203,26 @@ QCoro::Task<> QueryLibraryStore::applyRows(EngineFrame reply, qint64 offset, Que
         co_return;
     }
 
-    QPointer<QueryLibraryStore> self(this);
-    QueryReplyRows decoded = co_await QueryReplyRows::decodeAsync(reply);
-    if (!self || generation != self->_generation)
-        co_return;  // a newer request started while the rows were decoded
-    if (decoded.dropped > 0)
-        AppLog::w(kQueryLibraryTag, QString::number(decoded.dropped)
+    if (answer.dropped > 0)
+        AppLog::w(kQueryLibraryTag, QString::number(answer.dropped)
                             + QStringLiteral(" row(s) in the reply carried no usable clip_id and were dropped"));
 
     if (offset == 0)
-        _rows = std::move(decoded.rows);
+        _rows = std::move(answer.rows);
     else
-        _rows.append(decoded.rows);
-    if (const std::optional<qint64> total = reply.integer("total_matched"))
-        _totalMatched = *total;
-    if (const std::optional<qint64> total = reply.integer("total_in_scope"))
-        _totalInScope = *total;
+        _rows.append(answer.rows);
+    if (answer.totalMatched)
+        _totalMatched = *answer.totalMatched;
+    if (answer.totalInScope)
+        _totalInScope = *answer.totalInScope;
     if (nextGeneration)
         _storeGeneration = nextGeneration;
-    if (std::shared_ptr<const EngineFrame> facets = ownedCopy(reply, "facets"))
-        _facets = std::move(facets);
+    if (answer.facets)
+        _facets = std::move(answer.facets);
     else if (offset == 0)
         _facets.reset();
-    if (std::shared_ptr<const EngineFrame> diagnostics = ownedCopy(reply, "diagnostics"))
-        _diagnostics = std::move(diagnostics);
+    if (answer.diagnostics)
+        _diagnostics = std::move(answer.diagnostics);
 
     clearRequestFlags();
     _warming = false;
@@ -307,20 +233,32 @@ QCoro::Task<> QueryLibraryStore::applyRows(EngineFrame reply, qint64 offset, Que
     notify();
 }
 
-void QueryLibraryStore::applyWarming(const EngineFrame& reply)
+void QueryLibraryStore::applyWarming(const QueryClipsAnswer& answer)
 {
     clearRequestFlags();
     _warming = true;
-    if (const std::optional<qint64> total = reply.integer("total_in_scope"))
-        _totalInScope = *total;
-    std::shared_ptr<const EngineFrame> diagnostics = ownedCopy(reply, "diagnostics");
-    _coldTiers = textsOf(diagnostics.get(), "cold_tiers");
-    if (diagnostics)
-        _diagnostics = std::move(diagnostics);
+    if (answer.totalInScope)
+        _totalInScope = *answer.totalInScope;
+    _coldTiers = answer.diagnostics ? answer.diagnostics->coldTiers : QStringList();
+    if (answer.diagnostics)
+        _diagnostics = answer.diagnostics;
     _errorCode.reset();
     _errorText.reset();
     scheduleWarmingRetry();
     notify();
+}
+
+void QueryLibraryStore::recordFailure(const EngineFailure& failure)
+{
+    // The engine answered: a warming spell is over.
+    if (failure.code() == EngineFailure::Code::refused || failure.code() == EngineFailure::Code::malformed)
+        resetWarming();
+    if (failure.code() == EngineFailure::Code::refused)
+        recordFailure(failure.refusalCode().value_or(QStringLiteral("unexpected_status")), failure.sentence().value_or(QString()));
+    else if (failure.code() == EngineFailure::Code::malformed)
+        recordFailure(QStringLiteral("malformed_reply"), failure.sentence().value_or(failure.detail()));
+    else
+        recordFailure(QStringLiteral("transport"), QStringLiteral("the library query did not complete: ") + failure.detail());
 }
 
 void QueryLibraryStore::recordFailure(QString code, QString text)

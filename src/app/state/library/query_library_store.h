@@ -1,20 +1,21 @@
 #pragma once
 
 #include "platform/scheduled_timer.h"
-#include "state/change_notifier.h"
-#include "state/engine_request.h"
 #include "state/library/query_row_list.h"
+#include "models/library_query/query_clips_answer.h"
+#include "state/change_notifier.h"
+#include "utils/engine_failure.h"
 
 #include <QCoroFwd>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ClipQuery;
-class EngineFrame;
 
 // The client side of the engine's paged song query. It holds one query,
 // fetches it 100 rows a page, and keeps what the engine answered: the rows,
@@ -32,7 +33,10 @@ public:
     static constexpr std::array<qint64, 10> kWarmingDelaysMs = {500, 1'000, 2'000, 4'000, 8'000,
                                                                 8'000, 8'000, 8'000, 8'000, 8'000};
 
-    explicit QueryLibraryStore(EngineRequest request, Clock& clock = Clock::system(), QObject* parent = nullptr);
+    // Asks the engine for one page of a query and answers it decoded.
+    using Fetch = std::function<QCoro::Task<EngineResult<QueryClipsAnswer>>(ClipQuery query)>;
+
+    explicit QueryLibraryStore(Fetch fetch, Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~QueryLibraryStore() override;
 
     // The current query, without page; null before the first `setQuery`.
@@ -41,9 +45,10 @@ public:
     [[nodiscard]] qint64 totalMatched() const { return _totalMatched; }
     [[nodiscard]] qint64 totalInScope() const { return _totalInScope; }
     [[nodiscard]] const std::optional<QString>& storeGeneration() const { return _storeGeneration; }
-    // Copies of the last "facets" and "diagnostics" objects; null when none.
-    [[nodiscard]] const EngineFrame* facets() const { return _facets.get(); }
-    [[nodiscard]] const EngineFrame* diagnostics() const { return _diagnostics.get(); }
+    // The last facets; null when none.
+    [[nodiscard]] const QueryFacets* facets() const { return _facets.get(); }
+    // The last diagnostics; none before any.
+    [[nodiscard]] const std::optional<QueryDiagnostics>& diagnostics() const { return _diagnostics; }
     [[nodiscard]] bool loading() const { return _loading; }
     [[nodiscard]] bool loadingMore() const { return _loadingMore; }
     [[nodiscard]] bool refreshingInPlace() const { return _refreshingInPlace; }
@@ -85,9 +90,9 @@ private:
 
     QCoro::Task<void> refreshWindowInPlace(QueryPtr query, QStringList newlyExcluded);
     QCoro::Task<void> fetchPage(QueryPtr query, qint64 offset, qint64 limit, bool inPlace, bool warmingRetry);
-    QCoro::Task<void> applyReply(EngineFrame reply, qint64 offset, QueryPtr query, quint64 generation);
-    QCoro::Task<void> applyRows(EngineFrame reply, qint64 offset, QueryPtr query, quint64 generation);
-    void applyWarming(const EngineFrame& reply);
+    QCoro::Task<void> applyRows(QueryClipsAnswer answer, qint64 offset, QueryPtr query);
+    void applyWarming(const QueryClipsAnswer& answer);
+    void recordFailure(const EngineFailure& failure);
     void recordFailure(QString code, QString text);
     void clearRequestFlags();
     void resetWarming();
@@ -97,15 +102,15 @@ private:
     // Starts a request that nobody awaits; what it throws is logged.
     void startDetachedFetch(QueryPtr query, qint64 offset, qint64 limit, bool inPlace, bool warmingRetry);
 
-    EngineRequest _request;
+    Fetch _fetch;
     QueryPtr _query;
     QString _queryIdentity;
     QueryRowList _rows;
     qint64 _totalMatched = 0;
     qint64 _totalInScope = 0;
     std::optional<QString> _storeGeneration;
-    std::shared_ptr<const EngineFrame> _facets;
-    std::shared_ptr<const EngineFrame> _diagnostics;
+    std::shared_ptr<const QueryFacets> _facets;
+    std::optional<QueryDiagnostics> _diagnostics;
     bool _loading = false;
     bool _loadingMore = false;
     bool _refreshingInPlace = false;

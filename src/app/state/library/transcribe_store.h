@@ -1,11 +1,11 @@
 #pragma once
 
+#include "models/clip/stt_progress_event.h"
+#include "models/clip/transcribe_outcome.h"
 #include "models/clip/transcribe_request.h"
 #include "state/change_notifier.h"
 
 #include <QString>
-
-#include "utils/json_dom_fwd.h"
 
 #include <map>
 #include <optional>
@@ -28,14 +28,14 @@ public:
     // A pending entry becomes computing under the engine's progress id.
     void recordComputingReply(const QString& clipId, const QString& progressEventId);
     // An existing entry becomes completed with the reply's outcome values.
-    void recordSyncCompletion(const QString& clipId, simdjson::dom::object reply);
+    void recordSyncCompletion(const QString& clipId, const TranscribeOutcome& outcome);
     void recordError(const QString& clipId, const QString& message);
     // An "stt_progress" push; pushes of another rebuild change nothing.
-    void handleProgressEvent(simdjson::dom::object event);
+    void handleProgressEvent(const SttProgressEvent& event);
     void reset();
 
 private:
-    void complete(const QString& clipId, const TranscribeRequest& entry, simdjson::dom::object outcome);
+    void complete(const QString& clipId, const TranscribeRequest& entry, const TranscribeOutcome& outcome);
     void store(const QString& clipId, TranscribeRequest entry);
 
     Clock& _clock;

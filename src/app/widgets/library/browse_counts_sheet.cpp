@@ -1,6 +1,5 @@
 #include "widgets/library/browse_counts_sheet.h"
 
-#include "services/engine_link/engine_frame.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/query_library_store.h"
 #include "utils/detached_task.h"
@@ -15,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <simdjson.h>
 #include <QCoroTask>
 
 namespace {
@@ -54,15 +52,11 @@ QString BrowseCountsSheet::key(const QString& suffix) const
 QList<BrowseCountsSheet::Option> BrowseCountsSheet::options() const
 {
     QList<Option> options;
-    const std::optional<EngineFrame> facet = BrowseFacet::of(_store, _spec.facetField);
-    const std::optional<EngineFrame> counts = facet ? facet->memberFrame("counts") : std::nullopt;
-    if (!counts)
+    const std::optional<QueryFacet> facet = BrowseFacet::of(_store, _spec.facetField);
+    if (!facet)
         return options;
-    for (const auto field : counts->object()) {
-        const QString value = QString::fromUtf8(field.key.data(), qsizetype(field.key.size()));
-        int64_t count = 0;
-        options.append({value, field.value.is_int64() && field.value.get(count) == simdjson::SUCCESS ? qint64(count) : 0});
-    }
+    for (const auto& [value, count] : facet->counts)
+        options.append({value, count});
     if (_spec.fixedOrder.isEmpty()) {
         std::stable_sort(options.begin(), options.end(), [](const Option& a, const Option& b) { return a.count > b.count; });
     } else {
@@ -126,8 +120,8 @@ void BrowseCountsSheet::rebuild()
         divider->setFrameShape(QFrame::HLine);
         _column->addWidget(divider);
     }
-    const std::optional<EngineFrame> facet = BrowseFacet::of(_store, _spec.facetField);
-    if (const std::optional<qint64> unknown = facet ? facet->integer("unknown") : std::nullopt; unknown && *unknown > 0) {
+    const std::optional<QueryFacet> facet = BrowseFacet::of(_store, _spec.facetField);
+    if (const std::optional<qint64> unknown = facet ? facet->unknown : std::nullopt; unknown && *unknown > 0) {
         QLabel* line = plainLabel(_spec.unknownText(*unknown), key(QStringLiteral("_sheet_unknown")), this);
         QFont italic = line->font();
         italic.setItalic(true);

@@ -5,13 +5,12 @@
 
 namespace BrowseFacet {
 
-std::optional<EngineFrame> of(const QueryLibraryStore* store, const QString& field)
+std::optional<QueryFacet> of(const QueryLibraryStore* store, const QString& field)
 {
-    const EngineFrame* facets = store ? store->facets() : nullptr;
+    const QueryFacets* facets = store ? store->facets() : nullptr;
     if (!facets)
         return std::nullopt;
-    const QByteArray key = field.toUtf8();
-    return facets->memberFrame(std::string_view(key.constData(), size_t(key.size())));
+    return facets->of(field);
 }
 
 QSet<QString> chosenValues(const LibraryFilterStore* filters, const QString& axis)

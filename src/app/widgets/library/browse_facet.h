@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/engine_link/engine_frame.h"
+#include "models/library_query/query_facet.h"
 
 #include <QSet>
 #include <QString>
@@ -12,8 +12,8 @@ class QueryLibraryStore;
 
 namespace BrowseFacet {
 
-// The store's facet of `field` when it is an object; none otherwise.
-[[nodiscard]] std::optional<EngineFrame> of(const QueryLibraryStore* store, const QString& field);
+// The store's facet of `field`; none when the engine sent none.
+[[nodiscard]] std::optional<QueryFacet> of(const QueryLibraryStore* store, const QString& field);
 // The values chosen on `axis`, without its bare token.
 [[nodiscard]] QSet<QString> chosenValues(const LibraryFilterStore* filters, const QString& axis);
 

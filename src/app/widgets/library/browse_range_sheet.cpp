@@ -1,7 +1,6 @@
 #include "widgets/library/browse_range_sheet.h"
 
 #include "constants/palette.h"
-#include "services/engine_link/engine_frame.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/query_library_store.h"
 #include "widgets/library/browse_facet.h"
@@ -13,30 +12,14 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <simdjson.h>
 
 namespace {
 
 // The bucket counts of the field's histogram facet; a count that is not an integer is 0.
 QList<qint64> bucketCounts(const QueryLibraryStore* store, const QString& field)
 {
-    QList<qint64> counts;
-    const std::optional<EngineFrame> facet = BrowseFacet::of(store, field);
-    const std::optional<simdjson::dom::element> buckets = facet ? facet->member("buckets") : std::nullopt;
-    simdjson::dom::array list;
-    if (!buckets || buckets->get_array().get(list) != simdjson::SUCCESS)
-        return counts;
-    for (const simdjson::dom::element bucket : list) {
-        simdjson::dom::object object;
-        int64_t count = 0;
-        simdjson::dom::element value;
-        if (bucket.get_object().get(object) == simdjson::SUCCESS && object.at_key("count").get(value) == simdjson::SUCCESS
-            && value.is_int64() && value.get(count) == simdjson::SUCCESS)
-            counts.append(qint64(count));
-        else
-            counts.append(0);
-    }
-    return counts;
+    const std::optional<QueryFacet> facet = BrowseFacet::of(store, field);
+    return facet ? facet->buckets : QList<qint64>();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "widgets/library/browse_texts.h"
 
 #include "generated/product_copy.h"
-#include "services/engine_link/engine_frame.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/query_library_store.h"
 #include "widgets/library/browse_facet.h"
@@ -69,8 +68,8 @@ qint64 unknownExcluded(const QueryLibraryStore& store, const LibraryFilterStore&
     fields += BrowseQueryPlan::activeScalarFields(filters);
     qint64 most = 0;
     for (const QString& field : std::as_const(fields)) {
-        const std::optional<EngineFrame> facet = BrowseFacet::of(&store, field);
-        if (const std::optional<qint64> unknown = facet ? facet->integer("unknown") : std::nullopt)
+        const std::optional<QueryFacet> facet = BrowseFacet::of(&store, field);
+        if (const std::optional<qint64> unknown = facet ? facet->unknown : std::nullopt)
             most = std::max(most, *unknown);
     }
     return most;

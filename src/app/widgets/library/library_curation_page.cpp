@@ -8,10 +8,10 @@
 #include "models/library_query/clip_query.h"
 #include "services/album_art/album_art_images.h"
 #include "services/engine_link/engine_frame.h"
-#include "services/engine_link/web_socket_service.h"
+#include "services/library/library_engine_request.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/processing_posture_store.h"
-#include "state/library/query_clips_request.h"
+#include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_sort.h"
 #include "state/library/playlist_store.h"
@@ -64,7 +64,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <simdjson.h>
 #include <QCoroTask>
 
 namespace {
@@ -90,15 +89,6 @@ QLabel* placeholder(const QString& text, const QString& key, QWidget* parent)
     return label;
 }
 
-EngineRequest requestsOf(WebSocketService* link)
-{
-    if (!link)
-        return {};
-    return [link = QPointer<WebSocketService>(link)](OrderedJson frame, std::chrono::milliseconds timeout) -> QCoro::Task<EngineFrame> {
-        return link->sendRequest(std::move(frame), timeout);
-    };
-}
-
 }  // namespace
 
 LibraryCurationPage::LibraryCurationPage(Services services, QWidget* parent)
@@ -116,7 +106,7 @@ LibraryCurationPage::LibraryCurationPage(const ProviderRegistry& providers, QWid
               .appStore = providers.find<QueryLibraryStore>(),
               .art = providers.find<AlbumArtImages>(),
               .playlists = providers.find<PlaylistAccess>(),
-              .request = requestsOf(providers.find<WebSocketService>()),
+              .request = libraryEngineRequest(providers),
               .clock = nullptr,
               .posture = providers.find<ProcessingPostureStore>(),
               .playlistStore = providers.find<PlaylistStore>(),
@@ -625,7 +615,7 @@ QCoro::Task<> LibraryCurationPage::openPlaylistNamed(QString name)
     _splitOverride.reset();
     _open = OpenPlaylist{name, *members, playlists->isMutable(name)};
     if (_services.request) {
-        _pageStore = new QueryLibraryStore(_services.request, _services.clock ? *_services.clock : Clock::system(), this);
+        _pageStore = new QueryLibraryStore(queryClipsThrough(_services.request), _services.clock ? *_services.clock : Clock::system(), this);
         connect(_pageStore, &QueryLibraryStore::changed, this, &LibraryCurationPage::updateAddContext);
     }
     if (_services.playlistStore) {
@@ -703,27 +693,11 @@ QCoro::Task<std::optional<QStringList>> LibraryCurationPage::currentFilterClipId
         .facets = std::vector<FacetRequest>{},
         .fields = QStringList{QStringLiteral("identity")},
     });
-    const EngineRequest request = _services.request;
-    std::optional<EngineFrame> reply;
-    try {
-        reply.emplace(co_await sendQueryClips(request, query));
-    } catch (...) {
+    QCoro::Task<EngineResult<QStringList>> asking = queryClipIds(_services.request, query);
+    EngineResult<QStringList> ids = co_await std::move(asking);
+    if (!ids.ok())
         co_return std::nullopt;
-    }
-    if (reply->text("status") != QStringLiteral("ok"))
-        co_return std::nullopt;
-    const std::optional<simdjson::dom::element> rows = reply->member("rows");
-    simdjson::dom::array list;
-    if (!rows || rows->get_array().get(list) != simdjson::SUCCESS)
-        co_return std::nullopt;
-    QStringList ids;
-    for (const simdjson::dom::element row : list) {
-        simdjson::dom::object object;
-        std::string_view id;
-        if (row.get_object().get(object) == simdjson::SUCCESS && object.at_key("clip_id").get_string().get(id) == simdjson::SUCCESS)
-            ids.append(QString::fromUtf8(id.data(), qsizetype(id.size())));
-    }
-    co_return ids;
+    co_return std::move(ids).value();
 }
 
 void LibraryCurationPage::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,7 @@
 
 #include "models/clip/query_clip_row.h"
 #include "state/library/library_filter_store.h"
+#include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_sort_axis.h"
 #include "state/mix_store.h"
@@ -26,7 +27,7 @@ namespace {
 class PickerStores final : public QObject {
 public:
     PickerStores(const MixLaunchServices& services)
-        : query(new QueryLibraryStore(services.request, services.clock ? *services.clock : Clock::system(), this))
+        : query(new QueryLibraryStore(queryClipsThrough(services.request), services.clock ? *services.clock : Clock::system(), this))
         , filters(new LibraryFilterStore(this))
         , mix(services.mix ? services.mix.data() : new MixStore(this))
     {

@@ -3,7 +3,7 @@
 #include "models/library_query/all_of_predicate.h"
 #include "models/library_query/clip_query.h"
 #include "models/library_query/is_predicate.h"
-#include "state/library/query_clips_request.h"
+#include "services/library/query_clips_request.h"
 #include <QCoroTask>
 
 

@@ -8,6 +8,7 @@
 #include "state/library/library_filter_store.h"
 #include "state/library/open_playlist_controller.h"
 #include "state/library/playlist_store.h"
+#include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_sort.h"
 #include "state/library/query_sort_axis.h"
@@ -77,7 +78,7 @@ OpenPlaylistPanel::OpenPlaylistPanel(Services services, OpenPlaylistController* 
     , _controller(controller)
     , _inputs(std::move(inputs))
     , _filters(new LibraryFilterStore(this))
-    , _store(new QueryLibraryStore(_services.query, _services.clock ? *_services.clock : Clock::system(), this))
+    , _store(new QueryLibraryStore(queryClipsThrough(_services.query), _services.clock ? *_services.clock : Clock::system(), this))
 {
     setObjectName(QStringLiteral("open_playlist_panel"));
     _filters->setQuerySortName(QuerySort(QuerySort::defaultOrder).name());

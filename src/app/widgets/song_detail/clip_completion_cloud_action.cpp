@@ -3,13 +3,9 @@
 #include "constants/palette.h"
 #include "platform/clock.h"
 #include "generated/product_copy.h"
-#include "services/engine_link/engine_frame.h"
 #include "services/library/library_feed.h"
-#include "services/support/reply_failure_of.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "utils/json_value_text.h"
 #include "widgets/failure/failure_notice.h"
 #include "widgets/library/plain_label.h"
 #include "widgets/song_detail/clip_completion_text.h"
@@ -22,7 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QCoroTask>
-#include <simdjson.h>
 
 namespace {
 
@@ -137,52 +132,39 @@ void ClipCompletionCloudAction::_say(const QString& message, bool failure, const
     render();
 }
 
-void ClipCompletionCloudAction::_sayThrown(const std::exception_ptr& error)
+void ClipCompletionCloudAction::_sayFailure(const EngineFailure& failure)
 {
-    _say(kDidNotGoThrough, true, exceptionText(error));
+    _say(kDidNotGoThrough, true, failure.details());
 }
 
-QString ClipCompletionCloudAction::_rowDetails(const EngineFrame& row)
+QString ClipCompletionCloudAction::_rowDetails(const CloudReanalysisRow& row)
 {
-    const std::optional<QString> status = row.memberText("status");
-    const std::optional<QString> code = row.memberText("code");
     return FailureCopy::joinDetails({
-        status ? std::optional<QString>(QStringLiteral("status: ") + *status) : std::nullopt,
-        code ? std::optional<QString>(QStringLiteral("code: ") + *code) : std::nullopt,
-        row.memberText("reason"),
+        row.statusText ? std::optional<QString>(QStringLiteral("status: ") + *row.statusText) : std::nullopt,
+        row.codeText ? std::optional<QString>(QStringLiteral("code: ") + *row.codeText) : std::nullopt,
+        row.reasonText,
     });
 }
 
-void ClipCompletionCloudAction::_sayRowFailure(const EngineFrame& row, const QString& fallback)
+void ClipCompletionCloudAction::_sayRowFailure(const CloudReanalysisRow& row, const QString& fallback)
 {
-    _say(FailureCopy::cloudReanalysisMessage(row.text("code"), fallback), true, _rowDetails(row));
+    _say(FailureCopy::cloudReanalysisMessage(row.code, fallback), true, _rowDetails(row));
 }
 
-std::optional<EngineFrame> ClipCompletionCloudAction::_rowFor(const EngineFrame& reply)
+std::optional<CloudReanalysisRow> ClipCompletionCloudAction::_rowFor(const QList<CloudReanalysisRow>& rows)
 {
-    if (reply.text("status") != QStringLiteral("success")) {
-        _say(kDidNotGoThrough, true, replyFailureOf(reply).details());
-        return std::nullopt;
-    }
-    simdjson::dom::array clips;
-    if (const auto list = reply.member("clips"); list && list->get_array().get(clips) == simdjson::SUCCESS) {
-        for (simdjson::dom::element item : clips) {
-            simdjson::dom::object object;
-            if (item.get_object().get(object) != simdjson::SUCCESS)
-                continue;
-            EngineFrame row(nullptr, object);
-            if (row.text("clip_id") == _clipId)
-                return row;  // shares the reply's document, which the caller holds
-        }
+    for (const CloudReanalysisRow& row : rows) {
+        if (row.clipId == _clipId)
+            return row;
     }
     _say(kCantTellSong, true);
     return std::nullopt;
 }
 
 // The full-reanalysis request (an estimate, or the send itself) with the
-// section busy meanwhile. None when this section went, or when the request
-// failed, which has then been said.
-QCoro::Task<std::optional<EngineFrame>> ClipCompletionCloudAction::_reanalysis(bool send)
+// section busy meanwhile: its rows or the engine's refusal. None when this
+// section went, or when the request failed, which has then been said.
+QCoro::Task<std::optional<EngineResult<QList<CloudReanalysisRow>>>> ClipCompletionCloudAction::_reanalysis(bool send)
 {
     QPointer<ClipCompletionCloudAction> self(this);
     _busy = true;
@@ -191,21 +173,16 @@ QCoro::Task<std::optional<EngineFrame>> ClipCompletionCloudAction::_reanalysis(b
     _details.clear();
     render();
     LibraryRequests& requests = _services.feed->requests();
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = requests.sendCloudFullReanalysis(QStringList{_clipId}, send);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        if (self) {
-            _busy = false;
-            _sayThrown(std::current_exception());
-        }
-        co_return std::nullopt;
-    }
+    QCoro::Task<EngineResult<QList<CloudReanalysisRow>>> request = requests.sendCloudFullReanalysis(QStringList{_clipId}, send);
+    EngineResult<QList<CloudReanalysisRow>> rows = co_await std::move(request);
     if (!self)
         co_return std::nullopt;
     _busy = false;
-    co_return reply;
+    if (!rows.ok() && !rows.error().isRefusal()) {
+        _sayFailure(rows.error());
+        co_return std::nullopt;
+    }
+    co_return rows;
 }
 
 QCoro::Task<> ClipCompletionCloudAction::_ask()
@@ -214,26 +191,26 @@ QCoro::Task<> ClipCompletionCloudAction::_ask()
         co_return;
     QPointer<ClipCompletionCloudAction> self(this);
     _estimate.reset();
-    QCoro::Task<std::optional<EngineFrame>> request = _reanalysis(false);
-    const std::optional<EngineFrame> reply = co_await std::move(request);
-    if (!self || !reply)
+    QCoro::Task<std::optional<EngineResult<QList<CloudReanalysisRow>>>> request = _reanalysis(false);
+    const std::optional<EngineResult<QList<CloudReanalysisRow>>> rows = co_await std::move(request);
+    if (!self || !rows)
         co_return;
-    const std::optional<EngineFrame> row = _rowFor(*reply);
+    if (!rows->ok()) {
+        _sayFailure(rows->error());
+        co_return;
+    }
+    const std::optional<CloudReanalysisRow> row = _rowFor(**rows);
     if (!row)
         co_return;
-    const std::optional<simdjson::dom::element> bytes = row->member("upload_bytes");
-    const std::optional<simdjson::dom::element> unmeasured = row->member("unmeasured");
-    if (!bytes || !bytes->is_number() || !unmeasured || !unmeasured->is_array()) {
+    if (!row->uploadBytes || !row->unmeasured) {
         _say(kCantTellSong, true);
         co_return;
     }
     CloudEstimate estimate;
-    estimate.eligible = row->isTrue("eligible");
-    estimate.alreadyPending = row->isTrue("already_pending");
-    estimate.uploadBytes = bytes->is_int64() ? bytes->get_int64().value_unsafe()
-                           : bytes->is_uint64() ? qint64(bytes->get_uint64().value_unsafe())
-                                                : qint64(bytes->get_double().value_unsafe());
-    estimate.unmeasured = jsonValueTexts(unmeasured->get_array().value_unsafe());
+    estimate.eligible = row->eligible;
+    estimate.alreadyPending = row->alreadyPending;
+    estimate.uploadBytes = *row->uploadBytes;
+    estimate.unmeasured = *row->unmeasured;
     _estimate = estimate;
     if (!estimate.eligible)
         _sayRowFailure(*row, kCantPrepareOnline);
@@ -246,15 +223,19 @@ QCoro::Task<> ClipCompletionCloudAction::_confirm()
     if (_busy || !_estimate || !_estimate->eligible || !_services.feed)
         co_return;
     QPointer<ClipCompletionCloudAction> self(this);
-    QCoro::Task<std::optional<EngineFrame>> request = _reanalysis(true);
-    const std::optional<EngineFrame> reply = co_await std::move(request);
-    if (!self || !reply)
+    QCoro::Task<std::optional<EngineResult<QList<CloudReanalysisRow>>>> request = _reanalysis(true);
+    const std::optional<EngineResult<QList<CloudReanalysisRow>>> rows = co_await std::move(request);
+    if (!self || !rows)
         co_return;
     _estimate.reset();
-    const std::optional<EngineFrame> row = _rowFor(*reply);
+    if (!rows->ok()) {
+        _sayFailure(rows->error());
+        co_return;
+    }
+    const std::optional<CloudReanalysisRow> row = _rowFor(**rows);
     if (!row)
         co_return;
-    const QString status = row->text("status").value_or(QString());
+    const QString status = row->status.value_or(QString());
     if (status == QLatin1String("submitted")) {
         _sent = true;
         _say(QStringLiteral("Sent. Select Check now to look for the result."), false);
@@ -278,24 +259,19 @@ QCoro::Task<> ClipCompletionCloudAction::_check()
     _details.clear();
     render();
     LibraryRequests& requests = _services.feed->requests();
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = requests.sendCloudFullReanalysisCheck(QStringList{_clipId});
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        if (!self)
-            co_return;
-        _busy = false;
-        _sayThrown(std::current_exception());
-        co_return;
-    }
+    QCoro::Task<EngineResult<QList<CloudReanalysisRow>>> request = requests.sendCloudFullReanalysisCheck(QStringList{_clipId});
+    const EngineResult<QList<CloudReanalysisRow>> rows = co_await std::move(request);
     if (!self)
         co_return;
     _busy = false;
-    const std::optional<EngineFrame> row = _rowFor(*reply);
+    if (!rows.ok()) {
+        _sayFailure(rows.error());
+        co_return;
+    }
+    const std::optional<CloudReanalysisRow> row = _rowFor(*rows);
     if (!row)
         co_return;
-    const QString status = row->text("status").value_or(QString());
+    const QString status = row->status.value_or(QString());
     if (status == QLatin1String("landed"))
         _say(QStringLiteral("The result arrived."), false);
     else if (status == QLatin1String("already-full"))

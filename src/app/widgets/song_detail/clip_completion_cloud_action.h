@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/clip/completion_cloud_pending.h"
+#include "models/library/cloud_reanalysis_row.h"
 #include "widgets/song_detail/song_detail_services.h"
 
 #include <QCoroFwd>
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-class EngineFrame;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -40,18 +40,19 @@ public:
     [[nodiscard]] static QString megabytes(qint64 bytes);
 
 private:
-    QCoro::Task<std::optional<EngineFrame>> _reanalysis(bool send);
+    QCoro::Task<std::optional<EngineResult<QList<CloudReanalysisRow>>>> _reanalysis(bool send);
     QCoro::Task<void> _ask();
     QCoro::Task<void> _confirm();
     QCoro::Task<void> _check();
     void onPressed();
     void render();
     void _say(const QString& message, bool failure, const QString& details = QString());
-    void _sayThrown(const std::exception_ptr& error);
-    // None when the reply was refused or has no row for the song; that is then already said.
-    std::optional<EngineFrame> _rowFor(const EngineFrame& reply);
-    void _sayRowFailure(const EngineFrame& row, const QString& fallback);
-    [[nodiscard]] static QString _rowDetails(const EngineFrame& row);
+    // Says why the request gave no rows: it failed, or the engine refused it.
+    void _sayFailure(const EngineFailure& failure);
+    // None when the answer has no row for the song; that is then already said.
+    std::optional<CloudReanalysisRow> _rowFor(const QList<CloudReanalysisRow>& rows);
+    void _sayRowFailure(const CloudReanalysisRow& row, const QString& fallback);
+    [[nodiscard]] static QString _rowDetails(const CloudReanalysisRow& row);
 
     SongDetailServices _services;
     const QString _clipId;

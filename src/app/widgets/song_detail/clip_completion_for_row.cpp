@@ -3,9 +3,8 @@
 #include "models/clip/query_clip_row.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "widgets/song_detail/clip_completion_section.h"
-#include "widgets/song_detail/one_song_query.h"
+#include "services/library/one_song_query.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -70,27 +69,28 @@ QCoro::Task<> ClipCompletionForRow::fetch()
         co_return;
     QPointer<ClipCompletionForRow> self(this);
     const QString clipId = _row->clipId;
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> fetching
-            = OneSongQuery::fetch(_services.request, clipId, QStringList{QStringLiteral("identity"), QStringLiteral("completion")});
-        reply.emplace(co_await std::move(fetching));
-    } catch (...) {
-        AppLog::w(kCompletionTag, QStringLiteral("completion fetch for ") + clipId + QStringLiteral(" failed"), exceptionText(std::current_exception()));
+    QCoro::Task<EngineResult<QueryClipRow>> fetching
+        = OneSongQuery::fetch(_services.request, clipId, QStringList{QStringLiteral("identity"), QStringLiteral("completion")});
+    const EngineResult<QueryClipRow> row = co_await std::move(fetching);
+    const bool answered = row.ok() || row.error().isRefusal() || row.error().code() == EngineFailure::Code::malformed;
+    if (!answered) {
+        AppLog::w(kCompletionTag, QStringLiteral("completion fetch for ") + clipId + QStringLiteral(" failed"), row.error().detail());
         co_return;
     }
     if (!self || self->_row->clipId != clipId)
         co_return;
-    if (const std::optional<QueryClipRow> row = OneSongQuery::firstRow(*reply)) {
+    if (row.ok()) {
         _fetched = row->completion ? std::optional<ClipCompletion>(*row->completion) : std::nullopt;
         _answered = true;
-    } else if (reply->text("code") == QStringLiteral("unknown_band")) {
+    } else if (row.error().refusalCode() == QStringLiteral("unknown_band")) {
         _answered = true;
     } else {
+        // A malformed answer came with status "ok".
+        const std::optional<ReplyFailure>& refusal = row.error().refusal();
+        const QString status = refusal ? refusal->status().value_or(QString()) : QStringLiteral("ok");
         AppLog::w(kCompletionTag,
-                  QStringLiteral("completion fetch for ") + clipId + QStringLiteral(" answered \"") + reply->text("status").value_or(QString())
-                      + QLatin1Char('"'),
-                  reply->memberText("code").value_or(QString()));
+                  QStringLiteral("completion fetch for ") + clipId + QStringLiteral(" answered \"") + status + QLatin1Char('"'),
+                  row.error().refusalCode().value_or(QString()));
         co_return;
     }
     render();

@@ -4,7 +4,6 @@
 #include "models/clip/query_clip_row.h"
 #include "services/library/library_requests.h"
 #include "utils/app_log.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/song_detail/library_snack_bars.h"
@@ -58,20 +57,17 @@ QCoro::Task<> HideToggle::press(SongDetailServices services, QString clipId, boo
     const bool target = !hidden;
     const SongDetailServices::Send send
         = services.send([clipId, target](LibraryRequests& requests) { return requests.sendSetClipHidden(clipId, target); });
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> sending = send();
-        reply.emplace(co_await std::move(sending));
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        AppLog::w(QStringLiteral("library"), QStringLiteral("set_clip_hidden failed"), clipId + QStringLiteral(": ") + exceptionText(error));
-        LibrarySnackBars::_surfaceFailure(host, kFailedKey,
-                                          FailureCopy::userMessageFor(error, QStringLiteral("hide or unhide that song"), connected));
+    QCoro::Task<EngineResult<void>> sending = send();
+    const EngineResult<void> sent = co_await std::move(sending);
+    if (!sent.ok() && sent.error().isRefusal()) {
+        LibrarySnackBars::reportRefusal(host, kFailedKey, QStringLiteral("Couldn't hide or unhide this song."), sent.error(),
+                                        QStringLiteral("set_clip_hidden"));
         co_return;
     }
-    if (reply->text("status") != QStringLiteral("success")) {
-        LibrarySnackBars::_surfaceRefusal(host, kFailedKey, QStringLiteral("Couldn't hide or unhide this song."), *reply,
-                                          QStringLiteral("set_clip_hidden"));
+    if (!sent.ok()) {
+        AppLog::w(QStringLiteral("library"), QStringLiteral("set_clip_hidden failed"), clipId + QStringLiteral(": ") + sent.error().detail());
+        LibrarySnackBars::showPlain(host, kFailedKey,
+                                    FailureCopy::sentenceFor(sent.error(), QStringLiteral("hide or unhide that song"), connected));
         co_return;
     }
     const SongDetailServices::Refresh refreshInPlace = services.refreshInPlace();

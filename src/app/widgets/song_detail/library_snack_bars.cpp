@@ -1,10 +1,8 @@
 #include "widgets/song_detail/library_snack_bars.h"
 
-#include "services/engine_link/engine_frame.h"
-#include "services/support/reply_failure_of.h"
 #include "utils/app_log.h"
-#include "utils/reply_failure.h"
-#include "widgets/failure/failure_snack_bar.h"
+#include "utils/engine_failure.h"
+#include "widgets/failure/engine_failure_report.h"
 #include "widgets/overlay/overlay_host.h"
 
 namespace LibrarySnackBars {
@@ -20,24 +18,15 @@ void showPlain(OverlayHost* messenger, const QString& key, const QString& messag
     messenger->showSnackBar(std::move(snackBar));
 }
 
-void _surfaceFailure(OverlayHost* messenger, const QString& key, const QString& message)
+void reportRefusal(OverlayHost* messenger, const QString& key, const QString& sentence, const EngineFailure& refusal,
+                   const QString& what)
 {
-    showPlain(messenger, key, message);
-}
-
-void _surfaceRefusal(OverlayHost* messenger, const QString& key, const QString& message, const EngineFrame& reply,
-                     const QString& what)
-{
-    _surfaceRefusal(messenger, key, message, replyFailureOf(reply), what);
-}
-
-void _surfaceRefusal(OverlayHost* messenger, const QString& key, const QString& message, const ReplyFailure& failure,
-                     const QString& what)
-{
-    AppLog::w(QStringLiteral("library"), what + QStringLiteral(" refused"), failure.details());
+    AppLog::w(QStringLiteral("library"), what + QStringLiteral(" refused"), refusal.details());
     if (!messenger)
         return;
-    showFailureSnackBar(*messenger, failure.details(), message, FailureSnackBarOptions{std::chrono::milliseconds(6000), key});
+    // The sentence is the screen's; the connection state plays no part in it.
+    reportEngineFailure(*messenger, refusal.withSentence(sentence), what, true,
+                        FailureSnackBarOptions{std::chrono::milliseconds(6000), key});
 }
 
 }  // namespace LibrarySnackBars

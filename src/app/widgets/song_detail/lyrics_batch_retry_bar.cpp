@@ -21,18 +21,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <stdexcept>
 #include <QCoroTask>
 
 namespace {
 
 const QString kIssuesToken = QStringLiteral("lyrics:issues");
 
-QCoro::Task<EngineFrame> transcribeThrough(QPointer<LibraryFeed> feed, QString clipId)
+QCoro::Task<EngineResult<TranscribeReply>> transcribeThrough(QPointer<LibraryFeed> feed, QString clipId)
 {
     if (!feed)
-        throw std::runtime_error("the library link is gone");
-    QCoro::Task<EngineFrame> request = feed->requestTranscribeClip(clipId);
+        co_return EngineFailure(EngineFailure::Code::notConnected, QStringLiteral("the library link is gone"));
+    QCoro::Task<EngineResult<TranscribeReply>> request = feed->requestTranscribeClip(clipId);
     co_return co_await std::move(request);
 }
 

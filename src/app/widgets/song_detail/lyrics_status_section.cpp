@@ -6,9 +6,7 @@
 #include "state/library/transcribe_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "services/support/reply_failure_of.h"
 #include "constants/palette.h"
 #include "widgets/library/plain_label.h"
 #include "widgets/overlay/overlay_host.h"
@@ -20,7 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QCoroTask>
-#include <simdjson.h>
 
 namespace {
 
@@ -136,27 +133,23 @@ QCoro::Task<> LyricsStatusSection::retry()
     _busy = true;
     _refreshed = false;
     render();
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = feed->requestTranscribeClip(clipId);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        AppLog::w(QStringLiteral("library"), QStringLiteral("transcribe_clip failed"), clipId + QStringLiteral(": ") + exceptionText(error));
+    QCoro::Task<EngineResult<TranscribeReply>> request = feed->requestTranscribeClip(clipId);
+    const EngineResult<TranscribeReply> reply = co_await std::move(request);
+    if (!reply.ok() && !reply.error().isRefusal()) {
+        AppLog::w(QStringLiteral("library"), QStringLiteral("transcribe_clip failed"), clipId + QStringLiteral(": ") + reply.error().detail());
         if (self) {
             _busy = false;
             render();
         }
-        LibrarySnackBars::_surfaceFailure(host, kFailedKey,
-                                          FailureCopy::userMessageFor(error, QStringLiteral("retry the lyrics for that song"), connected));
+        LibrarySnackBars::showPlain(host, kFailedKey,
+                                    FailureCopy::sentenceFor(reply.error(), QStringLiteral("retry the lyrics for that song"), connected));
         co_return;
     }
     if (self) {
         _busy = false;
         render();
     }
-    const QString status = reply->text("status").value_or(QString());
-    if (status == QLatin1String("success")) {
+    if (reply.ok() && reply->kind == TranscribeReply::Kind::completed) {
         // The store's completion notice may have refreshed the list already.
         const bool alreadyRefreshed = self && _refreshed;
         if (self)
@@ -167,15 +160,11 @@ QCoro::Task<> LyricsStatusSection::retry()
         }
         LibrarySnackBars::showPlain(host, QStringLiteral("library_curation_lyrics_retry_done"),
                                     QStringLiteral("Lyrics rebuilt for this song."), kOutcomeMs);
-    } else if (status == QLatin1String("computing")) {
+    } else if (reply.ok()) {
         LibrarySnackBars::showPlain(host, QStringLiteral("library_curation_lyrics_retry_started"),
                                     QStringLiteral("Rebuilding the lyrics. This can take a while."), kOutcomeMs);
     } else {
-        ReplyFailure failure = replyFailureOf(*reply);
-        if (!reply->member("message") && reply->member("error_message"))
-            failure = ReplyFailure(failure.code(), failure.status(),
-                                   FailureCopy::joinDetails({reply->memberText("error_message"), reply->memberText("detail")}));
-        LibrarySnackBars::_surfaceRefusal(host, kFailedKey, QStringLiteral("Couldn't retry the lyrics."), failure,
-                                          QStringLiteral("retry lyrics"));
+        LibrarySnackBars::reportRefusal(host, kFailedKey, QStringLiteral("Couldn't retry the lyrics."), reply.error(),
+                                        QStringLiteral("retry lyrics"));
     }
 }

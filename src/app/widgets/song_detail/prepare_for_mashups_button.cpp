@@ -8,7 +8,6 @@
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "widgets/library/plain_label.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/song_detail/library_snack_bars.h"
@@ -18,7 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QCoroTask>
-#include <simdjson.h>
 
 namespace {
 
@@ -27,22 +25,6 @@ const QString kPrepareForMashupsTag = QStringLiteral("prepare-for-mashups");
 const QString kSupporting = QStringLiteral("Prepares this song for mashups by splitting it into vocals and an instrumental.");
 const QString kPrepareFailedKey = QStringLiteral("prepare_for_mashups_failed_snackbar");
 const QString kFailed = QStringLiteral("Couldn't prepare this song for mashups. Try again.");
-
-// The entries of a list member that are text; none for a missing or other value.
-QStringList textEntries(const EngineFrame& reply, std::string_view key)
-{
-    QStringList entries;
-    simdjson::dom::array list;
-    const std::optional<simdjson::dom::element> member = reply.member(key);
-    if (!member || member->get_array().get(list) != simdjson::SUCCESS)
-        return entries;
-    for (simdjson::dom::element item : list) {
-        std::string_view text;
-        if (item.get_string().get(text) == simdjson::SUCCESS)
-            entries.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
-    }
-    return entries;
-}
 
 }  // namespace
 
@@ -119,15 +101,12 @@ QCoro::Task<> PrepareForMashupsButton::_press()
                                 QStringLiteral("Preparing this song for mashups. This can take a few minutes."), kStartedMs);
     const QString clipId = _clipId;
     LibraryRequests& requests = _services.feed->requests();
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = requests.sendProcessNow(clipId);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
+    QCoro::Task<EngineResult<ProcessNowStarted>> request = requests.sendProcessNow(clipId);
+    const EngineResult<ProcessNowStarted> reply = co_await std::move(request);
+    if (!reply.ok() && !reply.error().isRefusal()) {
         if (!self || generation != _pressGeneration)
             co_return;
-        AppLog::w(kPrepareForMashupsTag, QStringLiteral("process_now failed"), clipId + QStringLiteral(": ") + exceptionText(error));
+        AppLog::w(kPrepareForMashupsTag, QStringLiteral("process_now failed"), clipId + QStringLiteral(": ") + reply.error().detail());
         _disarmVerdictListener();
         _show(kPrepareFailedKey, QStringLiteral("No reply from the host. Check whether this song is still preparing before you try again."));
         _pressing = false;
@@ -137,21 +116,23 @@ QCoro::Task<> PrepareForMashupsButton::_press()
     if (!self || generation != _pressGeneration)
         co_return;
     _pressing = false;
-    const QString replyStatus = reply->text("status").value_or(QString());
-    if (replyStatus == QLatin1String("refused")) {
+    if (!reply.ok()) {
+        // "refused" is the engine's word that this computer cannot; any other status is unexpected.
+        const ReplyFailure& refusal = *reply.error().refusal();
+        const QString said = refusal.detail().value_or(QString());
         _disarmVerdictListener();
-        AppLog::w(kPrepareForMashupsTag, QStringLiteral("process_now refused"), clipId + QStringLiteral(": ") + reply->memberText("reason").value_or(QString()));
-        _show(QStringLiteral("prepare_for_mashups_refused_snackbar"), QStringLiteral("This computer can't prepare this song for mashups."));
-    } else if (replyStatus != QLatin1String("started")) {
-        _disarmVerdictListener();
-        AppLog::w(kPrepareForMashupsTag, QStringLiteral("process_now unexpected reply"),
-                  clipId + QStringLiteral(": ") + reply->memberText("message").value_or(replyStatus));
-        _show(kPrepareFailedKey, kFailed);
+        if (refusal.status() == QStringLiteral("refused")) {
+            AppLog::w(kPrepareForMashupsTag, QStringLiteral("process_now refused"), clipId + QStringLiteral(": ") + said);
+            _show(QStringLiteral("prepare_for_mashups_refused_snackbar"), QStringLiteral("This computer can't prepare this song for mashups."));
+        } else {
+            AppLog::w(kPrepareForMashupsTag, QStringLiteral("process_now unexpected reply"), clipId + QStringLiteral(": ") + said);
+            _show(kPrepareFailedKey, kFailed);
+        }
     } else if (_watching) {
-        if (textEntries(*reply, "already_running").contains(clipId)) {
+        if (reply->alreadyRunning.contains(clipId)) {
             _show(QStringLiteral("prepare_for_mashups_already_running_snackbar"),
                   QStringLiteral("This song is already being prepared for mashups."));
-        } else if (reply->integer("worklist_size") == 0 && textEntries(*reply, "accepted").isEmpty()) {
+        } else if (reply->worklistSize == 0 && reply->accepted.isEmpty()) {
             _disarmVerdictListener();
             _show(QStringLiteral("prepare_for_mashups_already_ready_snackbar"), QStringLiteral("This song is already ready for mashups."));
         } else if (!_services.processing) {

@@ -5,9 +5,9 @@
 #include "models/clip/display_identity.h"
 #include "models/clip/query_clip_row.h"
 #include "services/library/library_requests.h"
+#include "services/library/one_song_query.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
 #include "utils/taxonomy_labels.h"
 #include "widgets/library/plain_label.h"
@@ -17,7 +17,6 @@
 #include "widgets/song_detail/detail_scalar_line.h"
 #include "widgets/song_detail/library_snack_bars.h"
 #include "widgets/song_detail/metadata_edit_dialog.h"
-#include "widgets/song_detail/one_song_query.h"
 #include "widgets/song_detail/prepare_for_mashups_button.h"
 #include "widgets/song_detail/song_preview_button.h"
 #include "widgets/mix_launcher/start_mix_from_song_button.h"
@@ -153,24 +152,22 @@ QCoro::Task<> QueryClipDetail::fetchIdentity()
         co_return;
     QPointer<QueryClipDetail> self(this);
     const QString clipId = _row->clipId;
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> fetching = OneSongQuery::fetch(_services.request, clipId, QStringList{QStringLiteral("identity")});
-        reply.emplace(co_await std::move(fetching));
-    } catch (...) {
-        AppLog::w(kClipDetailTag, QStringLiteral("identity fetch for ") + clipId + QStringLiteral(" failed"), exceptionText(std::current_exception()));
+    QCoro::Task<EngineResult<QueryClipRow>> fetching
+        = OneSongQuery::fetch(_services.request, clipId, QStringList{QStringLiteral("identity")});
+    const EngineResult<QueryClipRow> row = co_await std::move(fetching);
+    if (!row.ok() && !row.error().isRefusal() && row.error().code() != EngineFailure::Code::malformed) {
+        AppLog::w(kClipDetailTag, QStringLiteral("identity fetch for ") + clipId + QStringLiteral(" failed"), row.error().detail());
         co_return;
     }
     if (!self || self->_row->clipId != clipId)
         co_return;
-    const QString status = reply->text("status").value_or(QString());
-    if (status != QLatin1String("ok")) {
-        AppLog::w(kClipDetailTag, QStringLiteral("identity fetch for ") + clipId + QStringLiteral(" answered \"") + status + QLatin1Char('"'));
+    if (!row.ok()) {
+        if (row.error().isRefusal()) {
+            const QString status = row.error().refusal()->status().value_or(QString());
+            AppLog::w(kClipDetailTag, QStringLiteral("identity fetch for ") + clipId + QStringLiteral(" answered \"") + status + QLatin1Char('"'));
+        }
         co_return;
     }
-    const std::optional<QueryClipRow> row = OneSongQuery::firstRow(*reply);
-    if (!row)
-        co_return;
     _title = row->title.value_or(QString());
     _artists = row->artists.value_or(QStringList());
     _version = row->version.value_or(QString());
@@ -197,22 +194,19 @@ QCoro::Task<> QueryClipDetail::save(OrderedJson edits)
     const SongDetailServices::Refresh refresh = _services.refresh();
     const SongDetailServices::Send send
         = _services.send([clipId, edits](LibraryRequests& requests) { return requests.sendSetClipMetadataEdit(clipId, edits); });
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> sending = send();
-        reply.emplace(co_await std::move(sending));
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        AppLog::w(QStringLiteral("library"), QStringLiteral("set_clip_metadata_edit failed"), clipId + QStringLiteral(": ") + exceptionText(error));
-        LibrarySnackBars::_surfaceFailure(host, kMetadataFailedKey,
-                                          FailureCopy::userMessageFor(error, QStringLiteral("save those song details"), connected));
+    QCoro::Task<EngineResult<void>> sending = send();
+    const EngineResult<void> sent = co_await std::move(sending);
+    if (!sent.ok() && !sent.error().isRefusal()) {
+        AppLog::w(QStringLiteral("library"), QStringLiteral("set_clip_metadata_edit failed"), clipId + QStringLiteral(": ") + sent.error().detail());
+        LibrarySnackBars::showPlain(host, kMetadataFailedKey,
+                                    FailureCopy::sentenceFor(sent.error(), QStringLiteral("save those song details"), connected));
         co_return;
     }
     if (!self || self->_row->clipId != clipId)
         co_return;
-    if (reply->text("status") != QStringLiteral("success")) {
-        LibrarySnackBars::_surfaceRefusal(host, kMetadataFailedKey, QStringLiteral("Couldn't save the song details."), *reply,
-                                          QStringLiteral("set_clip_metadata_edit"));
+    if (!sent.ok()) {
+        LibrarySnackBars::reportRefusal(host, kMetadataFailedKey, QStringLiteral("Couldn't save the song details."), sent.error(),
+                                        QStringLiteral("set_clip_metadata_edit"));
         co_return;
     }
     const auto title = edits.find("title");

@@ -97,6 +97,6 @@ QCoro::Task<> RatingRow::rate(int star)
         co_return;
     if (saved)
         co_return;
-    LibrarySnackBars::_surfaceFailure(host, QStringLiteral("library_curation_rating_failed_snackbar"),
-                                      ClipDetailText::curationFailureText(*store, QStringLiteral("save that rating")));
+    LibrarySnackBars::showPlain(host, QStringLiteral("library_curation_rating_failed_snackbar"),
+                                ClipDetailText::curationFailureText(*store, QStringLiteral("save that rating")));
 }

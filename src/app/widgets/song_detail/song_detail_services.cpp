@@ -3,9 +3,7 @@
 #include "models/engine/connection_class.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "services/engine_link/link_engine_request.h"
-#include "services/engine_link/web_socket_not_connected_exception.h"
-#include "services/engine_link/web_socket_service.h"
+#include "services/library/library_engine_request.h"
 #include "services/library/library_feed.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/library/library_filter_store.h"
@@ -27,11 +25,11 @@ QCoro::Task<> refreshStore(QPointer<QueryLibraryStore> store, bool inPlace)
     co_await std::move(task);
 }
 
-QCoro::Task<EngineFrame> sendThroughFeed(QPointer<LibraryFeed> feed, SongDetailServices::LibrarySend request)
+QCoro::Task<EngineResult<void>> sendThroughFeed(QPointer<LibraryFeed> feed, SongDetailServices::LibrarySend request)
 {
     if (!feed)
-        throw WebSocketNotConnectedException();
-    QCoro::Task<EngineFrame> sending = request(feed->requests());
+        co_return EngineFailure::notConnected();
+    QCoro::Task<EngineResult<void>> sending = request(feed->requests());
     co_return co_await std::move(sending);
 }
 
@@ -48,8 +46,7 @@ SongDetailServices SongDetailServices::fromProviders(const ProviderRegistry& pro
     services.feed = providers.find<LibraryFeed>();
     services.query = providers.find<QueryLibraryStore>();
     services.filters = providers.find<LibraryFilterStore>();
-    if (auto* link = providers.find<WebSocketService>())
-        services.request = linkEngineRequest(link);
+    services.request = libraryEngineRequest(providers);
     services.clipboard = providers.find<Clipboard>();
     services.launch = MixLaunchServices::from(providers);
     return services;

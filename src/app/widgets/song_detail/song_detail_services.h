@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/engine_request.h"
+#include "utils/engine_failure.h"
 #include "widgets/mix_launcher/mix_launch_services.h"
 
 #include <QCoroFwd>
@@ -13,7 +14,6 @@
 class CatalogProcessingStore;
 class Clipboard;
 class Clock;
-class EngineFrame;
 class LibraryFeed;
 class LibraryRequests;
 class LibraryFilterStore;
@@ -31,9 +31,9 @@ class TranscribeStore;
 struct SongDetailServices {
     // Reloads the page's list; completes at once without one.
     using Refresh = std::function<QCoro::Task<void>()>;
-    // One library request, and the same bound to the feed (`send`).
-    using LibrarySend = std::function<QCoro::Task<EngineFrame>(LibraryRequests& requests)>;
-    using Send = std::function<QCoro::Task<EngineFrame>()>;
+    // One library write, and the same bound to the feed (`send`).
+    using LibrarySend = std::function<QCoro::Task<EngineResult<void>>(LibraryRequests& requests)>;
+    using Send = std::function<QCoro::Task<EngineResult<void>>()>;
 
     QPointer<LibraryStore> library;
     QPointer<MixStore> mix;

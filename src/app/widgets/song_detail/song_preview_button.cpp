@@ -2,14 +2,13 @@
 
 #include "constants/palette.h"
 #include "services/library/library_feed.h"
-#include "services/support/reply_failure_of.h"
+#include "utils/engine_failure.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "widgets/failure/failure_snack_bar.h"
+#include "widgets/failure/engine_failure_report.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/song_detail/library_snack_bars.h"
 #include "widgets/theme/theme_icon.h"
@@ -23,7 +22,6 @@
 
 #include <cmath>
 #include <QCoroTask>
-#include <simdjson.h>
 
 namespace {
 
@@ -46,11 +44,8 @@ QCoro::Task<> stopPreview(QPointer<LibraryFeed> feed)
 {
     if (!feed)
         co_return;
-    try {
-        QCoro::Task<EngineFrame> request = feed->requests().requestStopClipPreview();
-        co_await std::move(request);
-    } catch (...) {
-    }
+    QCoro::Task<EngineResult<void>> request = feed->requests().requestStopClipPreview();
+    (void)co_await std::move(request);
 }
 
 }  // namespace
@@ -137,10 +132,10 @@ QCoro::Task<> SongPreviewButton::_press()
     _busy = true;
     render();
     if (_previewing) {
-        try {
-            QCoro::Task<EngineFrame> request = feed->requests().requestStopClipPreview();
-            co_await std::move(request);
-        } catch (...) {
+        QCoro::Task<EngineResult<void>> request = feed->requests().requestStopClipPreview();
+        const EngineResult<void> stopped = co_await std::move(request);
+        // A refused stop ends the preview as a done one does; a failed one leaves it on.
+        if (!stopped.ok() && !stopped.error().isRefusal()) {
             if (self) {
                 _busy = false;
                 render();
@@ -159,36 +154,31 @@ QCoro::Task<> SongPreviewButton::_press()
 
     QPointer<OverlayHost> host = OverlayHost::of(this);
     const bool connected = _services.connected();
-    std::optional<EngineFrame> reply;
-    try {
-        QCoro::Task<EngineFrame> request = feed->requests().requestPreviewClip(clipId);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        AppLog::w(kPreviewTag, QStringLiteral("preview_clip failed"), clipId + QStringLiteral(": ") + exceptionText(error));
+    QCoro::Task<EngineResult<ClipPreviewStarted>> request = feed->requests().requestPreviewClip(clipId);
+    const EngineResult<ClipPreviewStarted> started = co_await std::move(request);
+    if (!started.ok() && !started.error().isRefusal()) {
+        AppLog::w(kPreviewTag, QStringLiteral("preview_clip failed"), clipId + QStringLiteral(": ") + started.error().detail());
         if (self) {
             _busy = false;
             render();
         }
-        LibrarySnackBars::_surfaceFailure(host, kPreviewFailedKey, FailureCopy::userMessageFor(error, QStringLiteral("preview that song"), connected));
+        LibrarySnackBars::showPlain(host, kPreviewFailedKey,
+                                    FailureCopy::sentenceFor(started.error(), QStringLiteral("preview that song"), connected));
         co_return;
     }
-    if (reply->text("status") != QStringLiteral("success")) {
-        const QString details = replyFailureOf(*reply).details();
-        AppLog::w(kPreviewTag, QStringLiteral("preview_clip refused"), clipId + QStringLiteral(": ") + details);
+    if (!started.ok()) {
+        const EngineFailure& refusal = started.error();
+        AppLog::w(kPreviewTag, QStringLiteral("preview_clip refused"), clipId + QStringLiteral(": ") + refusal.details());
         if (self) {
             _busy = false;
             render();
         }
         if (host)
-            showFailureSnackBar(*host, details, refusalSentence(reply->text("code")), FailureSnackBarOptions{std::chrono::milliseconds(6000), kPreviewFailedKey});
+            reportEngineFailure(*host, refusal.withSentence(refusalSentence(refusal.refusalCode())), QStringLiteral("preview that song"),
+                                connected, FailureSnackBarOptions{std::chrono::milliseconds(6000), kPreviewFailedKey});
         co_return;
     }
-    std::optional<double> seconds;
-    if (const auto value = reply->member("seconds"); value && value->is_number())
-        seconds = value->is_double() ? value->get_double().value_unsafe()
-                  : value->is_int64() ? double(value->get_int64().value_unsafe())
-                                      : double(value->get_uint64().value_unsafe());
+    const std::optional<double> seconds = started->seconds;
     if (!self) {
         startDetached(stopPreview(feed), kPreviewTag, QStringLiteral("Stopping a preview"));
         co_return;

@@ -108,6 +108,6 @@ QCoro::Task<> TagSection::write(QStringList tags)
         co_return;
     if (saved)
         co_return;
-    LibrarySnackBars::_surfaceFailure(host, QStringLiteral("library_curation_tags_failed_snackbar"),
-                                      ClipDetailText::curationFailureText(*store, QStringLiteral("save those tags")));
+    LibrarySnackBars::showPlain(host, QStringLiteral("library_curation_tags_failed_snackbar"),
+                                ClipDetailText::curationFailureText(*store, QStringLiteral("save those tags")));
 }

@@ -55,12 +55,13 @@ TEST_F(LibraryFeedTest, ATranscriptionThatTimesOutIsRecordedAndStillFailsTheCall
 {
     sim.withhold(QStringLiteral("transcribe_clip"));
     connectToSim();
-    const auto outcome = TestSupport::startRequest(feed.requestTranscribeClip(QStringLiteral("a")));
+    const auto outcome = TestSupport::start(feed.requestTranscribeClip(QStringLiteral("a")));
     ASSERT_TRUE(waitForReceived(1));
     EXPECT_EQ(transcribe.requestFor(QStringLiteral("a"))->status(), TranscribeStatus::pending);
     ASSERT_TRUE(advanceAnsweringBeats(LibraryRequests::kTranscribeTimeout.count() + EngineHeartbeat::kIntervalMs));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
-    EXPECT_TRUE(outcome->error);
+    ASSERT_TRUE(outcome->result.has_value());
+    EXPECT_EQ(outcome->result->error().code(), EngineFailure::Code::timedOut);
     const std::optional<TranscribeRequest> entry = transcribe.requestFor(QStringLiteral("a"));
     EXPECT_EQ(entry->status(), TranscribeStatus::error);
     EXPECT_TRUE(entry->errorMessage()->startsWith(QStringLiteral("transport: "))) << entry->errorMessage()->toStdString();
@@ -88,12 +89,20 @@ TEST_P(LibraryRequestFrames, CarryOnlyTheirMembersInOrder)
     EXPECT_EQ(sent.dump(), GetParam().expected.dump());
 }
 
-std::vector<QCoro::Task<EngineFrame>> g_running;
+std::vector<QCoro::Task<>> g_running;
+
+template <typename T>
+QCoro::Task<> awaited(QCoro::Task<T> task)
+{
+    (void)co_await std::move(task);
+}
 
 template <typename Send>
 std::function<void(LibraryRequests&, PlaylistRequests&)> keep(Send send)
 {
-    return [send](LibraryRequests& library, PlaylistRequests& playlists) { g_running.push_back(send(library, playlists)); };
+    return [send](LibraryRequests& library, PlaylistRequests& playlists) {
+        g_running.push_back(awaited(send(library, playlists)));
+    };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +141,7 @@ TEST_F(LibraryFeedTest, AScanRequestIsFollowedByTheScanStoreFromBeforeItIsSent)
     scan.recordError(QStringLiteral("an earlier failure"));
     sim.holdReplies(QStringLiteral("scan_and_match_library"));
     connectToSim();
-    const auto outcome = TestSupport::startRequest(feed.sendScanAndMatchLibrary(QStringLiteral("/music"), &scan));
+    const auto outcome = TestSupport::start(feed.sendScanAndMatchLibrary(QStringLiteral("/music"), &scan));
     EXPECT_EQ(scan.stage(), ScanStage::scanning) << "a fresh scan shows before anything is sent";
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("scan_and_match_library")).empty(); }));
     EXPECT_EQ(sim.receivedActions(QStringLiteral("scan_and_match_library")).front()["directory"], "/music");
@@ -141,11 +150,12 @@ TEST_F(LibraryFeedTest, AScanRequestIsFollowedByTheScanStoreFromBeforeItIsSent)
     EXPECT_EQ(scan.progressEventId(), QStringLiteral("p4"));
 
     sim.withhold(QStringLiteral("scan_and_match_library"));
-    const auto lost = TestSupport::startRequest(feed.sendScanAndMatchLibrary(QStringLiteral("/music"), &scan));
+    const auto lost = TestSupport::start(feed.sendScanAndMatchLibrary(QStringLiteral("/music"), &scan));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.receivedActions(QStringLiteral("scan_and_match_library")).size() == 2; }));
     ASSERT_TRUE(advanceAnsweringBeats(LibraryRequests::kScanTimeout.count() + EngineHeartbeat::kIntervalMs));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return lost->done; }));
-    EXPECT_TRUE(lost->error != nullptr);
+    ASSERT_TRUE(lost->result.has_value());
+    EXPECT_FALSE(lost->result->ok());
     EXPECT_EQ(scan.stage(), ScanStage::error);
     EXPECT_TRUE(scan.state().errorMessage->startsWith(QStringLiteral("transport: ")));
 }

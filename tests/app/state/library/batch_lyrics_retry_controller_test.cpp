@@ -1,6 +1,8 @@
 #include "state/library/batch_lyrics_retry_controller.h"
 
 #include "platform/virtual_clock.h"
+#include "services/library/library_replies.h"
+#include "services/library/transcribe_outcome_of.h"
 #include "state/library/transcribe_store.h"
 #include "support/engine_frame_of.h"
 #include "support/parsed_json.h"
@@ -19,9 +21,10 @@ using TestSupport::ParsedJson;
 
 using TestSupport::engineFrameOf;
 
-QCoro::Task<EngineFrame> answer(std::string reply)
+// The reply read as the lyric rebuild request reads it.
+QCoro::Task<EngineResult<TranscribeReply>> answer(std::string reply)
 {
-    co_return engineFrameOf(reply);
+    co_return LibraryReplies::transcribeReply(engineFrameOf(reply));
 }
 
 QStringList songs(int count)
@@ -66,7 +69,7 @@ TEST_F(BatchLyricsRetryControllerTest, ASongWaitedForEndsByItsOutcome)
     const auto push = [](const char* json) {
         return [json](TranscribeStore& store, VirtualClock&) {
             const ParsedJson event(json);
-            store.handleProgressEvent(event.object());
+            store.handleProgressEvent(sttProgressEventOf(event.object()));
         };
     };
     for (const Case& row :
@@ -92,7 +95,7 @@ TEST_F(BatchLyricsRetryControllerTest, ASongWaitedForEndsByItsOutcome)
             return entry && entry->status() == TranscribeStatus::computing;
         }));
         const ParsedJson older(R"({"clip_id":"song-0","progress_event_id":"p0","stage":"completed"})");
-        store.handleProgressEvent(older.object());
+        store.handleProgressEvent(sttProgressEventOf(older.object()));
         EXPECT_EQ(store.requestFor(QStringLiteral("song-0"))->status(), TranscribeStatus::computing)
             << "a push of an older rebuild changes nothing";
         row.then(store, clock);

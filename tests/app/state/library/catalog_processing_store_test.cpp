@@ -1,5 +1,6 @@
 #include "state/library/catalog_processing_store.h"
 
+#include "services/library/library_feed.h"
 #include "support/app_log_capture.h"
 #include "support/engine_link_fixture.h"
 #include "support/parsed_json.h"
@@ -89,23 +90,15 @@ protected:
         connectToSim();
     }
 
-    CatalogProcessingStore::Fetch fetch()
-    {
-        return [this] {
-            OrderedJson frame = OrderedJson::object();
-            frame["action"] = "get_catalog_processing_state";
-            return service.sendRequest(std::move(frame));
-        };
-    }
-
     std::shared_ptr<TestSupport::Started<void>> startRefetch()
     {
         auto outcome = std::make_shared<TestSupport::Started<void>>();
-        tasks.push_back(TestSupport::detail::capture(store.refetch(fetch()), outcome));
+        tasks.push_back(TestSupport::detail::capture(feed.refetchCatalogProcessing(&store), outcome));
         return outcome;
     }
 
     CatalogProcessingStore store;
+    LibraryFeed feed{service, {}};
     std::vector<std::pair<int, EngineSim::Frame>> held;
     std::vector<QCoro::Task<>> tasks;
 };

@@ -1,5 +1,6 @@
 #include "state/library/library_store.h"
 
+#include "services/library/library_clips_of.h"
 #include "services/library/library_requests.h"
 #include "support/engine_link_fixture.h"
 #include "support/parsed_json.h"
@@ -38,7 +39,7 @@ protected:
         }
         connectToSim();
         const TestSupport::ParsedJson library(kLibrary);
-        store.replaceFromWire(library.object()["clips"].value_unsafe(), std::nullopt);
+        store.replaceClips(libraryClipsOf(library.object()["clips"].value_unsafe()), std::nullopt);
     }
 
     // Starts a rating write and waits until the engine holds it.
@@ -74,7 +75,7 @@ TEST_F(LibraryStoreTest, KeepsTheRecordsThatDecodeAndCountsThemWithoutATotal)
 
     QSignalSpy changed(&store, &LibraryStore::changed);
     const TestSupport::ParsedJson notAList(R"({"clips":{"a":1}})");
-    store.replaceFromWire(notAList.object()["clips"].value_unsafe(), 9);
+    store.replaceClips(libraryClipsOf(notAList.object()["clips"].value_unsafe()), 9);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(store.clips().size(), 2) << "a reply without a list keeps the old list";
 }
@@ -120,7 +121,7 @@ TEST_F(LibraryStoreTest, OverlappingWritesEndAsTheEngineHoldsThem)
         SCOPED_TRACE(row.name);
         held.clear();
         const TestSupport::ParsedJson library(kLibrary);
-        store.replaceFromWire(library.object()["clips"].value_unsafe(), std::nullopt);
+        store.replaceClips(libraryClipsOf(library.object()["clips"].value_unsafe()), std::nullopt);
         const auto first = rate(4);
         const auto second = rate(5);
         EXPECT_EQ(shownRating(), 5);
@@ -148,7 +149,7 @@ TEST_F(LibraryStoreTest, AWriteThatOutlivesAListReplacementSettlesOnTheNewRecord
         outcome));
     ASSERT_TRUE(waitUntil([&] { return !held.empty(); }));
     const TestSupport::ParsedJson replaced(R"({"clips":[{"clip_id":"Song B","scalars":{},"title":"Renamed"}]})");
-    store.replaceFromWire(replaced.object()["clips"].value_unsafe(), 40);
+    store.replaceClips(libraryClipsOf(replaced.object()["clips"].value_unsafe()), 40);
     answer(0, {{"status", "success"}});
     ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
     const std::optional<ClipFeatures> record = store.clipById(clipId);

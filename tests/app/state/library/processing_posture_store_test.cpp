@@ -1,5 +1,6 @@
 #include "state/library/processing_posture_store.h"
 
+#include "services/library/library_replies.h"
 #include "support/engine_frame_of.h"
 #include "support/task_runner.h"
 #include "utils/settle_once.h"
@@ -23,12 +24,14 @@ std::string posture(const std::string& name)
 
 using Reply = std::shared_ptr<SettleOnce<std::string>>;
 
-QCoro::Task<EngineFrame> awaitReply(Reply reply)
+// The reply read as the posture requests read theirs.
+template <typename T, typename Read>
+QCoro::Task<EngineResult<T>> awaitReply(Reply reply, Read read)
 {
     const std::string json = co_await reply->wait();
     if (json.empty())
-        throw std::runtime_error("Request timed out");
-    co_return engineFrameOf(json);
+        co_return EngineFailure(EngineFailure::Code::timedOut, QStringLiteral("Request timed out"));
+    co_return read(engineFrameOf(json));
 }
 
 // Each read or write waits for the test to answer it (an empty answer fails it).
@@ -42,9 +45,9 @@ protected:
 
     std::vector<Reply> reads;
     std::vector<Reply> writes;
-    ProcessingPostureStore store{[this] { return awaitReply(next(reads)); },
+    ProcessingPostureStore store{[this] { return awaitReply<ProcessingPosture>(next(reads), LibraryReplies::processingPosture); },
                                  [this](std::optional<bool>, std::optional<bool>, std::optional<bool>) {
-                                     return awaitReply(next(writes));
+                                     return awaitReply<void>(next(writes), LibraryReplies::postureWritten);
                                  }};
 };
 

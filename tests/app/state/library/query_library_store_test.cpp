@@ -1,3 +1,4 @@
+#include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 
 #include "library_query_responder.h"
@@ -5,6 +6,7 @@
 #include "models/library_query/clip_query.h"
 #include "models/library_query/field_sort.h"
 #include "models/library_query/text_predicate.h"
+#include "services/library/query_clips_request.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 
@@ -95,9 +97,9 @@ protected:
         return ids;
     }
 
-    QueryLibraryStore store{[this](OrderedJson frame, std::chrono::milliseconds timeout) {
+    QueryLibraryStore store{queryClipsThrough([this](OrderedJson frame, std::chrono::milliseconds timeout) {
                                 return service.sendRequest(std::move(frame), timeout);
-                            },
+                            }),
                             clock};
     std::unique_ptr<LibraryQueryResponder> responder;
     std::vector<SeenQuery> seenQueries;

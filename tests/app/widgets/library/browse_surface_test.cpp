@@ -2,6 +2,8 @@
 
 #include "models/clip/query_clip_row.h"
 #include "platform/virtual_clock.h"
+#include "services/library/library_replies.h"
+#include "services/library/query_clips_request.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/processing_posture_store.h"
 #include "state/library/query_library_store.h"
@@ -29,16 +31,21 @@ QCoro::Task<bool> nothingChanged(QWidget*, QueryRowList)
     co_return false;
 }
 
-QCoro::Task<EngineFrame> postureReply(std::string json)
+QCoro::Task<EngineResult<ProcessingPosture>> postureReply(std::string json)
 {
-    co_return TestSupport::engineFrameOf(json);
+    co_return LibraryReplies::processingPosture(TestSupport::engineFrameOf(json));
+}
+
+QCoro::Task<EngineResult<void>> notWrittenHere(std::optional<bool>, std::optional<bool>, std::optional<bool>)
+{
+    co_return EngineFailure::notConnected();
 }
 
 class BrowseSurfaceTest : public ::testing::Test {
 protected:
     explicit BrowseSurfaceTest(int librarySize = 250)
         : engine(librarySize)
-        , store(engine.request(), clock)
+        , store(queryClipsThrough(engine.request()), clock)
         , mix(clock)
     {
         mix.setWsStatus(MixStore::kStatusConnected);
@@ -238,10 +245,7 @@ TEST_F(BrowseSurfaceTest, SelectModeTogglesChecksInsteadOfTappingAndKeepsTheSele
 TEST_F(BrowseSurfaceTest, APostureReadRepaintsTheReadinessDotsOfMainReadySongs)
 {
     std::string reply;
-    ProcessingPostureStore posture([&reply] { return postureReply(reply); },
-                                   [](std::optional<bool>, std::optional<bool>, std::optional<bool>) -> QCoro::Task<EngineFrame> {
-                                       throw std::runtime_error("not written here");
-                                   });
+    ProcessingPostureStore posture([&reply] { return postureReply(reply); }, notWrittenHere);
     makeSurface(defaultInputs(), {1000, 700}, &posture);
     settle();
 

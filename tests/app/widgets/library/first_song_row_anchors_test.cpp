@@ -3,6 +3,7 @@
 #include "models/clip/query_clip_row.h"
 #include "platform/virtual_clock.h"
 #include "state/library/library_filter_store.h"
+#include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
@@ -33,7 +34,7 @@ protected:
     {
         mix.setWsStatus(MixStore::kStatusConnected);
         engine = std::make_unique<SyntheticLibraryEngine>(songs);
-        appStore = std::make_unique<QueryLibraryStore>(engine->request(), clock);
+        appStore = std::make_unique<QueryLibraryStore>(queryClipsThrough(engine->request()), clock);
         TutorialController::Sources sources;
         sources.mixStatus = &status;
         sources.mix = &mix;

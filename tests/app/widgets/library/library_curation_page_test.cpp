@@ -5,6 +5,7 @@
 #include "platform/virtual_clock.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/playlist_store.h"
+#include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "state/mix_store.h"
 #include "support/synthetic_library_engine.h"
@@ -52,7 +53,7 @@ class LibraryCurationPageTest : public ::testing::Test {
 protected:
     LibraryCurationPageTest()
         : engine(250)
-        , appStore(engine.request(), clock)
+        , appStore(queryClipsThrough(engine.request()), clock)
         , mix(clock)
     {
         mix.setWsStatus(MixStore::kStatusConnected);

@@ -4,6 +4,7 @@
 #include "models/library_query/clip_query.h"
 #include "models/library_query/field_sort.h"
 #include "platform/virtual_clock.h"
+#include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "support/synthetic_library_engine.h"
 #include "support/task_runner.h"
@@ -99,7 +100,7 @@ TEST(SongListModelTest, FollowsEveryKindOfStoreChangeWithTheMatchingModelSignals
     ModelTestWarnings warnings;
     VirtualClock clock;
     SyntheticLibraryEngine engine(300);
-    QueryLibraryStore store(engine.request(), clock);
+    QueryLibraryStore store(queryClipsThrough(engine.request()), clock);
     SongListModel model(&store);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     ModelSignals changes(model);
@@ -151,7 +152,7 @@ TEST(SongListModelTest, ScrollingFiftyThousandSongsByAPagePaintsOnlyTheRowsInVie
     VirtualClock clock;
     SyntheticLibraryEngine engine(50'000);
     engine.setIgnorePages(true);
-    QueryLibraryStore store(engine.request(), clock);
+    QueryLibraryStore store(queryClipsThrough(engine.request()), clock);
     TestSupport::run(store.setQuery(songsBy(QStringLiteral("title"))), 30'000);
     ASSERT_EQ(store.rows().size(), 50'000);
 

@@ -3,6 +3,7 @@
 #include "playlist_fixture.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/open_playlist_controller.h"
+#include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "support/mouse_events.h"
 #include "widgets/library/browse_surface.h"
@@ -54,7 +55,7 @@ protected:
         const EngineRequest request = [this](OrderedJson frame, std::chrono::milliseconds timeout) {
             return service.sendRequest(std::move(frame), timeout);
         };
-        appStore = std::make_unique<QueryLibraryStore>(request, clock);
+        appStore = std::make_unique<QueryLibraryStore>(queryClipsThrough(request), clock);
         page = new LibraryCurationPage(LibraryCurationPage::Services{.mix = &mixStore,
                                                                      .filters = &filters,
                                                                      .appStore = appStore.get(),

@@ -121,11 +121,12 @@ TEST_F(ClipDetailPaneTest, AnIgnoredHideShowsTheRefusalAndTheWideDrawerStartsEmp
 TEST_F(ClipDetailPaneTest, ARefusalIsLoggedEvenWithoutAHostAndShownWithDetailsWithOne)
 {
     const TestSupport::ParsedJson reply(R"({"status":"ignored","code":"busy_clip","message":"not now"})");
-    LibrarySnackBars::_surfaceRefusal(nullptr, QStringLiteral("k"), QStringLiteral("Couldn't hide or unhide this song."),
-                                      ReplyFailure::fromReply(reply.element()), QStringLiteral("set_clip_hidden"));
+    const EngineFailure refusal = EngineFailure::refused(ReplyFailure::fromReply(reply.element()));
+    LibrarySnackBars::reportRefusal(nullptr, QStringLiteral("k"), QStringLiteral("Couldn't hide or unhide this song."), refusal,
+                                    QStringLiteral("set_clip_hidden"));
     EXPECT_TRUE(log.contains(QStringLiteral("set_clip_hidden refused"))) << log.lines().join('\n').toStdString();
-    LibrarySnackBars::_surfaceRefusal(host, QStringLiteral("k"), QStringLiteral("Couldn't hide or unhide this song."),
-                                      ReplyFailure::fromReply(reply.element()), QStringLiteral("set_clip_hidden"));
+    LibrarySnackBars::reportRefusal(host, QStringLiteral("k"), QStringLiteral("Couldn't hide or unhide this song."), refusal,
+                                    QStringLiteral("set_clip_hidden"));
     EXPECT_EQ(snackKey().toStdString(), "k");
     EXPECT_NE(host->currentSnackBar()->findChild<QPushButton*>(QStringLiteral("failure_snackbar_details")), nullptr);
 }

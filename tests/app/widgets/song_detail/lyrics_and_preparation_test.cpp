@@ -1,6 +1,7 @@
 #include "song_detail_fixture.h"
 
 #include "models/library_query/clip_query.h"
+#include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "widgets/failure/failure_notice.h"
 #include "widgets/song_detail/clip_completion_section.h"
@@ -26,7 +27,7 @@ protected:
             rows.push_back({{"clip_id", "s" + std::to_string(i)}, {"title", "Song " + std::to_string(i)},
                             {"lyrics_status", i < failed ? "failed" : "complete"}});
         sim.reply(QStringLiteral("query_clips"), {{"status", "ok"}, {"rows", rows}, {"total_matched", total}});
-        list = std::make_unique<QueryLibraryStore>(linkEngineRequest(&service), clock);
+        list = std::make_unique<QueryLibraryStore>(queryClipsThrough(linkEngineRequest(&service)), clock);
         TestSupport::run(list->setQuery(ClipQuery(ClipQuery::Parts{.fields = {QStringLiteral("identity")}, .scope = QueryScope::catalog()})));
     }
 

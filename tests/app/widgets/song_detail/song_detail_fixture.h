@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/library/library_clips_of.h"
 #include "services/library/library_feed.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/library/library_filter_store.h"
@@ -107,7 +108,7 @@ inline void SongDetailFixture::holdResident(const char* json)
 {
     const std::string reply = std::string(R"({"clips":[)") + json + "]}";
     const TestSupport::ParsedJson parsed(reply);
-    library.replaceFromWire(parsed.object()["clips"].value_unsafe(), 1);
+    library.replaceClips(libraryClipsOf(parsed.object()["clips"].value_unsafe()), 1);
     const TestSupport::ParsedJson one(json);
     library.setSelectedClipId(QString::fromStdString(std::string(one.object()["clip_id"].get_string().value_unsafe())));
 }

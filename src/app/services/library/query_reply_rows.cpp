@@ -1,4 +1,4 @@
-#include "state/library/query_reply_rows.h"
+#include "services/library/query_reply_rows.h"
 #include "utils/json_object_reader.h"
 
 #include "models/clip/query_clip_row.h"

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "state/engine_request.h"
+
+class ProviderRegistry;
+
+// The published engine link as the library's song queries ask through it;
+// empty when no link was published.
+[[nodiscard]] EngineRequest libraryEngineRequest(const ProviderRegistry& providers);
