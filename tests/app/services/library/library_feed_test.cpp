@@ -88,12 +88,16 @@ TEST_P(LibraryRequestFrames, CarryOnlyTheirMembersInOrder)
     EXPECT_EQ(sent.dump(), GetParam().expected.dump());
 }
 
-std::vector<QCoro::Task<EngineFrame>> g_running;
+// The requests in flight, of whatever result type, kept until the end.
+std::vector<std::shared_ptr<void>> g_running;
 
 template <typename Send>
 std::function<void(LibraryRequests&, PlaylistRequests&)> keep(Send send)
 {
-    return [send](LibraryRequests& library, PlaylistRequests& playlists) { g_running.push_back(send(library, playlists)); };
+    return [send](LibraryRequests& library, PlaylistRequests& playlists) {
+        auto request = send(library, playlists);
+        g_running.push_back(std::make_shared<decltype(request)>(std::move(request)));
+    };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"action", "set_processing_posture"}, {"process_all_asap", true}}},
         FrameCase{"themed_add_without_an_empty_source",
                   keep([](LibraryRequests&, PlaylistRequests& p) {
-                      return p.requestAddThemedClips(QStringLiteral("P"), QStringLiteral("sunny"), QStringLiteral("append"), 5,
+                      return p.addThemedClips(QStringLiteral("P"), QStringLiteral("sunny"), QStringLiteral("append"), 5,
                                                      QString());
                   }),
                   {{"action", "add_themed_clips_to_user_playlist"}, {"name", "P"}, {"theme", "sunny"}, {"mode", "append"},
