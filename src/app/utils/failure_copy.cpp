@@ -3,8 +3,6 @@
 #include "generated/product_copy.h"
 #include "utils/app_log.h"
 #include "utils/engine_error.h"
-#include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
 #include "utils/reply_failure.h"
 
 #include <simdjson.h>
@@ -12,13 +10,6 @@
 namespace {
 
 const QString kNoReply = QStringLiteral("No reply from the host. Check whether it worked before you try again.");
-
-std::optional<qint64> integerMember(simdjson::dom::element reply, std::string_view key)
-{
-    if (!reply.is_object())
-        return std::nullopt;
-    return JsonObjectReader(reply.get_object().value_unsafe()).optionalInt(key);
-}
 
 }  // namespace
 
@@ -113,17 +104,6 @@ QString FailureCopy::refusalReasonFor(std::optional<simdjson::dom::element> repl
             return *sentence;
     }
     return kTryAgain;
-}
-
-QString FailureCopy::mixStartFailureMessage(simdjson::dom::element reply, const QString& fallback)
-{
-    AppLog::w(QStringLiteral("mix"), QStringLiteral("mix start refused: code=") + jsonMemberTextOrNull(reply, "error"),
-              jsonMemberTextOrNull(reply, "message"));
-    if (jsonStringMember(reply, "status") == QStringLiteral("warming"))
-        return QStringLiteral("Quorbel is still getting ready. Wait a moment, then try again.");
-    return mixStartRefusalSentence(jsonStringMember(reply, "error"), integerMember(reply, "ready"),
-                                   integerMember(reply, "required"))
-        .value_or(fallback);
 }
 
 std::optional<QString> FailureCopy::mixStartRefusalSentence(const std::optional<QString>& code,

@@ -45,8 +45,6 @@ inline const QString kTryAgain = QStringLiteral("Try again.");
 QString refusalReasonFor(std::optional<simdjson::dom::element> reply, const QString& tag, const QString& what,
                          const QHash<QString, QString>& codes = {});
 
-// The sentence for a refused mix start or rebuild, else `fallback`; logs the refusal.
-QString mixStartFailureMessage(simdjson::dom::element reply, const QString& fallback);
 // The sentence for a mix-start refusal code, or none for a code without one.
 [[nodiscard]] std::optional<QString> mixStartRefusalSentence(const std::optional<QString>& code,
                                                              std::optional<qint64> ready, std::optional<qint64> required);

@@ -7,6 +7,7 @@
 #include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/mix_status_poller.h"
+#include "services/playlists/pool_changed_event.h"
 #include "state/eligible_pool_store.h"
 #include "state/engine_event_log_store.h"
 #include "state/mix_library_store.h"
@@ -152,7 +153,7 @@ bool EngineEventRouter::onPoolChanged(const EngineFrame& frame)
     if (_sinks.mixStatus)
         _sinks.mixStatus->applyPoolChanged(frame.object());
     if (_sinks.playlists)
-        _sinks.playlists->applyPoolChanged(frame.object());
+        deliverPoolChanged(*_sinks.playlists, frame);
     if (_sinks.eligiblePool)
         startDetached(_sinks.eligiblePool->refresh(), kLinkLogTag, QStringLiteral("the eligible pool refresh"));
     return true;

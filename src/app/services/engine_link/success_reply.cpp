@@ -1,7 +1,6 @@
 #include "services/engine_link/success_reply.h"
 
 #include "services/engine_link/web_socket_service.h"
-#include "utils/failure_slot.h"
 
 #include <exception>
 #include <stdexcept>
@@ -9,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 QCoro::Task<std::optional<EngineFrame>> successReplyOrNone(WebSocketService& link, OrderedJson frame,
-                                                           std::chrono::milliseconds timeout, FailureSlot* failure)
+                                                           std::chrono::milliseconds timeout)
 {
     std::optional<EngineFrame> reply;
     try {
@@ -17,8 +16,6 @@ QCoro::Task<std::optional<EngineFrame>> successReplyOrNone(WebSocketService& lin
     } catch (const std::logic_error&) {
         throw;
     } catch (const std::exception&) {
-        if (failure)
-            failure->error = std::current_exception();
         co_return std::nullopt;
     }
     if (reply->text("status") != QStringLiteral("success"))

@@ -9,11 +9,9 @@
 #include <optional>
 
 class WebSocketService;
-struct FailureSlot;
 
 // Awaits a request whose value is read only from a "success" reply. Any
-// other reply gives none and leaves the slot empty; a failure of the request
-// itself gives none and goes into `failure` when one is given (it must
-// outlive the wait). Programming errors pass through.
+// other reply, and a failure of the request itself, gives none.
+// Programming errors pass through.
 QCoro::Task<std::optional<EngineFrame>> successReplyOrNone(WebSocketService& link, OrderedJson frame,
-                                                           std::chrono::milliseconds timeout, FailureSlot* failure);
+                                                           std::chrono::milliseconds timeout);

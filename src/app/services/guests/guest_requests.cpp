@@ -123,5 +123,5 @@ QCoro::Task<EngineFrame> GuestRequests::revokePairings()
 QCoro::Task<std::optional<EngineFrame>> GuestRequests::getWifiQrPayloads()
 {
     OrderedJson frame{{"action", "get_wifi_qr_payloads"}};
-    co_return co_await successReplyOrNone(_link, std::move(frame), EngineRequests::kDefaultTimeout, nullptr);
+    co_return co_await successReplyOrNone(_link, std::move(frame), EngineRequests::kDefaultTimeout);
 }

@@ -1,7 +1,11 @@
 #include "services/mix/mix_build_requests.h"
 
+#include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
 #include "utils/app_log.h"
+
+#include <simdjson.h>
+#include "utils/failure_copy.h"
 
 #include <stdexcept>
 #include <string>
@@ -22,8 +26,10 @@ std::vector<std::string> utf8List(const QStringList& values)
 
 }  // namespace
 
-QCoro::Task<EngineFrame> MixBuildRequests::requestStartMix(QStringList mainPlaylists, QStringList vocalPlaylists,
-                                                           std::optional<QString> theme, std::optional<QString> seedClipId)
+QCoro::Task<EngineResult<MixStartReply>> MixBuildRequests::requestStartMix(QStringList mainPlaylists,
+                                                                           QStringList vocalPlaylists,
+                                                                           std::optional<QString> theme,
+                                                                           std::optional<QString> seedClipId)
 {
     OrderedJson frame{{"action", "start_mix"}};
     frame["main_playlists"] = utf8List(mainPlaylists);
@@ -35,8 +41,10 @@ QCoro::Task<EngineFrame> MixBuildRequests::requestStartMix(QStringList mainPlayl
     return send(QStringLiteral("start_mix"), std::move(frame));
 }
 
-QCoro::Task<EngineFrame> MixBuildRequests::requestRebuildMix(QStringList mainPlaylists, QStringList vocalPlaylists,
-                                                             std::optional<QString> theme, std::optional<QString> seedClipId)
+QCoro::Task<EngineResult<MixStartReply>> MixBuildRequests::requestRebuildMix(QStringList mainPlaylists,
+                                                                             QStringList vocalPlaylists,
+                                                                             std::optional<QString> theme,
+                                                                             std::optional<QString> seedClipId)
 {
     if (seedClipId)
         throw std::invalid_argument("Use requestRebuildMixWithSeed for a chosen opener");
@@ -48,8 +56,10 @@ QCoro::Task<EngineFrame> MixBuildRequests::requestRebuildMix(QStringList mainPla
     return send(QStringLiteral("rebuild_mix"), std::move(frame));
 }
 
-QCoro::Task<EngineFrame> MixBuildRequests::requestRebuildMixWithSeed(QString seedClipId, QStringList mainPlaylists,
-                                                                     QStringList vocalPlaylists, std::optional<QString> theme)
+QCoro::Task<EngineResult<MixStartReply>> MixBuildRequests::requestRebuildMixWithSeed(QString seedClipId,
+                                                                                     QStringList mainPlaylists,
+                                                                                     QStringList vocalPlaylists,
+                                                                                     std::optional<QString> theme)
 {
     OrderedJson frame{{"action", "rebuild_mix_with_seed"}};
     frame["seed_clip_id"] = seedClipId.toStdString();
@@ -60,8 +70,40 @@ QCoro::Task<EngineFrame> MixBuildRequests::requestRebuildMixWithSeed(QString see
     return send(QStringLiteral("rebuild_mix_with_seed"), std::move(frame));
 }
 
-QCoro::Task<EngineFrame> MixBuildRequests::send(const QString& action, OrderedJson frame)
+QCoro::Task<EngineResult<MixStartReply>> MixBuildRequests::launch(std::optional<OpenerSeed> seed, bool running,
+                                                                  QStringList main, QStringList vocals)
+{
+    if (seed)
+        return requestRebuildMixWithSeed(seed->clipId, main, vocals);
+    if (running)
+        return requestRebuildMix(main, vocals);
+    return requestStartMix(main, vocals);
+}
+
+std::optional<QString> MixBuildRequests::refusalSentence(const EngineFrame& reply)
+{
+    AppLog::w(QStringLiteral("mix"),
+              QStringLiteral("mix start refused: code=") + reply.memberText("error").value_or(QStringLiteral("null")),
+              reply.memberText("message").value_or(QStringLiteral("null")));
+    if (reply.text("status") == QStringLiteral("warming"))
+        return QStringLiteral("Quorbel is still getting ready. Wait a moment, then try again.");
+    return FailureCopy::mixStartRefusalSentence(reply.text("error"), reply.integer("ready"), reply.integer("required"));
+}
+
+QCoro::Task<EngineResult<MixStartReply>> MixBuildRequests::send(QString action, OrderedJson frame)
 {
     AppLog::i(QStringLiteral("ws"), QStringLiteral("action send ") + action + QStringLiteral(" sent=true"));
-    return _link.sendRequest(std::move(frame), kTimeout);
+    const EngineResult<EngineFrame> reply = co_await replyOf(_link.sendRequest(std::move(frame), kTimeout));
+    if (!reply.ok())
+        co_return reply.error();
+    if (!isSuccessReply(*reply)) {
+        const EngineFailure refusal = refusalOf(*reply);
+        if (const std::optional<QString> sentence = refusalSentence(*reply))
+            co_return refusal.withSentence(*sentence);
+        co_return refusal;
+    }
+    auto decoded = MixStartReply::fromJson(reply->object());
+    if (!decoded)
+        co_return malformedReply(decoded.error());
+    co_return std::move(decoded).value();
 }

@@ -1,17 +1,21 @@
 #include "services/playlists/playlist_requests.h"
-#include "utils/json_object_reader.h"
 
-#include "services/playlists/playlists_reply.h"
+#include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
-#include "utils/argument_error.h"
-#include "utils/format_error.h"
+#include "services/playlists/playlists_reply.h"
+#include "utils/app_log.h"
+#include "utils/failure_copy.h"
+#include "utils/json_object_reader.h"
 #include "utils/json_string_list.h"
-#include "utils/json_type_names.h"
+
+#include <QHash>
 #include <simdjson.h>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
 namespace {
+
+const QString kPlaylistRequestsTag = QStringLiteral("playlists");
 
 OrderedJson named(const char* action, const QString& name)
 {
@@ -35,16 +39,37 @@ OrderedJson namedWithClip(const char* action, const QString& name, const QString
     return frame;
 }
 
-// The texts of a list member; empty when absent, a format error when it is no list.
-QStringList textListMember(const EngineFrame& reply, std::string_view key, const QString& action)
+const QHash<QString, QString>& editRefusals()
 {
-    const std::optional<simdjson::dom::element> value = reply.member(key);
-    if (!value || value->is_null())
-        return {};
-    if (!value->is_array())
-        throw FormatError(action + QStringLiteral(" `") + QString::fromLatin1(key.data(), qsizetype(key.size()))
-                          + QStringLiteral("` is not a list (got ") + QString::fromLatin1(JsonTypeNames::of(*value).data(), qsizetype(JsonTypeNames::of(*value).size())) + QStringLiteral(")"));
-    return reply.reader().optionalStringList(key).value_or(QStringList());
+    static const QHash<QString, QString> codes{
+        {QStringLiteral("name_taken"), QStringLiteral("That name is already used. Pick another name.")},
+        {QStringLiteral("operator_readonly"), QStringLiteral("This playlist comes with Quorbel and can't be changed.")},
+        {QStringLiteral("last_active_playlist"),
+         QStringLiteral("It's the only playlist the mix is using. Choose another one first.")},
+    };
+    return codes;
+}
+
+// A refusal logged as "<what> refused", carrying the sentence for its code, else "Try again.".
+EngineFailure worded(const EngineFailure& failure, const QString& what, const QHash<QString, QString>& codes = {})
+{
+    if (!failure.isRefusal())
+        return failure;
+    AppLog::w(kPlaylistRequestsTag, what + QStringLiteral(" refused"), failure.details());
+    const std::optional<QString> code = failure.refusalCode();
+    return failure.withSentence(code ? codes.value(*code, FailureCopy::kTryAgain) : FailureCopy::kTryAgain);
+}
+
+// The texts of a list member; empty when absent or null.
+EngineResult<QStringList> textListMember(const EngineFrame& reply, std::string_view key)
+{
+    JsonObjectReader reader = reply.reader();
+    if (!reader.has(key))
+        return QStringList();
+    QStringList texts = reader.requiredStringList(key);
+    if (reader.failed())
+        return malformedReply(reader.error());
+    return texts;
 }
 
 }  // namespace
@@ -54,43 +79,56 @@ QCoro::Task<EngineFrame> PlaylistRequests::request(OrderedJson frame, std::chron
     return _link.sendRequest(std::move(frame), timeout);
 }
 
-QCoro::Task<PlaylistEntries> PlaylistRequests::listPlaylistsWithOrigin()
+QCoro::Task<EngineResult<void>> PlaylistRequests::edit(OrderedJson frame)
+{
+    EngineResult<void> done = co_await doneOf(request(std::move(frame)));
+    if (!done.ok())
+        co_return worded(done.error(), QStringLiteral("playlist mutation"), editRefusals());
+    co_return done;
+}
+
+QCoro::Task<EngineResult<PlaylistEntries>> PlaylistRequests::listPlaylistsWithOrigin()
 {
     OrderedJson frame = OrderedJson::object();
     frame["action"] = "list_playlists";
-    QCoro::Task<EngineFrame> sending = request(std::move(frame));
-    const EngineFrame reply = co_await std::move(sending);
-    co_return parsePlaylistsReply(reply.object());
+    const EngineResult<EngineFrame> reply = co_await replyOf(request(std::move(frame)));
+    if (!reply.ok())
+        co_return reply.error();
+    co_return parsePlaylistsReply(reply->object());
 }
 
-QCoro::Task<QStringList> PlaylistRequests::getActivePlaylists(QString collection)
+QCoro::Task<EngineResult<QStringList>> PlaylistRequests::getActivePlaylists(QString collection)
 {
     OrderedJson frame = OrderedJson::object();
     frame["action"] = "get_active_playlists";
     frame["collection"] = JsonWriter::utf8(collection);
-    QCoro::Task<EngineFrame> sending = request(std::move(frame));
-    const EngineFrame reply = co_await std::move(sending);
-    co_return textListMember(reply, "playlist_names", QStringLiteral("get_active_playlists"));
+    const EngineResult<EngineFrame> reply = co_await replyOf(request(std::move(frame)));
+    if (!reply.ok())
+        co_return reply.error();
+    co_return textListMember(*reply, "playlist_names");
 }
 
-QCoro::Task<EngineFrame> PlaylistRequests::setPlaylists(QStringList playlistNames, QString collection)
+QCoro::Task<EngineResult<SetPlaylistsReply>> PlaylistRequests::setPlaylists(QStringList playlistNames, QString collection)
 {
     OrderedJson frame = OrderedJson::object();
     frame["action"] = "set_playlists";
     frame["playlist_names"] = jsonStringList(playlistNames);
     frame["collection"] = JsonWriter::utf8(collection);
-    return request(std::move(frame), kSetPlaylistsTimeout);
+    const EngineResult<EngineFrame> reply = co_await successOf(request(std::move(frame), kSetPlaylistsTimeout));
+    if (!reply.ok())
+        co_return worded(reply.error(), QStringLiteral("set_playlists(") + collection + QStringLiteral(")"));
+    auto decoded = SetPlaylistsReply::fromJson(reply->object());
+    if (!decoded)
+        co_return malformedReply(decoded.error());
+    co_return std::move(decoded).value();
 }
 
-QCoro::Task<QStringList> PlaylistRequests::getPlaylistClipIds(QString name)
+QCoro::Task<EngineResult<QStringList>> PlaylistRequests::getPlaylistClipIds(QString name)
 {
-    QCoro::Task<EngineFrame> sending = request(named("get_playlist_clip_ids", name));
-    const EngineFrame reply = co_await std::move(sending);
-    if (reply.text("status") != QStringLiteral("success")) {
-        const QString reason = reply.memberText("message").value_or(reply.memberText("status").value_or(QStringLiteral("null")));
-        throw StateError(QStringLiteral("get_playlist_clip_ids failed for \"") + name + QStringLiteral("\": ") + reason);
-    }
-    co_return textListMember(reply, "clip_ids", QStringLiteral("get_playlist_clip_ids"));
+    const EngineResult<EngineFrame> reply = co_await successOf(request(named("get_playlist_clip_ids", name)));
+    if (!reply.ok())
+        co_return reply.error();
+    co_return textListMember(*reply, "clip_ids");
 }
 
 bool PlaylistRequests::sendGetPlaylistClipCounts()
@@ -100,50 +138,50 @@ bool PlaylistRequests::sendGetPlaylistClipCounts()
     return _link.send(frame);
 }
 
-QCoro::Task<EngineFrame> PlaylistRequests::requestCreatePlaylist(QString name)
+QCoro::Task<EngineResult<void>> PlaylistRequests::createPlaylist(QString name)
 {
-    return request(named("create_user_playlist", name));
+    return edit(named("create_user_playlist", name));
 }
 
-QCoro::Task<EngineFrame> PlaylistRequests::requestRenamePlaylist(QString name, QString newName)
+QCoro::Task<EngineResult<void>> PlaylistRequests::renamePlaylist(QString name, QString newName)
 {
     OrderedJson frame = named("rename_user_playlist", name);
     frame["new_name"] = JsonWriter::utf8(newName);
-    return request(std::move(frame));
+    return edit(std::move(frame));
 }
 
-QCoro::Task<EngineFrame> PlaylistRequests::requestDeletePlaylist(QString name)
+QCoro::Task<EngineResult<void>> PlaylistRequests::deletePlaylist(QString name)
 {
-    return request(named("delete_user_playlist", name));
+    return edit(named("delete_user_playlist", name));
 }
 
-QCoro::Task<EngineFrame> PlaylistRequests::requestReorderPlaylist(QString name, QStringList clipIds)
+QCoro::Task<EngineResult<void>> PlaylistRequests::reorderPlaylist(QString name, QStringList clipIds)
 {
-    return request(namedWithClips("reorder_user_playlist", name, clipIds));
+    return edit(namedWithClips("reorder_user_playlist", name, clipIds));
 }
 
-QCoro::Task<EngineFrame> PlaylistRequests::requestUpdatePlaylist(QString name, QStringList clipIds)
+QCoro::Task<EngineResult<void>> PlaylistRequests::updatePlaylist(QString name, QStringList clipIds)
 {
-    return request(namedWithClips("update_user_playlist", name, clipIds));
+    return edit(namedWithClips("update_user_playlist", name, clipIds));
 }
 
-QCoro::Task<EngineFrame> PlaylistRequests::requestAddClipToPlaylist(QString name, QString clipId)
+QCoro::Task<EngineResult<void>> PlaylistRequests::addClipToPlaylist(QString name, QString clipId)
 {
-    return request(namedWithClip("add_clip_to_user_playlist", name, clipId));
+    return edit(namedWithClip("add_clip_to_user_playlist", name, clipId));
 }
 
-QCoro::Task<EngineFrame> PlaylistRequests::requestRemoveClipFromPlaylist(QString name, QString clipId)
+QCoro::Task<EngineResult<void>> PlaylistRequests::removeClipFromPlaylist(QString name, QString clipId)
 {
-    return request(namedWithClip("remove_clip_from_user_playlist", name, clipId));
+    return edit(namedWithClip("remove_clip_from_user_playlist", name, clipId));
 }
 
-QCoro::Task<EngineFrame> PlaylistRequests::requestCreatePlaylistSnapshot(QString name, QStringList clipIds)
+QCoro::Task<EngineResult<void>> PlaylistRequests::createPlaylistSnapshot(QString name, QStringList clipIds)
 {
-    return request(namedWithClips("create_user_playlist_snapshot", name, clipIds));
+    return edit(namedWithClips("create_user_playlist_snapshot", name, clipIds));
 }
 
-QCoro::Task<EngineFrame> PlaylistRequests::requestAddThemedClips(QString name, QString theme, QString mode, qint64 count,
-                                                                 std::optional<QString> sourcePlaylist)
+QCoro::Task<EngineResult<ThemedFill>> PlaylistRequests::addThemedClips(QString name, QString theme, QString mode,
+                                                                       qint64 count, std::optional<QString> sourcePlaylist)
 {
     OrderedJson frame = named("add_themed_clips_to_user_playlist", name);
     frame["theme"] = JsonWriter::utf8(theme);
@@ -151,5 +189,15 @@ QCoro::Task<EngineFrame> PlaylistRequests::requestAddThemedClips(QString name, Q
     frame["count"] = count;
     if (sourcePlaylist && !sourcePlaylist->isEmpty())
         frame["source_playlist"] = JsonWriter::utf8(*sourcePlaylist);
-    return request(std::move(frame), kThemedTimeout);
+    const EngineResult<EngineFrame> reply = co_await successOf(request(std::move(frame), kThemedTimeout));
+    if (!reply.ok()) {
+        if (!reply.error().isRefusal())
+            co_return reply.error();
+        AppLog::w(kPlaylistRequestsTag, QStringLiteral("add_themed_clips refused"), reply.error().details());
+        co_return reply.error().withSentence(QStringLiteral("Couldn't add songs by theme."));
+    }
+    auto fill = ThemedFill::fromJson(reply->object());
+    if (!fill)
+        co_return malformedReply(fill.error());
+    co_return std::move(fill).value();
 }

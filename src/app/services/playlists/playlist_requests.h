@@ -1,7 +1,9 @@
 #pragma once
 
 #include "models/library/playlist_entry.h"
-#include "services/engine_link/engine_frame.h"
+#include "models/library/set_playlists_reply.h"
+#include "models/library/themed_fill.h"
+#include "utils/engine_failure.h"
 #include "utils/json_writer.h"
 
 #include <QCoroFwd>
@@ -11,11 +13,13 @@
 #include <chrono>
 #include <optional>
 
+class EngineFrame;
 class WebSocketService;
 
 // The requests of the host's playlists and the two lanes ("main", "vocals")
-// they feed. The edits answer the raw reply; the reads answer what they
-// decode. All fail with the link's typed errors.
+// they feed. Each answers its decoded value or why there is none; a refused
+// edit carries the sentence for the engine's code ("name_taken", …), else
+// "Try again.".
 class PlaylistRequests final {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{10'000};
@@ -24,31 +28,34 @@ public:
 
     explicit PlaylistRequests(WebSocketService& link) : _link(link) {}
 
-    // The playlists with their origins (`parsePlaylistsReply`).
-    QCoro::Task<PlaylistEntries> listPlaylistsWithOrigin();
-    // The lane's "playlist_names"; empty when absent, a `FormatError` when not a list.
-    QCoro::Task<QStringList> getActivePlaylists(QString collection);
-    QCoro::Task<EngineFrame> setPlaylists(QStringList playlistNames, QString collection);
-    // The playlist's song ids; any reply but "success" throws `StateError`.
-    QCoro::Task<QStringList> getPlaylistClipIds(QString name);
+    // The playlists with their origins (`parsePlaylistsReply`), whatever the reply's status.
+    QCoro::Task<EngineResult<PlaylistEntries>> listPlaylistsWithOrigin();
+    // The lane's "playlist_names", whatever the reply's status; absent or
+    // null reads as none selected.
+    QCoro::Task<EngineResult<QStringList>> getActivePlaylists(QString collection);
+    QCoro::Task<EngineResult<SetPlaylistsReply>> setPlaylists(QStringList playlistNames, QString collection);
+    // The playlist's song ids; absent or null reads as none.
+    QCoro::Task<EngineResult<QStringList>> getPlaylistClipIds(QString name);
     // Sent without waiting; the counts come back as a reply shape. Answers
     // whether the frame went out.
     bool sendGetPlaylistClipCounts();
 
-    QCoro::Task<EngineFrame> requestCreatePlaylist(QString name);
-    QCoro::Task<EngineFrame> requestRenamePlaylist(QString name, QString newName);
-    QCoro::Task<EngineFrame> requestDeletePlaylist(QString name);
-    QCoro::Task<EngineFrame> requestReorderPlaylist(QString name, QStringList clipIds);
-    QCoro::Task<EngineFrame> requestUpdatePlaylist(QString name, QStringList clipIds);
-    QCoro::Task<EngineFrame> requestAddClipToPlaylist(QString name, QString clipId);
-    QCoro::Task<EngineFrame> requestRemoveClipFromPlaylist(QString name, QString clipId);
-    QCoro::Task<EngineFrame> requestCreatePlaylistSnapshot(QString name, QStringList clipIds);
-    // "source_playlist" goes out only when given and not empty.
-    QCoro::Task<EngineFrame> requestAddThemedClips(QString name, QString theme, QString mode, qint64 count,
-                                                   std::optional<QString> sourcePlaylist = std::nullopt);
+    QCoro::Task<EngineResult<void>> createPlaylist(QString name);
+    QCoro::Task<EngineResult<void>> renamePlaylist(QString name, QString newName);
+    QCoro::Task<EngineResult<void>> deletePlaylist(QString name);
+    QCoro::Task<EngineResult<void>> reorderPlaylist(QString name, QStringList clipIds);
+    QCoro::Task<EngineResult<void>> updatePlaylist(QString name, QStringList clipIds);
+    QCoro::Task<EngineResult<void>> addClipToPlaylist(QString name, QString clipId);
+    QCoro::Task<EngineResult<void>> removeClipFromPlaylist(QString name, QString clipId);
+    QCoro::Task<EngineResult<void>> createPlaylistSnapshot(QString name, QStringList clipIds);
+    // "source_playlist" goes out only when given and not empty. A refusal
+    // reads "Couldn't add songs by theme.".
+    QCoro::Task<EngineResult<ThemedFill>> addThemedClips(QString name, QString theme, QString mode, qint64 count,
+                                                         std::optional<QString> sourcePlaylist = std::nullopt);
 
 private:
     QCoro::Task<EngineFrame> request(OrderedJson frame, std::chrono::milliseconds timeout = kDefaultTimeout);
+    QCoro::Task<EngineResult<void>> edit(OrderedJson frame);
 
     WebSocketService& _link;
 };

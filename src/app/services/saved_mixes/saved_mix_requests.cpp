@@ -1,85 +1,176 @@
 #include "services/saved_mixes/saved_mix_requests.h"
 
-#include "services/engine_link/success_reply.h"
+#include "services/engine_link/engine_requests.h"
+#include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/queued_drops_store.h"
-#include "utils/json_element_of.h"
-#include "utils/json_writer.h"
+#include "utils/app_log.h"
+#include "utils/json_object_reader.h"
 #include <simdjson.h>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
+
+namespace {
+
+const QString kMixLibraryTag = QStringLiteral("mixLibrary");
+
+}  // namespace
 
 void SavedMixRequests::setQueuedDropsStore(QueuedDropsStore* store)
 {
     _queuedDrops = store;
 }
 
-QCoro::Task<EngineFrame> SavedMixRequests::requestListMixes()
+bool SavedMixRequests::isConnected() const
 {
-    OrderedJson frame{{"action", "list_mixes"}};
-    co_return co_await _link.sendRequest(std::move(frame));
+    return _link.isConnected();
 }
 
-QCoro::Task<EngineFrame> SavedMixRequests::requestDuplicateMix(QString name)
+bool SavedMixRequests::requestNewMix(const QString& name)
 {
-    OrderedJson frame{{"action", "duplicate_mix"}, {"name", JsonWriter::utf8(name)}};
-    co_return co_await _link.sendRequest(std::move(frame), kLongTimeout);
+    return _link.gestures().requestNewMix(name);
 }
 
-QCoro::Task<EngineFrame> SavedMixRequests::requestDeleteMix(QString name)
+std::optional<QString> SavedMixRequests::refusalSentence(const QString& action, const EngineFrame& reply)
 {
-    OrderedJson frame{{"action", "delete_mix"}, {"name", JsonWriter::utf8(name)}};
-    co_return co_await _link.sendRequest(std::move(frame));
+    const std::optional<QString> code = reply.text("code");
+    const std::optional<QString> message = reply.text("message");
+    AppLog::w(kMixLibraryTag, action + QStringLiteral(" refused: code=") + code.value_or(QString()),
+              message ? AppLogDetail(*message) : AppLogDetail());
+    if (!code) {
+        if (message && !message->isEmpty())
+            return *message;
+        return std::nullopt;
+    }
+    if (*code == QStringLiteral("mix_name_taken"))
+        return QStringLiteral("There's already a mix with that name. Choose another name.");
+    if (*code == QStringLiteral("mix_name_invalid") && action == QStringLiteral("rename_mix"))
+        return QStringLiteral("That name can't be used for a mix. Try a different name.");
+    if (*code == QStringLiteral("mix_not_found"))
+        return QStringLiteral("Couldn't find a saved mix with that name.");
+    if (*code == QStringLiteral("mix_is_open"))
+        return QStringLiteral("Can't delete the mix that's open. Open a different mix first.");
+    return std::nullopt;
 }
 
-QCoro::Task<EngineFrame> SavedMixRequests::requestRenameMix(QString name, QString newName)
+QCoro::Task<EngineResult<EngineFrame>> SavedMixRequests::savedMixAction(QString action, QString name,
+                                                                        std::optional<QString> newName,
+                                                                        std::chrono::milliseconds timeout)
 {
-    OrderedJson frame{{"action", "rename_mix"}, {"name", JsonWriter::utf8(name)}, {"new_name", JsonWriter::utf8(newName)}};
-    co_return co_await _link.sendRequest(std::move(frame));
+    OrderedJson frame{{"action", action.toStdString()}, {"name", JsonWriter::utf8(name)}};
+    if (newName)
+        frame["new_name"] = JsonWriter::utf8(*newName);
+    EngineResult<EngineFrame> reply = co_await replyOf(_link.sendRequest(std::move(frame), timeout));
+    if (!reply.ok() || reply->text("status") != QStringLiteral("error"))
+        co_return reply;
+    const EngineFailure refusal = refusalOf(*reply);
+    if (const std::optional<QString> sentence = refusalSentence(action, *reply))
+        co_return refusal.withSentence(*sentence);
+    co_return refusal;
 }
 
-QCoro::Task<EngineFrame> SavedMixRequests::requestLoadMix(QString name)
+QCoro::Task<EngineResult<void>> SavedMixRequests::requestRenameMix(QString name, QString newName)
+{
+    const EngineResult<EngineFrame> reply =
+        co_await savedMixAction(QStringLiteral("rename_mix"), name, newName, EngineRequests::kDefaultTimeout);
+    if (!reply.ok())
+        co_return reply.error();
+    co_return {};
+}
+
+QCoro::Task<EngineResult<QString>> SavedMixRequests::requestDuplicateMix(QString name)
+{
+    const EngineResult<EngineFrame> reply =
+        co_await savedMixAction(QStringLiteral("duplicate_mix"), name, std::nullopt, kLongTimeout);
+    if (!reply.ok())
+        co_return reply.error();
+    JsonObjectReader reader = reply->reader();
+    const QString duplicate = reader.nullableString("name").value_or(QString());
+    if (reader.failed())
+        co_return malformedReply(reader.error());
+    co_return duplicate;
+}
+
+QCoro::Task<EngineResult<void>> SavedMixRequests::requestDeleteMix(QString name)
+{
+    const EngineResult<EngineFrame> reply =
+        co_await savedMixAction(QStringLiteral("delete_mix"), name, std::nullopt, EngineRequests::kDefaultTimeout);
+    if (!reply.ok())
+        co_return reply.error();
+    co_return {};
+}
+
+QCoro::Task<EngineResult<void>> SavedMixRequests::requestLoadMix(QString name)
 {
     OrderedJson frame{{"action", "load_mix"}, {"name", JsonWriter::utf8(name)}};
-    co_return co_await _link.sendRequest(std::move(frame), kLongTimeout);
+    co_return co_await doneOf(_link.sendRequest(std::move(frame), kLongTimeout));
 }
 
-QCoro::Task<EngineFrame> SavedMixRequests::requestExportSetlist()
+QCoro::Task<EngineResult<SetlistExport>> SavedMixRequests::requestExportSetlist()
 {
     OrderedJson frame{{"action", "export_setlist"}};
     frame["formats"] = OrderedJson::array({"md"});
     frame["write_to_disk"] = true;
-    co_return co_await _link.sendRequest(std::move(frame));
+    const EngineResult<EngineFrame> reply = co_await replyOf(_link.sendRequest(std::move(frame)));
+    if (!reply.ok())
+        co_return reply.error();
+    if (!isSuccessReply(*reply)) {
+        QString details = QStringLiteral("status: ") + reply->memberText("status").value_or(QStringLiteral("(none)"));
+        if (const std::optional<QString> message = reply->text("message"))
+            details += u'\n' + *message;
+        co_return EngineFailure::refused(refusalOf(*reply).refusal().value(), details);
+    }
+    auto setlist = SetlistExport::fromJson(reply->object());
+    if (!setlist)
+        co_return malformedReply(setlist.error());
+    co_return std::move(setlist).value();
 }
 
-QCoro::Task<std::optional<TargetBpmReading>> SavedMixRequests::getTargetBpm(FailureSlot* failure)
+Expected<TargetBpmReading, DecodeError> SavedMixRequests::decodeTargetBpm(const EngineFrame& reply)
 {
-    OrderedJson frame{{"action", "get_target_bpm"}};
-    const std::optional<EngineFrame> reply =
-        co_await successReplyOrNone(_link, std::move(frame), EngineRequests::kDefaultTimeout, failure);
-    if (!reply)
-        co_return std::nullopt;
-    co_return TargetBpmReading::fromResponse(jsonElementOf(reply->object()));
+    JsonObjectReader reader = reply.reader();
+    TargetBpmReading reading;
+    reading.bpm = reader.strictOptionalNumber("target_bpm");
+    const std::optional<QString> mode = reader.nullableString("mode");
+    if (reader.failed())
+        return reader.error();
+    reading.mode = mode.value_or(reading.bpm ? QStringLiteral("fixed") : QStringLiteral("auto"));
+    return reading;
 }
 
-QCoro::Task<std::optional<TargetBpmReading>> SavedMixRequests::setTargetBpm(std::optional<double> bpm, FailureSlot* failure)
+QCoro::Task<EngineResult<TargetBpmReading>> SavedMixRequests::targetBpm(OrderedJson frame)
+{
+    const EngineResult<EngineFrame> reply =
+        co_await successOf(_link.sendRequest(std::move(frame), EngineRequests::kDefaultTimeout));
+    if (!reply.ok())
+        co_return reply.error();
+    auto reading = decodeTargetBpm(*reply);
+    if (!reading)
+        co_return malformedReply(reading.error());
+    co_return std::move(reading).value();
+}
+
+QCoro::Task<EngineResult<TargetBpmReading>> SavedMixRequests::getTargetBpm()
+{
+    return targetBpm(OrderedJson{{"action", "get_target_bpm"}});
+}
+
+QCoro::Task<EngineResult<TargetBpmReading>> SavedMixRequests::setTargetBpm(std::optional<double> bpm)
 {
     OrderedJson frame{{"action", "set_target_bpm"}};
     frame["target_bpm"] = bpm ? OrderedJson(*bpm) : OrderedJson(nullptr);
-    const std::optional<EngineFrame> reply =
-        co_await successReplyOrNone(_link, std::move(frame), EngineRequests::kDefaultTimeout, failure);
-    if (!reply)
-        co_return std::nullopt;
-    co_return TargetBpmReading::fromResponse(jsonElementOf(reply->object()));
+    return targetBpm(std::move(frame));
 }
 
-QCoro::Task<EngineFrame> SavedMixRequests::requestGetQueuedDrops()
+QCoro::Task<EngineResult<void>> SavedMixRequests::requestGetQueuedDrops()
 {
     OrderedJson frame{{"action", "get_queued_drops"}};
-    EngineFrame reply = co_await _link.sendRequest(std::move(frame));
-    if (_queuedDrops && reply.text("status") == QStringLiteral("success")) {
-        if (const std::optional<simdjson::dom::element> drops = reply.member("queued_drops"))
-            _queuedDrops->replaceFromWire(drops, reply.member("clip_directory"), reply.member("identity_warming"));
+    const EngineResult<EngineFrame> reply = co_await successOf(_link.sendRequest(std::move(frame)));
+    if (!reply.ok())
+        co_return reply.error();
+    if (_queuedDrops) {
+        if (const std::optional<simdjson::dom::element> drops = reply->member("queued_drops"))
+            _queuedDrops->replaceFromWire(drops, reply->member("clip_directory"), reply->member("identity_warming"));
     }
-    co_return reply;
+    co_return {};
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "models/mix/setlist_export.h"
 #include "models/mix/target_bpm_reading.h"
-#include "services/engine_link/engine_frame.h"
+#include "utils/engine_failure.h"
+#include "utils/json_writer.h"
 
 #include <QCoroFwd>
 #include <QPointer>
@@ -10,14 +12,13 @@
 #include <chrono>
 #include <optional>
 
+class EngineFrame;
 class QueuedDropsStore;
 class WebSocketService;
-struct FailureSlot;
 
 // The engine's saved mixes, the setlist export, the target tempo and the
-// queued drops. The raw requests answer the reply whatever its status and
-// fail with the link's errors; the tempo requests never throw for a failed
-// request and leave it in the caller's slot instead.
+// queued drops. Each request answers its decoded value or why there is
+// none.
 class SavedMixRequests final {
 public:
     static constexpr std::chrono::milliseconds kLongTimeout{120'000};
@@ -27,22 +28,40 @@ public:
     // The store `requestGetQueuedDrops` fills; none skips the store.
     void setQueuedDropsStore(QueuedDropsStore* store);
 
-    QCoro::Task<EngineFrame> requestListMixes();
-    QCoro::Task<EngineFrame> requestDuplicateMix(QString name);
-    QCoro::Task<EngineFrame> requestDeleteMix(QString name);
-    QCoro::Task<EngineFrame> requestRenameMix(QString name, QString newName);
-    QCoro::Task<EngineFrame> requestLoadMix(QString name);
-    QCoro::Task<EngineFrame> requestExportSetlist();
+    [[nodiscard]] bool isConnected() const;
+    // Starts a new mix as a tracked gesture; false when it was not sent.
+    bool requestNewMix(const QString& name);
 
-    // `failure` (may be null) must outlive the request.
-    QCoro::Task<std::optional<TargetBpmReading>> getTargetBpm(FailureSlot* failure);
+    // The saved-mix edits. Only an "error" reply is a refusal; it carries the
+    // sentence for its code (or its message, without a code) when there is one.
+    QCoro::Task<EngineResult<void>> requestRenameMix(QString name, QString newName);
+    // The duplicate's name ("name"; empty when the engine gave none).
+    QCoro::Task<EngineResult<QString>> requestDuplicateMix(QString name);
+    QCoro::Task<EngineResult<void>> requestDeleteMix(QString name);
+    QCoro::Task<EngineResult<void>> requestLoadMix(QString name);
+    // A refusal's detail reads "status: …" and the engine's message.
+    QCoro::Task<EngineResult<SetlistExport>> requestExportSetlist();
+
+    QCoro::Task<EngineResult<TargetBpmReading>> getTargetBpm();
     // None asks for the automatic tempo.
-    QCoro::Task<std::optional<TargetBpmReading>> setTargetBpm(std::optional<double> bpm, FailureSlot* failure);
+    QCoro::Task<EngineResult<TargetBpmReading>> setTargetBpm(std::optional<double> bpm);
 
     // A "success" reply with "queued_drops" replaces the store's content.
-    QCoro::Task<EngineFrame> requestGetQueuedDrops();
+    QCoro::Task<EngineResult<void>> requestGetQueuedDrops();
+
+    // The sentence for a refused saved-mix action (`action` as sent,
+    // "rename_mix"), none when the screen's fallback should show; logs the
+    // refusal under "mixLibrary".
+    [[nodiscard]] static std::optional<QString> refusalSentence(const QString& action, const EngineFrame& reply);
+    // The tempo of a "success" tempo reply: "target_bpm" a number or null,
+    // "mode" a string or absent ("fixed" with a tempo, else "auto").
+    [[nodiscard]] static Expected<TargetBpmReading, DecodeError> decodeTargetBpm(const EngineFrame& reply);
 
 private:
+    QCoro::Task<EngineResult<EngineFrame>> savedMixAction(QString action, QString name, std::optional<QString> newName,
+                                                          std::chrono::milliseconds timeout);
+    QCoro::Task<EngineResult<TargetBpmReading>> targetBpm(OrderedJson frame);
+
     WebSocketService& _link;
     QPointer<QueuedDropsStore> _queuedDrops;
 };

@@ -1,89 +1,90 @@
 #include "services/settings/engine_settings_requests.h"
-#include "utils/json_object_reader.h"
 
-#include "services/engine_link/engine_frame.h"
 #include "services/engine_link/engine_requests.h"
-#include "services/engine_link/success_reply.h"
+#include "services/engine_link/engine_result_of.h"
+#include "services/engine_link/engine_frame.h"
+#include "services/engine_link/web_socket_service.h"
+#include "utils/json_object_reader.h"
 #include "utils/json_writer.h"
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
 namespace {
 
-std::optional<double> numberOf(const std::optional<EngineFrame>& reply, std::string_view key)
+constexpr std::string_view kEnabledKey = "enabled";
+constexpr std::string_view kMixQualityKey = "mix_quality";
+
+// The "success" reply of `frame`, or why there is none.
+QCoro::Task<EngineResult<EngineFrame>> settingReply(WebSocketService& link, OrderedJson frame)
 {
-    return reply ? reply->reader().optionalNumber(key) : std::nullopt;
+    co_return co_await successOf(link.sendRequest(std::move(frame), EngineRequests::kDefaultTimeout));
 }
 
-std::optional<bool> boolOf(const std::optional<EngineFrame>& reply, std::string_view key)
+// The setting `key` of a reply, read by `read` (a required read of `JsonObjectReader`).
+template <typename T, typename Read>
+EngineResult<T> settingOf(const EngineResult<EngineFrame>& reply, std::string_view key, Read read)
 {
-    return reply ? reply->reader().optionalBool(key) : std::nullopt;
+    if (!reply.ok())
+        return reply.error();
+    JsonObjectReader reader = reply->reader();
+    T value = (reader.*read)(key);
+    if (reader.failed())
+        return malformedReply(reader.error());
+    return value;
 }
 
-std::optional<QString> textOf(const std::optional<EngineFrame>& reply, std::string_view key)
+QCoro::Task<EngineResult<double>> numberSetting(WebSocketService& link, OrderedJson frame, std::string_view key)
 {
-    return reply ? reply->text(key) : std::nullopt;
-}
-
-QCoro::Task<std::optional<EngineFrame>> ask(WebSocketService& link, OrderedJson frame, FailureSlot* failure)
-{
-    co_return co_await successReplyOrNone(link, std::move(frame), EngineRequests::kDefaultTimeout, failure);
+    const EngineResult<EngineFrame> reply = co_await settingReply(link, std::move(frame));
+    co_return settingOf<double>(reply, key, &JsonObjectReader::requiredNumber);
 }
 
 }  // namespace
 
-QCoro::Task<std::optional<double>> EngineSettingsRequests::getContentFilterStrength(FailureSlot* failure)
+QCoro::Task<EngineResult<double>> EngineSettingsRequests::getContentFilterStrength()
 {
-    OrderedJson frame{{"action", "get_content_filter_strength"}};
-    const std::optional<EngineFrame> reply = co_await ask(_link, std::move(frame), failure);
-    co_return numberOf(reply, "strength");
+    return numberSetting(_link, OrderedJson{{"action", "get_content_filter_strength"}}, "strength");
 }
 
-QCoro::Task<std::optional<double>> EngineSettingsRequests::setContentFilterStrength(double strength, FailureSlot* failure)
+QCoro::Task<EngineResult<double>> EngineSettingsRequests::setContentFilterStrength(double strength)
 {
-    OrderedJson frame{{"action", "set_content_filter_strength"}, {"strength", strength}};
-    const std::optional<EngineFrame> reply = co_await ask(_link, std::move(frame), failure);
-    co_return numberOf(reply, "strength");
+    return numberSetting(_link, OrderedJson{{"action", "set_content_filter_strength"}, {"strength", strength}}, "strength");
 }
 
-QCoro::Task<std::optional<bool>> EngineSettingsRequests::getPreferEnglish(FailureSlot* failure)
+QCoro::Task<EngineResult<bool>> EngineSettingsRequests::getPreferEnglish()
 {
     OrderedJson frame{{"action", "get_prefer_english"}};
-    const std::optional<EngineFrame> reply = co_await ask(_link, std::move(frame), failure);
-    co_return boolOf(reply, "enabled");
+    const EngineResult<EngineFrame> reply = co_await settingReply(_link, std::move(frame));
+    co_return settingOf<bool>(reply, kEnabledKey, &JsonObjectReader::requiredBool);
 }
 
-QCoro::Task<std::optional<bool>> EngineSettingsRequests::setPreferEnglish(bool enabled, FailureSlot* failure)
+QCoro::Task<EngineResult<bool>> EngineSettingsRequests::setPreferEnglish(bool enabled)
 {
     OrderedJson frame{{"action", "set_prefer_english"}, {"enabled", enabled}};
-    const std::optional<EngineFrame> reply = co_await ask(_link, std::move(frame), failure);
-    co_return boolOf(reply, "enabled");
+    const EngineResult<EngineFrame> reply = co_await settingReply(_link, std::move(frame));
+    co_return settingOf<bool>(reply, kEnabledKey, &JsonObjectReader::requiredBool);
 }
 
-QCoro::Task<std::optional<QString>> EngineSettingsRequests::getMixQuality()
+QCoro::Task<EngineResult<QString>> EngineSettingsRequests::getMixQuality()
 {
     OrderedJson frame{{"action", "get_mix_quality"}};
-    const std::optional<EngineFrame> reply = co_await ask(_link, std::move(frame), nullptr);
-    co_return textOf(reply, "mix_quality");
+    const EngineResult<EngineFrame> reply = co_await settingReply(_link, std::move(frame));
+    co_return settingOf<QString>(reply, kMixQualityKey, &JsonObjectReader::requiredString);
 }
 
-QCoro::Task<std::optional<QString>> EngineSettingsRequests::setMixQuality(QString tier, FailureSlot* failure)
+QCoro::Task<EngineResult<QString>> EngineSettingsRequests::setMixQuality(QString tier)
 {
     OrderedJson frame{{"action", "set_mix_quality"}, {"tier", JsonWriter::utf8(tier)}};
-    const std::optional<EngineFrame> reply = co_await ask(_link, std::move(frame), failure);
-    co_return textOf(reply, "mix_quality");
+    const EngineResult<EngineFrame> reply = co_await settingReply(_link, std::move(frame));
+    co_return settingOf<QString>(reply, kMixQualityKey, &JsonObjectReader::requiredString);
 }
 
-QCoro::Task<std::optional<double>> EngineSettingsRequests::getMasterGain()
+QCoro::Task<EngineResult<double>> EngineSettingsRequests::getMasterGain()
 {
-    OrderedJson frame{{"action", "get_master_gain"}};
-    const std::optional<EngineFrame> reply = co_await ask(_link, std::move(frame), nullptr);
-    co_return numberOf(reply, "master_gain_db");
+    return numberSetting(_link, OrderedJson{{"action", "get_master_gain"}}, "master_gain_db");
 }
 
-QCoro::Task<std::optional<double>> EngineSettingsRequests::setMasterGain(double gainDb, FailureSlot* failure)
+QCoro::Task<EngineResult<double>> EngineSettingsRequests::setMasterGain(double gainDb)
 {
-    OrderedJson frame{{"action", "set_master_gain"}, {"master_gain_db", gainDb}};
-    const std::optional<EngineFrame> reply = co_await ask(_link, std::move(frame), failure);
-    co_return numberOf(reply, "master_gain_db");
+    return numberSetting(_link, OrderedJson{{"action", "set_master_gain"}, {"master_gain_db", gainDb}}, "master_gain_db");
 }

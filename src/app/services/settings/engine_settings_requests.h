@@ -1,29 +1,27 @@
 #pragma once
 
+#include "utils/engine_failure.h"
+
 #include <QCoroFwd>
 #include <QString>
 
-#include <optional>
-
 class WebSocketService;
-struct FailureSlot;
 
 // The engine's own settings, read once per connection and written when a
-// control is released. None of these throws for a failed request: the ones
-// with a slot leave the failure there (the slot must outlive the wait), the
-// two readers without one answer none.
+// control is released. Each answers the setting as the engine holds it after
+// the request, read from a "success" reply, or why there is none.
 class EngineSettingsRequests final {
 public:
     explicit EngineSettingsRequests(WebSocketService& link) : _link(link) {}
 
-    QCoro::Task<std::optional<double>> getContentFilterStrength(FailureSlot* failure);
-    QCoro::Task<std::optional<double>> setContentFilterStrength(double strength, FailureSlot* failure);
-    QCoro::Task<std::optional<bool>> getPreferEnglish(FailureSlot* failure);
-    QCoro::Task<std::optional<bool>> setPreferEnglish(bool enabled, FailureSlot* failure);
-    QCoro::Task<std::optional<QString>> getMixQuality();
-    QCoro::Task<std::optional<QString>> setMixQuality(QString tier, FailureSlot* failure);
-    QCoro::Task<std::optional<double>> getMasterGain();
-    QCoro::Task<std::optional<double>> setMasterGain(double gainDb, FailureSlot* failure);
+    QCoro::Task<EngineResult<double>> getContentFilterStrength();
+    QCoro::Task<EngineResult<double>> setContentFilterStrength(double strength);
+    QCoro::Task<EngineResult<bool>> getPreferEnglish();
+    QCoro::Task<EngineResult<bool>> setPreferEnglish(bool enabled);
+    QCoro::Task<EngineResult<QString>> getMixQuality();
+    QCoro::Task<EngineResult<QString>> setMixQuality(QString tier);
+    QCoro::Task<EngineResult<double>> getMasterGain();
+    QCoro::Task<EngineResult<double>> setMasterGain(double gainDb);
 
 private:
     WebSocketService& _link;

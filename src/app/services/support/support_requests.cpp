@@ -3,8 +3,10 @@
 #include "models/engine/crash_report.h"
 #include "models/engine/engine_event.h"
 #include "services/engine_link/engine_frame.h"
+#include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
-#include "utils/format_error.h"
+#include "services/support/reply_failure_of.h"
+#include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
 #include "utils/json_writer.h"
 
@@ -23,19 +25,24 @@ QString lastPathComponent(const QString& path)
     return path.mid(cut + 1);
 }
 
-QList<CrashReport> crashReportsOf(const EngineFrame& reply)
+Expected<QList<CrashReport>, DecodeError> crashReportsOf(const EngineFrame& reply)
 {
     QList<CrashReport> reports;
-    const auto list = reply.member("reports");
-    if (!list || !list->is_array())
+    JsonObjectReader reader = reply.reader();
+    const std::optional<simdjson::dom::array> list = reader.strictOptionalArray("reports");
+    if (reader.failed())
+        return reader.error();
+    if (!list)
         return reports;
-    const simdjson::dom::array items = list->get_array().value_unsafe();
-    for (simdjson::dom::element item : items) {
-        if (!item.is_object())
-            continue;
+    std::size_t index = 0;
+    for (simdjson::dom::element item : *list) {
+        const std::string path = reader.fieldPath("reports") + "[" + std::to_string(index++) + "]";
         auto report = CrashReport::fromWire(item);
-        if (!report)
-            throw FormatError(QStringLiteral("list_crash_reports: ") + QString::fromStdString(report.error().message()));
+        if (!report) {
+            DecodeError error = report.error();
+            error.field = error.field.empty() ? path : path + "." + error.field;
+            return error;
+        }
         if (!report->path().isEmpty())
             reports.append(std::move(report).value());
     }
@@ -49,20 +56,25 @@ SupportRequests::SupportRequests(WebSocketService& link)
 {
 }
 
-QCoro::Task<QList<CrashReport>> SupportRequests::listCrashReports()
+QCoro::Task<EngineResult<QList<CrashReport>>> SupportRequests::listCrashReports()
 {
     OrderedJson frame{{"action", "list_crash_reports"}};
-    const EngineFrame reply = co_await _link.sendRequest(std::move(frame));
-    co_return crashReportsOf(reply);
+    const EngineResult<EngineFrame> reply = co_await replyOf(_link.sendRequest(std::move(frame)));
+    if (!reply.ok())
+        co_return reply.error();
+    auto reports = crashReportsOf(*reply);
+    if (!reports)
+        co_return malformedReply(reports.error());
+    co_return std::move(reports).value();
 }
 
-QCoro::Task<EngineFrame> SupportRequests::discardCrashReports(QStringList paths)
+QCoro::Task<EngineResult<void>> SupportRequests::discardCrashReports(QStringList paths)
 {
     OrderedJson list = OrderedJson::array();
     for (const QString& path : paths)
         list.push_back(JsonWriter::utf8(path));
     OrderedJson frame{{"action", "discard_crash_reports"}, {"paths", std::move(list)}};
-    co_return co_await _link.sendRequest(std::move(frame));
+    co_return co_await doneOf(_link.sendRequest(std::move(frame)));
 }
 
 QCoro::Task<EngineFrame> SupportRequests::uploadDiagnostics(QString zipPath)
@@ -71,24 +83,34 @@ QCoro::Task<EngineFrame> SupportRequests::uploadDiagnostics(QString zipPath)
     co_return co_await _link.sendRequest(std::move(frame), kUploadDiagnosticsTimeout);
 }
 
-QCoro::Task<EngineFrame> SupportRequests::submitFeedback(QString text, std::optional<QString> ref)
+QCoro::Task<EngineResult<void>> SupportRequests::submitFeedback(QString text, std::optional<QString> ref)
 {
     OrderedJson frame{{"action", "submit_feedback"}, {"text", JsonWriter::utf8(text)}};
     if (ref)
         frame["ref"] = JsonWriter::utf8(*ref);
-    co_return co_await _link.sendRequest(std::move(frame), kSubmitFeedbackTimeout);
+    const EngineResult<EngineFrame> reply = co_await replyOf(_link.sendRequest(std::move(frame), kSubmitFeedbackTimeout));
+    if (!reply.ok())
+        co_return reply.error();
+    if (reply->text("status") != QStringLiteral("ok"))
+        co_return refusalOf(*reply);
+    co_return {};
 }
 
-QCoro::Task<EngineFrame> SupportRequests::requestSaveRecording()
+QCoro::Task<EngineResult<SavedRecording>> SupportRequests::requestSaveRecording()
 {
     const EventRecorder record = _recordEvent;  // copied before the wait
     OrderedJson frame{{"action", "save_recording"}, {"last_seconds", kSaveRecordingSeconds}};
-    EngineFrame reply = co_await _link.sendRequest(std::move(frame));
+    const EngineResult<EngineFrame> reply = co_await successOf(_link.sendRequest(std::move(frame)));
+    if (!reply.ok())
+        co_return reply.error();
     if (record) {
-        if (std::optional<EngineEvent> event = saveRecordingEvent(reply, QDateTime::currentDateTime()))
+        if (std::optional<EngineEvent> event = saveRecordingEvent(*reply, QDateTime::currentDateTime()))
             record(*event);
     }
-    co_return reply;
+    auto saved = SavedRecording::fromJson(reply->object());
+    if (!saved)
+        co_return malformedReply(saved.error());
+    co_return std::move(saved).value();
 }
 
 std::optional<EngineEvent> SupportRequests::saveRecordingEvent(const EngineFrame& reply, const QDateTime& now)

@@ -1,36 +1,26 @@
 #include "services/workers/worker_requests.h"
 
-#include "services/engine_link/success_reply.h"
+#include "services/engine_link/engine_requests.h"
+#include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
+#include "utils/json_object_reader.h"
 #include "utils/ordered_json_of.h"
 #include <simdjson.h>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
-namespace {
+#include <stdexcept>
 
-std::optional<OrderedJson> objectOf(const std::optional<EngineFrame>& frame, std::string_view key)
-{
-    if (!frame)
-        return std::nullopt;
-    const std::optional<simdjson::dom::element> value = frame->member(key);
-    if (!value || !value->is_object())
-        return std::nullopt;
-    return orderedJsonOf(*value);
-}
-
-}  // namespace
-
-QCoro::Task<EngineFrame> WorkerRequests::requestStartMixWorker()
+QCoro::Task<EngineResult<void>> WorkerRequests::requestStartMixWorker()
 {
     OrderedJson frame{{"action", "start_worker"}, {"worker", "mix_manager"}};
-    EngineFrame reply = co_await _link.sendRequest(std::move(frame), kStartMixWorkerTimeout);
-    if (reply.text("status") == QStringLiteral("success"))
+    EngineResult<void> done = co_await doneOf(_link.sendRequest(std::move(frame), kStartMixWorkerTimeout));
+    if (done.ok())
         _link.clearWorkerHealth();
-    co_return reply;
+    co_return done;
 }
 
-QCoro::Task<std::optional<OrderedJson>> WorkerRequests::workerOp(QString worker, QString operation, FailureSlot* failure)
+QCoro::Task<EngineResult<OrderedJson>> WorkerRequests::workerOp(QString worker, QString operation)
 {
     const char* action = nullptr;
     if (operation == QStringLiteral("start"))
@@ -40,31 +30,42 @@ QCoro::Task<std::optional<OrderedJson>> WorkerRequests::workerOp(QString worker,
     else if (operation == QStringLiteral("restart"))
         action = "restart_worker";
     if (!action)
-        co_return std::nullopt;
+        throw std::invalid_argument("a worker operation is start, stop or restart");
     OrderedJson frame{{"action", action}, {"worker", JsonWriter::utf8(worker)}};
-    const std::optional<EngineFrame> reply = co_await successReplyOrNone(_link, std::move(frame), kWorkerOpTimeout, failure);
-    co_return objectOf(reply, "worker");
+    return objectReply(std::move(frame), kWorkerOpTimeout, "worker", {});
 }
 
-QCoro::Task<std::optional<EngineFrame>> WorkerRequests::reconnectAudio(FailureSlot* failure)
+QCoro::Task<EngineResult<void>> WorkerRequests::reconnectAudio()
 {
     OrderedJson frame{{"action", "reconnect_audio"}};
-    co_return co_await successReplyOrNone(_link, std::move(frame), kWorkerOpTimeout, failure);
+    co_return co_await doneOf(_link.sendRequest(std::move(frame), kWorkerOpTimeout));
 }
 
-QCoro::Task<std::optional<OrderedJson>> WorkerRequests::getAudioHealth()
+QCoro::Task<EngineResult<OrderedJson>> WorkerRequests::getAudioHealth()
 {
-    OrderedJson frame{{"action", "get_audio_health"}};
-    const std::optional<EngineFrame> reply =
-        co_await successReplyOrNone(_link, std::move(frame), EngineRequests::kDefaultTimeout, nullptr);
-    co_return objectOf(reply, "health");
+    return objectReply(OrderedJson{{"action", "get_audio_health"}}, EngineRequests::kDefaultTimeout, "health", {});
 }
 
-QCoro::Task<std::optional<OrderedJson>> WorkerRequests::getFleetStatus()
+QCoro::Task<EngineResult<OrderedJson>> WorkerRequests::getFleetStatus()
 {
-    OrderedJson frame{{"action", "get_fleet_status"}};
-    const std::optional<EngineFrame> reply =
-        co_await successReplyOrNone(_link, std::move(frame), EngineRequests::kDefaultTimeout, nullptr);
-    const std::optional<EngineFrame> fleet = reply ? reply->memberFrame("fleet") : std::nullopt;
-    co_return objectOf(fleet, "workers");
+    return objectReply(OrderedJson{{"action", "get_fleet_status"}}, EngineRequests::kDefaultTimeout, "fleet", "workers");
+}
+
+QCoro::Task<EngineResult<OrderedJson>> WorkerRequests::objectReply(OrderedJson frame, std::chrono::milliseconds timeout,
+                                                                   std::string_view outer, std::string_view inner)
+{
+    const EngineResult<EngineFrame> reply = co_await successOf(_link.sendRequest(std::move(frame), timeout));
+    if (!reply.ok())
+        co_return reply.error();
+    JsonObjectReader reader = reply->reader();
+    const simdjson::dom::object value = reader.requiredObject(outer);
+    if (reader.failed())
+        co_return malformedReply(reader.error());
+    if (inner.empty())
+        co_return orderedJsonOf(*reader.field(outer));
+    JsonObjectReader nested(value, reader.fieldPath(outer));
+    (void)nested.requiredObject(inner);
+    if (nested.failed())
+        co_return malformedReply(nested.error());
+    co_return orderedJsonOf(*nested.field(inner));
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "services/engine_link/engine_frame.h"
+#include "utils/engine_failure.h"
 #include "utils/json_writer.h"
 
 #include <QCoroFwd>
 #include <QString>
 
 #include <chrono>
-#include <optional>
 
 class WebSocketService;
-struct FailureSlot;
 
-// The engine's workers and its audio output.
+// The engine's workers and its audio output. Each request answers its
+// decoded value or why there is none.
 class WorkerRequests final {
 public:
     static constexpr std::chrono::milliseconds kStartMixWorkerTimeout{90'000};
@@ -20,18 +19,20 @@ public:
 
     explicit WorkerRequests(WebSocketService& link) : _link(link) {}
 
-    // Raw; a "success" reply first clears the mix worker's reported health.
-    QCoro::Task<EngineFrame> requestStartMixWorker();
-    // `operation` is "start", "stop" or "restart"; any other gives none at
-    // once and sends nothing. The reply's "worker" object on "success".
-    QCoro::Task<std::optional<OrderedJson>> workerOp(QString worker, QString operation, FailureSlot* failure);
-    // The whole reply when "success"; a failed request goes into `failure` when given.
-    QCoro::Task<std::optional<EngineFrame>> reconnectAudio(FailureSlot* failure = nullptr);
-    // Value or none: the reply's "health" object.
-    QCoro::Task<std::optional<OrderedJson>> getAudioHealth();
-    // Value or none: "fleet"."workers" when both are objects.
-    QCoro::Task<std::optional<OrderedJson>> getFleetStatus();
+    // A "success" reply first clears the mix worker's reported health.
+    QCoro::Task<EngineResult<void>> requestStartMixWorker();
+    // `operation` is "start", "stop" or "restart"; any other throws
+    // `std::invalid_argument` at once and sends nothing. The reply's "worker" object.
+    QCoro::Task<EngineResult<OrderedJson>> workerOp(QString worker, QString operation);
+    QCoro::Task<EngineResult<void>> reconnectAudio();
+    // The reply's "health" object.
+    QCoro::Task<EngineResult<OrderedJson>> getAudioHealth();
+    // "fleet"."workers".
+    QCoro::Task<EngineResult<OrderedJson>> getFleetStatus();
 
 private:
+    QCoro::Task<EngineResult<OrderedJson>> objectReply(OrderedJson frame, std::chrono::milliseconds timeout,
+                                                       std::string_view outer, std::string_view inner);
+
     WebSocketService& _link;
 };

@@ -138,7 +138,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::add(QString clipId)
     if (!self)
         co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
-        co_return PlaylistEdit::failed(self->failure(Action::addOne));
+        co_return PlaylistEdit::failed(self->failure(Action::addOne), self->_store.editFailure());
     self->_memberIds.append(clipId);
     self->committed();
     co_return PlaylistEdit::done(ProductCopy::libraryCurationPlaylistAdded(self->_name), self->undoAdding({clipId}, {}));
@@ -155,7 +155,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::insertBefore(QString clipId, s
     if (!self)
         co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
-        co_return PlaylistEdit::failed(self->failure(Action::addOne));
+        co_return PlaylistEdit::failed(self->failure(Action::addOne), self->_store.editFailure());
     self->_memberIds = snapshot;
     self->_memberIds.append(clipId);
     const qsizetype position = beforeId ? indexIn(snapshot, *beforeId) : -1;
@@ -208,7 +208,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::addMany(QStringList clipIds)
     if (addedCount == 0) {
         // A failure is reported even when some songs were already there.
         if (failed || skipped == 0)
-            co_return PlaylistEdit::failed(failure(Action::addMany));
+            co_return PlaylistEdit::failed(failure(Action::addMany), _store.editFailure());
         co_return PlaylistEdit::harmless(ProductCopy::playlistManagementNothingAdded(skipped, _name));
     }
     QString message;
@@ -239,7 +239,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::remove(QString clipId)
     if (!self)
         co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
-        co_return PlaylistEdit::failed(self->failure(Action::remove));
+        co_return PlaylistEdit::failed(self->failure(Action::remove), self->_store.editFailure());
     self->_memberIds = without(self->_memberIds, {clipId});
     self->committed();
     co_return PlaylistEdit::done(ProductCopy::libraryCurationPlaylistRemoved(self->_name),
@@ -264,7 +264,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::moveBefore(QString clipId, std
     if (!ok) {
         self->_memberIds = snapshot;
         self->notify();
-        co_return PlaylistEdit::failed(self->failure(Action::reorder));
+        co_return PlaylistEdit::failed(self->failure(Action::reorder), self->_store.editFailure());
     }
     self->committed();
     co_return PlaylistEdit::done(ProductCopy::playlistManagementMoved(self->_name), self->undoMoving(clipId, snapshot));
@@ -282,7 +282,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::rename(QString newName)
     if (!self)
         co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
-        co_return PlaylistEdit::failed(ProductCopy::playlistManagementRenameFailedWithName(oldName, self->cause()));
+        co_return PlaylistEdit::failed(ProductCopy::playlistManagementRenameFailedWithName(oldName, self->cause()), self->_store.editFailure());
     self->_name = trimmed;
     self->committed();
     PlaylistEdit::Undo undo = [self, oldName, trimmed]() -> QCoro::Task<PlaylistEdit> {
@@ -377,7 +377,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::renameBack(QPointer<OpenPlayli
     if (!self)
         co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
-        co_return PlaylistEdit::failed(ProductCopy::playlistManagementRenameBackFailed(self->cause()));
+        co_return PlaylistEdit::failed(ProductCopy::playlistManagementRenameBackFailed(self->cause()), self->_store.editFailure());
     self->_name = oldName;
     self->committed();
     co_return PlaylistEdit::done(ProductCopy::playlistManagementRenamedBack(oldName));
@@ -406,7 +406,7 @@ QCoro::Task<PlaylistEdit> OpenPlaylistController::restore(QPointer<OpenPlaylistC
     if (!self)
         co_return PlaylistEdit::failed(FailureCopy::kTryAgain);
     if (!ok)
-        co_return PlaylistEdit::failed(self->failure(action));
+        co_return PlaylistEdit::failed(self->failure(action), self->_store.editFailure());
     self->_memberIds = members;
     self->committed();
     co_return PlaylistEdit::done(message);

@@ -5,36 +5,24 @@
 #include "services/playlists/playlist_requests.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/json_element_of.h"
-#include "utils/engine_error.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "utils/json_object_reader.h"
 #include "utils/pool_rebuild_copy.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
-#include <simdjson.h>
 #include <QCoroTask>
 
 namespace {
 
 const QString kPlaylistsTag = QStringLiteral("playlists");
-const QString kSuccess = QStringLiteral("success");
 const QString kDemoSuffix = QStringLiteral("demo");
 
-const QHash<QString, QString>& mutationRefusals()
+// What a request fails with when the store has no link to send it on.
+EngineFailure unbound()
 {
-    static const QHash<QString, QString> codes{
-        {QStringLiteral("name_taken"), QStringLiteral("That name is already used. Pick another name.")},
-        {QStringLiteral("operator_readonly"), QStringLiteral("This playlist comes with Quorbel and can't be changed.")},
-        {QStringLiteral("last_active_playlist"),
-         QStringLiteral("It's the only playlist the mix is using. Choose another one first.")},
-    };
-    return codes;
+    return EngineFailure(EngineFailure::Code::replyRouting, QStringLiteral("the playlist store is not bound to the engine link"));
 }
 
 QString causeSentence(FailureCause cause)
@@ -49,30 +37,23 @@ QString causeSentence(FailureCause cause)
     return FailureCopy::kTryAgain;
 }
 
-bool neverSent(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const EngineError& engineError) {
-        return engineError.kind() == EngineError::Kind::NotConnected;
-    } catch (...) {
-        return false;
-    }
-}
-
 struct Lanes {
     QStringList main;
     QStringList vocals;
 };
 
 // The playlists of both lanes, main first.
-QCoro::Task<Lanes> readLanes(PlaylistRequests* requests)
+QCoro::Task<EngineResult<Lanes>> readLanes(PlaylistRequests* requests)
 {
-    QCoro::Task<QStringList> mainLane = requests->getActivePlaylists(PlaylistStore::kMain);
-    QStringList main = co_await std::move(mainLane);
-    QCoro::Task<QStringList> vocalsLane = requests->getActivePlaylists(PlaylistStore::kVocals);
-    QStringList vocals = co_await std::move(vocalsLane);
-    co_return Lanes{std::move(main), std::move(vocals)};
+    QCoro::Task<EngineResult<QStringList>> mainLane = requests->getActivePlaylists(PlaylistStore::kMain);
+    EngineResult<QStringList> main = co_await std::move(mainLane);
+    if (!main.ok())
+        co_return main.error();
+    QCoro::Task<EngineResult<QStringList>> vocalsLane = requests->getActivePlaylists(PlaylistStore::kVocals);
+    EngineResult<QStringList> vocals = co_await std::move(vocalsLane);
+    if (!vocals.ok())
+        co_return vocals.error();
+    co_return Lanes{std::move(main).value(), std::move(vocals).value()};
 }
 
 QString shownId(const std::optional<QString>& id, const QString& absent)
@@ -82,7 +63,7 @@ QString shownId(const std::optional<QString>& id, const QString& absent)
 
 }  // namespace
 
-PlaylistStore::PlaylistStore(PlaylistRequests* requests, ConnectedProbe connected, PreferenceStore* preferences,
+PlaylistStore::PlaylistStore(PlaylistRequests* requests, std::function<bool()> connected, PreferenceStore* preferences,
                              Clock& clock, QObject* parent)
     : ChangeNotifier(parent)
     , _requests(requests)
@@ -131,25 +112,30 @@ QCoro::Task<> PlaylistStore::loadAll()
         co_return;
     _requests->sendGetPlaylistClipCounts();
     PlaylistRequests* requests = _requests;
-    try {
-        QCoro::Task<PlaylistEntries> listing = requests->listPlaylistsWithOrigin();
-        const PlaylistEntries entries = co_await std::move(listing);
-        if (!self)
-            co_return;
-        QCoro::Task<Lanes> reading = readLanes(requests);
-        const Lanes lanes = co_await std::move(reading);
+    QCoro::Task<EngineResult<PlaylistEntries>> listing = requests->listPlaylistsWithOrigin();
+    const EngineResult<PlaylistEntries> entries = co_await std::move(listing);
+    if (!self)
+        co_return;
+    std::optional<EngineFailure> failure;
+    if (entries.ok()) {
+        QCoro::Task<EngineResult<Lanes>> reading = readLanes(requests);
+        const EngineResult<Lanes> lanes = co_await std::move(reading);
         if (!self || self->_loadGeneration != generation)
             co_return;
-        self->applyHydration(lanes.main, lanes.vocals, entries);
-    } catch (...) {
-        if (!self || self->_loadGeneration != generation)
+        if (lanes.ok()) {
+            self->applyHydration(lanes->main, lanes->vocals, *entries);
             co_return;
-        const std::exception_ptr error = std::current_exception();
-        self->_loading = false;
-        AppLog::w(kPlaylistsTag, QStringLiteral("playlist load failed"), exceptionText(error));
-        self->_error = FailureCopy::failureReasonFor(error, self->connected());
-        self->notifyChanged();
+        }
+        failure = lanes.error();
+    } else {
+        failure = entries.error();
     }
+    if (self->_loadGeneration != generation)
+        co_return;
+    self->_loading = false;
+    AppLog::w(kPlaylistsTag, QStringLiteral("playlist load failed"), failure->detail());
+    self->_error = FailureCopy::failureReasonFor(*failure, self->connected());
+    self->notifyChanged();
 }
 
 void PlaylistStore::applyHydration(const QStringList& main, const QStringList& vocals, const PlaylistEntries& playlists)
@@ -236,45 +222,41 @@ QCoro::Task<bool> PlaylistStore::setPlaylists(QStringList selection, QString lan
     const std::optional<qint64> previousCount = lane == kMain ? _mainCount : _vocalsCount;
     const QString what = QStringLiteral("set_playlists(") + lane + QStringLiteral(")");
     QPointer<PlaylistStore> self(this);
-    try {
-        if (!_requests)
-            throw std::logic_error("the playlist store is not bound to the engine link");
-        QCoro::Task<EngineFrame> request = _requests->setPlaylists(selection, lane);
-        const EngineFrame reply = co_await std::move(request);
-        if (!self)
-            co_return false;
-        if (reply.text("status") != kSuccess) {
-            self->_actionError = FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kPlaylistsTag, what);
+    EngineResult<SetPlaylistsReply> reply = unbound();
+    if (_requests) {
+        QCoro::Task<EngineResult<SetPlaylistsReply>> request = _requests->setPlaylists(selection, lane);
+        reply = co_await std::move(request);
+    }
+    if (!self)
+        co_return false;
+    if (!reply.ok()) {
+        if (reply.error().isRefusal()) {
+            self->_actionError = FailureCopy::failureReasonFor(reply.error(), self->connected());
             self->_actionErrorCause.reset();  // the engine answered: the outcome is known
             self->_actionNeverSent = false;
-            self->notifyChanged();
-            co_return false;
+        } else {
+            self->recordActionFailure(reply.error(), what);
+            if (self->actionOutcomeUnknown())
+                self->beginRebuild(lane, std::nullopt, selection, false);
         }
-        const std::optional<bool> applied = reply.reader().optionalBool("applied");
-        if (applied == false || (!applied && reply.isTrue("accepted"))) {
-            self->beginRebuild(lane, reply.text("rebuild_id"), selection, false);
-            self->notifyChanged();
-            co_return true;
-        }
-        self->setSelection(lane, selection);
-        const std::optional<qint64> clipCount = reply.integer("clip_count");
-        if (reply.isTrue("acs_readmitted_during_live_mix")) {
-            const qint64 readmitted = clipCount && previousCount ? *clipCount - *previousCount : 0;
-            self->setReadmitLine(readmitted >= 1 ? readmitted : 0);
-        }
-        if (clipCount)
-            self->setLaneCount(lane, *clipCount);
-        self->notifyChanged();
-        co_return true;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        self->recordActionFailure(std::current_exception(), what);
-        if (self->actionOutcomeUnknown())
-            self->beginRebuild(lane, std::nullopt, selection, false);
         self->notifyChanged();
         co_return false;
     }
+    if (reply->startsRebuild()) {
+        self->beginRebuild(lane, reply->rebuildId, selection, false);
+        self->notifyChanged();
+        co_return true;
+    }
+    self->setSelection(lane, selection);
+    const std::optional<qint64> clipCount = reply->clipCount;
+    if (reply->readmittedDuringLiveMix) {
+        const qint64 readmitted = clipCount && previousCount ? *clipCount - *previousCount : 0;
+        self->setReadmitLine(readmitted >= 1 ? readmitted : 0);
+    }
+    if (clipCount)
+        self->setLaneCount(lane, *clipCount);
+    self->notifyChanged();
+    co_return true;
 }
 
 QCoro::Task<bool> PlaylistStore::setMainSelection(QStringList selection)
@@ -368,16 +350,15 @@ void PlaylistStore::beginRebuild(const QString& lane, std::optional<QString> id,
                             + QStringLiteral(" started for ") + lane);
 }
 
-void PlaylistStore::applyPoolChanged(simdjson::dom::object event)
+void PlaylistStore::applyPoolChanged(const PoolChange& change)
 {
-    const JsonObjectReader reader(event);
-    const std::optional<QString> collection = reader.optionalString("collection");
+    const std::optional<QString>& collection = change.collection;
     if (collection != kMain && collection != kVocals)
         return;
     const QString lane = *collection;
-    const std::optional<QString> rebuildId = reader.optionalString("rebuild_id");
-    const std::optional<QStringList> names = reader.optionalStringList("playlist_names");
-    const std::optional<QString> phase = reader.optionalString("phase");
+    const std::optional<QString>& rebuildId = change.rebuildId;
+    const std::optional<QStringList>& names = change.playlistNames;
+    const std::optional<QString>& phase = change.phase;
     const std::optional<PoolRebuild> pending = rebuildFor(lane);
     if (pending && pending->id && rebuildId && *pending->id != *rebuildId && phase != QStringLiteral("rebuilding")) {
         AppLog::d(kPlaylistsTag, QStringLiteral("ignoring stale pool_changed for ") + lane + QStringLiteral(" (rebuild_id=") + *rebuildId
@@ -385,8 +366,8 @@ void PlaylistStore::applyPoolChanged(simdjson::dom::object event)
         return;
     }
     const auto storeCount = [&] {
-        if (const std::optional<qint64> count = reader.optionalInt("new_count"))
-            setLaneCount(lane, *count);
+        if (change.newCount)
+            setLaneCount(lane, *change.newCount);
     };
     if (phase == QStringLiteral("rebuilding")) {
         if (pending && rebuildId && pending->id != rebuildId) {
@@ -400,7 +381,7 @@ void PlaylistStore::applyPoolChanged(simdjson::dom::object event)
         if (names)
             setSelection(lane, *names);
         storeCount();
-        const std::optional<bool> owed = reader.optionalBool("readmit_pending");
+        const std::optional<bool>& owed = change.readmitPending;
         const bool readmitOwed = owed ? *owed : (_readmitProbe && _readmitProbe());
         if (readmitOwed && pending)
             beginRebuild(lane, pending->id, pending->target, true);
@@ -410,19 +391,17 @@ void PlaylistStore::applyPoolChanged(simdjson::dom::object event)
         if (names)
             setSelection(lane, *names);
         storeCount();
-        if (const std::optional<simdjson::dom::object> readmit = reader.optionalObject("readmit")) {
-            if (const std::optional<qint64> admitted = JsonObjectReader(*readmit).optionalInt("admitted"))
-                setReadmitLine(std::max<qint64>(0, *admitted));
-        }
+        if (change.readmitAdmitted)
+            setReadmitLine(std::max<qint64>(0, *change.readmitAdmitted));
         _rebuilds.remove(lane);
     } else if (phase == QStringLiteral("superseded")) {
         AppLog::d(kPlaylistsTag, QStringLiteral("pool rebuild ") + shownId(rebuildId, QStringLiteral("(unnamed)")) + QStringLiteral(" for ")
                             + lane + QStringLiteral(" was superseded by ")
-                            + reader.optionalString("superseded_by").value_or(QStringLiteral("(unnamed)"))
+                            + change.supersededBy.value_or(QStringLiteral("(unnamed)"))
                             + QStringLiteral(" — ending its pending state without adopting what it never applied"));
         _rebuilds.remove(lane);
     } else if (phase == QStringLiteral("failed")) {
-        AppLog::w(kPlaylistsTag, QStringLiteral("pool rebuild FAILED for ") + lane, reader.optionalString("message").value_or(QString()));
+        AppLog::w(kPlaylistsTag, QStringLiteral("pool rebuild FAILED for ") + lane, change.message.value_or(QString()));
         _actionError = FailureCopy::kTryAgain;
         _rebuilds.remove(lane);
         startDetached(reloadActiveLanes(), kPlaylistsTag, QStringLiteral("the re-read of the active lanes"));
@@ -515,24 +494,21 @@ QCoro::Task<std::optional<QStringList>> PlaylistStore::loadMembers(QString name)
     if (const auto cached = _memberCache.constFind(name); cached != _memberCache.cend())
         co_return *cached;
     QPointer<PlaylistStore> self(this);
-    try {
-        if (!_requests)
-            throw std::logic_error("the playlist store is not bound to the engine link");
-        QCoro::Task<QStringList> request = _requests->getPlaylistClipIds(name);
-        QStringList ids = co_await std::move(request);
-        if (!self)
-            co_return std::nullopt;
-        self->_memberCache.insert(name, ids);
-        self->notifyChanged();
-        co_return ids;
-    } catch (...) {
-        if (!self)
-            co_return std::nullopt;
-        self->recordActionFailure(std::current_exception(),
-                                  QStringLiteral("get_playlist_clip_ids(\"") + name + QStringLiteral("\")"));
+    EngineResult<QStringList> ids = unbound();
+    if (_requests) {
+        QCoro::Task<EngineResult<QStringList>> request = _requests->getPlaylistClipIds(name);
+        ids = co_await std::move(request);
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (!ids.ok()) {
+        self->recordActionFailure(ids.error(), QStringLiteral("get_playlist_clip_ids(\"") + name + QStringLiteral("\")"));
         self->notifyChanged();
         co_return std::nullopt;
     }
+    self->_memberCache.insert(name, *ids);
+    self->notifyChanged();
+    co_return *ids;
 }
 
 void PlaylistStore::invalidateMembers(const QString& name)
@@ -547,20 +523,18 @@ QCoro::Task<> PlaylistStore::reloadActiveLanes()
     const qint64 epoch = ++_laneEpoch;
     if (!_requests)
         co_return;
-    PlaylistRequests* requests = _requests;
-    try {
-        QCoro::Task<Lanes> reading = readLanes(requests);
-        const Lanes lanes = co_await std::move(reading);
-        if (!self || self->_laneEpoch != epoch)
-            co_return;
-        self->_mainSelection = lanes.main;
-        self->_vocalsSelection = lanes.vocals;
-        self->_rebuilds.clear();
-        self->notifyChanged();
-    } catch (...) {
-        if (self && self->_laneEpoch == epoch)
-            AppLog::w(kPlaylistsTag, QStringLiteral("re-read of the active lanes failed"), exceptionText(std::current_exception()));
+    QCoro::Task<EngineResult<Lanes>> reading = readLanes(_requests);
+    const EngineResult<Lanes> lanes = co_await std::move(reading);
+    if (!self || self->_laneEpoch != epoch)
+        co_return;
+    if (!lanes.ok()) {
+        AppLog::w(kPlaylistsTag, QStringLiteral("re-read of the active lanes failed"), lanes.error().detail());
+        co_return;
     }
+    self->_mainSelection = lanes->main;
+    self->_vocalsSelection = lanes->vocals;
+    self->_rebuilds.clear();
+    self->notifyChanged();
 }
 
 bool PlaylistStore::isMutable(const QString& name) const
@@ -601,11 +575,11 @@ void PlaylistStore::dispose()
     blockSignals(true);
 }
 
-void PlaylistStore::recordActionFailure(const std::exception_ptr& error, const QString& what)
+void PlaylistStore::recordActionFailure(const EngineFailure& failure, const QString& what)
 {
-    AppLog::w(kPlaylistsTag, what + QStringLiteral(" failed"), exceptionText(error));
-    _actionNeverSent = neverSent(error);
-    const FailureCause cause = _actionNeverSent ? FailureCause::disconnected : FailureCopy::causeOf(error, connected());
+    AppLog::w(kPlaylistsTag, what + QStringLiteral(" failed"), failure.detail());
+    _actionNeverSent = failure.code() == EngineFailure::Code::notConnected;
+    const FailureCause cause = _actionNeverSent ? FailureCause::disconnected : failure.cause(connected());
     _actionErrorCause = cause;
     _actionError = causeSentence(cause);
 }
@@ -628,28 +602,22 @@ QCoro::Task<bool> PlaylistStore::mutate(Request request)
 {
     QPointer<PlaylistStore> self(this);
     _error.reset();
-    try {
-        if (!_requests)
-            throw std::logic_error("the playlist store is not bound to the engine link");
-        QCoro::Task<EngineFrame> sending = request();
-        const EngineFrame reply = co_await std::move(sending);
-        if (!self)
-            co_return false;
-        if (reply.text("status") == kSuccess)
-            co_return true;
-        self->_error = FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kPlaylistsTag,
-                                                     QStringLiteral("playlist mutation"), mutationRefusals());
-        self->notifyChanged();
-        co_return false;
-    } catch (...) {
-        if (!self)
-            co_return false;
-        const std::exception_ptr error = std::current_exception();
-        AppLog::w(kPlaylistsTag, QStringLiteral("playlist mutation failed"), exceptionText(error));
-        self->_error = FailureCopy::failureReasonFor(error, self->connected());
-        self->notifyChanged();
-        co_return false;
+    _editFailure.reset();
+    EngineResult<void> done = unbound();
+    if (_requests) {
+        QCoro::Task<EngineResult<void>> sending = request(*_requests);
+        done = co_await std::move(sending);
     }
+    if (!self)
+        co_return false;
+    if (done.ok())
+        co_return true;
+    if (!done.error().isRefusal())
+        AppLog::w(kPlaylistsTag, QStringLiteral("playlist mutation failed"), done.error().detail());
+    self->_error = FailureCopy::failureReasonFor(done.error(), self->connected());
+    self->_editFailure = done.error();
+    self->notifyChanged();
+    co_return false;
 }
 
 QCoro::Task<bool> PlaylistStore::mutateThenReload(Request request, QStringList touched)
@@ -670,42 +638,42 @@ QCoro::Task<bool> PlaylistStore::mutateThenReload(Request request, QStringList t
 
 QCoro::Task<bool> PlaylistStore::createPlaylist(QString name)
 {
-    return mutateThenReload([this, name] { return _requests->requestCreatePlaylist(name); }, {name});
+    return mutateThenReload([name](PlaylistRequests& requests) { return requests.createPlaylist(name); }, {name});
 }
 
 QCoro::Task<bool> PlaylistStore::renamePlaylist(QString name, QString newName)
 {
-    return mutateThenReload([this, name, newName] { return _requests->requestRenamePlaylist(name, newName); },
+    return mutateThenReload([name, newName](PlaylistRequests& requests) { return requests.renamePlaylist(name, newName); },
                             {name, newName});
 }
 
 QCoro::Task<bool> PlaylistStore::deletePlaylist(QString name)
 {
-    return mutateThenReload([this, name] { return _requests->requestDeletePlaylist(name); }, {name});
+    return mutateThenReload([name](PlaylistRequests& requests) { return requests.deletePlaylist(name); }, {name});
 }
 
 QCoro::Task<bool> PlaylistStore::reorderPlaylist(QString name, QStringList clipIds)
 {
-    return mutate([this, name, clipIds] { return _requests->requestReorderPlaylist(name, clipIds); });
+    return mutate([name, clipIds](PlaylistRequests& requests) { return requests.reorderPlaylist(name, clipIds); });
 }
 
 QCoro::Task<bool> PlaylistStore::updatePlaylistClips(QString name, QStringList clipIds)
 {
-    return mutate([this, name, clipIds] { return _requests->requestUpdatePlaylist(name, clipIds); });
+    return mutate([name, clipIds](PlaylistRequests& requests) { return requests.updatePlaylist(name, clipIds); });
 }
 
 QCoro::Task<bool> PlaylistStore::addClipToPlaylist(QString name, QString clipId)
 {
-    return mutate([this, name, clipId] { return _requests->requestAddClipToPlaylist(name, clipId); });
+    return mutate([name, clipId](PlaylistRequests& requests) { return requests.addClipToPlaylist(name, clipId); });
 }
 
 QCoro::Task<bool> PlaylistStore::removeClipFromPlaylist(QString name, QString clipId)
 {
-    return mutate([this, name, clipId] { return _requests->requestRemoveClipFromPlaylist(name, clipId); });
+    return mutate([name, clipId](PlaylistRequests& requests) { return requests.removeClipFromPlaylist(name, clipId); });
 }
 
 QCoro::Task<bool> PlaylistStore::createSnapshotPlaylist(QString name, QStringList clipIds)
 {
-    return mutateThenReload([this, name, clipIds] { return _requests->requestCreatePlaylistSnapshot(name, clipIds); },
+    return mutateThenReload([name, clipIds](PlaylistRequests& requests) { return requests.createPlaylistSnapshot(name, clipIds); },
                             {name});
 }

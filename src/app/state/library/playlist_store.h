@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/library/playlist_entry.h"
-#include "services/engine_link/engine_frame.h"
+#include "models/library/pool_change.h"
 #include "state/change_notifier.h"
-#include "state/engine_request.h"
+#include "utils/engine_failure.h"
 #include "utils/failure_cause.h"
 
 #include <QCoroFwd>
@@ -43,7 +43,7 @@ public:
         std::optional<QStringList> target;
     };
 
-    PlaylistStore(PlaylistRequests* requests, ConnectedProbe connected, PreferenceStore* preferences, Clock& clock,
+    PlaylistStore(PlaylistRequests* requests, std::function<bool()> connected, PreferenceStore* preferences, Clock& clock,
                   QObject* parent = nullptr);
     ~PlaylistStore() override;
 
@@ -53,6 +53,8 @@ public:
     [[nodiscard]] bool loading() const { return _loading; }
     [[nodiscard]] bool loaded() const { return _loaded; }
     [[nodiscard]] const std::optional<QString>& error() const { return _error; }
+    // Why the last playlist edit failed; none after one that went through.
+    [[nodiscard]] const std::optional<EngineFailure>& editFailure() const { return _editFailure; }
     [[nodiscard]] const std::optional<QString>& actionError() const { return _actionError; }
     [[nodiscard]] const std::optional<FailureCause>& actionErrorCause() const { return _actionErrorCause; }
     [[nodiscard]] const QMap<QString, qint64>& clipCounts() const { return _clipCounts; }
@@ -84,7 +86,7 @@ public:
     QCoro::Task<bool> setVocalsFollowMain();
     QCoro::Task<void> restoreSourcePrefs();
 
-    void applyPoolChanged(simdjson::dom::object event);
+    void applyPoolChanged(const PoolChange& change);
     // The lanes of a mix status answer; `epoch` is `laneEpoch` as it was when
     // the poll was sent (none when it was not known).
     void reconcileFromServer(std::optional<qint64> epoch, std::optional<QStringList> mainNames,
@@ -124,11 +126,11 @@ public:
     bool requestClipCounts();
 
 private:
-    using Request = std::function<QCoro::Task<EngineFrame>()>;
+    using Request = std::function<QCoro::Task<EngineResult<void>>(PlaylistRequests& requests)>;
 
     QCoro::Task<bool> mutate(Request request);
     QCoro::Task<bool> mutateThenReload(Request request, QStringList touched);
-    void recordActionFailure(const std::exception_ptr& error, const QString& what);
+    void recordActionFailure(const EngineFailure& failure, const QString& what);
     void beginRebuild(const QString& lane, std::optional<QString> id, std::optional<QStringList> target, bool quiet);
     void setSelection(const QString& lane, const QStringList& names);
     [[nodiscard]] const QStringList& selectionOf(const QString& lane) const;
@@ -138,7 +140,7 @@ private:
     [[nodiscard]] bool connected() const { return _connected && _connected(); }
 
     PlaylistRequests* _requests;
-    ConnectedProbe _connected;
+    std::function<bool()> _connected;
     PreferenceStore* _preferences;
     Clock& _clock;
     std::unique_ptr<ScheduledTimer> _readmitTimer;
@@ -149,6 +151,7 @@ private:
     bool _loading = false;
     bool _loaded = false;
     std::optional<QString> _error;
+    std::optional<EngineFailure> _editFailure;
     std::optional<QString> _actionError;
     std::optional<FailureCause> _actionErrorCause;
     bool _actionNeverSent = false;

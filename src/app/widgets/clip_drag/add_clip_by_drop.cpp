@@ -28,7 +28,7 @@ QCoro::Task<PlaylistEdit> takeBackOut(QPointer<PlaylistStore> store, QString nam
     if (!store)
         co_return PlaylistEdit::failed(ProductCopy::playlistManagementTakeBackFailed(name, FailureCopy::kTryAgain));
     if (!removed)
-        co_return PlaylistEdit::failed(ProductCopy::playlistManagementTakeBackFailed(name, causeOf(store)));
+        co_return PlaylistEdit::failed(ProductCopy::playlistManagementTakeBackFailed(name, causeOf(store)), store->editFailure());
     committed(store, name);
     co_return PlaylistEdit::done(ProductCopy::libraryCurationPlaylistRemoved(name));
 }
@@ -59,7 +59,7 @@ QCoro::Task<PlaylistEdit> addClipByDrop(PlaylistStore* store, QString playlistNa
     if (!guard)
         co_return PlaylistEdit::failed(ProductCopy::playlistManagementAddOneFailed(playlistName, FailureCopy::kTryAgain));
     if (!added)
-        co_return PlaylistEdit::failed(ProductCopy::playlistManagementAddOneFailed(playlistName, causeOf(store)));
+        co_return PlaylistEdit::failed(ProductCopy::playlistManagementAddOneFailed(playlistName, causeOf(store)), store->editFailure());
     committed(store, playlistName);
     const QString message = members ? ProductCopy::libraryCurationPlaylistAdded(playlistName)
                                     : ProductCopy::playlistManagementAddedWithMembershipUnknown(playlistName);

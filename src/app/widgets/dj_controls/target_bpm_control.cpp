@@ -6,9 +6,7 @@
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "utils/failure_slot.h"
 #include "widgets/dj_controls/dj_snack.h"
 #include "widgets/theme/theme_roles.h"
 
@@ -123,21 +121,21 @@ bool TargetBpmControl::connected() const
 QCoro::Task<> TargetBpmControl::load()
 {
     QPointer<TargetBpmControl> self(this);
-    auto slot = std::make_shared<FailureSlot>();
-    std::optional<TargetBpmReading> reading;
+    std::optional<EngineResult<TargetBpmReading>> reading;
     if (_requests)
-        reading = co_await _requests->savedMixes().getTargetBpm(slot.get());
+        reading.emplace(co_await _requests->savedMixes().getTargetBpm());
     if (!self)
         co_return;
     const bool isConnected = connected();
     _loading = false;
-    if (!reading) {
+    if (!reading || !reading->ok()) {
         _loadFailed = true;
-        if (slot->error)
-            AppLog::w(kTargetBpmTag, QStringLiteral("get_target_bpm failed"), exceptionText(slot->error));
-        _failureReason = FailureCopy::failureReasonFor(slot->error, isConnected);
+        if (reading && !reading->error().isRefusal())
+            AppLog::w(kTargetBpmTag, QStringLiteral("get_target_bpm failed"), reading->error().detail());
+        _failureReason = reading ? FailureCopy::failureReasonFor(reading->error(), isConnected)
+                                 : FailureCopy::failureReasonFor(std::exception_ptr(), isConnected);
     } else {
-        _reading = *reading;
+        _reading = **reading;
         if (_reading.bpm)
             _value = held(*_reading.bpm);
     }
@@ -166,21 +164,20 @@ QCoro::Task<> TargetBpmControl::send(std::optional<double> target)
     refresh();
     QPointer<TargetBpmControl> self(this);
     const TargetBpmReading before = _reading;
-    auto slot = std::make_shared<FailureSlot>();
-    const std::optional<TargetBpmReading> reading = co_await _requests->savedMixes().setTargetBpm(target, slot.get());
+    const EngineResult<TargetBpmReading> reading = co_await _requests->savedMixes().setTargetBpm(target);
     if (!self)
         co_return;
     const bool isConnected = connected();
     _sending = false;
-    if (reading) {
+    if (reading.ok()) {
         _reading = *reading;
         if (_reading.bpm)
             _value = *_reading.bpm;
     } else {
         _reading = before;
-        if (slot->error)
-            AppLog::w(kTargetBpmTag, QStringLiteral("set_target_bpm failed"), exceptionText(slot->error));
-        DjSnack::queue(this, FailureCopy::userMessageFor(slot->error, QStringLiteral("set the target BPM"), isConnected));
+        if (!reading.error().isRefusal())
+            AppLog::w(kTargetBpmTag, QStringLiteral("set_target_bpm failed"), reading.error().detail());
+        DjSnack::queue(this, FailureCopy::sentenceFor(reading.error(), QStringLiteral("set the target BPM"), isConnected));
     }
     refresh();
 }

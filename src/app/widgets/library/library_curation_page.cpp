@@ -1,6 +1,5 @@
 #include "widgets/library/library_curation_page.h"
 
-
 #include "constants/palette.h"
 #include "generated/product_copy.h"
 #include "models/clip/query_clip_row.h"
@@ -9,6 +8,8 @@
 #include "services/album_art/album_art_images.h"
 #include "services/engine_link/engine_frame.h"
 #include "services/library/library_engine_request.h"
+#include "services/engine_link/engine_result_of.h"
+#include "services/engine_link/web_socket_service.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/processing_posture_store.h"
 #include "services/library/query_clips_request.h"
@@ -768,12 +769,12 @@ QList<BrowseBulkAction> LibraryCurationPage::bulkActions()
                                                                            self ? self->_controller.data() : nullptr);
                          }};
     const EngineRequest request = _services.request;
-    BulkPlaylistActions::HideOne hideOne = [request](QString clipId) -> QCoro::Task<EngineFrame> {
+    BulkPlaylistActions::HideOne hideOne = [request](QString clipId) -> QCoro::Task<EngineResult<void>> {
         OrderedJson frame = OrderedJson::object();
         frame["action"] = "set_clip_hidden";
         frame["clip_id"] = JsonWriter::utf8(clipId);
         frame["hidden"] = true;
-        return request(std::move(frame), std::chrono::milliseconds(10'000));
+        return doneOf(request(std::move(frame), std::chrono::milliseconds(10'000)));
     };
     std::function<bool()> connected = [mix = QPointer<MixStore>(_services.mix)] {
         return mix && mix->wsStatus() == MixStore::kStatusConnected;

@@ -2,12 +2,9 @@
 
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/json_element_of.h"
-#include "utils/reply_failure.h"
 
 #include <QPointer>
 #include <QCoroTask>
-#include <simdjson.h>
 
 WorkerRestart::WorkerRestart(Request request, QObject* parent)
     : QObject(parent)
@@ -29,14 +26,11 @@ QCoro::Task<> WorkerRestart::run()
     emit changed();
     QPointer<WorkerRestart> self(this);
     std::optional<QString> result;
-    try {
-        const EngineFrame reply = co_await _request();
-        if (reply.text("status") != QStringLiteral("success")) {
-            const ReplyFailure failure = ReplyFailure::fromReply(jsonElementOf(reply.object()));
-            AppLog::w(QStringLiteral("worker"), QStringLiteral("start_worker refused"), failure.details());
-            result = QStringLiteral("Couldn't restart mixing.");
-        }
-    } catch (...) {
+    const EngineResult<void> done = co_await _request();
+    if (!done.ok() && done.error().isRefusal()) {
+        AppLog::w(QStringLiteral("worker"), QStringLiteral("start_worker refused"), done.error().details());
+        result = QStringLiteral("Couldn't restart mixing.");
+    } else if (!done.ok()) {
         result = QStringLiteral("No reply to the restart yet.");
     }
     if (!self)

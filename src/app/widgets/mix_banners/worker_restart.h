@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/engine_link/engine_frame.h"
+#include "utils/engine_failure.h"
 
 #include <QCoroFwd>
 #include <QObject>
@@ -14,7 +14,7 @@ class WorkerRestart final : public QObject {
     Q_OBJECT
 
 public:
-    using Request = std::function<QCoro::Task<EngineFrame>()>;
+    using Request = std::function<QCoro::Task<EngineResult<void>>()>;
 
     explicit WorkerRestart(Request request, QObject* parent = nullptr);
 

@@ -1,16 +1,12 @@
 #include "widgets/mix_launcher/start_mix_from_selection.h"
 
 #include "generated/product_copy.h"
-#include "services/gestures/gesture_requests.h"
-#include "services/engine_link/web_socket_service.h"
+#include "services/mix/launch_request.h"
 #include "state/library/playlist_store.h"
 #include "state/mix_status_store.h"
 #include "utils/app_log.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "utils/json_element_of.h"
 #include "widgets/mix_launcher/launch_questions.h"
-#include "widgets/mix_launcher/launch_request.h"
 #include "widgets/mix_launcher/launch_snack_bar.h"
 #include "widgets/mix_launcher/mix_launcher.h"
 #include "widgets/mix_launcher/mix_status_readers.h"
@@ -20,22 +16,8 @@
 
 #include <stdexcept>
 #include <QCoroTask>
-#include <simdjson.h>
 
 namespace {
-
-bool warnsNoVocals(const EngineFrame& reply)
-{
-    const std::optional<simdjson::dom::element> warnings = reply.member("warnings");
-    if (!warnings || !warnings->is_array())
-        return false;
-    const simdjson::dom::array list = warnings->get_array().value_unsafe();
-    for (const simdjson::dom::element warning : list) {
-        if (warning.is_string() && warning.get_string().value_unsafe() == "no_vocals_available")
-            return true;
-    }
-    return false;
-}
 
 // Applies the selection: both lanes following main, or main alone with
 // vocals from every song.
@@ -52,22 +34,20 @@ QCoro::Task<bool> applySelection(QPointer<PlaylistStore> store, QStringList play
     co_return co_await std::move(vocals);
 }
 
-QString startedMessage(const EngineFrame& reply, const QString& label, const std::optional<OpenerSeed>& seed,
+QString startedMessage(const MixStartReply& reply, const QString& label, const std::optional<OpenerSeed>& seed,
                        QString* key, qint64* durationMs)
 {
     *key = MixLaunchKeys::kStarted;
     *durationMs = MixLaunchKeys::kResultMs;
-    if (warnsNoVocals(reply)) {
+    if (reply.noVocalsAvailable) {
         *key = MixLaunchKeys::kStartedNoVocals;
         *durationMs = MixLaunchKeys::kLongResultMs;
         return ProductCopy::mixLaunchNoVocals(label);
     }
     if (seed)
         return ProductCopy::mixLaunchStartedWithSong(label, seed->label);
-    if (reply.isTrue("created_new_mix")) {
-        if (const std::optional<QString> previous = reply.nonEmptyText("previous_name"))
-            return ProductCopy::mixLaunchStartedKeepsPrevious(label, *previous);
-    }
+    if (reply.createdNewMix && reply.previousName && !reply.previousName->isEmpty())
+        return ProductCopy::mixLaunchStartedKeepsPrevious(label, *reply.previousName);
     return ProductCopy::mixLaunchStarted(label);
 }
 
@@ -139,28 +119,19 @@ QCoro::Task<> startMixFromSelection(QWidget* context, MixLaunchServices services
         co_return;
     }
 
-    std::optional<EngineFrame> reply;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<EngineFrame> request = sendLaunchRequest(services.link, seed, running, playlists, vocals);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        AppLog::w(QStringLiteral("mix"), QStringLiteral("start_mix failed"), exceptionText(failure));
-        showLaunchSnackBar(messenger, FailureCopy::userMessageFor(failure, QStringLiteral("start the mix"), connected),
-                           kStartFailed, SnackBar::kDefaultDurationMs, true);
+    QCoro::Task<EngineResult<MixStartReply>> request = sendLaunchRequest(services.link, seed, running, playlists, vocals);
+    const EngineResult<MixStartReply> reply = co_await std::move(request);
+    if (!reply.ok()) {
+        const EngineFailure& failure = reply.error();
+        if (!failure.isRefusal())
+            AppLog::w(QStringLiteral("mix"), QStringLiteral("start_mix failed"), failure.detail());
+        const QString message = failure.isRefusal()
+                                    ? failure.sentence().value_or(QStringLiteral("Couldn't start the mix. Try again."))
+                                    : FailureCopy::sentenceFor(failure, QStringLiteral("start the mix"), connected);
+        showLaunchSnackBar(messenger, message, kStartFailed, SnackBar::kDefaultDurationMs, true);
         co_return;
     }
-    if (reply->text("status") != QStringLiteral("success")) {
-        showLaunchSnackBar(messenger,
-                           FailureCopy::mixStartFailureMessage(jsonElementOf(reply->object()),
-                                                               QStringLiteral("Couldn't start the mix. Try again.")),
-                           kStartFailed, SnackBar::kDefaultDurationMs, true);
-        co_return;
-    }
-    if (reply->isTrue("already_running")) {
+    if (reply->alreadyRunning) {
         showLaunchSnackBar(messenger, ProductCopy::mixLaunchBlendAlreadyRunning(label), kBlend, kResultMs);
         if (launcher)
             launcher->selectTab(AppShell::kLiveMix);
@@ -174,13 +145,9 @@ QCoro::Task<> startMixFromSelection(QWidget* context, MixLaunchServices services
     if (launcher)
         launcher->selectTab(AppShell::kLiveMix);
 
-    bool playing = false;
-    if (services.link) {
-        GestureRequests gestures(*services.link);
-        QCoro::Task<bool> play = gestures.playWhenMixReady(kPlayMinSurplus, std::chrono::milliseconds(kPlayPollMs),
-                                                           std::chrono::milliseconds(kPlayTimeoutMs));
-        playing = co_await std::move(play);
-    }
+    QCoro::Task<bool> play = playLaunchedMix(services.link, kPlayMinSurplus, std::chrono::milliseconds(kPlayPollMs),
+                                             std::chrono::milliseconds(kPlayTimeoutMs));
+    const bool playing = co_await std::move(play);
     if (!playing) {
         showLaunchSnackBar(messenger, QStringLiteral("The mix isn't ready to play yet. Wait a minute, then press play."),
                            kPlayTimeout, kLongResultMs);

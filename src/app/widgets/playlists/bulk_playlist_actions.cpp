@@ -5,9 +5,7 @@
 #include "state/library/open_playlist_controller.h"
 #include "state/library/playlist_store.h"
 #include "utils/app_log.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "utils/json_element_of.h"
 #include "widgets/playlists/playlist_dialogs.h"
 #include "widgets/playlists/playlist_snack.h"
 #include "widgets/playlists/show_playlist_edit.h"
@@ -18,7 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QCoroTask>
-#include <simdjson.h>
 
 namespace BulkPlaylistActions {
 
@@ -88,23 +85,20 @@ QCoro::Task<bool> bulkHide(QWidget* context, QueryRowList rows, HideOne hide, st
     std::optional<QString> cause;
     for (const QueryRowPtr& row : rows) {
         const QString clipId = row->clipId;
-        try {
-            QCoro::Task<EngineFrame> request = hide(clipId);
-            const EngineFrame reply = co_await std::move(request);
-            if (reply.text("status") == QStringLiteral("success")) {
-                ++hidden;
-            } else {
-                const QString reason = FailureCopy::refusalReasonFor(jsonElementOf(reply.object()), kLibraryTag,
-                                                                     QStringLiteral("bulk set_clip_hidden ") + clipId);
-                if (!cause)
-                    cause = reason;
-            }
-        } catch (...) {
-            const std::exception_ptr error = std::current_exception();
-            AppLog::w(kLibraryTag, QStringLiteral("bulk set_clip_hidden failed"), clipId + QStringLiteral(": ") + exceptionText(error));
-            if (!cause)
-                cause = FailureCopy::failureReasonFor(error, connected && connected());
+        QCoro::Task<EngineResult<void>> request = hide(clipId);
+        const EngineResult<void> done = co_await std::move(request);
+        if (done.ok()) {
+            ++hidden;
+            continue;
         }
+        if (done.error().isRefusal())
+            AppLog::w(kLibraryTag, QStringLiteral("bulk set_clip_hidden ") + clipId + QStringLiteral(" refused"),
+                      done.error().details());
+        else
+            AppLog::w(kLibraryTag, QStringLiteral("bulk set_clip_hidden failed"), clipId + QStringLiteral(": ") + done.error().detail());
+        if (!cause)
+            cause = done.error().isRefusal() ? FailureCopy::kTryAgain
+                                             : FailureCopy::failureReasonFor(done.error(), connected && connected());
     }
     const qsizetype total = rows.size();
     QString text;
@@ -140,7 +134,7 @@ QCoro::Task<bool> bulkAddToPlaylist(QWidget* context, QueryRowList rows, Playlis
         const PlaylistEdit edit = co_await std::move(addMany);
         if (guard)
             showPlaylistEdit(guard, edit);
-        co_return edit.changed;
+        co_return edit.changed();
     }
     qsizetype added = 0;
     for (const QString& clipId : ids) {

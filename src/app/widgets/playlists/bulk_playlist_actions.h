@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/engine_link/engine_frame.h"
 #include "state/library/query_row_list.h"
+#include "utils/engine_failure.h"
 
 #include <QCoroFwd>
 
@@ -16,9 +16,9 @@ class QWidget;
 // list order, carries on past a failure and reports what it managed.
 namespace BulkPlaylistActions {
 
-// Sends `set_clip_hidden` for one song and answers the engine's reply;
-// throws when the request failed. Answers whether at least one song was hidden.
-using HideOne = std::function<QCoro::Task<EngineFrame>(QString clipId)>;
+// Sends `set_clip_hidden` for one song and answers whether it was hidden.
+// `bulkHide` answers whether at least one song was hidden.
+using HideOne = std::function<QCoro::Task<EngineResult<void>>(QString clipId)>;
 [[nodiscard]] QCoro::Task<bool> bulkHide(QWidget* context, QueryRowList rows, HideOne hide, std::function<bool()> connected);
 
 // Asks for the playlist and adds the songs; answers whether it changed.

@@ -14,7 +14,6 @@
 #include "state/library/query_sort_axis.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
 #include "widgets/clip_drag/clip_drag_source.h"
 #include "widgets/clip_drag/drag_scroll_region.h"
@@ -41,7 +40,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <simdjson.h>
 #include <QCoroTask>
 
 namespace {
@@ -394,7 +392,7 @@ QCoro::Task<> OpenPlaylistPanel::removeTrack(QString clipId)
     const PlaylistEdit edit = co_await std::move(remove);
     if (!self)
         co_return;
-    if (!edit.changed && !edit.benign)
+    if (!edit.changed() && !edit.benign())
         startDetached(_store->refreshInPlace(), kOpenPlaylistTag, QStringLiteral("Refreshing the open playlist"));
     report(edit);
 }
@@ -413,9 +411,9 @@ QCoro::Task<> OpenPlaylistPanel::onReorder(int from, int to)
     const PlaylistEdit edit = co_await std::move(move);
     if (!self)
         co_return;
-    if (!edit.changed && !edit.benign)
+    if (!edit.changed() && !edit.benign())
         startDetached(_store->refreshInPlace(), kOpenPlaylistTag, QStringLiteral("Refreshing the open playlist"));
-    if (!edit.benign)
+    if (!edit.benign())
         report(edit);
 }
 
@@ -540,57 +538,24 @@ QCoro::Task<> OpenPlaylistPanel::addByTheme()
     _themeSending = true;
     rebuild();
     const QString mode = request->mode == ThemedMode::vocals ? PlaylistStore::kVocals : PlaylistStore::kMain;
-    std::optional<EngineFrame> reply;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<EngineFrame> send = _services.requests->requestAddThemedClips(playlist, request->theme, mode, request->count);
-        reply.emplace(co_await std::move(send));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const bool connected = _services.connected && _services.connected();
+    QCoro::Task<EngineResult<ThemedFill>> send =
+        _services.requests->addThemedClips(playlist, request->theme, mode, request->count);
+    const EngineResult<ThemedFill> fill = co_await std::move(send);
     if (!self)
         co_return;
     _themeBusy = false;
     _themeSending = false;
-    if (failure) {
-        AppLog::w(kOpenPlaylistTag, QStringLiteral("add_themed_clips failed"), exceptionText(failure));
-        report(PlaylistEdit::failed(FailureCopy::userMessageFor(failure, QStringLiteral("add songs by theme"),
-                                                                _services.connected && _services.connected())));
-    } else if (reply->text("status") != QStringLiteral("success")) {
-        AppLog::w(kOpenPlaylistTag, QStringLiteral("add_themed_clips refused"), reply->toJsonText());
-        report(PlaylistEdit::failed(QStringLiteral("Couldn't add songs by theme.")));
+    if (!fill.ok()) {
+        if (!fill.error().isRefusal())
+            AppLog::w(kOpenPlaylistTag, QStringLiteral("add_themed_clips failed"), fill.error().detail());
+        report(PlaylistEdit::failed(FailureCopy::sentenceFor(fill.error(), QStringLiteral("add songs by theme"), connected),
+                                    fill.error()));
     } else if (_controller) {
-        QStringList members = _controller->members();
-        if (const std::optional<EngineFrame> list = reply->memberFrame("playlist")) {
-            simdjson::dom::array ids;
-            if (const std::optional<simdjson::dom::element> clipIds = list->member("clip_ids");
-                clipIds && clipIds->get_array().get(ids) == simdjson::SUCCESS) {
-                members.clear();
-                for (const simdjson::dom::element id : ids) {
-                    std::string_view text;
-                    if (id.get_string().get(text) == simdjson::SUCCESS)
-                        members.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
-                }
-            }
-        }
-        const qint64 added = reply->integer("added_count").value_or(0);
-        const std::optional<qint64> requested = reply->integer("requested_count");
-        std::optional<QVariantMap> diagnostics;
-        if (const std::optional<EngineFrame> block = reply->memberFrame("diagnostics")) {
-            QVariantMap map;
-            for (const auto field : block->object()) {
-                const QString key = QString::fromUtf8(field.key.data(), qsizetype(field.key.size()));
-                int64_t whole = 0;
-                double real = 0;
-                if (field.value.get_int64().get(whole) == simdjson::SUCCESS)
-                    map.insert(key, qlonglong(whole));
-                else if (field.value.get_double().get(real) == simdjson::SUCCESS)
-                    map.insert(key, real);
-            }
-            diagnostics = map;
-        }
+        const QStringList members = fill->playlistClipIds.value_or(_controller->members());
         // The controller's change refreshes the list when the songs changed.
-        report(_controller->adoptFilled(members, themeFillMessage(added, diagnostics, request->mode, requested)));
+        report(_controller->adoptFilled(members, themeFillMessage(fill->added, fill->diagnostics, request->mode,
+                                                                  fill->requested)));
     }
     rebuild();
 }

@@ -22,7 +22,7 @@ QCoro::Task<> runUndo(QPointer<QWidget> context, PlaylistEdit::Undo undo, std::f
     if (!host)
         co_return;
     SnackBar snack;
-    snack.message = undone.message;
+    snack.message = undone.message();
     snack.key = QStringLiteral("open_playlist_undo_snackbar");
     snack.durationMs = kUndoneMs;
     host->showSnackBar(std::move(snack));
@@ -37,14 +37,14 @@ void showPlaylistEdit(QWidget* context, PlaylistEdit edit, std::function<QCoro::
         return;
     host->removeCurrentSnackBar();
     SnackBar snack;
-    snack.message = edit.message;
+    snack.message = edit.message();
     snack.key = QStringLiteral("open_playlist_edit_snackbar");
-    snack.durationMs = edit.undo ? kWithUndoMs : kWithoutUndoMs;
-    if (edit.undo) {
+    snack.durationMs = edit.undo() ? kWithUndoMs : kWithoutUndoMs;
+    if (edit.undo()) {
         QPointer<QWidget> guard(context);
         snack.action = OverlayAction{
             QStringLiteral("Undo"), QStringLiteral("open_playlist_edit_undo"), Palette::kAccent,
-            [guard, undo = edit.undo, onUndone = std::move(onUndone)] {
+            [guard, undo = edit.undo(), onUndone = std::move(onUndone)] {
                 startDetached(runUndo(guard, undo, onUndone), QStringLiteral("open-playlist"), QStringLiteral("Undoing a playlist edit"));
             }};
     }

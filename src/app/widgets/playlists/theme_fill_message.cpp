@@ -2,31 +2,7 @@
 
 #include "generated/product_copy.h"
 
-namespace {
-
-std::optional<qint64> countOf(const std::optional<QVariantMap>& diagnostics, const QString& key)
-{
-    if (!diagnostics)
-        return std::nullopt;
-    const QVariant value = diagnostics->value(key);
-    bool ok = false;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double: {
-        const double number = value.toDouble(&ok);
-        return ok ? std::optional<qint64>(qint64(number)) : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
-QString themeFillMessage(qint64 added, const std::optional<QVariantMap>& diagnostics, ThemedMode mode,
+QString themeFillMessage(qint64 added, const std::optional<ThemedFillDiagnostics>& diagnostics, ThemedMode mode,
                          std::optional<qint64> requested)
 {
     if (added > 0) {
@@ -35,14 +11,15 @@ QString themeFillMessage(qint64 added, const std::optional<QVariantMap>& diagnos
                               : ProductCopy::openPlaylistThemeFillAddedMany(QString::number(added));
         return ProductCopy::openPlaylistThemeFillAddedPartial(QString::number(added), QString::number(*requested));
     }
-    const std::optional<qint64> candidates = countOf(diagnostics, QStringLiteral("candidate_count"));
+    const ThemedFillDiagnostics counts = diagnostics.value_or(ThemedFillDiagnostics{});
+    const std::optional<qint64> candidates = counts.candidateCount;
     if (!candidates)
         return QStringLiteral("No songs added. Try a different theme or mode.");
     if (*candidates == 0)
         return QStringLiteral("No songs added. Your library is empty, or every song is already in this playlist.");
-    const qint64 noLyrics = countOf(diagnostics, QStringLiteral("excluded_no_transcript")).value_or(0);
-    const qint64 instrumental = countOf(diagnostics, QStringLiteral("excluded_non_lyrical")).value_or(0);
-    const qint64 ranked = countOf(diagnostics, QStringLiteral("ranked_count")).value_or(*candidates - noLyrics - instrumental);
+    const qint64 noLyrics = counts.excludedNoTranscript.value_or(0);
+    const qint64 instrumental = counts.excludedNonLyrical.value_or(0);
+    const qint64 ranked = counts.rankedCount.value_or(*candidates - noLyrics - instrumental);
     if (mode == ThemedMode::vocals && noLyrics >= 1 && ranked <= 0) {
         if (instrumental == 0)
             return ProductCopy::openPlaylistThemeFillVocalsNoTranscript(*candidates, noLyrics);

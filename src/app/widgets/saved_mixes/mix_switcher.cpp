@@ -4,13 +4,10 @@
 #include "generated/product_copy.h"
 #include "platform/clock.h"
 #include "services/saved_mixes/saved_mix_requests.h"
-#include "services/engine_link/web_socket_not_connected_exception.h"
-#include "services/engine_link/web_socket_service.h"
 #include "state/mix_library_store.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
 #include "utils/provider_registry.h"
 #include "widgets/overlay/overlay_dialog.h"
@@ -49,41 +46,53 @@ QCoro::Task<> refreshMixes(QPointer<MixLibraryStore> mixes)
 }
 
 // One saved-mix request and its report: the failure sentence for a failed
-// request, the refusal sentence for a refused one, else `success` of the
-// reply; then the saved mixes are refreshed.
+// request, the refusal's sentence (else `fallback`) for a refused one, else
+// the sentence the request answered; then the saved mixes are refreshed.
 struct Report {
     QString action;     // the request's name, in log lines
     QString inWords;    // "rename the mix"
     QString fallback;
     QString okKey;
     QString errorKey;
-    std::function<QString(const EngineFrame& reply)> success;
 };
 
 QCoro::Task<> runReported(QPointer<OverlayHost> messenger, Services services, Report report,
-                          std::function<QCoro::Task<EngineFrame>(SavedMixRequests&)> send)
+                          std::function<QCoro::Task<EngineResult<QString>>(SavedMixRequests&)> send)
 {
     const bool connected = services.connected();
-    std::optional<EngineFrame> reply;
-    std::exception_ptr failure;
-    try {
-        if (!services.requests || !services.link)
-            throw WebSocketNotConnectedException();
-        QCoro::Task<EngineFrame> request = send(*services.requests);
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        failure = std::current_exception();
+    EngineResult<QString> done = EngineFailure::notConnected();
+    if (services.requests) {
+        QCoro::Task<EngineResult<QString>> request = send(*services.requests);
+        done = co_await std::move(request);
     }
-    if (failure) {
-        AppLog::w(kMixLibraryTag, report.action + QStringLiteral(" failed"), exceptionText(failure));
-        showSnack(messenger, FailureCopy::userMessageFor(failure, report.inWords, connected), report.errorKey, true);
-    } else if (reply->text("status") == QStringLiteral("error")) {
-        showSnack(messenger, mixLibraryRefusalMessage(report.action, *reply, report.fallback), report.errorKey, true);
+    if (done.ok()) {
+        showSnack(messenger, *done, report.okKey, false, kOkMs);
+    } else if (done.error().isRefusal()) {
+        showSnack(messenger, done.error().sentence().value_or(report.fallback), report.errorKey, true);
     } else {
-        showSnack(messenger, report.success(*reply), report.okKey, false, kOkMs);
+        AppLog::w(kMixLibraryTag, report.action + QStringLiteral(" failed"), done.error().detail());
+        showSnack(messenger, FailureCopy::sentenceFor(done.error(), report.inWords, connected), report.errorKey, true);
     }
     QCoro::Task<> refresh = refreshMixes(services.mixes);
     co_await std::move(refresh);
+}
+
+// The sentence for a duplicate named as the engine answered.
+QCoro::Task<EngineResult<QString>> duplicated(QCoro::Task<EngineResult<QString>> request)
+{
+    const EngineResult<QString> duplicate = co_await std::move(request);
+    if (!duplicate.ok())
+        co_return duplicate.error();
+    co_return ProductCopy::homeMixDuplicated(*duplicate);
+}
+
+// The request's result with `sentence` for its success.
+QCoro::Task<EngineResult<QString>> worded(QCoro::Task<EngineResult<void>> request, QString sentence)
+{
+    const EngineResult<void> done = co_await std::move(request);
+    if (!done.ok())
+        co_return done.error();
+    co_return sentence;
 }
 
 }  // namespace
@@ -91,7 +100,6 @@ QCoro::Task<> runReported(QPointer<OverlayHost> messenger, Services services, Re
 Services Services::from(const ProviderRegistry& providers)
 {
     return Services{
-        .link = providers.find<WebSocketService>(),
         .requests = providers.find<SavedMixRequests>(),
         .mixes = providers.find<MixLibraryStore>(),
         .mix = providers.find<MixStore>(),
@@ -103,7 +111,7 @@ bool Services::connected() const
 {
     if (mix)
         return mix->isConnected();
-    return link && link->isConnected();
+    return requests && requests->isConnected();
 }
 
 QString nextDefaultMixName(const QList<SavedMix>& mixes)
@@ -116,28 +124,6 @@ QString nextDefaultMixName(const QList<SavedMix>& mixes)
         if (!names.contains(name))
             return name;
     }
-}
-
-QString mixLibraryRefusalMessage(const QString& action, const EngineFrame& reply, const QString& fallback)
-{
-    const std::optional<QString> code = reply.text("code");
-    const std::optional<QString> message = reply.text("message");
-    AppLog::w(kMixLibraryTag, action + QStringLiteral(" refused: code=") + code.value_or(QString()),
-              message ? AppLogDetail(*message) : AppLogDetail());
-    if (!code) {
-        if (message && !message->isEmpty())
-            return *message;
-        return fallback;
-    }
-    if (*code == QStringLiteral("mix_name_taken"))
-        return QStringLiteral("There's already a mix with that name. Choose another name.");
-    if (*code == QStringLiteral("mix_name_invalid") && action == QStringLiteral("rename_mix"))
-        return QStringLiteral("That name can't be used for a mix. Try a different name.");
-    if (*code == QStringLiteral("mix_not_found"))
-        return QStringLiteral("Couldn't find a saved mix with that name.");
-    if (*code == QStringLiteral("mix_is_open"))
-        return QStringLiteral("Can't delete the mix that's open. Open a different mix first.");
-    return fallback;
 }
 
 OverlayDialog* openMixSwitcher(QWidget* context, Services services)
@@ -199,7 +185,7 @@ OverlayDialog* openMixSwitcher(QWidget* context, Services services)
 QCoro::Task<> newMix(QPointer<OverlayHost> messenger, Services services, QString name)
 {
     const QString trimmed = name.trimmed();
-    const bool sent = services.link && services.link->gestures().requestNewMix(trimmed);
+    const bool sent = services.requests && services.requests->requestNewMix(trimmed);
     const QString mix = trimmed.isEmpty() ? QStringLiteral("a new mix") : QStringLiteral("\"") + trimmed + QStringLiteral("\"");
     if (sent)
         showSnack(messenger, ProductCopy::homeNewMixStarting(mix), kNewMixOk, false, kOkMs);
@@ -211,14 +197,11 @@ QCoro::Task<> newMix(QPointer<OverlayHost> messenger, Services services, QString
 
 QCoro::Task<> loadMix(Services services, QString name)
 {
-    if (!services.requests || !services.link)
+    if (!services.requests)
         co_return;
-    try {
-        QCoro::Task<EngineFrame> request = services.requests->requestLoadMix(name);
-        co_await std::move(request);
-    } catch (...) {
-        // Opening a mix reports nothing: the live mix shows what happened.
-    }
+    // Opening a mix reports nothing: the live mix shows what happened.
+    QCoro::Task<EngineResult<void>> request = services.requests->requestLoadMix(name);
+    (void)co_await std::move(request);
 }
 
 QCoro::Task<> renameMix(QPointer<OverlayHost> messenger, Services services, QString name, QString newName)
@@ -229,10 +212,9 @@ QCoro::Task<> renameMix(QPointer<OverlayHost> messenger, Services services, QStr
         .fallback = QStringLiteral("Couldn't rename the mix. Try again."),
         .okKey = kRenameOk,
         .errorKey = kRenameError,
-        .success = [newName](const EngineFrame&) { return ProductCopy::homeMixRenamed(newName); },
     };
-    std::function<QCoro::Task<EngineFrame>(SavedMixRequests&)> send = [name, newName](SavedMixRequests& requests) {
-        return requests.requestRenameMix(name, newName);
+    std::function<QCoro::Task<EngineResult<QString>>(SavedMixRequests&)> send = [name, newName](SavedMixRequests& requests) {
+        return worded(requests.requestRenameMix(name, newName), ProductCopy::homeMixRenamed(newName));
     };
     QCoro::Task<> run = runReported(messenger, services, std::move(report), std::move(send));
     co_await std::move(run);
@@ -246,10 +228,9 @@ QCoro::Task<> duplicateMix(QPointer<OverlayHost> messenger, Services services, Q
         .fallback = QStringLiteral("Couldn't duplicate the mix. Try again."),
         .okKey = kDuplicateOk,
         .errorKey = kDuplicateError,
-        .success = [](const EngineFrame& reply) { return ProductCopy::homeMixDuplicated(reply.text("name").value_or(QString())); },
     };
-    std::function<QCoro::Task<EngineFrame>(SavedMixRequests&)> send = [name](SavedMixRequests& requests) {
-        return requests.requestDuplicateMix(name);
+    std::function<QCoro::Task<EngineResult<QString>>(SavedMixRequests&)> send = [name](SavedMixRequests& requests) {
+        return duplicated(requests.requestDuplicateMix(name));
     };
     QCoro::Task<> run = runReported(messenger, services, std::move(report), std::move(send));
     co_await std::move(run);
@@ -263,10 +244,9 @@ QCoro::Task<> deleteMix(QPointer<OverlayHost> messenger, Services services, QStr
         .fallback = QStringLiteral("Couldn't delete the mix. Try again."),
         .okKey = kDeleteOk,
         .errorKey = kDeleteError,
-        .success = [name](const EngineFrame&) { return ProductCopy::homeMixDeleted(name); },
     };
-    std::function<QCoro::Task<EngineFrame>(SavedMixRequests&)> send = [name](SavedMixRequests& requests) {
-        return requests.requestDeleteMix(name);
+    std::function<QCoro::Task<EngineResult<QString>>(SavedMixRequests&)> send = [name](SavedMixRequests& requests) {
+        return worded(requests.requestDeleteMix(name), ProductCopy::homeMixDeleted(name));
     };
     QCoro::Task<> run = runReported(messenger, services, std::move(report), std::move(send));
     co_await std::move(run);

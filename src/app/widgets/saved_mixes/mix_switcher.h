@@ -8,7 +8,6 @@
 #include <QString>
 
 class Clock;
-class EngineFrame;
 class MixLibraryStore;
 class MixStore;
 class OverlayDialog;
@@ -16,7 +15,6 @@ class OverlayHost;
 class ProviderRegistry;
 class SavedMixRequests;
 class QWidget;
-class WebSocketService;
 
 // What the home does with the mix switcher: opens it over the saved mixes
 // and the live mix, keeps it current while it is open, and turns its
@@ -27,13 +25,13 @@ class WebSocketService;
 namespace MixSwitcher {
 
 struct Services {
-    QPointer<WebSocketService> link;
     SavedMixRequests* requests = nullptr;
     QPointer<MixLibraryStore> mixes;
     QPointer<MixStore> mix;
     Clock* clock = nullptr;  // none: the system clock
 
     [[nodiscard]] static Services from(const ProviderRegistry& providers);
+    // The live mix store's connection status, else the engine link's own.
     [[nodiscard]] bool connected() const;
 };
 
@@ -49,10 +47,6 @@ inline constexpr qint64 kOkMs = 3'000;
 
 // "Mix N" with the smallest N no saved mix is named exactly.
 [[nodiscard]] QString nextDefaultMixName(const QList<SavedMix>& mixes);
-// The sentence for a refused saved-mix action, else `fallback`; logged as a
-// warning under "mixLibrary".
-QString mixLibraryRefusalMessage(const QString& action, const EngineFrame& reply, const QString& fallback);
-
 // Opens the switcher on the overlay of the page `context` is on; null
 // without an overlay or without the saved-mixes store.
 OverlayDialog* openMixSwitcher(QWidget* context, Services services);

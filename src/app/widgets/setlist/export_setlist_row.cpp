@@ -1,9 +1,7 @@
 #include "widgets/setlist/export_setlist_row.h"
 
-#include "services/engine_link/engine_frame.h"
 #include "services/saved_mixes/saved_mix_requests.h"
 #include "services/support/support_services.h"
-#include "utils/attempt.h"
 #include "widgets/failure/failure_snack_bar.h"
 #include "widgets/overlay/overlay_host.h"
 #include <QCoroTask>
@@ -38,15 +36,13 @@ QCoro::Task<> ExportSetlistRow::exportSetlist()
     QPointer<ExportSetlistRow> self(this);
     const QPointer<OverlayHost> messenger = beginWork();
     SavedMixRequests* requests = &_requests;
-    const Attempt<EngineFrame> exported = co_await attempt(requests->requestExportSetlist());
+    const EngineResult<SetlistExport> exported = co_await requests->requestExportSetlist();
     if (!self || !endWork(messenger))
         co_return;
-    const std::optional<EngineFrame>& reply = exported.value;
-    if (!reply) {
-        showFailureSnackBar(*messenger, exported.error, kFailed, {.key = kFailedKey}, *_sheet.clipboard);
-    } else if (reply->text("status") == QStringLiteral("success")) {
-        SetlistExportSheet::showSaved(*messenger, SetlistExport::fromReply(*reply), _sheet);
-    } else {
-        SetlistExportSheet::showError(*messenger, SetlistExport::refusalDetails(*reply), *_sheet.clipboard);
-    }
+    if (exported.ok())
+        SetlistExportSheet::showSaved(*messenger, *exported, _sheet);
+    else if (exported.error().isRefusal())
+        SetlistExportSheet::showError(*messenger, exported.error().detail(), *_sheet.clipboard);
+    else
+        showFailureSnackBar(*messenger, exported.error().detail(), kFailed, {.key = kFailedKey}, *_sheet.clipboard);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/setlist/setlist_export.h"
+#include "models/mix/setlist_export.h"
 
 #include <QString>
 

@@ -3,7 +3,6 @@
 #include "constants/palette.h"
 #include "generated/product_copy.h"
 #include "services/diagnostics/diagnostic_send.h"
-#include "services/engine_link/engine_frame.h"
 #include "services/support/support_services.h"
 #include "state/mix_store.h"
 #include "utils/detached_task.h"
@@ -36,15 +35,12 @@ void CrashReportOffer::check()
 QCoro::Task<> CrashReportOffer::ask()
 {
     QPointer<CrashReportOffer> self(this);
-    QList<CrashReport> reports;
-    try {
-        reports = co_await _services.requests().listCrashReports();
-    } catch (const std::exception&) {
+    const EngineResult<QList<CrashReport>> reports = co_await _services.requests().listCrashReports();
+    if (!reports.ok())
         co_return;  // nothing to offer this run
-    }
-    if (!self || reports.isEmpty())
+    if (!self || reports->isEmpty())
         co_return;
-    _pending = reports;
+    _pending = *reports;
     showOfferBanner(std::nullopt);
 }
 
@@ -190,11 +186,8 @@ QCoro::Task<> CrashReportOffer::discardQuietly(QList<CrashReport> reports)
     QStringList paths;
     for (const CrashReport& report : reports)
         paths.append(report.path());
-    try {
-        co_await _services.requests().discardCrashReports(paths);
-    } catch (const std::exception&) {
-        // The report is offered again on a later run.
-    }
+    // A report not discarded is offered again on a later run.
+    (void)co_await _services.requests().discardCrashReports(paths);
 }
 
 void CrashReportOffer::start(QCoro::Task<> work, const QString& what)

@@ -2,10 +2,7 @@
 
 #include "constants/palette.h"
 #include "generated/product_copy.h"
-#include "services/engine_link/engine_frame.h"
-#include "services/support/reply_failure_of.h"
 #include "services/support/support_services.h"
-#include "utils/attempt.h"
 #include "widgets/failure/failure_snack_bar.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/shown_in_layout.h"
@@ -125,25 +122,24 @@ QCoro::Task<> FeedbackRow::submit(QString note, std::optional<QString> reference
     QPointer<FeedbackRow> self(this);
     const QPointer<OverlayHost> messenger = beginWork();
     SupportServices* support = &services();
-    const Attempt<EngineFrame> submitted = co_await attempt(support->requests().submitFeedback(note, reference));
+    const EngineResult<void> submitted = co_await support->requests().submitFeedback(note, reference);
     if (!self)
         co_return;
-    const std::optional<EngineFrame>& reply = submitted.value;
-    const bool sent = reply && reply->text("status") == QStringLiteral("ok");
+    const bool sent = submitted.ok();
     if (sent)
         _text->clear();
     if (!endWork(messenger))
         co_return;
     const FailureSnackBarOptions failed{.key = kFailedKey};
-    if (!reply) {
-        showFailureSnackBar(*messenger, submitted.error, kCouldNotSend, failed, support->clipboard());
+    if (!sent && !submitted.error().isRefusal()) {
+        showFailureSnackBar(*messenger, submitted.error().details(), kCouldNotSend, failed, support->clipboard());
     } else if (sent) {
         SnackBar thanks;
         thanks.message = QStringLiteral("Feedback sent. Thank you.");
         thanks.durationMs = kNoticeDurationMs;
         messenger->showSnackBar(std::move(thanks));
     } else {
-        const ReplyFailure failure = replyFailureOf(*reply);
+        const ReplyFailure& failure = *submitted.error().refusal();
         showFailureSnackBar(*messenger, failure.details(), sentenceFor(failure), failed, support->clipboard());
     }
 }

@@ -1,10 +1,7 @@
 #include "widgets/support/save_recording_row.h"
 
 #include "generated/product_copy.h"
-#include "services/engine_link/engine_frame.h"
-#include "services/support/reply_failure_of.h"
 #include "services/support/support_services.h"
-#include "utils/attempt.h"
 #include "widgets/failure/failure_snack_bar.h"
 #include "widgets/overlay/overlay_host.h"
 #include <QCoroTask>
@@ -34,20 +31,17 @@ QCoro::Task<> SaveRecordingRow::save()
     QPointer<SaveRecordingRow> self(this);
     const QPointer<OverlayHost> messenger = beginWork();
     SupportServices* support = &services();
-    const Attempt<EngineFrame> saved = co_await attempt(support->requests().requestSaveRecording());
+    const EngineResult<SavedRecording> saved = co_await support->requests().requestSaveRecording();
     if (!self || !endWork(messenger))
         co_return;
-    const std::optional<EngineFrame>& reply = saved.value;
     const FailureSnackBarOptions failed{.key = kFailedKey};
-    if (!reply) {
-        showFailureSnackBar(*messenger, saved.error, kRecordingFailed, failed, support->clipboard());
-    } else if (reply->text("status") == QStringLiteral("success")) {
-        const std::optional<QString> path = reply->nonEmptyText("path");
+    if (saved.ok()) {
+        const std::optional<QString>& path = saved->path;
         SnackBar done;
         done.message = path ? ProductCopy::settingsSessionRecordingSaved(*path) : QStringLiteral("Recording saved.");
         done.durationMs = kRecordingSavedMs;
         messenger->showSnackBar(std::move(done));
     } else {
-        showFailureSnackBar(*messenger, replyFailureOf(*reply).details(), kRecordingFailed, failed, support->clipboard());
+        showFailureSnackBar(*messenger, saved.error().details(), kRecordingFailed, failed, support->clipboard());
     }
 }

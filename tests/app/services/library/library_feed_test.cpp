@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"action", "set_processing_posture"}, {"process_all_asap", true}}},
         FrameCase{"themed_add_without_an_empty_source",
                   keep([](LibraryRequests&, PlaylistRequests& p) {
-                      return p.requestAddThemedClips(QStringLiteral("P"), QStringLiteral("sunny"), QStringLiteral("append"), 5,
+                      return p.addThemedClips(QStringLiteral("P"), QStringLiteral("sunny"), QStringLiteral("append"), 5,
                                                      QString());
                   }),
                   {{"action", "add_themed_clips_to_user_playlist"}, {"name", "P"}, {"theme", "sunny"}, {"mode", "append"},

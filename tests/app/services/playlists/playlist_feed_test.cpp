@@ -56,7 +56,7 @@ TEST_F(PlaylistFeedTest, AMixStatusSettlesTheLanesUnlessARebuildBeganAfterItWasA
 {
     const auto early = poll();
     const TestSupport::ParsedJson rebuilding(R"({"collection":"main","phase":"rebuilding","rebuild_id":"r2"})");
-    store.applyPoolChanged(rebuilding.object());
+    store.applyPoolChanged(PoolChange::fromJson(rebuilding.object()).value());
     answer(0, mixStatus("Warm-up"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return early->done; }));
     EXPECT_TRUE(store.rebuildFor(PlaylistStore::kMain).has_value()) << "the poll was asked before the rebuild began";
@@ -78,8 +78,8 @@ TEST_F(PlaylistFeedTest, ASwapWithoutReadmitInfoAsksWhetherAMixRuns)
 
     const TestSupport::ParsedJson rebuilding(R"({"collection":"vocals","phase":"rebuilding","rebuild_id":"r3"})");
     const TestSupport::ParsedJson swapped(R"({"collection":"vocals","phase":"swapped","rebuild_id":"r3"})");
-    store.applyPoolChanged(rebuilding.object());
-    store.applyPoolChanged(swapped.object());
+    store.applyPoolChanged(PoolChange::fromJson(rebuilding.object()).value());
+    store.applyPoolChanged(PoolChange::fromJson(swapped.object()).value());
     EXPECT_TRUE(store.rebuildFor(PlaylistStore::kVocals).has_value()) << "a running mix still owes the readmit";
 }
 

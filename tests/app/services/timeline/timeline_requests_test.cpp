@@ -1,11 +1,8 @@
 #include "services/timeline/timeline_requests.h"
 
-#include "services/saved_mixes/saved_mix_requests.h"
-#include "state/queued_drops_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/sent_frame.h"
 #include "support/task_runner.h"
-#include "utils/failure_slot.h"
 
 #include <functional>
 #include <QCoroTask>
@@ -37,7 +34,6 @@ protected:
     }
 
     TimelineRequests timeline{service};
-    SavedMixRequests savedMixes{service};
 };
 
 TEST_F(TimelineRequestsTest, EachRequestSendsItsMembersInOrder)
@@ -73,10 +69,6 @@ TEST_F(TimelineRequestsTest, EachRequestSendsItsMembersInOrder)
         {"reject", [&] { return timeline.sendRejectVocalSegment(QStringLiteral("c1"), 2, 5); },
          {{"action", "reject_vocal_segment"}, {"compseg_index", 2}, {"clip_id", "c1"}, {"segment_index", 5}}},
         {"undo", [&] { return timeline.requestUndoLastEdit(); }, {{"action", "undo_last_edit"}}},
-        {"rename", [&] { return savedMixes.requestRenameMix(QStringLiteral("a"), QStringLiteral("b")); },
-         {{"action", "rename_mix"}, {"name", "a"}, {"new_name", "b"}}},
-        {"export", [&] { return savedMixes.requestExportSetlist(); },
-         {{"action", "export_setlist"}, {"formats", {"md"}}, {"write_to_disk", true}}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -89,54 +81,6 @@ TEST_F(TimelineRequestsTest, FrameReadsWithoutASocketAnswerFalse)
     service.disconnect();
     EXPECT_FALSE(timeline.sendGetMixContent());
     EXPECT_FALSE(timeline.sendGetEngineState());
-}
-
-TEST_F(TimelineRequestsTest, TargetTempoReadsAFailureSlot)
-{
-    struct Case {
-        const char* name;
-        Frame reply;
-        std::optional<TargetBpmReading> reading;
-    };
-    const Case cases[] = {
-        {"refused", {{"status", "error"}, {"target_bpm", 120}}, std::nullopt},
-        {"number without mode", {{"status", "success"}, {"target_bpm", 120}}, TargetBpmReading{QStringLiteral("fixed"), 120.0}},
-        {"null without mode", {{"status", "success"}, {"target_bpm", nullptr}}, TargetBpmReading{QStringLiteral("auto"), std::nullopt}},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        sim.replyOnce(QStringLiteral("get_target_bpm"), row.reply);
-        FailureSlot slot;
-        EXPECT_EQ(TestSupport::run(savedMixes.getTargetBpm(&slot)), row.reading);
-        EXPECT_FALSE(slot.error);
-    }
-
-    sim.reply(QStringLiteral("set_target_bpm"), {{"status", "success"}, {"target_bpm", nullptr}, {"mode", "auto"}});
-    FailureSlot slot;
-    EXPECT_EQ(TestSupport::run(savedMixes.setTargetBpm(std::nullopt, &slot)), (TargetBpmReading{QStringLiteral("auto"), std::nullopt}));
-    EXPECT_TRUE(sim.receivedActions(QStringLiteral("set_target_bpm")).back()["target_bpm"].is_null());
-
-    service.disconnect();
-    EXPECT_EQ(TestSupport::run(savedMixes.getTargetBpm(&slot)), std::nullopt);
-    EXPECT_TRUE(slot.error);
-}
-
-TEST_F(TimelineRequestsTest, QueuedDropsAreReplacedOnlyBySuccessWithTheirList)
-{
-    QueuedDropsStore drops;
-    savedMixes.setQueuedDropsStore(&drops);
-    const Frame drop = {{"drop_id", "d1"}, {"clip_id", "c1"}, {"lane", "main"}, {"anchor", "next_downbeat"},
-                        {"queued_at_ts_utc", "2026-01-01T00:00:00Z"}};
-    sim.replyOnce(QStringLiteral("get_queued_drops"), {{"status", "success"}, {"queued_drops", {drop}}});
-    TestSupport::run(savedMixes.requestGetQueuedDrops());
-    const auto shown = drops.drops();
-    ASSERT_EQ(shown.size(), 1);
-
-    for (const Frame& reply : {Frame{{"status", "success"}}, Frame{{"status", "error"}, {"queued_drops", Frame::array()}}}) {
-        sim.replyOnce(QStringLiteral("get_queued_drops"), reply);
-        TestSupport::run(savedMixes.requestGetQueuedDrops());
-        EXPECT_EQ(drops.drops(), shown);
-    }
 }
 
 }  // namespace

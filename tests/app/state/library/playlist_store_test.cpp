@@ -142,7 +142,7 @@ TEST_F(PlaylistStoreTest, APollOlderThanARebuildCannotEndIt)
 {
     const TestSupport::ParsedJson rebuilding(R"({"collection":"main","phase":"rebuilding","rebuild_id":"r1","playlist_names":["Late night"]})");
     const qint64 before = store.laneEpoch();
-    store.applyPoolChanged(rebuilding.object());
+    store.applyPoolChanged(PoolChange::fromJson(rebuilding.object()).value());
     ASSERT_TRUE(store.rebuildFor(kMain).has_value());
     store.reconcileFromServer(before, QStringList{QStringLiteral("Warm-up")}, std::nullopt, false, std::nullopt, std::nullopt, false);
     EXPECT_TRUE(store.rebuildFor(kMain).has_value()) << "the poll predates the rebuild";
@@ -153,7 +153,7 @@ TEST_F(PlaylistStoreTest, APollOlderThanARebuildCannotEndIt)
 
     QSignalSpy changed(&store, &PlaylistStore::changed);
     const TestSupport::ParsedJson requests(R"({"collection":"requests","phase":"swapped"})");
-    store.applyPoolChanged(requests.object());
+    store.applyPoolChanged(PoolChange::fromJson(requests.object()).value());
     EXPECT_EQ(changed.count(), 0);
 }
 

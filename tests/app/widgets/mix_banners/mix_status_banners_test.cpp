@@ -268,7 +268,7 @@ TEST_F(MixStatusBannersTest, ASuccessfulRestartClearsTheLinksWorkerHealth)
     push({{"code", "worker_unavailable"}, {"worker_health", "degraded"}});
     ASSERT_EQ(service.engineStartup().value().workerHealth, EngineStartupStatus::kDegradedHealth);
     sim.reply(QStringLiteral("start_worker"), {{"status", "success"}});
-    const auto outcome = TestSupport::startRequest(workers.requestStartMixWorker());
+    const auto outcome = TestSupport::start(workers.requestStartMixWorker());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return outcome->done; }));
     EXPECT_FALSE(service.engineStartup().value().workerHealth);
 }

@@ -95,7 +95,7 @@ TEST_F(LibraryPagePlaylistsTest, TheOpenPlaylistIsItsControllerAndBestMatchAddsT
     EXPECT_EQ(controller->members(), QStringList{QStringLiteral("c-seed")});
 
     // An add through the controller leaves the song out of the library list at once.
-    ASSERT_TRUE(run(controller->add(QStringLiteral("c-new"))).changed);
+    ASSERT_TRUE(run(controller->add(QStringLiteral("c-new"))).changed());
     EXPECT_EQ(page->surface()->inputs().scope.excludeClipIds, (QStringList{QStringLiteral("c-seed"), QStringLiteral("c-new")}));
 
     filters.setQuerySortName(QStringLiteral("bestMatch"));

@@ -41,13 +41,13 @@ TEST(ThemeFillMessageTest, Sentences)
     struct Case {
         const char* name;
         qint64 added;
-        std::optional<QVariantMap> diagnostics;
+        std::optional<ThemedFillDiagnostics> diagnostics;
         ThemedMode mode;
         std::optional<qint64> requested;
         QString text;
     };
-    const QVariantMap vocalsWithoutLyrics{{QStringLiteral("candidate_count"), 10}, {QStringLiteral("excluded_no_transcript"), 10},
-                                          {QStringLiteral("excluded_non_lyrical"), 0}};
+    const ThemedFillDiagnostics vocalsWithoutLyrics{.candidateCount = 10, .excludedNoTranscript = 10, .excludedNonLyrical = 0,
+                                                    .rankedCount = std::nullopt};
     for (const Case& row :
          {Case{"partial", 3, std::nullopt, ThemedMode::main, 25, QStringLiteral("Added 3 of 25 songs. No other songs fit the theme.")},
           Case{"all", 1, std::nullopt, ThemedMode::main, 1, QStringLiteral("Added 1 song.")},
@@ -56,9 +56,13 @@ TEST(ThemeFillMessageTest, Sentences)
           Case{"vocals_need_lyrics", 0, vocalsWithoutLyrics, ThemedMode::vocals, 25,
                QStringLiteral("No songs added, because Vocals mode needs lyrics. Of the 10 songs not in this playlist, 10 have none yet. "
                               "Try Main mode.")},
-          Case{"searched_one", 0, QVariantMap{{QStringLiteral("candidate_count"), 1}}, ThemedMode::main, 25,
+          Case{"searched_one", 0,
+               ThemedFillDiagnostics{.candidateCount = 1, .excludedNoTranscript = std::nullopt, .excludedNonLyrical = std::nullopt,
+                                     .rankedCount = std::nullopt},
+               ThemedMode::main, 25,
                QStringLiteral("No songs added. The 1 song not in this playlist didn't match.")},
-          Case{"count_not_a_number", 0, QVariantMap{{QStringLiteral("candidate_count"), QStringLiteral("7")}}, ThemedMode::main, 25,
+          // A count of the wrong type never gets this far: the reply's decoder reports it.
+          Case{"no_candidate_count", 0, ThemedFillDiagnostics{}, ThemedMode::main, 25,
                QStringLiteral("No songs added. Try a different theme or mode.")}}) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(themeFillMessage(row.added, row.diagnostics, row.mode, row.requested), row.text);

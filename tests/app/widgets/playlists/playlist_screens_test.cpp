@@ -13,6 +13,7 @@
 #include "widgets/playlists/playlist_manage_bar.h"
 #include "widgets/playlists/playlist_row_actions.h"
 #include "utils/detached_task.h"
+#include "utils/failure_copy.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -31,13 +32,13 @@ using TestSupport::engineFrameOf;
 using TestSupport::run;
 using TestSupport::waitUntil;
 
-QCoro::Task<EngineFrame> fakeHide(QString clipId)
+QCoro::Task<EngineResult<void>> fakeHide(QString clipId)
 {
     if (clipId == QStringLiteral("c3"))
-        co_return engineFrameOf(R"({"status":"error","code":"clip_locked","message":"No."})");
+        co_return EngineFailure::refused(ReplyFailure(QStringLiteral("clip_locked"), QStringLiteral("error"), QStringLiteral("No.")));
     if (clipId == QStringLiteral("c5"))
-        throw std::runtime_error("the link is down");
-    co_return engineFrameOf(R"({"status":"success"})");
+        co_return EngineFailure(EngineFailure::Code::disconnected, QStringLiteral("the link is down"));
+    co_return {};
 }
 
 QueryRowList rowsOf(const QStringList& ids)
@@ -288,6 +289,29 @@ TEST_F(PlaylistScreensTest, ThemeFillAddsWhatTheEngineFoundWithAnUndo)
     ASSERT_TRUE(waitUntil([&] { return !controller.members().isEmpty(); }));
     EXPECT_EQ(controller.members(), responder.members(QStringLiteral("P")));
     EXPECT_EQ(snackText(), QStringLiteral("Added 7 of 25 songs. No other songs fit the theme."));
+}
+
+TEST_F(PlaylistScreensTest, AThemeFillReplyWithAMistypedMemberIsReportedNotSkipped)
+{
+    sim.replyOnce(QStringLiteral("add_themed_clips_to_user_playlist"),
+                  {{"status", "success"}, {"playlist", {{"clip_ids", {"a", 7}}}}, {"added_count", 2}});
+    OpenPlaylistController controller({}, QStringLiteral("P"), store);
+    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .query = {}, .clock = &clock};
+    auto* panel = new OpenPlaylistPanel(services, &controller, {}, page);
+    panel->resize(700, 500);
+    panel->show();
+    startDetached(panel->addByTheme(), QStringLiteral("test"), QStringLiteral("theme fill"));
+    auto* dialog = waitForChild<QDialog>(QStringLiteral("open_playlist_theme_dialog"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("open_playlist_theme_field"))->setText(QStringLiteral("neon city"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("open_playlist_theme_count_field"))->setText(QStringLiteral("25"));
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("open_playlist_theme_confirm")), Qt::LeftButton);
+    const QString sentence =
+        FailureCopy::sentenceFor(EngineFailure::malformed(QStringLiteral("playlist.clip_ids[1]")), QStringLiteral("add songs by theme"), true);
+    ASSERT_TRUE(waitUntil([&] { return snackText() == sentence; })) << snackText().toStdString();
+    EXPECT_EQ(host->currentSnackBar()->objectName(), QStringLiteral("open_playlist_edit_snackbar"));
+    EXPECT_TRUE(controller.members().isEmpty()) << "no song id is taken from a reply that could not be read";
+    EXPECT_TRUE(log.contains(QStringLiteral("playlist.clip_ids[1]")));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ protected:
 
     [[nodiscard]] MixSwitcher::Services services()
     {
-        return MixSwitcher::Services{.link = &service, .requests = &requests, .mixes = &mixes, .mix = &mixStore, .clock = &clock};
+        return MixSwitcher::Services{.requests = &requests, .mixes = &mixes, .mix = &mixStore, .clock = &clock};
     }
     // The dialog on top, or null.
     [[nodiscard]] OverlayDialog* openSheet() const

@@ -1,0 +1,176 @@
+#include "services/saved_mixes/saved_mix_requests.h"
+
+#include "services/engine_link/engine_frame.h"
+#include "state/queued_drops_store.h"
+#include "support/engine_frame_of.h"
+#include "support/engine_link_fixture.h"
+#include "support/sent_frame.h"
+#include "support/task_runner.h"
+
+#include <QCoroTask>
+
+namespace {
+
+using Frame = EngineSim::Frame;
+using TestSupport::withoutIds;
+
+class SavedMixRequestsTest : public EngineLinkFixture {
+protected:
+    void SetUp() override
+    {
+        EngineLinkFixture::SetUp();
+        connectPastColdOpen();
+        sim.clearReceived();
+    }
+
+    // Answers every action with `reply`.
+    void answerAll(const Frame& reply)
+    {
+        sim.setFallback([this, reply](int client, const Frame& sent) { sim.sendReply(client, sent, reply); });
+    }
+
+    // The one frame the engine received since it was last cleared.
+    Frame sent()
+    {
+        EXPECT_EQ(sim.received().size(), 1U);
+        const Frame frame = sim.received().empty() ? Frame() : withoutIds(sim.received().back().frame);
+        sim.clearReceived();
+        return frame;
+    }
+
+    SavedMixRequests savedMixes{service};
+};
+
+TEST_F(SavedMixRequestsTest, RenameAndExportSendTheirMembersInOrder)
+{
+    answerAll({{"status", "success"}});
+    EXPECT_TRUE(TestSupport::run(savedMixes.requestRenameMix(QStringLiteral("a"), QStringLiteral("b"))).ok());
+    EXPECT_EQ(sent(), (Frame{{"action", "rename_mix"}, {"name", "a"}, {"new_name", "b"}}));
+    EXPECT_TRUE(TestSupport::run(savedMixes.requestExportSetlist()).ok());
+    EXPECT_EQ(sent(), (Frame{{"action", "export_setlist"}, {"formats", {"md"}}, {"write_to_disk", true}}));
+}
+
+TEST_F(SavedMixRequestsTest, TargetTempoIsReadFromASuccessOnly)
+{
+    struct Case {
+        const char* name;
+        Frame reply;
+        std::optional<TargetBpmReading> reading;  // none: a refusal
+    };
+    const Case cases[] = {
+        {"refused", {{"status", "error"}, {"target_bpm", 120}}, std::nullopt},
+        {"number without mode", {{"status", "success"}, {"target_bpm", 120}}, TargetBpmReading{QStringLiteral("fixed"), 120.0}},
+        {"null without mode", {{"status", "success"}, {"target_bpm", nullptr}}, TargetBpmReading{QStringLiteral("auto"), std::nullopt}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        sim.replyOnce(QStringLiteral("get_target_bpm"), row.reply);
+        const EngineResult<TargetBpmReading> reading = TestSupport::run(savedMixes.getTargetBpm());
+        if (row.reading) {
+            ASSERT_TRUE(reading.ok());
+            EXPECT_EQ(*reading, *row.reading);
+        } else {
+            ASSERT_FALSE(reading.ok());
+            EXPECT_TRUE(reading.error().isRefusal());
+        }
+    }
+
+    sim.reply(QStringLiteral("set_target_bpm"), {{"status", "success"}, {"target_bpm", nullptr}, {"mode", "auto"}});
+    const EngineResult<TargetBpmReading> set = TestSupport::run(savedMixes.setTargetBpm(std::nullopt));
+    ASSERT_TRUE(set.ok());
+    EXPECT_EQ(*set, (TargetBpmReading{QStringLiteral("auto"), std::nullopt}));
+    EXPECT_TRUE(sim.receivedActions(QStringLiteral("set_target_bpm")).back()["target_bpm"].is_null());
+
+    service.disconnect();
+    const EngineResult<TargetBpmReading> offline = TestSupport::run(savedMixes.getTargetBpm());
+    ASSERT_FALSE(offline.ok());
+    EXPECT_EQ(offline.error().code(), EngineFailure::Code::notConnected);
+}
+
+TEST_F(SavedMixRequestsTest, QueuedDropsAreReplacedOnlyBySuccessWithTheirList)
+{
+    QueuedDropsStore drops;
+    savedMixes.setQueuedDropsStore(&drops);
+    const Frame drop = {{"drop_id", "d1"}, {"clip_id", "c1"}, {"lane", "main"}, {"anchor", "next_downbeat"},
+                        {"queued_at_ts_utc", "2026-01-01T00:00:00Z"}};
+    sim.replyOnce(QStringLiteral("get_queued_drops"), {{"status", "success"}, {"queued_drops", {drop}}});
+    EXPECT_TRUE(TestSupport::run(savedMixes.requestGetQueuedDrops()).ok());
+    const auto shown = drops.drops();
+    ASSERT_EQ(shown.size(), 1);
+
+    for (const Frame& reply : {Frame{{"status", "success"}}, Frame{{"status", "error"}, {"queued_drops", Frame::array()}}}) {
+        sim.replyOnce(QStringLiteral("get_queued_drops"), reply);
+        (void)TestSupport::run(savedMixes.requestGetQueuedDrops());
+        EXPECT_EQ(drops.drops(), shown);
+    }
+}
+
+struct TempoCase {
+    const char* name;
+    const char* reply;
+    std::optional<TargetBpmReading> reading;
+    const char* field;  // the field a refused reply names
+};
+
+class TargetTempoDecoding : public ::testing::TestWithParam<TempoCase> {};
+
+TEST_P(TargetTempoDecoding, ReadsTheTempoOrNamesTheFailingField)
+{
+    const auto reading = SavedMixRequests::decodeTargetBpm(TestSupport::engineFrameOf(GetParam().reply));
+    if (GetParam().reading) {
+        ASSERT_TRUE(reading.ok());
+        EXPECT_EQ(*reading, *GetParam().reading);
+    } else {
+        ASSERT_FALSE(reading.ok());
+        EXPECT_EQ(reading.error().code, DecodeError::Code::WrongType);
+        EXPECT_EQ(reading.error().field, GetParam().field);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, TargetTempoDecoding,
+    ::testing::Values(TempoCase{"fixed_with_mode", R"({"status":"success","target_bpm":124.5,"mode":"fixed"})",
+                                TargetBpmReading{QStringLiteral("fixed"), 124.5}, ""},
+                      TempoCase{"absent_reads_as_auto", R"({"status":"success"})",
+                                TargetBpmReading{QStringLiteral("auto"), std::nullopt}, ""},
+                      TempoCase{"tempo_is_text", R"({"status":"success","target_bpm":"fast"})", std::nullopt, "target_bpm"},
+                      TempoCase{"mode_is_number", R"({"status":"success","target_bpm":120,"mode":1})", std::nullopt, "mode"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SetlistCase {
+    const char* name;
+    const char* reply;
+    DecodeError::Code code;
+    const char* field;
+};
+
+class SetlistDecodingRejects : public ::testing::TestWithParam<SetlistCase> {};
+
+TEST_P(SetlistDecodingRejects, NamesTheFailingField)
+{
+    const auto setlist = SetlistExport::fromJson(TestSupport::engineFrameOf(GetParam().reply).object());
+    ASSERT_FALSE(setlist.ok());
+    EXPECT_EQ(setlist.error().code, GetParam().code);
+    EXPECT_EQ(setlist.error().field, GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SetlistDecodingRejects,
+    ::testing::Values(SetlistCase{"markdown_is_number", R"({"markdown":3})", DecodeError::Code::WrongType, "markdown"},
+                      SetlistCase{"paths_is_list", R"({"paths":["a"]})", DecodeError::Code::WrongType, "paths"},
+                      SetlistCase{"md_path_is_bool", R"({"paths":{"md":true}})", DecodeError::Code::WrongType, "paths.md"},
+                      SetlistCase{"tracks_is_text", R"({"summary":{"tracks":"12"}})", DecodeError::Code::WrongType,
+                                  "summary.tracks"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SetlistDecoding, ReadsAGoodReply)
+{
+    const auto setlist = SetlistExport::fromJson(TestSupport::engineFrameOf(
+        R"({"status":"success","markdown":"# Set","plaintext":"Set","paths":{"md":"/s.md","txt":null},"summary":{"tracks":[1,2]}})")
+                                                     .object());
+    ASSERT_TRUE(setlist.ok());
+    EXPECT_EQ(*setlist, (SetlistExport{.markdown = QStringLiteral("# Set"), .plaintext = QStringLiteral("Set"),
+                                       .markdownPath = QStringLiteral("/s.md"), .textPath = std::nullopt, .songCount = 2}));
+}
+
+}  // namespace
