@@ -6,6 +6,7 @@
 // per-frame search for what comes next.
 
 #include "demo_mix.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
 #include "state/published_value.h"
 #include "state/roll_viewport_store.h"
@@ -50,7 +51,7 @@ struct Timeline {
         middle = mix[mix.size() / 2].start + 1.3;
         const JsonDocument document =
             JsonDocument::parse(JsonWriter::compact(DemoMix::mixContent(mix, DemoMix::generatedDirectory(mix), middle)));
-        store.updateMixContent(document.root().get_object().value_unsafe());
+        MixStoreFeed::applyMixContent(store, document.root().get_object().value_unsafe());
         store.setActiveLaneOptimistic(QStringLiteral("section"));
         playhead.publish(middle);
         viewport.setView(view.follow() ? view : RollViewport(view.zoom(), false, middle - 4));

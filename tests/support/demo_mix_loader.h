@@ -1,6 +1,7 @@
 #pragma once
 
 #include "demo_mix.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
 #include "support/parsed_json.h"
 #include "utils/json_writer.h"
@@ -17,7 +18,7 @@ inline void loadSections(MixStore& store, const std::vector<DemoMix::Section>& s
 {
     const ParsedJson content(JsonWriter::compact(
         DemoMix::mixContent(sections, directory.value_or(DemoMix::generatedDirectory(sections)), currentDownbeat)));
-    store.updateMixContent(content.object());
+    MixStoreFeed::applyMixContent(store, content.object());
 }
 
 // A section of `length` downbeats from `start` with nothing in it but its song.

@@ -1,5 +1,6 @@
 #include "demo_mix.h"
 #include "services/engine_link/engine_frame.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/alternatives/alternative_item.h"
 #include "state/eligible_pool_store.h"
 #include "state/library/library_store.h"
@@ -33,7 +34,7 @@ void loadMix(MixStore& store, double playhead)
     const std::vector<DemoMix::Section> mix = DemoMix::generatedSections(kSections);
     const JsonDocument document =
         JsonDocument::parse(JsonWriter::compact(DemoMix::mixContent(mix, DemoMix::generatedDirectory(mix), playhead)));
-    store.updateMixContent(document.root().get_object().value_unsafe());
+    MixStoreFeed::applyMixContent(store, document.root().get_object().value_unsafe());
 }
 
 bool save(QWidget& widget, const QDir& folder, const QString& name)

@@ -1,5 +1,6 @@
 #include "dj_shots.h"
 
+#include "models/mix/mix_limit_status.h"
 #include "shot_session.h"
 #include "constants/palette.h"
 #include "models/mix/mix_limit_read_warnings.h"
@@ -71,7 +72,7 @@ bool takeDjShots(ShotSession& session)
     startup.publish(worker);
     const JsonDocument limit = JsonDocument::parse(R"({"limit":40,"compseg_count":39,"last_index":38,"near_limit":true,"at_end":false})");
     MixLimitReadWarnings warnings;
-    mix.setMixLimit(limit.root(), warnings);
+    mix.setMixLimit(MixLimitStatus::fromWire(limit.root(), warnings));
     mix.setEngineHealth(QStringLiteral("restarting"));
     saved &= session.save(QStringLiteral("dj-panel-and-banners"));
     mix.setEngineHealth(QStringLiteral("healthy"));

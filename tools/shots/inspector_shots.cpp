@@ -2,6 +2,7 @@
 
 #include "demo_mix.h"
 #include "services/mix/mix_edit_requests.h"
+#include "services/mix/mix_store_feed.h"
 #include "shot_session.h"
 #include "state/inspector_action_slot.h"
 #include "state/mix_store.h"
@@ -34,9 +35,9 @@ void loadDemoMix(MixStore& store)
          {{"intent_id", "i-2"}, {"type", "energy_span"}, {"binding", "hard"},
           {"target", {{"energy", "H"}, {"from_downbeat", 96}, {"to_downbeat", 128}}}}});
     const JsonDocument document = JsonDocument::parse(JsonWriter::compact(content));
-    store.updateMixContent(document.root().get_object().value_unsafe());
+    MixStoreFeed::applyMixContent(store, document.root().get_object().value_unsafe());
     const JsonDocument playback = JsonDocument::parse(R"({"current_downbeat":6,"bpm":118})");
-    store.updatePlaybackState(playback.root().get_object().value_unsafe(), 0, 0);
+    MixStoreFeed::applyPlaybackReport(store, playback.root().get_object().value_unsafe(), 0, 0);
 }
 
 QWidget* timelineStandIn()

@@ -1,4 +1,5 @@
 #include "demo_mix.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/mix_store.h"
 #include "state/published_value.h"
@@ -32,7 +33,7 @@ void loadMix(MixStore& store, int sections, double playhead)
     const std::vector<DemoMix::Section> mix = DemoMix::generatedSections(sections);
     const JsonDocument document =
         JsonDocument::parse(JsonWriter::compact(DemoMix::mixContent(mix, DemoMix::generatedDirectory(mix), playhead)));
-    store.updateMixContent(document.root().get_object().value_unsafe());
+    MixStoreFeed::applyMixContent(store, document.root().get_object().value_unsafe());
 }
 
 // One song of the sections in [from, to] is being prepared, the next one failed.

@@ -2,21 +2,14 @@
 
 #include "constants/lane_ids.h"
 #include "models/mix/audio_wake_reading.h"
-#include "models/mix/mix_content_update.h"
-#include "models/mix/playback_report.h"
 #include "platform/clock.h"
 #include "services/app_log/action_telemetry.h"
 #include "utils/app_log.h"
 #include "utils/assign_if_changed.h"
-#include "utils/format_error.h"
 #include "utils/text_form.h"
-
-#include <simdjson.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 
-const QString kMixTag = QStringLiteral("mix");
 const QString kVocalEditKeySeparator = QStringLiteral("|");
 
 QString vocalEditKey(const QString& laneId, const QString& runKey)
@@ -34,9 +27,9 @@ MixStore::MixStore(QObject* parent)
 MixStore::MixStore(Clock& clock, QObject* parent)
     : ChangeNotifier(parent)
     , _clock(clock)
-    , _overlayLoss(clock, [this] { notifyChanged(); })
+    , _overlayLoss(clock, [this] { notify(Concern::counters); })
     , _activeLaneId(LaneIds::kMain)
-    , _marks(clock, [this] { notifyChanged(); })
+    , _marks(clock, [this] { notify(Concern::content); })
 {
 }
 
@@ -47,27 +40,67 @@ qint64 MixStore::nowMs() const
     return _clock.monotonicMs();
 }
 
+void MixStore::notify(Concern concern)
+{
+    switch (concern) {
+    case Concern::connection:
+        emit connectionChanged();
+        break;
+    case Concern::playback:
+        emit playbackChanged();
+        break;
+    case Concern::content:
+        emit contentChanged();
+        break;
+    case Concern::health:
+        emit healthChanged();
+        break;
+    case Concern::counters:
+        emit countersChanged();
+        break;
+    }
+    notifyChanged();
+}
+
+template <typename T, typename U>
+bool MixStore::assignAndNotify(Concern concern, T& field, U&& value)
+{
+    if (!assignIfChanged(field, std::forward<U>(value)))
+        return false;
+    notify(concern);
+    return true;
+}
+
+bool MixStore::hasPendingMarks() const
+{
+    return _marks.switchPendingCompseg() || !_marks.vocalEdits().isEmpty();
+}
+
 // Connection and role.
 
 void MixStore::setWsStatus(const QString& status)
 {
     _wsStatus = status;
+    bool contentDirty = false;
     if (status != kStatusConnected) {
+        contentDirty = hasPendingMarks();
         _marks.clearAll();
-        _undoLastAvailable = false;
+        contentDirty |= assignIfChanged(_undoLastAvailable, false);
     }
-    notifyChanged();
+    if (contentDirty)
+        emit contentChanged();
+    notify(Concern::connection);
 }
 
 void MixStore::setWsServerAddress(const QString& address)
 {
     _wsServerAddress = address;
-    notifyChanged();
+    notify(Concern::connection);
 }
 
 void MixStore::setConnectionClass(ConnectionClass value)
 {
-    setAndNotify(_connectionClass, value);
+    assignAndNotify(Concern::connection, _connectionClass, value);
 }
 
 void MixStore::resetEventState()
@@ -104,6 +137,11 @@ void MixStore::resetEventState()
     _reportedBpm = 0;
     _reportedAtMs = 0;
     _reportRttMs = 0;
+    emit connectionChanged();
+    emit playbackChanged();
+    emit contentChanged();
+    emit healthChanged();
+    emit countersChanged();
     notifyChanged();
 }
 
@@ -115,27 +153,24 @@ void MixStore::dispose()
 
 // Playback.
 
-void MixStore::updatePlaybackState(simdjson::dom::object playback, qint64 receivedAtMs, qint64 replyTimeMs)
+void MixStore::updatePlaybackState(const PlaybackReport& report, qint64 receivedAtMs, qint64 replyTimeMs)
 {
-    const Expected<PlaybackReport, DecodeError> report = PlaybackReport::fromJson(playback);
-    if (!report)
-        throw FormatError(QStringLiteral("playback report: ") + QString::fromStdString(report.error().message()));
-    if (report->currentDownbeat) {
-        _currentDownbeat = *report->currentDownbeat;
+    if (report.currentDownbeat) {
+        _currentDownbeat = *report.currentDownbeat;
         _positionKnown = true;
     }
     // An accepted lane tap outranks reports that were on their way before the engine switched.
-    if (report->activeLaneId && _laneHoldUntilMs < nowMs())
-        _activeLaneId = *report->activeLaneId;
-    if (report->bpm && *report->bpm > 0)
-        _bpm = *report->bpm;
+    if (report.activeLaneId && _laneHoldUntilMs < nowMs())
+        _activeLaneId = *report.activeLaneId;
+    if (report.bpm && *report.bpm > 0)
+        _bpm = *report.bpm;
     if (_pauseRequested && _isPlaying && _currentDownbeat - _pauseDownbeat > kPauseReleaseDownbeats)
         _pauseRequested = false;
     _reportedDownbeat = _currentDownbeat;
     _reportedBpm = _bpm;
     _reportedAtMs = receivedAtMs;
     _reportRttMs = replyTimeMs;
-    notifyChanged();
+    notify(Concern::playback);
 }
 
 void MixStore::setEnginePlaying(bool playing)
@@ -147,77 +182,80 @@ void MixStore::setEnginePlaying(bool playing)
     } else if (!pauseEnded) {
         return;
     }
-    notifyChanged();
+    notify(Concern::playback);
 }
 
 void MixStore::setTargetBpm(std::optional<double> target)
 {
-    setAndNotify(_targetBpm, target);
+    assignAndNotify(Concern::playback, _targetBpm, target);
 }
 
 void MixStore::markPauseRequested()
 {
-    _pauseRequested = true;
-    _pauseDownbeat = _currentDownbeat;
-    notifyChanged();
+    bool dirty = assignIfChanged(_pauseRequested, true);
+    dirty |= assignIfChanged(_pauseDownbeat, _currentDownbeat);
+    if (dirty)
+        notify(Concern::playback);
 }
 
 void MixStore::clearPauseRequested()
 {
-    setAndNotify(_pauseRequested, false);
+    assignAndNotify(Concern::playback, _pauseRequested, false);
 }
 
 void MixStore::setActiveLaneOptimistic(const QString& laneId)
 {
-    _activeLaneId = canonicalLaneId(laneId);
-    _laneHoldUntilMs = nowMs() + kLaneHoldMs;
-    notifyChanged();
+    const QString lane = canonicalLaneId(laneId);
+    bool dirty = assignIfChanged(_activeLaneId, lane);
+    dirty |= assignIfChanged(_laneHoldUntilMs, nowMs() + kLaneHoldMs);
+    if (dirty)
+        notify(Concern::playback);
 }
 
 void MixStore::revertOptimisticLane()
 {
-    setAndNotify(_laneHoldUntilMs, 0);
+    assignAndNotify(Concern::playback, _laneHoldUntilMs, qint64(0));
 }
 
 // Content.
 
-std::optional<OrderedJson> MixStore::clipDirectoryEntry(const QString& clipId) const
+const ClipDirectoryEntry* MixStore::clipDirectoryEntry(const QString& clipId) const
 {
     const auto entry = _clipDirectory.constFind(clipId);
-    if (entry == _clipDirectory.cend())
-        return std::nullopt;
-    return entry->get();
+    return entry == _clipDirectory.cend() ? nullptr : &*entry;
 }
 
-void MixStore::updateMixContent(simdjson::dom::object content)
+void MixStore::updateMixContent(MixContentUpdate update)
 {
-    Expected<MixContentUpdate, DecodeError> decoded = MixContentUpdate::fromJson(content);
-    if (!decoded) {
-        const QString error = QString::fromStdString(decoded.error().message());
-        AppLog::w(kMixTag, QStringLiteral("mix content rejected; the mix stays as it was"), error);
-        throw FormatError(QStringLiteral("mix content: ") + error);
-    }
-    MixContentUpdate update = std::move(decoded).value();
+    bool dirty = false;
     if (update.mixName)
-        _mixName = std::move(update.mixName);
+        dirty |= assignIfChanged(_mixName, std::move(update.mixName));
+    bool playbackDirty = false;
     if (!_positionKnown && update.currentDownbeat) {
         _currentDownbeat = *update.currentDownbeat;
         _reportedDownbeat = _currentDownbeat;
         _positionKnown = true;
+        playbackDirty = true;
     }
     if (update.segments) {
-        _segments = *std::move(update.segments);
+        dirty |= hasPendingMarks();
         _marks.clearAll();
+        dirty |= assignIfChanged(_segments, *std::move(update.segments));
     }
     if (update.undoLastAvailable)
-        _undoLastAvailable = *update.undoLastAvailable;
+        dirty |= assignIfChanged(_undoLastAvailable, *update.undoLastAvailable);
     if (update.planIntentsHonored)
-        _planIntentsHonored = *update.planIntentsHonored;
+        dirty |= assignIfChanged(_planIntentsHonored, *update.planIntentsHonored);
     if (update.planIntents)
-        _planIntents = *std::move(update.planIntents);
+        dirty |= assignIfChanged(_planIntents, *std::move(update.planIntents));
     if (update.clipDirectory)
-        _clipDirectory = *std::move(update.clipDirectory);
-    notifyChanged();
+        dirty |= assignIfChanged(_clipDirectory, *std::move(update.clipDirectory));
+    if (playbackDirty)
+        emit playbackChanged();
+    if (dirty)
+        emit contentChanged();
+    if (dirty || playbackDirty)
+        notifyChanged();
 }
 
 // Engine state.
@@ -229,12 +267,11 @@ void MixStore::setAudioWakeState(bool playQueued, std::optional<QString> audioSt
     dirty |= assignIfChanged(_audioState, AudioWakeReading::knownState(audioState));
     dirty |= assignIfChanged(_audioWakingSeconds, AudioWakeReading::wakingSeconds(wakingSeconds));
     if (dirty)
-        notifyChanged();
+        notify(Concern::playback);
 }
 
-void MixStore::setMixLimit(std::optional<simdjson::dom::element> value, MixLimitReadWarnings& warnings)
+void MixStore::setMixLimit(std::optional<MixLimitStatus> next)
 {
-    std::optional<MixLimitStatus> next = MixLimitStatus::fromWire(value, warnings);
     if (next == _mixLimit)
         return;
     const std::optional<QString> message = next ? next->playDisabledMessage : std::nullopt;
@@ -244,74 +281,58 @@ void MixStore::setMixLimit(std::optional<simdjson::dom::element> value, MixLimit
                   QStringLiteral("reason=") + TextForm::of(next->playDisabledReason) + QStringLiteral(" message=") + *message);
     }
     _mixLimit = std::move(next);
-    notifyChanged();
+    notify(Concern::content);
 }
 
-void MixStore::applyEngineStateTransition(std::optional<simdjson::dom::element> value)
+void MixStore::applyEngineStateTransition(std::optional<LiveTransition> transition)
 {
-    if (!value || value->is_null()) {
+    if (!transition) {
         if (std::exchange(_liveTransition, std::nullopt))
-            notifyChanged();
+            notify(Concern::playback);
         return;
     }
-    if (!value->is_object())
-        return;
-    std::optional<LiveTransition> transition = LiveTransition::fromEvent(value->get_object().value_unsafe());
     // A state report that still shows a transition already completed is behind the events.
-    if (transition && transition->transitionId != _lastCompletedTransitionId)
-        applyTransitionStart(*std::move(transition));
+    if (transition->transitionId != _lastCompletedTransitionId)
+        applyTransitionStarted(*std::move(transition));
 }
 
-bool MixStore::applyTransitionStarted(simdjson::dom::object event)
+void MixStore::applyTransitionStarted(LiveTransition transition)
 {
-    std::optional<LiveTransition> transition = LiveTransition::fromEvent(event);
-    if (!transition)
-        return false;
-    applyTransitionStart(*std::move(transition));
-    return true;
+    assignAndNotify(Concern::playback, _liveTransition, std::optional<LiveTransition>(std::move(transition)));
 }
 
-void MixStore::applyTransitionStart(LiveTransition transition)
+void MixStore::applyTransitionCompleted(const LiveTransition& transition)
 {
-    _liveTransition = std::move(transition);
-    notifyChanged();
-}
-
-bool MixStore::applyTransitionCompleted(simdjson::dom::object event)
-{
-    const std::optional<LiveTransition> transition = LiveTransition::fromEvent(event);
-    if (!transition)
-        return false;
-    _lastCompletedTransitionId = transition->transitionId;
-    if (_liveTransition && _liveTransition->transitionId == transition->transitionId) {
+    _lastCompletedTransitionId = transition.transitionId;
+    if (_liveTransition && _liveTransition->transitionId == transition.transitionId) {
         _liveTransition.reset();
-        notifyChanged();
+        notify(Concern::playback);
     }
-    return true;
 }
 
 void MixStore::setMashupState(MashupObservabilityState state)
 {
+    // Each report counts, equal or not: readers tell reports apart by the revision.
     _mashupState = std::move(state);
     ++_mashupStateRevision;
-    notifyChanged();
+    notify(Concern::playback);
 }
 
 // Health.
 
 void MixStore::setEngineHealth(const QString& health)
 {
-    setAndNotify(_engineHealth, health);
+    assignAndNotify(Concern::health, _engineHealth, health);
 }
 
 void MixStore::setAudioStreamDead(bool value)
 {
-    setAndNotify(_audioStreamDead, value);
+    assignAndNotify(Concern::health, _audioStreamDead, value);
 }
 
 void MixStore::setAudioOutputDegraded(bool value)
 {
-    setAndNotify(_audioOutputDegraded, value);
+    assignAndNotify(Concern::health, _audioOutputDegraded, value);
 }
 
 void MixStore::setGpuInstallDefect(std::optional<GpuInstallDefect> defect)
@@ -322,7 +343,7 @@ void MixStore::setGpuInstallDefect(std::optional<GpuInstallDefect> defect)
     if (signatureOf(defect) == signatureOf(_gpuInstallDefect))
         return;
     _gpuInstallDefect = std::move(defect);
-    notifyChanged();
+    notify(Concern::health);
 }
 
 // Counters and advisories.
@@ -332,7 +353,7 @@ void MixStore::recordStemDecodeFailure(qint64 total)
     if (total <= _stemDecodeFailureTotal)
         return;
     _stemDecodeFailureTotal = total;
-    notifyChanged();
+    notify(Concern::counters);
 }
 
 void MixStore::recordAudioDropout(const QString& kind, std::optional<double> wallSeconds)
@@ -349,19 +370,19 @@ void MixStore::recordAudioDropout(const QString& kind, std::optional<double> wal
     } else {
         return;
     }
-    notifyChanged();
+    notify(Concern::counters);
 }
 
 void MixStore::recordGenerationBackpressure(const GenerationBackpressureReport& report)
 {
     if (_backpressure.apply(report))
-        notifyChanged();
+        notify(Concern::counters);
 }
 
 void MixStore::recordOverlayLoss(qint64 newCount, qint64 total)
 {
     if (_overlayLoss.record(newCount, total))
-        notifyChanged();
+        notify(Concern::counters);
 }
 
 // Tap outcomes.
@@ -370,14 +391,14 @@ void MixStore::recordTapGiveUp(const QString& action, const QString& cause, std:
 {
     ++_tapGiveUpCount;
     _lastGiveUp = TapGiveUp{action, cause, std::move(refusal)};
-    notifyChanged();
+    notify(Concern::counters);
 }
 
 void MixStore::recordExpectedRefusal(const QString& action, TapRefusal refusal)
 {
     ++_expectedRefusalCount;
     _lastExpectedRefusal = ExpectedRefusal{action, std::move(refusal)};
-    notifyChanged();
+    notify(Concern::counters);
 }
 
 void MixStore::recordTapHostHolding(const QString& requestId, const QString& action)
@@ -387,13 +408,13 @@ void MixStore::recordTapHostHolding(const QString& requestId, const QString& act
     _hostHoldingTaps.insert(requestId, action);
     ++_hostHoldingCount;
     _lastHostHoldingAction = action;
-    notifyChanged();
+    notify(Concern::counters);
 }
 
 void MixStore::clearTapHostHolding(const QString& requestId)
 {
     if (_hostHoldingTaps.remove(requestId) > 0)
-        notifyChanged();
+        notify(Concern::counters);
 }
 
 void MixStore::clearAllTapHostHolding()
@@ -401,29 +422,29 @@ void MixStore::clearAllTapHostHolding()
     if (_hostHoldingTaps.isEmpty())
         return;
     _hostHoldingTaps.clear();
-    notifyChanged();
+    notify(Concern::counters);
 }
 
 // Capabilities and library preparation.
 
 void MixStore::setIsLoopback(bool value)
 {
-    setAndNotify(_isLoopback, std::optional<bool>(value));
+    assignAndNotify(Concern::connection, _isLoopback, std::optional<bool>(value));
 }
 
 void MixStore::setNeedsLibraryOnboarding(bool value)
 {
-    setAndNotify(_needsLibraryOnboarding, std::optional<bool>(value));
+    assignAndNotify(Concern::connection, _needsLibraryOnboarding, std::optional<bool>(value));
 }
 
 void MixStore::setCanProcessNow(bool value)
 {
-    setAndNotify(_canProcessNow, std::optional<bool>(value));
+    assignAndNotify(Concern::connection, _canProcessNow, std::optional<bool>(value));
 }
 
 void MixStore::setEventName(std::optional<QString> name)
 {
-    setAndNotify(_eventName, std::move(name));
+    assignAndNotify(Concern::connection, _eventName, std::move(name));
 }
 
 void MixStore::setLibraryResume(LibraryResume resume)
@@ -431,7 +452,7 @@ void MixStore::setLibraryResume(LibraryResume resume)
     bool dirty = assignIfChanged(_libraryResumePendingUnknown, !resume.pending.has_value());
     dirty |= assignIfChanged(_libraryResume, std::move(resume));
     if (dirty)
-        notifyChanged();
+        notify(Concern::connection);
 }
 
 void MixStore::applyScanProgress(bool processing, std::optional<qint64> prepareRemaining)
@@ -448,7 +469,7 @@ void MixStore::applyScanProgress(bool processing, std::optional<qint64> prepareR
         _libraryResume.paused = false;
         _libraryResume.pausedCode.reset();
     }
-    notifyChanged();
+    notify(Concern::connection);
 }
 
 // Pending marks.
@@ -466,24 +487,30 @@ QMap<QString, VocalEditKind> MixStore::pendingVocalEditsForLane(const QString& l
 
 void MixStore::setSwitchPending(qint64 compsegIndex)
 {
-    _marks.setSwitch(compsegIndex);
-    notifyChanged();
+    const bool changed = _marks.switchPendingCompseg() != compsegIndex;
+    _marks.setSwitch(compsegIndex);  // held anew either way
+    if (changed)
+        notify(Concern::content);
 }
 
 void MixStore::clearSwitchPending()
 {
     if (_marks.clearSwitch())
-        notifyChanged();
+        notify(Concern::content);
 }
 
 void MixStore::setVocalEditPending(const QString& laneId, const QString& runKey, VocalEditKind kind)
 {
-    _marks.setVocalEdit(vocalEditKey(laneId, runKey), kind);
-    notifyChanged();
+    const QString key = vocalEditKey(laneId, runKey);
+    const auto held = _marks.vocalEdits().constFind(key);
+    const bool changed = held == _marks.vocalEdits().constEnd() || *held != kind;
+    _marks.setVocalEdit(key, kind);  // held anew either way
+    if (changed)
+        notify(Concern::content);
 }
 
 void MixStore::clearVocalEditPending(const QString& laneId, const QString& runKey)
 {
     if (_marks.clearVocalEdit(vocalEditKey(laneId, runKey)))
-        notifyChanged();
+        notify(Concern::content);
 }

@@ -3,19 +3,21 @@
 #include "models/engine/connection_class.h"
 #include "models/engine/gpu_install_defect.h"
 #include "models/engine/tap_refusal.h"
+#include "models/mix/clip_directory_entry.h"
 #include "models/mix/generation_backpressure_report.h"
 #include "models/mix/library_resume.h"
 #include "models/mix/live_transition.h"
 #include "models/mix/mashup_observability_state.h"
+#include "models/mix/mix_content_update.h"
 #include "models/mix/mix_limit_status.h"
 #include "models/mix/mix_segment_view.h"
+#include "models/mix/playback_report.h"
 #include "models/mix/plan_intent_view.h"
 #include "models/mix/vocal_edit_kind.h"
 #include "state/change_notifier.h"
 #include "state/generation_backpressure.h"
 #include "state/overlay_loss_hold.h"
 #include "state/pending_edit_marks.h"
-#include "utils/json_value.h"
 
 #include <QHash>
 #include <QList>
@@ -30,12 +32,23 @@ class Clock;
 // timeline content, the optimistic marks of edits on their way, engine and
 // audio health, and the counters behind the one-shot notices (which only
 // grow, even across `resetEventState`). The engine client writes almost
-// everything; screens write only the optimistic marks. Screens count the
-// application as connected exactly when the status is `kStatusConnected`.
+// everything, as values its feed decoded; screens write only the optimistic
+// marks. Screens count the application as connected exactly when the status
+// is `kStatusConnected`.
 //
-// Operations that take wire values read them in full first: a malformed
-// value changes nothing, notifies nobody and raises (`FormatError`, or
-// `ArgumentError` for a lane id that is none of the three lanes).
+// The concerns change at different rates, so each has its own signal, sent
+// once per real change of what it covers: `connectionChanged` (status,
+// address, role, capabilities and library preparation), `playbackChanged`
+// (position, tempo, lane, pause, the engine's playing state, audio wake,
+// live transition and mashup state), `contentChanged` (the mix's sections,
+// name, intents, clip directory, undo offer, mix limit and the pending edit
+// marks), `healthChanged` (engine and audio health) and `countersChanged`
+// (the counters, advisories and tap outcomes). `changed()` follows every one
+// of them, for readers of several concerns. A playback report never sends
+// `contentChanged`.
+//
+// A lane id that is none of the three lanes raises `ArgumentError` before
+// anything changes.
 class MixStore final : public ChangeNotifier {
     Q_OBJECT
 
@@ -106,10 +119,10 @@ public:
     // Monotonic milliseconds until which a tapped lane outranks playback reports; 0 for none.
     [[nodiscard]] qint64 laneHoldUntilMs() const { return _laneHoldUntilMs; }
 
-    // Applies a playback report (`current_downbeat`, `active_lane_id`, `bpm`)
-    // that arrived at `receivedAtMs` (epoch ms) with the round trip of the
-    // request it answered; always notifies.
-    void updatePlaybackState(simdjson::dom::object playback, qint64 receivedAtMs, qint64 replyTimeMs);
+    // Applies a playback report that arrived at `receivedAtMs` (epoch ms) with
+    // the round trip of the request it answered; always notifies playback, as
+    // each report anchors the playhead anew.
+    void updatePlaybackState(const PlaybackReport& report, qint64 receivedAtMs, qint64 replyTimeMs);
     // The engine state's `is_playing`; also ends a pause freeze.
     void setEnginePlaying(bool playing);
     void setTargetBpm(std::optional<double> target);
@@ -126,11 +139,12 @@ public:
     [[nodiscard]] const QList<PlanIntentView>& planIntents() const { return _planIntents; }
     [[nodiscard]] bool planIntentsHonored() const { return _planIntentsHonored; }
     [[nodiscard]] bool undoLastAvailable() const { return _undoLastAvailable; }
-    [[nodiscard]] const QHash<QString, JsonValue>& clipDirectory() const { return _clipDirectory; }
-    [[nodiscard]] std::optional<OrderedJson> clipDirectoryEntry(const QString& clipId) const;
+    [[nodiscard]] const QHash<QString, ClipDirectoryEntry>& clipDirectory() const { return _clipDirectory; }
+    // Null for a song the directory does not list.
+    [[nodiscard]] const ClipDirectoryEntry* clipDirectoryEntry(const QString& clipId) const;
     // Applies the `mix_content` of a mix view update; a `segments` list also
-    // ends the pending switch and vocal edits. Always notifies.
-    void updateMixContent(simdjson::dom::object content);
+    // ends the pending switch and vocal edits.
+    void updateMixContent(MixContentUpdate update);
 
     // Engine state.
     [[nodiscard]] const std::optional<QString>& audioState() const { return _audioState; }
@@ -144,14 +158,13 @@ public:
     // A state outside "ready", "parked", "waking", "lost" and seconds that are
     // negative or not finite are held as none.
     void setAudioWakeState(bool playQueued, std::optional<QString> audioState, std::optional<double> wakingSeconds);
-    // The raw `mix_limit` value (none for absent or null).
-    // An unreadable block counts as none, with one warning per problem in `warnings`.
-    void setMixLimit(std::optional<simdjson::dom::element> value, MixLimitReadWarnings& warnings);
-    // The engine state's raw `active_transition` (none for absent or null).
-    void applyEngineStateTransition(std::optional<simdjson::dom::element> value);
-    // Transition events; false when `transition_id` is not non-empty text.
-    bool applyTransitionStarted(simdjson::dom::object event);
-    bool applyTransitionCompleted(simdjson::dom::object event);
+    // None when the engine reported no limit or one this build cannot read.
+    void setMixLimit(std::optional<MixLimitStatus> limit);
+    // The transition an engine state report shows; none ends the live one.
+    void applyEngineStateTransition(std::optional<LiveTransition> transition);
+    // Transition events.
+    void applyTransitionStarted(LiveTransition transition);
+    void applyTransitionCompleted(const LiveTransition& transition);
     void setMashupState(MashupObservabilityState state);
 
     // Health.
@@ -223,9 +236,23 @@ public:
     void setVocalEditPending(const QString& laneId, const QString& runKey, VocalEditKind kind);
     void clearVocalEditPending(const QString& laneId, const QString& runKey);
 
+signals:
+    void connectionChanged();
+    void playbackChanged();
+    void contentChanged();
+    void healthChanged();
+    void countersChanged();
+
 private:
+    enum class Concern { connection, playback, content, health, counters };
+
     [[nodiscard]] qint64 nowMs() const;
-    void applyTransitionStart(LiveTransition transition);
+    // Sends the concern's signal, then `changed()`.
+    void notify(Concern concern);
+    // Assigns and notifies `concern` when the value differs; answers whether it did.
+    template <typename T, typename U>
+    bool assignAndNotify(Concern concern, T& field, U&& value);
+    [[nodiscard]] bool hasPendingMarks() const;
 
     Clock& _clock;
     QString _wsStatus = kStatusDisconnected;
@@ -267,7 +294,7 @@ private:
     QList<PlanIntentView> _planIntents;
     bool _planIntentsHonored = false;
     std::optional<QString> _mixName;
-    QHash<QString, JsonValue> _clipDirectory;
+    QHash<QString, ClipDirectoryEntry> _clipDirectory;
     PendingEditMarks _marks;
     bool _undoLastAvailable = false;
     MashupObservabilityState _mashupState;

@@ -1,6 +1,7 @@
 #include "state/mix_store.h"
 
 #include "platform/virtual_clock.h"
+#include "services/mix/mix_store_feed.h"
 #include "support/parsed_json.h"
 #include "utils/argument_error.h"
 #include "utils/format_error.h"
@@ -8,6 +9,10 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -46,13 +51,13 @@ protected:
     void report(std::string_view json)
     {
         const ParsedJson playback(json);
-        store.updatePlaybackState(playback.object(), clock.wallMs(), 40);
+        MixStoreFeed::applyPlaybackReport(store, playback.object(), clock.wallMs(), 40);
     }
 
     void content(std::string_view json)
     {
         const ParsedJson mixContent(json);
-        store.updateMixContent(mixContent.object());
+        MixStoreFeed::applyMixContent(store, mixContent.object());
     }
 
     VirtualClock clock;
@@ -245,6 +250,77 @@ TEST_F(MixStoreClockTest, ResetKeepsEveryCounterSoNoNoticeFiresAgain)
     EXPECT_EQ(store.backpressure().backboneStallCount(), 1);
 }
 
+// One spy per concern signal, in the order connection, playback, content, health, counters.
+class ConcernSpies {
+public:
+    explicit ConcernSpies(const MixStore& store)
+        : _spies{std::make_unique<QSignalSpy>(&store, &MixStore::connectionChanged),
+                 std::make_unique<QSignalSpy>(&store, &MixStore::playbackChanged),
+                 std::make_unique<QSignalSpy>(&store, &MixStore::contentChanged),
+                 std::make_unique<QSignalSpy>(&store, &MixStore::healthChanged),
+                 std::make_unique<QSignalSpy>(&store, &MixStore::countersChanged)}
+    {
+    }
+
+    [[nodiscard]] std::array<int, 5> counts() const
+    {
+        std::array<int, 5> counts{};
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            counts[i] = int(_spies[i]->count());
+        return counts;
+    }
+
+private:
+    std::array<std::unique_ptr<QSignalSpy>, 5> _spies;
+};
+
+TEST_F(MixStoreClockTest, EachChangeNotifiesItsOwnConcernOnceAndTheSameValueAgainNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MixStore&)> apply;
+        std::array<int, 5> counts;
+    };
+    const Case cases[] = {
+        {"role", [](MixStore& s) { s.setConnectionClass(ConnectionClass::guest); }, {1, 0, 0, 0, 0}},
+        {"capability", [](MixStore& s) { s.setCanProcessNow(true); }, {1, 0, 0, 0, 0}},
+        {"target tempo", [](MixStore& s) { s.setTargetBpm(128.0); }, {0, 1, 0, 0, 0}},
+        {"engine playing", [](MixStore& s) { s.setEnginePlaying(true); }, {0, 1, 0, 0, 0}},
+        {"tapped lane", [](MixStore& s) { s.setActiveLaneOptimistic(QStringLiteral("line")); }, {0, 1, 0, 0, 0}},
+        {"pause", [](MixStore& s) { s.markPauseRequested(); }, {0, 1, 0, 0, 0}},
+        {"mix content",
+         [](MixStore& s) {
+             const ParsedJson json(R"({"mix_name":"Friday","segments":[],"clip_directory":{"c1":{"title":"One"}}})");
+             MixStoreFeed::applyMixContent(s, json.object());
+         },
+         {0, 0, 1, 0, 0}},
+        {"pending switch", [](MixStore& s) { s.setSwitchPending(3); }, {0, 0, 1, 0, 0}},
+        {"engine health", [](MixStore& s) { s.setEngineHealth(QStringLiteral("degraded")); }, {0, 0, 0, 1, 0}},
+        {"dead stream", [](MixStore& s) { s.setAudioStreamDead(true); }, {0, 0, 0, 1, 0}},
+        {"stem failures", [](MixStore& s) { s.recordStemDecodeFailure(2); }, {0, 0, 0, 0, 1}},
+        {"dropout", [](MixStore& s) { s.recordAudioDropout(QStringLiteral("start"), std::nullopt); }, {0, 0, 0, 0, 1}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        MixStore fresh(clock);
+        const ConcernSpies concerns(fresh);
+        QSignalSpy changed(&fresh, &MixStore::changed);
+        row.apply(fresh);
+        row.apply(fresh);
+        EXPECT_EQ(concerns.counts(), row.counts);
+        EXPECT_EQ(changed.count(), 1);
+    }
+}
+
+TEST_F(MixStoreClockTest, APlaybackReportNotifiesPlaybackEveryTimeAndNeverContent)
+{
+    content(R"({"segments":[],"current_downbeat":2})");
+    const ConcernSpies concerns(store);
+    report(R"({"current_downbeat":3,"active_lane_id":"section","bpm":126})");
+    report(R"({"current_downbeat":3,"active_lane_id":"section","bpm":126})");
+    EXPECT_EQ(concerns.counts(), (std::array<int, 5>{0, 2, 0, 0, 0}));
+}
+
 TEST(MixStoreBackpressureTest, CountsEachOnsetOnceAndAReasonAloneIsNewsWithoutACount)
 {
     MixStore store;
@@ -277,18 +353,20 @@ TEST(MixStoreBackpressureTest, CountsEachOnsetOnceAndAReasonAloneIsNewsWithoutAC
 TEST(MixStoreTransitionTest, AStateReportStillShowingACompletedTransitionIsIgnored)
 {
     MixStore store;
-    const ParsedJson a(R"({"transition_id":"A","source_compseg_idx":2.7,"target_compseg_idx":3})");
-    const ParsedJson b(R"({"transition_id":"B"})");
-    ASSERT_TRUE(store.applyTransitionStarted(b.object()));
+    const std::optional<LiveTransition> a =
+        LiveTransition::fromEvent(ParsedJson(R"({"transition_id":"A","source_compseg_idx":2.7,"target_compseg_idx":3})").object());
+    const std::optional<LiveTransition> b = LiveTransition::fromEvent(ParsedJson(R"({"transition_id":"B"})").object());
+    ASSERT_TRUE(a && b);
+    store.applyTransitionStarted(*b);
 
     QSignalSpy changed(&store, &MixStore::changed);
-    EXPECT_TRUE(store.applyTransitionCompleted(a.object()));
+    store.applyTransitionCompleted(*a);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(store.liveTransition()->transitionId, QStringLiteral("B"));
 
-    store.applyEngineStateTransition(a.element());
+    store.applyEngineStateTransition(a);
     EXPECT_EQ(store.liveTransition()->transitionId, QStringLiteral("B"));
-    ASSERT_TRUE(store.applyTransitionStarted(a.object()));
+    store.applyTransitionStarted(*a);
     EXPECT_EQ(store.liveTransition()->toString(), QStringLiteral("LiveTransition(A, 2→3, null)"));
 }
 

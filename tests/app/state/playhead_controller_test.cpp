@@ -2,6 +2,7 @@
 
 #include "platform/stepped_frame_ticker.h"
 #include "platform/virtual_clock.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
 #include "support/parsed_json.h"
 
@@ -23,7 +24,7 @@ protected:
     void report(std::string_view playback, qint64 ageMs, qint64 rttMs)
     {
         const TestSupport::ParsedJson json(playback);
-        store.updatePlaybackState(json.object(), clock.wallMs() - ageMs, rttMs);
+        MixStoreFeed::applyPlaybackReport(store, json.object(), clock.wallMs() - ageMs, rttMs);
     }
 
     VirtualClock clock;

@@ -3,6 +3,7 @@
 #include "models/engine/engine_capability_report.h"
 #include "models/engine/engine_startup_status.h"
 #include "platform/virtual_clock.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
 #include "state/published_value.h"
@@ -75,7 +76,7 @@ public:
     void content(std::string_view json)
     {
         const ParsedJson mixContent(json);
-        mix.updateMixContent(mixContent.object());
+        MixStoreFeed::applyMixContent(mix, mixContent.object());
     }
     [[nodiscard]] QString visibleId() const
     {

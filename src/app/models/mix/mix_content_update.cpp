@@ -1,10 +1,8 @@
 #include "models/mix/mix_content_update.h"
 
 #include "utils/json_object_reader.h"
-#include "utils/ordered_json_of.h"
 
 #include <simdjson.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -19,12 +17,22 @@ QList<PlanIntentView> decodablePlanIntents(simdjson::dom::array intents)
     return kept;
 }
 
-QHash<QString, JsonValue> objectEntries(simdjson::dom::object directory)
+QHash<QString, ClipDirectoryEntry> directoryEntries(JsonObjectReader& reader, simdjson::dom::object directory,
+                                                    std::optional<DecodeError>& unreadable)
 {
-    QHash<QString, JsonValue> entries;
+    const std::string path = reader.fieldPath("clip_directory");
+    QHash<QString, ClipDirectoryEntry> entries;
+    entries.reserve(qsizetype(directory.size()));
     for (const simdjson::dom::key_value_pair member : directory) {
-        if (member.value.is_object())
-            entries.insert(jsonQString(member.key), orderedJsonOf(member.value));
+        if (member.value.is_null())
+            continue;
+        const QString clipId = jsonQString(member.key);
+        Expected<ClipDirectoryEntry, DecodeError> entry =
+            ClipDirectoryEntry::fromJson(clipId, member.value, path + '.' + std::string(member.key));
+        if (entry)
+            entries.insert(clipId, std::move(entry).value());
+        else if (!unreadable)
+            unreadable = entry.error();
     }
     return entries;
 }
@@ -47,6 +55,6 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
     if (const std::optional<simdjson::dom::array> intents = reader.optionalArray("plan_intents"))
         update.planIntents = decodablePlanIntents(*intents);
     if (const std::optional<simdjson::dom::object> directory = reader.optionalObject("clip_directory"))
-        update.clipDirectory = objectEntries(*directory);
+        update.clipDirectory = directoryEntries(reader, *directory, update.unreadableClipEntry);
     return update;
 }

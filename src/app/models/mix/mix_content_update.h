@@ -1,11 +1,11 @@
 #pragma once
 
+#include "models/mix/clip_directory_entry.h"
 #include "models/mix/mix_segment_view.h"
 #include "models/mix/plan_intent_view.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
 #include "utils/json_dom_fwd.h"
-#include "utils/json_value.h"
 
 #include <QHash>
 #include <QList>
@@ -22,7 +22,10 @@ struct MixContentUpdate {
     std::optional<bool> undoLastAvailable;
     std::optional<bool> planIntentsHonored;
     std::optional<QList<PlanIntentView>> planIntents;  // the intents that decode
-    std::optional<QHash<QString, JsonValue>> clipDirectory;  // entries whose value is an object
+    // By clip id; an entry that does not decode is left out (null ones too),
+    // and the first such failure is kept in `unreadableClipEntry`.
+    std::optional<QHash<QString, ClipDirectoryEntry>> clipDirectory;
+    std::optional<DecodeError> unreadableClipEntry;
 
     // Fails for a `current_downbeat` that is no number, and for a `segments`
     // list with an element that is no object or does not decode.

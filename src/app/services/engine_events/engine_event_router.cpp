@@ -2,12 +2,14 @@
 
 #include "models/engine/engine_event.h"
 #include "models/mix/generation_backpressure_report.h"
+#include "models/mix/live_transition.h"
 #include "models/mix/queued_drop_event.h"
 #include "services/engine_events/overview_refetch.h"
 #include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/mix_status_poller.h"
 #include "services/playlists/pool_changed_event.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/eligible_pool_store.h"
 #include "state/engine_event_log_store.h"
 #include "state/mix_library_store.h"
@@ -124,7 +126,7 @@ bool EngineEventRouter::onMixViewUpdated(const EngineFrame& frame)
     if (!content)
         return false;  // not a view: the reply shapes may still take it
     if (_sinks.mix)
-        _sinks.mix->updateMixContent(content->object());
+        MixStoreFeed::applyMixContent(*_sinks.mix, content->object());
 
     const std::optional<QString> name = content->text("mix_name");
     const bool switched = name && name != _lastMixName;
@@ -170,10 +172,15 @@ bool EngineEventRouter::onTransitionEvent(const EngineFrame& frame)
 {
     const std::optional<QString> type = frame.text("event_type");
     bool applied = false;
-    if (type == QStringLiteral("transition_started"))
-        applied = !_sinks.mix || _sinks.mix->applyTransitionStarted(frame.object());
-    else if (type == QStringLiteral("transition_completed"))
-        applied = !_sinks.mix || _sinks.mix->applyTransitionCompleted(frame.object());
+    const bool started = type == QStringLiteral("transition_started");
+    if (started || type == QStringLiteral("transition_completed")) {
+        std::optional<LiveTransition> transition = LiveTransition::fromEvent(frame.object());
+        applied = !_sinks.mix || transition;
+        if (_sinks.mix && transition && started)
+            _sinks.mix->applyTransitionStarted(*std::move(transition));
+        else if (_sinks.mix && transition)
+            _sinks.mix->applyTransitionCompleted(*transition);
+    }
     if (!applied) {
         const qint64 count = _link.countUnhandledPush();
         AppLog::w(kLinkLogTag, QStringLiteral("transition_event this build cannot apply (event_type=") + shown(frame, "event_type")

@@ -2,13 +2,23 @@
 
 #include "models/engine/gpu_install_defect.h"
 #include "models/mix/library_resume.h"
+#include "models/mix/live_transition.h"
 #include "models/mix/mashup_observability_state.h"
+#include "models/mix/mix_content_update.h"
+#include "models/mix/mix_limit_status.h"
+#include "models/mix/playback_report.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/format_error.h"
 
 #include <simdjson.h>
+
+namespace {
+
+const QString kMixFeedTag = QStringLiteral("mix");
+
+}  // namespace
 
 MixStoreFeed::MixStoreFeed(WebSocketService& link, MixStore& store, QObject* parent)
     : QObject(parent)
@@ -26,17 +36,41 @@ MixStoreFeed::MixStoreFeed(WebSocketService& link, MixStore& store, QObject* par
     QObject::connect(&link, &WebSocketService::playbackReported, this,
                      [this](const EngineFrame& playback, qint64 receivedAtMs, qint64 roundTripMs) {
                          if (_store)
-                             _store->updatePlaybackState(playback.object(), receivedAtMs, roundTripMs);
+                             applyPlaybackReport(*_store, playback.object(), receivedAtMs, roundTripMs);
                      });
 
     EngineSubscriptions& subscriptions = link.subscriptions();
     subscriptions.subscribe(ReplyShape::audioHealth, this, [this](const EngineFrame& frame) { applyAudioHealth(frame); });
     subscriptions.subscribe(ReplyShape::mixContent, this, [this](const EngineFrame& frame) {
         if (_store)
-            _store->updateMixContent(frame.memberFrame("mix_content")->object());
+            applyMixContent(*_store, frame.memberFrame("mix_content")->object());
     });
     subscriptions.subscribe(ReplyShape::capabilities, this, [this](const EngineFrame& frame) { applyCapabilities(frame); });
     subscriptions.subscribe(ReplyShape::engineState, this, [this](const EngineFrame& frame) { applyEngineState(frame); });
+}
+
+void MixStoreFeed::applyPlaybackReport(MixStore& store, simdjson::dom::object playback, qint64 receivedAtMs,
+                                       qint64 replyTimeMs)
+{
+    const Expected<PlaybackReport, DecodeError> report = PlaybackReport::fromJson(playback);
+    if (!report)
+        throw FormatError(QStringLiteral("playback report: ") + QString::fromStdString(report.error().message()));
+    store.updatePlaybackState(*report, receivedAtMs, replyTimeMs);
+}
+
+void MixStoreFeed::applyMixContent(MixStore& store, simdjson::dom::object content)
+{
+    Expected<MixContentUpdate, DecodeError> decoded = MixContentUpdate::fromJson(content);
+    if (!decoded) {
+        const QString error = QString::fromStdString(decoded.error().message());
+        AppLog::w(kMixFeedTag, QStringLiteral("mix content rejected; the mix stays as it was"), error);
+        throw FormatError(QStringLiteral("mix content: ") + error);
+    }
+    if (const std::optional<DecodeError>& unreadable = decoded->unreadableClipEntry) {
+        AppLog::w(kMixFeedTag, QStringLiteral("clip directory entry left out; the song is named from its id"),
+                  QString::fromStdString(unreadable->message()));
+    }
+    store.updateMixContent(std::move(decoded).value());
 }
 
 void MixStoreFeed::applyAudioHealth(const EngineFrame& frame)
@@ -89,8 +123,15 @@ void MixStoreFeed::applyEngineState(const EngineFrame& frame)
         _store->setAudioWakeState(state.isTrue("play_queued"), *audioState, reader.optionalNumber("audio_waking_seconds"));
     if (const std::optional<bool> playing = reader.optionalBool("is_playing"))
         _store->setEnginePlaying(*playing);
-    _store->setMixLimit(state.member("mix_limit"), _mixLimitWarnings);
-    _store->applyEngineStateTransition(state.member("active_transition"));
+    _store->setMixLimit(MixLimitStatus::fromWire(state.member("mix_limit"), _mixLimitWarnings));
+    // An active transition that is no object, or does not name itself, leaves the live one as it is.
+    if (const std::optional<simdjson::dom::element> transition = state.member("active_transition");
+        !transition || transition->is_null()) {
+        _store->applyEngineStateTransition(std::nullopt);
+    } else if (transition->is_object()) {
+        if (std::optional<LiveTransition> live = LiveTransition::fromEvent(transition->get_object().value_unsafe()))
+            _store->applyEngineStateTransition(std::move(live));
+    }
     if (state.member("compseg_index") || state.member("compseg") || state.member("active_mashup_refs")) {
         Expected<MashupObservabilityState, DecodeError> mashup =
             MashupObservabilityState::fromEngineState(*frame.member("state"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/mix/mix_limit_read_warnings.h"
+#include "utils/json_dom_fwd.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,12 +13,22 @@ class WebSocketService;
 // Keeps `MixStore` in step with the engine link: the connection status and
 // the address being dialled, the playhead each playback report brings with
 // the round trip of the beat it answers, and what the engine's replies say
-// of the mix content, its state, its audio health and its capabilities.
+// of the mix content, its state, its audio health and its capabilities. The
+// store sees only the values decoded here.
 class MixStoreFeed final : public QObject {
     Q_OBJECT
 
 public:
     MixStoreFeed(WebSocketService& link, MixStore& store, QObject* parent = nullptr);
+
+    // Decode a playback report or a `mix_content` block in full and hand it
+    // to `store`. A malformed one changes nothing, notifies nobody and raises
+    // `FormatError` (`ArgumentError` for a lane id that is none of the three
+    // lanes); a clip directory entry that does not decode is left out, with
+    // a warning.
+    static void applyPlaybackReport(MixStore& store, simdjson::dom::object playback, qint64 receivedAtMs,
+                                    qint64 replyTimeMs);
+    static void applyMixContent(MixStore& store, simdjson::dom::object content);
 
 private:
     void applyAudioHealth(const EngineFrame& frame);

@@ -120,7 +120,7 @@ DjControlsPanel::DjControlsPanel(MixStore* mix, DjControlRequests* requests, std
                               .arg(QColor::fromRgba(Palette::kOutline).name(), QColor::fromRgba(Palette::kSurface).name()));
     connect(_badge, &QPushButton::clicked, this, &DjControlsPanel::expand);
     if (_mix)
-        connect(_mix, &MixStore::changed, this, &DjControlsPanel::refreshRole);
+        connect(_mix, &MixStore::connectionChanged, this, &DjControlsPanel::refreshRole);
     if (parent)
         parent->installEventFilter(this);
     refreshRole();

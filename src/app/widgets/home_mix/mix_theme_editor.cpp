@@ -100,7 +100,7 @@ MixThemeEditor::MixThemeEditor(Fields fields, MixStore& mix, ThemeGestures& gest
     _verdictLabel = plainLabel(QString(), QStringLiteral("mix-config-theme-verdict"), this);
     column->addWidget(_verdictLabel);
 
-    connect(&mix, &MixStore::changed, this, &MixThemeEditor::refresh);
+    connect(&mix, &MixStore::connectionChanged, this, &MixThemeEditor::refresh);
     syncServerTheme();
     refresh();
     startDetached(restoreTheme(), kThemeTag, QStringLiteral("restoring the theme"));

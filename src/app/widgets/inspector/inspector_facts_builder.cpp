@@ -159,11 +159,14 @@ InspectorDetailsSection* InspectorFactsBuilder::details()
 
 void InspectorFactsBuilder::songFacts(const QString& clipId, const char* tempoLabel)
 {
-    const std::optional<OrderedJson> entry = _mix.clipDirectoryEntry(clipId);
-    if (const auto bpm = InspectorFactText::entryBpm(entry))
-        _column.fact(QString::fromLatin1(tempoLabel), fixed(*bpm, 1));
-    if (const auto key = InspectorFactText::keyValue(entry))
-        _column.fact(QStringLiteral("Key"), *key);
+    const ClipDirectoryEntry* entry = _mix.clipDirectoryEntry(clipId);
+    if (!entry)
+        return;
+    if (entry->bpm)
+        _column.fact(QString::fromLatin1(tempoLabel), fixed(*entry->bpm, 1));
+    if (entry->key)
+        _column.fact(QStringLiteral("Key"), entry->camelot ? ProductCopy::mixInspectorKeyValue(*entry->key, *entry->camelot)
+                                                           : *entry->key);
 }
 
 InspectorFactsBuilder::Body InspectorFactsBuilder::mainPart(EngineDetail engine)

@@ -76,7 +76,7 @@ struct MixInspector::MixReading {
     QList<MixSegmentView> segments;
     QList<PlanIntentView> planIntents;
     bool planIntentsHonored = false;
-    QHash<QString, JsonValue> clipDirectory;
+    QHash<QString, ClipDirectoryEntry> clipDirectory;
     MashupObservabilityState mashupState;
     qint64 mashupStateRevision = 0;
     bool transitioning = false;

@@ -106,7 +106,7 @@ BrowseSurface::BrowseSurface(Services services, BrowseSurfaceInputs inputs, QWid
     if (_services.appStore)
         connect(_services.appStore, &QueryLibraryStore::changed, this, &BrowseSurface::rebuild);
     if (_services.mix)
-        connect(_services.mix, &MixStore::changed, this, &BrowseSurface::rebuild);
+        connect(_services.mix, &MixStore::connectionChanged, this, &BrowseSurface::rebuild);
     if (_services.posture)
         connect(_services.posture, &ProcessingPostureStore::changed, this, &BrowseSurface::applyPosture);
     applyPosture();

@@ -358,7 +358,7 @@ void LibraryCurationPage::build()
         connect(_services.filters, &LibraryFilterStore::changed, this, &LibraryCurationPage::onFilterStoreChanged);
     }
     if (_services.mix)
-        connect(_services.mix, &MixStore::changed, this, &LibraryCurationPage::rebuild);
+        connect(_services.mix, &MixStore::connectionChanged, this, &LibraryCurationPage::rebuild);
     rebuild();
 }
 

@@ -7,7 +7,7 @@ OverlayLossNotice::OverlayLossNotice(MixStore* store, QWidget* parent)
     , _store(store)
 {
     if (store)
-        connect(store, &MixStore::changed, this, &OverlayLossNotice::refresh);
+        connect(store, &MixStore::countersChanged, this, &OverlayLossNotice::refresh);
     refresh();
 }
 

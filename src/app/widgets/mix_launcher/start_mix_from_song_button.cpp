@@ -35,7 +35,7 @@ StartMixFromSongButton::StartMixFromSongButton(MixLaunchServices services, QStri
                                .arg(QColor::fromRgba(Palette::kOutline).name()));
     connect(_button, &QPushButton::clicked, this, &StartMixFromSongButton::press);
     if (_services.mix)
-        connect(_services.mix, &MixStore::changed, this, &StartMixFromSongButton::refresh);
+        connect(_services.mix, &MixStore::connectionChanged, this, &StartMixFromSongButton::refresh);
     refresh();
 }
 

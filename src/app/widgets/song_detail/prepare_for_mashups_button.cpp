@@ -61,7 +61,7 @@ PrepareForMashupsButton::PrepareForMashupsButton(SongDetailServices services, QS
     if (_services.processing)
         connect(_services.processing, &CatalogProcessingStore::changed, this, &PrepareForMashupsButton::_onProcessingChanged);
     if (_services.mix)
-        connect(_services.mix, &MixStore::changed, this, &PrepareForMashupsButton::_onConnectionChanged);
+        connect(_services.mix, &MixStore::connectionChanged, this, &PrepareForMashupsButton::_onConnectionChanged);
     render();
 }
 

@@ -2,33 +2,16 @@
 
 #include "models/clip/clip_item.h"
 #include "models/clip/display_identity.h"
+#include "models/mix/clip_directory_entry.h"
 #include "state/mix_store.h"
-#include "utils/json_document.h"
-#include "utils/json_writer.h"
-
-#include <nlohmann/json.hpp>
-#include <simdjson.h>
 
 namespace {
 
-ClipDisplay displayOf(const QString& clipId, const std::optional<OrderedJson>& entry)
+ClipDisplay displayOf(const QString& clipId, const ClipDirectoryEntry* entry)
 {
-    std::optional<ClipItem> item;
-    std::optional<double> bpm;
-    if (entry && entry->is_object()) {
-        const JsonDocument document = JsonDocument::parse(JsonWriter::compact(*entry));
-        if (document.ok()) {
-            auto decoded = ClipItem::fromDirectoryEntry(clipId, document.root());
-            if (decoded)
-                item = std::move(*decoded);
-        }
-        const auto found = entry->find("bpm");
-        if (found != entry->end() && found->is_number())
-            bpm = found->get<double>();
-    }
-    if (!item)
-        item = ClipItem::fromClipId(clipId);
-    return {item->displayTitleWithVersion(), item->displayArtists(), clipIdentityLabel(*item), bpm};
+    const ClipItem item = entry ? entry->item : ClipItem::fromClipId(clipId);
+    return {item.displayTitleWithVersion(), item.displayArtists(), clipIdentityLabel(item),
+            entry ? entry->bpm : std::nullopt};
 }
 
 }  // namespace
@@ -42,8 +25,7 @@ const ClipDisplay& ClipDirectoryLookup::display(const QString& clipId)
 {
     if (const auto found = _displays.constFind(clipId); found != _displays.constEnd())
         return *found;
-    const std::optional<OrderedJson> entry = _store ? _store->clipDirectoryEntry(clipId) : std::nullopt;
-    return *_displays.insert(clipId, displayOf(clipId, entry));
+    return *_displays.insert(clipId, displayOf(clipId, _store ? _store->clipDirectoryEntry(clipId) : nullptr));
 }
 
 QString ClipDirectoryLookup::identity(const std::optional<QString>& clipId)

@@ -15,7 +15,7 @@ struct ClipDisplay {
     std::optional<double> bpm;
 };
 
-// Songs' names read from the store's clip directory, remembered until
+// Songs' names read from the store's decoded clip directory, remembered until
 // `forget()` (called when a new build begins). A song without an entry, or
 // with an unreadable one, is named from its clip id.
 class ClipDirectoryLookup final {

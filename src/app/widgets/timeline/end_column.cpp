@@ -42,7 +42,7 @@ EndColumn::EndColumn(const MixStore& store, const RollViewportStore& viewport, c
 {
     setObjectName(QStringLiteral("end_column"));
     _lineCell->setObjectName(QStringLiteral("end_line_cell"));
-    connect(&_store, &MixStore::changed, this, [this] {
+    connect(&_store, &MixStore::contentChanged, this, [this] {
         _lookup.forget();
         refresh();
     });

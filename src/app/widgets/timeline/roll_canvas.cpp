@@ -28,7 +28,8 @@ RollCanvas::RollCanvas(const MixStore& store, const RollViewportStore& viewport,
 {
     setObjectName(QStringLiteral("roll_canvas"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&_store, &MixStore::changed, this, &RollCanvas::rebuild);
+    connect(&_store, &MixStore::contentChanged, this, &RollCanvas::rebuild);
+    connect(&_store, &MixStore::playbackChanged, this, &RollCanvas::onPlaybackChanged);
     connect(&_viewport, &RollViewportStore::changed, this, &RollCanvas::rebuild);
     connect(&_playhead, &ChangeNotifier::changed, this, &RollCanvas::onPlayheadMoved);
     if (art)
@@ -70,9 +71,19 @@ void RollCanvas::rebuild()
         inputs.pendingEdits.insert(lane, _store.pendingVocalEditsForLane(lane));
     inputs.currentDownbeat = _store.currentDownbeat();
     inputs.processing = _processing.data();
+    _builtLaneId = inputs.activeLaneId;
+    _builtDownbeat = inputs.currentDownbeat;
     _list = _builder.build(inputs);
     _backdrop = QPixmap();
     update();
+    emit displayListBuilt();
+}
+
+void RollCanvas::onPlaybackChanged()
+{
+    if (_store.activeLaneId() != _builtLaneId
+        || RollDisplayListBuilder::pastChangesBetween(_store.segments(), _builtDownbeat, _store.currentDownbeat()))
+        rebuild();
 }
 
 void RollCanvas::onPlayheadMoved()

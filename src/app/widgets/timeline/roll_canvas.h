@@ -19,8 +19,11 @@ class RollViewportStore;
 struct RollFrame;
 
 // The timeline's lanes, band and now line, painted in one widget. A change
-// of the live mix, the view or the size builds a display list for the view
-// and 4 downbeats either side; each frame of the playhead only translates it
+// of the mix's content, the view or the size builds a display list for the
+// view and 4 downbeats either side, and so does a playback report that
+// switches the active lane or carries the position past the end of a section
+// with alternatives; any other report, like each frame of the playhead, only
+// translates it
 // and repaints what follows the playhead (the now line and the lit words of
 // the active lane, or everything while the view follows). When the view
 // moves past what was built, the list is built again, so the whole view is
@@ -41,12 +44,17 @@ public:
     // The songs' preparation, shown as chips on the section tiles; none shows none.
     void setProcessingStore(CatalogProcessingStore* processing);
 
+signals:
+    // Each time the display list was built anew.
+    void displayListBuilt();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    void onPlaybackChanged();
     void onPlayheadMoved();
     [[nodiscard]] RollFrame frameAt(double playhead);
     [[nodiscard]] double offsetFor(double playhead) const;
@@ -63,4 +71,7 @@ private:
     RollDisplayList _list;
     QPixmap _backdrop;  // background and row frames of the current list
     double _framePlayhead = 0;
+    // The playback readings the current list was built with.
+    QString _builtLaneId;
+    double _builtDownbeat = 0;
 };

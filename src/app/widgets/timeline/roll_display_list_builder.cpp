@@ -85,6 +85,16 @@ QHash<QString, QHash<QString, int>> RollDisplayListBuilder::halves() const
     return result;
 }
 
+bool RollDisplayListBuilder::pastChangesBetween(const QList<MixSegmentView>& segments, double from, double to)
+{
+    const double low = std::min(from, to);
+    const double high = std::max(from, to);
+    return std::any_of(segments.begin(), segments.end(), [low, high](const MixSegmentView& segment) {
+        const double end = segment.startDownbeat + segment.downbeats;
+        return !segment.secondaryMains.isEmpty() && low < end && end <= high;
+    });
+}
+
 void RollDisplayListBuilder::addLaneRow(RollDisplayList& list, const RollBuildInputs& inputs, int laneIndex)
 {
     LaneRuns& lane = _lanes[std::size_t(laneIndex)];

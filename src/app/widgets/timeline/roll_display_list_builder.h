@@ -5,12 +5,14 @@
 #include "widgets/timeline/roll_display_list.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
 class MixStore;
+struct MixSegmentView;
 struct RollBuildInputs;
 
 // Builds the timeline's display list: the three lane rows ("line",
@@ -29,6 +31,9 @@ public:
     [[nodiscard]] RollDisplayList build(const RollBuildInputs& inputs);
     // Lane id → run key → half (0 upper, 1 lower), as of the last build.
     [[nodiscard]] QHash<QString, QHash<QString, int>> halves() const;
+    // Whether a section whose alternatives the band shows ends between the
+    // two positions, so the band built at one fades differently at the other.
+    [[nodiscard]] static bool pastChangesBetween(const QList<MixSegmentView>& segments, double from, double to);
 
 private:
     void addLaneRow(RollDisplayList& list, const RollBuildInputs& inputs, int laneIndex);

@@ -59,7 +59,8 @@ RollRuler::RollRuler(const MixStore& store, const RollViewportStore& viewport, c
     setObjectName(QStringLiteral("roll_ruler"));
     setAccessibleName(QStringLiteral("Timeline ruler"));
     setFocusPolicy(Qt::ClickFocus);
-    connect(&_store, &MixStore::changed, this, qOverload<>(&QWidget::update));
+    connect(&_store, &MixStore::contentChanged, this, qOverload<>(&QWidget::update));
+    connect(&_store, &MixStore::playbackChanged, this, qOverload<>(&QWidget::update));
     connect(&_viewport, &RollViewportStore::changed, this, qOverload<>(&QWidget::update));
     connect(&_playhead, &ChangeNotifier::changed, this, qOverload<>(&QWidget::update));
 }

@@ -54,7 +54,7 @@ RollRulerBar::RollRulerBar(const MixStore& store, const RollViewportStore& viewp
         _ruler->setBoundaries(survey->blockStarts());
         connect(survey, &MixSurveyStore::changed, this, [this, survey] { _ruler->setBoundaries(survey->blockStarts()); });
     }
-    connect(&_store, &MixStore::changed, this, &RollRulerBar::showActiveLane);
+    connect(&_store, &MixStore::playbackChanged, this, &RollRulerBar::showActiveLane);
     showActiveLane();
 }
 

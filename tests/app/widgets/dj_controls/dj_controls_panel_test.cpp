@@ -1,6 +1,7 @@
 #include "widgets/dj_controls/dj_controls_panel.h"
 
 #include "platform/stepped_frame_ticker.h"
+#include "services/mix/mix_store_feed.h"
 #include "services/saved_mixes/saved_mix_requests.h"
 #include "services/timeline/timeline_requests.h"
 #include "services/mix/dj_control_requests.h"
@@ -58,7 +59,7 @@ protected:
     {
         const TestSupport::ParsedJson content(available ? R"({"undo_last_available":true})"
                                                         : R"({"undo_last_available":false})");
-        mixStore.updateMixContent(content.object());
+        MixStoreFeed::applyMixContent(mixStore, content.object());
     }
     // The `key` of the last frame of `action` the engine received.
     [[nodiscard]] EngineSim::Frame lastReceived(const QString& action) const

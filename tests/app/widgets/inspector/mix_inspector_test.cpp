@@ -2,6 +2,7 @@
 
 #include "demo_mix.h"
 #include "services/mix/mix_edit_requests.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/inspector_action_slot.h"
 #include "state/regenerate_store.h"
 #include "support/engine_link_fixture.h"
@@ -86,13 +87,13 @@ protected:
         Frame content = DemoMix::mixContent(sections, DemoMix::generatedDirectory(sections), 0);
         edit(content);
         const ParsedJson parsed(JsonWriter::compact(content));
-        mixStore.updateMixContent(parsed.object());
+        MixStoreFeed::applyMixContent(mixStore, parsed.object());
     }
 
     void playAt(double downbeat)
     {
         const ParsedJson report(JsonWriter::compact(Frame{{"current_downbeat", downbeat}, {"bpm", 120.0}}));
-        mixStore.updatePlaybackState(report.object(), 0, 0);
+        MixStoreFeed::applyPlaybackReport(mixStore, report.object(), 0, 0);
     }
 
     MixInspector& show(const SelectedRollObject& selected, bool host = true, qreal width = 1280)

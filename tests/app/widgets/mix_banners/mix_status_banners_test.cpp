@@ -1,5 +1,6 @@
 #include "widgets/mix_banners/mix_status_banners.h"
 
+#include "models/mix/mix_limit_status.h"
 #include "services/workers/worker_requests.h"
 #include "state/mix_store.h"
 #include "support/engine_link_fixture.h"
@@ -125,7 +126,7 @@ protected:
     {
         const TestSupport::ParsedJson limit(json);
         MixLimitReadWarnings warnings;
-        mixStore.setMixLimit(limit.element(), warnings);
+        mixStore.setMixLimit(MixLimitStatus::fromWire(limit.element(), warnings));
     }
 
     WorkerRequests workers{service};

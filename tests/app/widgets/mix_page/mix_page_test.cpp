@@ -3,6 +3,7 @@
 #include "app/widgets/shell/shell_fixture.h"
 #include "models/engine/connection_class.h"
 #include "models/mix/mix_limit_read_warnings.h"
+#include "models/mix/mix_limit_status.h"
 #include "state/playhead_controller.h"
 #include "models/mix/selected_roll_object.h"
 #include "state/roll_selection.h"
@@ -37,7 +38,7 @@ protected:
     {
         const TestSupport::ParsedJson limit(json);
         MixLimitReadWarnings warnings;
-        mix.setMixLimit(limit.element(), warnings);
+        mix.setMixLimit(MixLimitStatus::fromWire(limit.element(), warnings));
     }
 
     template <typename T = QWidget>

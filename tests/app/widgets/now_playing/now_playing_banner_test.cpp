@@ -1,6 +1,7 @@
 #include "widgets/now_playing/now_playing_banner.h"
 
 #include "platform/virtual_clock.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
 #include "support/demo_mix_loader.h"
 #include "widgets/now_playing/now_playing_card.h"
@@ -28,7 +29,7 @@ protected:
     {
         const TestSupport::ParsedJson playback(
             QStringLiteral(R"({"current_downbeat":%1})").arg(downbeat).toStdString());
-        store.updatePlaybackState(playback.object(), clock.wallMs(), 0);
+        MixStoreFeed::applyPlaybackReport(store, playback.object(), clock.wallMs(), 0);
     }
     [[nodiscard]] QList<NowPlayingCard*> cards() const
     {

@@ -1,6 +1,7 @@
 #include "widgets/saved_mixes/mix_switcher.h"
 
 #include "services/engine_link/link_engine_request.h"
+#include "services/mix/mix_store_feed.h"
 #include "services/saved_mixes/saved_mix_requests.h"
 #include "state/mix_library_store.h"
 #include "support/engine_link_fixture.h"
@@ -36,7 +37,7 @@ protected:
                    {"mixes", Frame::array({{{"name", "Mix 1"}}, {{"name", "Friday"}, {"compseg_count", 3}}, {{"name", "Gym"}}})}});
         TestSupport::run(mixes.refresh());
         const TestSupport::ParsedJson content(R"({"mix_name":"Friday"})");
-        mixStore.updateMixContent(content.object());
+        MixStoreFeed::applyMixContent(mixStore, content.object());
     }
 
     [[nodiscard]] MixSwitcher::Services services()
@@ -91,7 +92,7 @@ TEST_F(MixSwitcherTest, OpensOverTheStoresAndFollowsThem)
     EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("delete-Friday")), nullptr);
 
     const TestSupport::ParsedJson content(R"({"mix_name":"Gym"})");
-    mixStore.updateMixContent(content.object());
+    MixStoreFeed::applyMixContent(mixStore, content.object());
     EXPECT_EQ(sheet->findChild<QLabel*>(MixLibraryPanel::kCurrentMixKey)->text(), "Current: Gym");
     EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("delete-Friday")), nullptr);
 }

@@ -4,6 +4,7 @@
 #include "platform/virtual_clock.h"
 #include "services/discovery/host_identity.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
 #include "support/parsed_json.h"
 #include "utils/provider_registry.h"
@@ -43,7 +44,7 @@ protected:
                                                    .arg(downbeat)
                                                    .arg(bpm)
                                                    .toStdString());
-        mix.updatePlaybackState(playback.object(), clock.wallMs(), 0);
+        MixStoreFeed::applyPlaybackReport(mix, playback.object(), clock.wallMs(), 0);
     }
 
     // The message of the snack bar on screen, or empty.
