@@ -3,7 +3,7 @@
 #include "models/library/playlist_entry.h"
 #include "services/engine_link/engine_frame.h"
 #include "state/change_notifier.h"
-#include "state/engine_request.h"
+#include "state/connected_probe.h"
 #include "utils/failure_cause.h"
 
 #include <QCoroFwd>

@@ -2,7 +2,7 @@
 
 #include "platform/scheduled_timer.h"
 #include "state/change_notifier.h"
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
 #include "state/library/query_row_list.h"
 
 #include <QCoroFwd>

@@ -1,15 +1,13 @@
 #include "widgets/dj_controls/target_bpm_control.h"
 
 #include "generated/product_copy.h"
-#include "services/saved_mixes/saved_mix_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "utils/failure_slot.h"
-#include "widgets/dj_controls/dj_snack.h"
+#include "widgets/failure/engine_failure_report.h"
+#include "widgets/overlay/overlay_host.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QCheckBox>
@@ -123,19 +121,17 @@ bool TargetBpmControl::connected() const
 QCoro::Task<> TargetBpmControl::load()
 {
     QPointer<TargetBpmControl> self(this);
-    auto slot = std::make_shared<FailureSlot>();
-    std::optional<TargetBpmReading> reading;
+    EngineResult<TargetBpmReading> reading = EngineFailure::notConnected();
     if (_requests)
-        reading = co_await _requests->savedMixes().getTargetBpm(slot.get());
+        reading = co_await _requests->getTargetBpm();
     if (!self)
         co_return;
     const bool isConnected = connected();
     _loading = false;
     if (!reading) {
         _loadFailed = true;
-        if (slot->error)
-            AppLog::w(kTargetBpmTag, QStringLiteral("get_target_bpm failed"), exceptionText(slot->error));
-        _failureReason = FailureCopy::failureReasonFor(slot->error, isConnected);
+        AppLog::w(kTargetBpmTag, QStringLiteral("get_target_bpm failed"), reading.error().detail());
+        _failureReason = FailureCopy::failureReasonFor(reading.error(), isConnected);
     } else {
         _reading = *reading;
         if (_reading.bpm)
@@ -166,8 +162,7 @@ QCoro::Task<> TargetBpmControl::send(std::optional<double> target)
     refresh();
     QPointer<TargetBpmControl> self(this);
     const TargetBpmReading before = _reading;
-    auto slot = std::make_shared<FailureSlot>();
-    const std::optional<TargetBpmReading> reading = co_await _requests->savedMixes().setTargetBpm(target, slot.get());
+    const EngineResult<TargetBpmReading> reading = co_await _requests->setTargetBpm(target);
     if (!self)
         co_return;
     const bool isConnected = connected();
@@ -178,9 +173,11 @@ QCoro::Task<> TargetBpmControl::send(std::optional<double> target)
             _value = *_reading.bpm;
     } else {
         _reading = before;
-        if (slot->error)
-            AppLog::w(kTargetBpmTag, QStringLiteral("set_target_bpm failed"), exceptionText(slot->error));
-        DjSnack::queue(this, FailureCopy::userMessageFor(slot->error, QStringLiteral("set the target BPM"), isConnected));
+        AppLog::w(kTargetBpmTag, QStringLiteral("set_target_bpm failed"), reading.error().detail());
+        if (OverlayHost* const host = OverlayHost::of(this)) {
+            reportEngineFailure(*host, reading.error(), QStringLiteral("set the target BPM"), isConnected,
+                                {std::chrono::milliseconds(SnackBar::kDefaultDurationMs), {}});
+        }
     }
     refresh();
 }

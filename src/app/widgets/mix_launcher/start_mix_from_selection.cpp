@@ -177,9 +177,9 @@ QCoro::Task<> startMixFromSelection(QWidget* context, MixLaunchServices services
     bool playing = false;
     if (services.link) {
         GestureRequests gestures(*services.link);
-        QCoro::Task<bool> play = gestures.playWhenMixReady(kPlayMinSurplus, std::chrono::milliseconds(kPlayPollMs),
-                                                           std::chrono::milliseconds(kPlayTimeoutMs));
-        playing = co_await std::move(play);
+        QCoro::Task<EngineResult<void>> play = gestures.playWhenMixReady(
+            kPlayMinSurplus, std::chrono::milliseconds(kPlayPollMs), std::chrono::milliseconds(kPlayTimeoutMs));
+        playing = (co_await std::move(play)).ok();
     }
     if (!playing) {
         showLaunchSnackBar(messenger, QStringLiteral("The mix isn't ready to play yet. Wait a minute, then press play."),

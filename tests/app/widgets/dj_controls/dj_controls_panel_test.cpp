@@ -1,7 +1,6 @@
 #include "widgets/dj_controls/dj_controls_panel.h"
 
 #include "platform/stepped_frame_ticker.h"
-#include "services/saved_mixes/saved_mix_requests.h"
 #include "services/timeline/timeline_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "support/demo_mix_loader.h"
@@ -70,8 +69,7 @@ protected:
     QWidget page;
     OverlayHost* overlay = nullptr;
     TimelineRequests timeline{service};
-    SavedMixRequests savedMixes{service};
-    DjControlRequests requests{service, timeline, savedMixes};
+    DjControlRequests requests{service, timeline};
     DjControlsPanel* panel = nullptr;
     SteppedFrameTicker* ticker = nullptr;
 };
