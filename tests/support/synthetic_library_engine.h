@@ -2,7 +2,7 @@
 
 #include "library_query_responder.h"
 #include "services/engine_link/engine_frame_parser.h"
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
 
 #include <nlohmann/json.hpp>
 

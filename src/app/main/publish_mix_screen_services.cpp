@@ -23,10 +23,8 @@ void publishMixScreenServices(ProviderRegistry& providers)
     // Art follows the engine when the LAN names a new address for it too.
     if (AlbumArtService* const art = providers.find<AlbumArtService>())
         QObject::connect(link, &WebSocketService::addressChanged, link, [art](const QString& address) { art->configure(address); });
-    TimelineRequests* const timeline = providers.find<TimelineRequests>();
-    SavedMixRequests* const savedMixes = providers.find<SavedMixRequests>();
-    if (timeline && savedMixes)
-        providers.publishOwned(std::make_unique<DjControlRequests>(*link, *timeline, *savedMixes));
+    if (TimelineRequests* const timeline = providers.find<TimelineRequests>())
+        providers.publishOwned(std::make_unique<DjControlRequests>(*link, *timeline));
     // A playlist's "Mix" button starts its mix through the launcher, with the
     // stores published by the time it is pressed.
     PlaylistMixButton::setStarter([registry = &providers](QWidget* context, const QString& label,

@@ -6,7 +6,7 @@
 #include "models/pool/tier_exclusion_stages.h"
 #include "services/engine_link/engine_frame.h"
 #include "state/change_notifier.h"
-#include "state/engine_request.h"
+#include "state/connected_probe.h"
 
 #include <QCoroFwd>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "models/mix/saved_mix.h"
 #include "state/change_notifier.h"
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
 
 #include <QCoroFwd>
 #include <QList>

@@ -2,7 +2,8 @@
 
 #include "models/mix/compseg_overview_data.h"
 #include "state/change_notifier.h"
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
+#include "state/connected_probe.h"
 
 #include <QCoroFwd>
 #include <QList>

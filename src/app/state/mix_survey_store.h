@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/change_notifier.h"
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
 #include "utils/expected.h"
 
 #include <QCoroFwd>

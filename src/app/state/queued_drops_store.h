@@ -3,7 +3,7 @@
 #include "models/mix/queued_drop.h"
 #include "models/mix/queued_drop_event.h"
 #include "state/change_notifier.h"
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
 
 #include <QCoroFwd>
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "models/clip/clip_item.h"
 #include "state/change_notifier.h"
-#include "state/engine_request.h"
+#include "state/connected_probe.h"
 
 #include <QCoroFwd>
 

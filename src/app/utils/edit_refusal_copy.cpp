@@ -77,29 +77,50 @@ QString EditRefusalCopy::editReplyDetails(simdjson::dom::element reply)
     return ReplyFailure::fromReply(reply).withCode(editReplyCode(reply)).details();
 }
 
-EditRefusal EditRefusalCopy::editRefusal(simdjson::dom::element reply, const QString& fallback)
+EngineFailure EditRefusalCopy::editFailure(simdjson::dom::element reply)
 {
     const auto code = editReplyCode(reply);
-    const auto message = jsonTrimmedString(reply, "message");
-    AppLog::w(QStringLiteral("edit"),
-              QStringLiteral("edit refused: status=") + jsonMemberTextOrNull(reply, "status") + QStringLiteral(" code=")
-                  + code.value_or(QStringLiteral("null")),
-              FailureCopy::joinDetails({message, jsonTrimmedString(reply, "detail")}));
+    EngineFailure failure = EngineFailure::refused(ReplyFailure::fromReply(reply).withCode(code));
+    if (code && isReplacementCode(*code)) {
+        if (const auto message = jsonTrimmedString(reply, "message"))
+            return failure.withSentence(*message);
+    }
+    return failure;
+}
 
-    if (code && message && isReplacementCode(*code))
-        return EditRefusal(*message);
+EditRefusal EditRefusalCopy::editRefusal(const EngineFailure& failure, const QString& fallback)
+{
+    const auto code = failure.refusalCode();
+    const std::optional<ReplyFailure>& refusal = failure.refusal();
+    AppLog::w(QStringLiteral("edit"),
+              QStringLiteral("edit refused: status=") + (refusal ? refusal->status() : std::nullopt).value_or(QStringLiteral("null"))
+                  + QStringLiteral(" code=") + code.value_or(QStringLiteral("null")),
+              (refusal ? refusal->detail() : std::nullopt).value_or(QString()));
+
+    if (code && failure.sentence() && isReplacementCode(*code))
+        return EditRefusal(*failure.sentence());
     if (code) {
         const auto sentence = sentenceByCode().constFind(*code);
         if (sentence != sentenceByCode().cend())
             return EditRefusal(*sentence);
     }
 
-    const QString details = editReplyDetails(reply);
+    const QString details = failure.details();
     if (code == QStringLiteral("clip_not_found"))
         return EditRefusal(QStringLiteral("Couldn't load that song. Pick another one."), details);
     if (code == QStringLiteral("reload_failed"))
         return EditRefusal(QStringLiteral("The mix changed, but this part may still play the old audio."), details);
     return EditRefusal(fallback, details);
+}
+
+EditRefusal EditRefusalCopy::editRefusal(simdjson::dom::element reply, const QString& fallback)
+{
+    return editRefusal(editFailure(reply), fallback);
+}
+
+bool EditRefusalCopy::isIgnored(const EngineFailure& failure)
+{
+    return failure.refusal() && failure.refusal()->status() == QStringLiteral("ignored");
 }
 
 QString EditRefusalCopy::editRefusalMessage(simdjson::dom::element reply)

@@ -4,6 +4,7 @@
 #include "utils/edit_refusal_copy.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_value_text.h"
+#include "utils/reply_failure.h"
 
 #include <simdjson.h>
 
@@ -33,14 +34,21 @@ std::optional<QString> undoneKind(simdjson::dom::element reply)
 
 EditRefusal UndoCopy::undoLastEditRefusal(simdjson::dom::element reply)
 {
-    if (jsonStringMember(reply, "status") == QStringLiteral("ignored"))
+    return undoLastEditRefusal(EditRefusalCopy::editFailure(reply));
+}
+
+EditRefusal UndoCopy::undoLastEditRefusal(const EngineFailure& failure)
+{
+    if (EditRefusalCopy::isIgnored(failure))
         return EditRefusal(kHostOnly);
 
-    const auto code = EditRefusalCopy::editReplyCode(reply);
+    const auto code = failure.refusalCode();
+    const std::optional<ReplyFailure>& refusal = failure.refusal();
     AppLog::w(QStringLiteral("edit"),
-              QStringLiteral("undo_last_edit refused: status=") + jsonMemberTextOrNull(reply, "status")
+              QStringLiteral("undo_last_edit refused: status=")
+                  + (refusal ? refusal->status() : std::nullopt).value_or(QStringLiteral("null"))
                   + QStringLiteral(" code=") + code.value_or(QStringLiteral("null")),
-              jsonMemberTextOrNull(reply, "message"));
+              (refusal ? refusal->detail() : std::nullopt).value_or(QStringLiteral("null")));
 
     if (code == QStringLiteral("nothing_to_undo"))
         return EditRefusal(QStringLiteral("Nothing left to undo."));
@@ -48,17 +56,22 @@ EditRefusal UndoCopy::undoLastEditRefusal(simdjson::dom::element reply)
         return EditRefusal(QStringLiteral("There's nothing to undo until a mix loads."));
     if (code == QStringLiteral("guest_forbidden"))
         return EditRefusal(kHostOnly);
-    return EditRefusal(QStringLiteral("Couldn't undo that edit. Try again."), EditRefusalCopy::editReplyDetails(reply));
+    return EditRefusal(QStringLiteral("Couldn't undo that edit. Try again."), failure.details());
 }
 
 QString UndoCopy::undoLastEditMessage(simdjson::dom::element reply)
 {
     if (jsonStringMember(reply, "status") != QStringLiteral("completed"))
         return undoLastEditRefusal(reply).message();
-    if (isPositiveNumber(reply, "pieces_truncated") || isPositiveNumber(reply, "skipped_already_played"))
-        return QStringLiteral("Undid the part that had not played yet.");
+    return undoneMessage(isPositiveNumber(reply, "pieces_truncated") || isPositiveNumber(reply, "skipped_already_played"),
+                         undoneKind(reply));
+}
 
-    const QString kind = undoneKind(reply).value_or(QString());
+QString UndoCopy::undoneMessage(bool partial, const std::optional<QString>& undoneKind)
+{
+    if (partial)
+        return QStringLiteral("Undid the part that had not played yet.");
+    const QString kind = undoneKind.value_or(QString());
     if (kind == u"dismiss")
         return QStringLiteral("Vocal brought back.");
     if (kind == u"dismiss_line")

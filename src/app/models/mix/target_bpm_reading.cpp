@@ -18,6 +18,21 @@ TargetBpmReading TargetBpmReading::fromResponse(simdjson::dom::element reply)
     return reading;
 }
 
+Expected<TargetBpmReading, DecodeError> TargetBpmReading::fromJson(simdjson::dom::element reply)
+{
+    auto opened = JsonObjectReader::of(reply);
+    if (!opened)
+        return opened.error();
+    JsonObjectReader& reader = *opened;
+    TargetBpmReading reading;
+    reading.bpm = reader.strictOptionalNumber("target_bpm");
+    const std::optional<QString> mode = reader.nullableString("mode");
+    if (reader.failed())
+        return reader.error();
+    reading.mode = mode.value_or(reading.bpm ? QStringLiteral("fixed") : QStringLiteral("auto"));
+    return reading;
+}
+
 QString TargetBpmReading::toString() const
 {
     return QStringLiteral("TargetBpmReading(mode: %1, bpm: %2)")

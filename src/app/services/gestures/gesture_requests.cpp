@@ -1,62 +1,70 @@
 #include "services/gestures/gesture_requests.h"
 
 #include "platform/clock.h"
+#include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
+#include "utils/json_object_reader.h"
 #include "utils/json_writer.h"
 
-#include <exception>
-#include <stdexcept>
-#include <simdjson.h>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace {
 
-// The status shows at least `minSurplus` segments ready ahead of the playhead.
-bool mixReady(const std::optional<EngineFrame>& status, int minSurplus)
+// The surplus of a mix status reply; a present value of the wrong type fails.
+EngineResult<std::optional<double>> surplusOf(const EngineFrame& status)
 {
-    if (!status || status->text("status") != QStringLiteral("success"))
-        return false;
-    const std::optional<EngineFrame> generation = status->memberFrame("generation");
-    if (!generation)
-        return false;
-    const std::optional<simdjson::dom::element> surplus = generation->member("surplus");
-    return surplus && surplus->is_number() && surplus->get_double().value() >= minSurplus;
+    JsonObjectReader reader(status.object());
+    std::optional<double> surplus;
+    if (const std::optional<simdjson::dom::object> generation = reader.strictOptionalObject("generation")) {
+        JsonObjectReader generationReader(*generation, reader.fieldPath("generation"));
+        surplus = generationReader.strictOptionalNumber("surplus");
+        if (generationReader.failed())
+            return malformedReply(generationReader.error());
+    }
+    if (reader.failed())
+        return malformedReply(reader.error());
+    return surplus;
 }
 
 }  // namespace
 
-QCoro::Task<bool> GestureRequests::playWhenMixReady(int minSurplus, std::chrono::milliseconds pollEvery,
-                                                    std::chrono::milliseconds timeout)
+QCoro::Task<EngineResult<std::optional<double>>> GestureRequests::fetchSurplus(WebSocketService* link)
+{
+    OrderedJson frame{{"action", "get_mix_status"}};
+    const EngineResult<EngineFrame> status = co_await successOf(link->sendRequest(std::move(frame)));
+    if (!status)
+        co_return status.error();
+    co_return surplusOf(*status);
+}
+
+QCoro::Task<EngineResult<void>> GestureRequests::playWhenMixReady(int minSurplus, std::chrono::milliseconds pollEvery,
+                                                                  std::chrono::milliseconds timeout)
 {
     WebSocketService* const link = &_link;
-    StatusFetcher fetch = [link]() -> QCoro::Task<EngineFrame> {
-        OrderedJson frame{{"action", "get_mix_status"}};
-        co_return co_await link->sendRequest(std::move(frame));
-    };
+    SurplusFetcher fetch = [link] { return fetchSurplus(link); };
     Play play = [link] { return link->gestures().sendTransportPlay(); };
     co_return co_await playWhenMixReadyImpl(std::move(fetch), minSurplus, pollEvery, timeout, std::move(play),
                                             link->clock());
 }
 
-QCoro::Task<bool> GestureRequests::playWhenMixReadyImpl(StatusFetcher fetchStatus, int minSurplus,
-                                                        std::chrono::milliseconds pollEvery,
-                                                        std::chrono::milliseconds timeout, Play play, Clock& clock)
+QCoro::Task<EngineResult<void>> GestureRequests::playWhenMixReadyImpl(SurplusFetcher fetchSurplus, int minSurplus,
+                                                                      std::chrono::milliseconds pollEvery,
+                                                                      std::chrono::milliseconds timeout, Play play,
+                                                                      Clock& clock)
 {
     const qint64 deadlineMs = clock.monotonicMs() + timeout.count();
     for (;;) {
-        std::optional<EngineFrame> status;
-        try {
-            status = co_await fetchStatus();
-        } catch (const std::logic_error&) {
-            throw;
-        } catch (const std::exception&) {
-            status.reset();
+        // A failed or refused status read counts as not ready yet.
+        const EngineResult<std::optional<double>> surplus = co_await fetchSurplus();
+        if (surplus && *surplus && **surplus >= minSurplus) {
+            if (play())
+                co_return {};
+            co_return EngineFailure::notConnected();
         }
-        if (mixReady(status, minSurplus))
-            co_return play();
         if (clock.monotonicMs() > deadlineMs)
-            co_return false;
+            co_return EngineFailure(EngineFailure::Code::timedOut, QStringLiteral("the mix was not ready to play"));
         co_await clock.sleep(pollEvery.count());
     }
 }

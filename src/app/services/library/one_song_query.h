@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/clip/query_clip_row.h"
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
 #include "utils/engine_failure.h"
 
 #include <QCoroFwd>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/library_query/query_clips_answer.h"
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
 #include "utils/engine_failure.h"
 
 #include <QCoroFwd>

@@ -1,32 +1,39 @@
 #pragma once
 
-class SavedMixRequests;
+#include "models/mix/target_bpm_reading.h"
+#include "utils/engine_failure.h"
+
+#include <QCoroFwd>
+
+#include <optional>
+
 class TimelineRequests;
 class WebSocketService;
 
-// What the host's DJ controls ask of the engine: smooth seeks here; the
-// target tempo through the saved-mix requests and undo of the last timeline
-// edit through the timeline requests.
+// What the host's DJ controls ask of the engine: smooth seeks and the target
+// tempo here, undo of the last timeline edit through the timeline requests.
 class DjControlRequests final {
 public:
-    DjControlRequests(WebSocketService& link, TimelineRequests& timeline, SavedMixRequests& savedMixes)
+    DjControlRequests(WebSocketService& link, TimelineRequests& timeline)
         : _link(link)
         , _timeline(timeline)
-        , _savedMixes(savedMixes)
     {
     }
 
-    // Tracked gestures; true when the frame went out.
-    bool seekRelative(double offsetDownbeats);
-    bool seekDownbeat(double downbeat);
+    // Tracked gestures: done when the frame went out, else not connected.
+    EngineResult<void> seekRelative(double offsetDownbeats);
+    EngineResult<void> seekDownbeat(double downbeat);
+
+    // The engine's reading from a "success" reply; any other reply is a refusal.
+    QCoro::Task<EngineResult<TargetBpmReading>> getTargetBpm();
+    // Sets a fixed target, or auto with none; answers the engine's new reading.
+    QCoro::Task<EngineResult<TargetBpmReading>> setTargetBpm(std::optional<double> bpm);
 
     [[nodiscard]] TimelineRequests& timeline() const { return _timeline; }
-    [[nodiscard]] SavedMixRequests& savedMixes() const { return _savedMixes; }
 
     [[nodiscard]] bool isConnected() const;
 
 private:
     WebSocketService& _link;
     TimelineRequests& _timeline;
-    SavedMixRequests& _savedMixes;
 };

@@ -21,5 +21,6 @@ QCoro::Task<bool> playLaunchedMix(QPointer<WebSocketService> link, int minSurplu
     if (!link)
         co_return false;
     GestureRequests gestures(*link);
-    co_return co_await gestures.playWhenMixReady(minSurplus, poll, timeout);
+    const EngineResult<void> played = co_await gestures.playWhenMixReady(minSurplus, poll, timeout);
+    co_return played.ok();
 }

@@ -1,8 +1,9 @@
 #include "services/mix/mix_edit_requests.h"
 
-#include "services/engine_link/busy_reject_exception.h"
+#include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/mix/edit_reply.h"
 #include "services/mix/roll_edit_request.h"
 #include "state/regenerate_store.h"
 #include "utils/app_log.h"
@@ -39,12 +40,12 @@ MixEditRequests MixEditRequests::overLink(WebSocketService& link)
         [&link] { return link.gestures().nextGestureSeq(); });
 }
 
-bool MixEditRequests::sendGetEngineState()
+EngineResult<void> MixEditRequests::sendGetEngineState()
 {
-    const bool sent = _send && _send(OrderedJson{{"action", "get_engine_state"}});
-    if (!sent)
-        AppLog::w(kLinkLogTag, QStringLiteral("get_engine_state not sent"));
-    return sent;
+    if (_send && _send(OrderedJson{{"action", "get_engine_state"}}))
+        return {};
+    AppLog::w(kLinkLogTag, QStringLiteral("get_engine_state not sent"));
+    return EngineFailure::notConnected();
 }
 
 QCoro::Task<EngineFrame> MixEditRequests::send(OrderedJson frame, std::chrono::milliseconds timeout)
@@ -53,48 +54,39 @@ QCoro::Task<EngineFrame> MixEditRequests::send(OrderedJson frame, std::chrono::m
     return _request(std::move(frame), timeout);
 }
 
-QCoro::Task<std::optional<EngineFrame>> MixEditRequests::sendResettingOnFailure(QPointer<RegenerateStore> store,
-                                                                            OrderedJson frame,
-                                                                            std::chrono::milliseconds timeout)
+QCoro::Task<EngineResult<void>> MixEditRequests::sendEdit(OrderedJson frame, std::chrono::milliseconds timeout)
 {
-    try {
-        auto sending = send(std::move(frame), timeout);
-        co_return co_await std::move(sending);
-    } catch (...) {
-        if (store)
-            store->reset();
-        throw;
-    }
+    co_return co_await EditReply::doneOf(send(std::move(frame), timeout), EditReply::Done::completedOrSuccess);
 }
 
-QCoro::Task<AffordanceResult> MixEditRequests::requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex)
+QCoro::Task<EngineResult<EngineFrame>> MixEditRequests::sendResettingOnFailure(QPointer<RegenerateStore> store,
+                                                                           OrderedJson frame,
+                                                                           std::chrono::milliseconds timeout)
+{
+    EngineResult<EngineFrame> reply = co_await replyOf(send(std::move(frame), timeout));
+    if (!reply && store)
+        store->reset();
+    co_return reply;
+}
+
+QCoro::Task<EngineResult<AffordanceStatus>> MixEditRequests::requestSwitchToSecondaryMain(qint64 compsegIndex,
+                                                                                        qint64 secondaryIndex)
 {
     const RollEditRequest request = RollEditRequests::switchToSecondaryMain(compsegIndex, secondaryIndex);
     OrderedJson frame = request.frame(_nextGestureSeq());
-    std::optional<EngineFrame> reply;
-    try {
-        auto sending = send(std::move(frame), request.timeout);
-        reply.emplace(co_await std::move(sending));
-    } catch (const BusyRejectException& busy) {
-        co_return AffordanceResult::busy(busy.heldBy());
-    } catch (...) {
-        co_return AffordanceResult::transportFailed();
-    }
-    auto result = AffordanceResult::fromResponse(jsonElementOf(reply->object()));
-    if (!result)
-        co_return AffordanceResult::transportFailed();
-    co_return *result;
+    co_return EditReply::switchOutcomeOf(co_await replyOf(send(std::move(frame), request.timeout)));
 }
 
-QCoro::Task<EngineFrame> MixEditRequests::requestRegenerateCompseg(RegenerateStore* store, qint64 compsegIndex)
+QCoro::Task<EngineResult<void>> MixEditRequests::requestRegenerateCompseg(RegenerateStore* store, qint64 compsegIndex)
 {
     QPointer<RegenerateStore> regenerate(store);
     if (regenerate)
         regenerate->startRegenerate(compsegIndex);
     OrderedJson frame{{"action", "regenerate_compseg"}};
     frame["compseg_index"] = compsegIndex;
-    auto sending = sendResettingOnFailure(regenerate, std::move(frame), kLongTimeout);
-    const std::optional<EngineFrame> reply = co_await std::move(sending);
+    const EngineResult<EngineFrame> reply = co_await sendResettingOnFailure(regenerate, std::move(frame), kLongTimeout);
+    if (!reply)
+        co_return reply.error();
     const std::optional<QString> status = reply->text("status");
     const std::optional<QString> progressId = reply->nonEmptyText("progress_event_id");
     if (regenerate) {
@@ -103,44 +95,53 @@ QCoro::Task<EngineFrame> MixEditRequests::requestRegenerateCompseg(RegenerateSto
         else if (status != QStringLiteral("success") || !regenerate->progressEventId())
             regenerate->reset();  // a run without a progress id would never hear of its end
     }
-    co_return *reply;
+    if (status != QStringLiteral("computing"))
+        co_return EditReply::editRefusalOf(*reply);
+    co_return {};
 }
 
-QCoro::Task<EngineFrame> MixEditRequests::requestApplyCompsegAlternative(RegenerateStore* store, QString progressEventId,
-                                                                          qint64 rngSeed)
+QCoro::Task<EngineResult<void>> MixEditRequests::requestApplyCompsegAlternative(RegenerateStore* store,
+                                                                               QString progressEventId, qint64 rngSeed)
 {
     QPointer<RegenerateStore> regenerate(store);
     OrderedJson frame{{"action", "apply_compseg_alternative"}};
     frame["progress_event_id"] = utf8(progressEventId);
     frame["rng_seed"] = rngSeed;
-    auto sending = sendResettingOnFailure(regenerate, std::move(frame), kLongTimeout);
-    const std::optional<EngineFrame> reply = co_await std::move(sending);
+    const EngineResult<EngineFrame> reply = co_await sendResettingOnFailure(regenerate, std::move(frame), kLongTimeout);
+    if (!reply)
+        co_return reply.error();
     if (regenerate) {
         if (reply->text("status") == QStringLiteral("success"))
             regenerate->resetToIdle();
         else
             regenerate->reset();
     }
-    co_return *reply;
+    if (!EditReply::isDone(*reply, EditReply::Done::completedOrSuccess))
+        co_return EditReply::editRefusalOf(*reply);
+    co_return {};
 }
 
-QCoro::Task<EngineFrame> MixEditRequests::requestKeepOriginalCompseg(RegenerateStore* store, QString progressEventId)
+QCoro::Task<EngineResult<void>> MixEditRequests::requestKeepOriginalCompseg(RegenerateStore* store,
+                                                                           QString progressEventId)
 {
     QPointer<RegenerateStore> regenerate(store);
     OrderedJson frame{{"action", "keep_original_compseg"}};
     frame["progress_event_id"] = utf8(progressEventId);
-    auto sending = sendResettingOnFailure(regenerate, std::move(frame), kShortTimeout);
-    const std::optional<EngineFrame> reply = co_await std::move(sending);
+    const EngineResult<EngineFrame> reply = co_await sendResettingOnFailure(regenerate, std::move(frame), kShortTimeout);
+    if (!reply)
+        co_return reply.error();
     if (regenerate)
         regenerate->resetToIdle();
-    co_return *reply;
+    if (!EditReply::isDone(*reply, EditReply::Done::completedOrSuccess))
+        co_return EditReply::editRefusalOf(*reply);
+    co_return {};
 }
 
-QCoro::Task<EngineFrame> MixEditRequests::sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId,
-                                                                 std::optional<qint64> compsegIndex)
+QCoro::Task<EngineResult<void>> MixEditRequests::sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId,
+                                                                        std::optional<qint64> compsegIndex)
 {
     const RollEditRequest request = RollEditRequests::advanceMashupVocal(lane, segrefId, compsegIndex);
-    return send(request.frame(), request.timeout);
+    return sendEdit(request.frame(), request.timeout);
 }
 
 OrderedJson MixEditRequests::rectFrame(const char* action, const VocalRect& rect)
@@ -154,17 +155,17 @@ OrderedJson MixEditRequests::rectFrame(const char* action, const VocalRect& rect
     return frame;
 }
 
-QCoro::Task<EngineFrame> MixEditRequests::requestDismissVocalRect(VocalRect rect)
+QCoro::Task<EngineResult<void>> MixEditRequests::requestDismissVocalRect(VocalRect rect)
 {
-    return send(rectFrame("dismiss_vocal_rect", rect), kShortTimeout);
+    return sendEdit(rectFrame("dismiss_vocal_rect", rect), kShortTimeout);
 }
 
-QCoro::Task<EngineFrame> MixEditRequests::requestExtendVocalRect(VocalRect rect)
+QCoro::Task<EngineResult<void>> MixEditRequests::requestExtendVocalRect(VocalRect rect)
 {
-    return send(rectFrame("extend_vocal_rect", rect), kLongTimeout);
+    return sendEdit(rectFrame("extend_vocal_rect", rect), kLongTimeout);
 }
 
-QCoro::Task<EngineFrame> MixEditRequests::sendGetSegmentrefAlternatives(qint64 compsegIndex, std::optional<QString> segrefId)
+QCoro::Task<EngineResult<QList<SegmentrefAlternative>>> MixEditRequests::sendGetSegmentrefAlternatives(qint64 compsegIndex, std::optional<QString> segrefId)
 {
     OrderedJson frame{{"action", "get_segmentref_alternatives"}};
     frame["compseg_index"] = compsegIndex;
@@ -173,10 +174,14 @@ QCoro::Task<EngineFrame> MixEditRequests::sendGetSegmentrefAlternatives(qint64 c
     if (segrefId)
         frame["segref_id"] = utf8(*segrefId);
     frame["segmentref_index"] = 0;
-    return send(std::move(frame), kAlternativesTimeout);
+    const EngineResult<EngineFrame> reply =
+        co_await EditReply::of(send(std::move(frame), kAlternativesTimeout), EditReply::Done::completed);
+    if (!reply)
+        co_return reply.error();
+    co_return EditReply::decoded(SegmentrefAlternative::listFromReply(jsonElementOf(reply->object())));
 }
 
-QCoro::Task<EngineFrame> MixEditRequests::sendSwapSegmentref(VocalSwap swap)
+QCoro::Task<EngineResult<void>> MixEditRequests::sendSwapSegmentref(VocalSwap swap)
 {
     OrderedJson frame{{"action", "swap_segmentref"}};
     frame["compseg_index"] = swap.compsegIndex;
@@ -191,14 +196,14 @@ QCoro::Task<EngineFrame> MixEditRequests::sendSwapSegmentref(VocalSwap swap)
     frame["current_segmentref_index"] = 0;
     if (swap.newSegmentIndex)
         frame["new_segment_index"] = *swap.newSegmentIndex;
-    return send(std::move(frame), kShortTimeout);
+    return sendEdit(std::move(frame), kShortTimeout);
 }
 
-QCoro::Task<EngineFrame> MixEditRequests::sendRestoreVocalSegment(qint64 compsegIndex, QString clipId, qint64 segmentIndex)
+QCoro::Task<EngineResult<void>> MixEditRequests::sendRestoreVocalSegment(qint64 compsegIndex, QString clipId, qint64 segmentIndex)
 {
     OrderedJson frame{{"action", "restore_vocal_segment"}};
     frame["compseg_index"] = compsegIndex;
     frame["clip_id"] = utf8(clipId);
     frame["segment_index"] = segmentIndex;
-    return send(std::move(frame), kShortTimeout);
+    return sendEdit(std::move(frame), kShortTimeout);
 }

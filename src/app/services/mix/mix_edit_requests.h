@@ -1,8 +1,9 @@
 #pragma once
 
-#include "models/mix/affordance_result.h"
-#include "services/engine_link/engine_frame.h"
-#include "state/engine_request.h"
+#include "models/mix/affordance_status.h"
+#include "models/mix/segmentref_alternative.h"
+#include "services/engine_link/engine_request.h"
+#include "utils/engine_failure.h"
 #include "utils/json_writer.h"
 
 #include <QCoroFwd>
@@ -18,10 +19,11 @@ class WebSocketService;
 
 // The requests with which the host edits one object of the live mix from the
 // inspector: switch a part's main song, regenerate a part and settle on one
-// of its versions, and steer one vocal run. Each answers the engine's whole
-// reply (the switch its `AffordanceResult`) or fails with the link's typed
-// error. The three regeneration requests keep the given `RegenerateStore`
-// in step with the engine.
+// of its versions, and steer one vocal run. An edit is done when the engine
+// answers "completed" or "success"; any other reply is the edit refused (see
+// `EditRefusalCopy::editFailure`; an ignored edit keeps its status). The
+// three regeneration requests keep the given `RegenerateStore` in step with
+// the engine.
 class MixEditRequests final {
 public:
     using FrameSender = std::function<bool(const OrderedJson& frame)>;
@@ -54,29 +56,34 @@ public:
     // Over the engine link itself.
     static MixEditRequests overLink(WebSocketService& link);
 
-    // Asks for the engine state without waiting: true when the frame went out.
-    bool sendGetEngineState();
+    // Asks for the engine state without waiting: done when the frame went out.
+    EngineResult<void> sendGetEngineState();
 
-    // Never fails: a failed send is `transportFailed`, busy retries running out `busy`.
-    QCoro::Task<AffordanceResult> requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex);
-    QCoro::Task<EngineFrame> requestRegenerateCompseg(RegenerateStore* store, qint64 compsegIndex);
-    QCoro::Task<EngineFrame> requestApplyCompsegAlternative(RegenerateStore* store, QString progressEventId, qint64 rngSeed);
-    QCoro::Task<EngineFrame> requestKeepOriginalCompseg(RegenerateStore* store, QString progressEventId);
+    // Done when the engine bound the switch or took it as a suggestion.
+    QCoro::Task<EngineResult<AffordanceStatus>> requestSwitchToSecondaryMain(qint64 compsegIndex, qint64 secondaryIndex);
+    // Done when the engine started computing ("computing").
+    QCoro::Task<EngineResult<void>> requestRegenerateCompseg(RegenerateStore* store, qint64 compsegIndex);
+    QCoro::Task<EngineResult<void>> requestApplyCompsegAlternative(RegenerateStore* store, QString progressEventId,
+                                                                   qint64 rngSeed);
+    QCoro::Task<EngineResult<void>> requestKeepOriginalCompseg(RegenerateStore* store, QString progressEventId);
     // Names the part only when asked to: a run without a reference is found by its part.
-    QCoro::Task<EngineFrame> sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId,
-                                                    std::optional<qint64> compsegIndex = std::nullopt);
-    QCoro::Task<EngineFrame> requestDismissVocalRect(VocalRect rect);
-    QCoro::Task<EngineFrame> requestExtendVocalRect(VocalRect rect);
-    QCoro::Task<EngineFrame> sendGetSegmentrefAlternatives(qint64 compsegIndex, std::optional<QString> segrefId);
-    QCoro::Task<EngineFrame> sendSwapSegmentref(VocalSwap swap);
-    QCoro::Task<EngineFrame> sendRestoreVocalSegment(qint64 compsegIndex, QString clipId, qint64 segmentIndex);
+    QCoro::Task<EngineResult<void>> sendAdvanceMashupVocal(QString lane, std::optional<QString> segrefId,
+                                                           std::optional<qint64> compsegIndex = std::nullopt);
+    QCoro::Task<EngineResult<void>> requestDismissVocalRect(VocalRect rect);
+    QCoro::Task<EngineResult<void>> requestExtendVocalRect(VocalRect rect);
+    // The list of a "completed" reply.
+    QCoro::Task<EngineResult<QList<SegmentrefAlternative>>> sendGetSegmentrefAlternatives(qint64 compsegIndex,
+                                                                                        std::optional<QString> segrefId);
+    QCoro::Task<EngineResult<void>> sendSwapSegmentref(VocalSwap swap);
+    QCoro::Task<EngineResult<void>> sendRestoreVocalSegment(qint64 compsegIndex, QString clipId, qint64 segmentIndex);
 
 private:
     [[nodiscard]] OrderedJson rectFrame(const char* action, const VocalRect& rect);
     QCoro::Task<EngineFrame> send(OrderedJson frame, std::chrono::milliseconds timeout);
-    // The reply; a failure first resets the regeneration and then goes on to the caller.
-    QCoro::Task<std::optional<EngineFrame>> sendResettingOnFailure(QPointer<RegenerateStore> store, OrderedJson frame,
-                                                                   std::chrono::milliseconds timeout);
+    QCoro::Task<EngineResult<void>> sendEdit(OrderedJson frame, std::chrono::milliseconds timeout);
+    // The reply, whatever its status; a failure first resets the regeneration.
+    QCoro::Task<EngineResult<EngineFrame>> sendResettingOnFailure(QPointer<RegenerateStore> store, OrderedJson frame,
+                                                                  std::chrono::milliseconds timeout);
 
     EngineRequest _request;
     FrameSender _send;

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "services/engine_link/engine_frame.h"
 #include "services/mix/roll_edit_request.h"
 
 #include <QCoroFwd>
 
-// Where the timeline's edit gestures send their requests.
+class EngineFrame;
+
+// Where the timeline's edit gestures send their requests (`RollEdits` reads
+// the replies).
 class RollEditSender {
 public:
     virtual ~RollEditSender() = default;

@@ -1,10 +1,15 @@
 #include "services/timeline/timeline_requests.h"
 
+#include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/mix/edit_reply.h"
 #include "services/mix/roll_edit_request.h"
+#include "utils/json_element_of.h"
 #include "utils/json_writer.h"
+
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 namespace {
 
@@ -18,36 +23,54 @@ OrderedJson vocalSegmentFrame(const char* action, const QString& clipId, qint64 
 
 }  // namespace
 
-QCoro::Task<EngineFrame> TimelineRequests::sendGetMixOverview()
+bool TimelineRequests::isConnected() const
+{
+    return _link.isConnected();
+}
+
+QCoro::Task<EngineResult<MixOverview>> TimelineRequests::sendGetMixOverview()
 {
     OrderedJson frame{{"action", "get_mix_overview"}, {"accept_chunked", true}};
-    co_return co_await _link.sendRequest(std::move(frame), kLongTimeout);
+    const EngineResult<EngineFrame> reply = co_await successOf(_link.sendRequest(std::move(frame), kLongTimeout));
+    if (!reply)
+        co_return reply.error();
+    std::optional<MixOverview> overview = MixOverview::fromReply(reply->object());
+    if (!overview)
+        co_return EngineFailure::malformed(QStringLiteral("compsegs"));
+    co_return std::move(*overview);
 }
 
-bool TimelineRequests::sendGetMixContent()
+EngineResult<void> TimelineRequests::sendGetMixContent()
 {
-    return _link.send(OrderedJson{{"action", "get_mix_content"}, {"accept_chunked", true}});
+    if (_link.send(OrderedJson{{"action", "get_mix_content"}, {"accept_chunked", true}}))
+        return {};
+    return EngineFailure::notConnected();
 }
 
-bool TimelineRequests::sendGetEngineState() { return _link.send(OrderedJson{{"action", "get_engine_state"}}); }
+EngineResult<void> TimelineRequests::sendGetEngineState()
+{
+    if (_link.send(OrderedJson{{"action", "get_engine_state"}}))
+        return {};
+    return EngineFailure::notConnected();
+}
 
-QCoro::Task<EngineFrame> TimelineRequests::sendExtendMixForward(qint64 segments)
+QCoro::Task<EngineResult<void>> TimelineRequests::sendExtendMixForward(qint64 segments)
 {
     OrderedJson frame{{"action", "extend_mix_forward"}, {"n_segments", segments}};
-    co_return co_await _link.sendRequest(std::move(frame), kLongTimeout);
+    co_return co_await doneOf(_link.sendRequest(std::move(frame), kLongTimeout));
 }
 
-QCoro::Task<EngineFrame> TimelineRequests::sendSetCompsegSelectedVocals(qint64 compsegIndex, QList<qint64> mashIndices)
+QCoro::Task<EngineResult<void>> TimelineRequests::sendSetCompsegSelectedVocals(qint64 compsegIndex, QList<qint64> mashIndices)
 {
     OrderedJson indices = OrderedJson::array();
     for (const qint64 index : mashIndices)
         indices.push_back(index);
     OrderedJson frame{{"action", "set_compseg_selected_vocals"}, {"compseg_index", compsegIndex}};
     frame["mash_indices"] = std::move(indices);
-    co_return co_await _link.sendRequest(std::move(frame));
+    co_return co_await doneOf(_link.sendRequest(std::move(frame)));
 }
 
-QCoro::Task<EngineFrame> TimelineRequests::sendGetSegmentrefAlternatives(AlternativesQuery query)
+QCoro::Task<EngineResult<QList<SegmentrefAlternative>>> TimelineRequests::sendGetSegmentrefAlternatives(AlternativesQuery query)
 {
     OrderedJson frame{{"action", "get_segmentref_alternatives"},
                       {"compseg_index", query.compsegIndex},
@@ -57,10 +80,14 @@ QCoro::Task<EngineFrame> TimelineRequests::sendGetSegmentrefAlternatives(Alterna
         frame["segref_id"] = JsonWriter::utf8(*query.segrefId);
     if (query.segmentrefIndex)
         frame["segmentref_index"] = *query.segmentrefIndex;
-    co_return co_await _link.sendRequest(std::move(frame), kAlternativesTimeout);
+    const EngineResult<EngineFrame> reply =
+        co_await EditReply::of(_link.sendRequest(std::move(frame), kAlternativesTimeout), EditReply::Done::completed);
+    if (!reply)
+        co_return reply.error();
+    co_return EditReply::decoded(SegmentrefAlternative::listFromReply(jsonElementOf(reply->object())));
 }
 
-QCoro::Task<EngineFrame> TimelineRequests::sendSwapSegmentref(Swap swap)
+QCoro::Task<EngineResult<void>> TimelineRequests::sendSwapSegmentref(Swap swap)
 {
     OrderedJson frame{{"action", "swap_segmentref"},
                       {"compseg_index", swap.compsegIndex},
@@ -76,24 +103,30 @@ QCoro::Task<EngineFrame> TimelineRequests::sendSwapSegmentref(Swap swap)
         frame["current_segmentref_index"] = *swap.currentSegmentrefIndex;
     if (swap.newSegmentIndex)
         frame["new_segment_index"] = *swap.newSegmentIndex;
-    co_return co_await _link.sendRequest(std::move(frame));
+    co_return co_await EditReply::doneOf(_link.sendRequest(std::move(frame)), EditReply::Done::completed);
 }
 
-QCoro::Task<EngineFrame> TimelineRequests::sendRejectVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex)
+QCoro::Task<EngineResult<void>> TimelineRequests::sendRejectVocalSegment(QString clipId, qint64 compsegIndex,
+                                                                         qint64 segmentIndex)
 {
     OrderedJson frame = vocalSegmentFrame("reject_vocal_segment", clipId, compsegIndex, segmentIndex);
-    co_return co_await _link.sendRequest(std::move(frame));
+    co_return co_await EditReply::doneOf(_link.sendRequest(std::move(frame)), EditReply::Done::completed);
 }
 
-QCoro::Task<EngineFrame> TimelineRequests::sendRestoreVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex)
+QCoro::Task<EngineResult<void>> TimelineRequests::sendRestoreVocalSegment(QString clipId, qint64 compsegIndex,
+                                                                          qint64 segmentIndex)
 {
     OrderedJson frame = vocalSegmentFrame("restore_vocal_segment", clipId, compsegIndex, segmentIndex);
-    co_return co_await _link.sendRequest(std::move(frame));
+    co_return co_await EditReply::doneOf(_link.sendRequest(std::move(frame)), EditReply::Done::completed);
 }
 
-QCoro::Task<EngineFrame> TimelineRequests::requestUndoLastEdit()
+QCoro::Task<EngineResult<UndoLastEditResult>> TimelineRequests::requestUndoLastEdit()
 {
     const RollEditRequest request = RollEditRequests::undoLastEdit();
     OrderedJson frame = request.frame();
-    co_return co_await _link.sendRequest(std::move(frame), request.timeout);
+    const EngineResult<EngineFrame> reply =
+        co_await EditReply::of(_link.sendRequest(std::move(frame), request.timeout), EditReply::Done::completed);
+    if (!reply)
+        co_return reply.error();
+    co_return EditReply::decoded(UndoLastEditResult::fromJson(jsonElementOf(reply->object())));
 }

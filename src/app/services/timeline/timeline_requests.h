@@ -1,6 +1,9 @@
 #pragma once
 
-#include "services/engine_link/engine_frame.h"
+#include "models/mix/mix_overview.h"
+#include "models/mix/segmentref_alternative.h"
+#include "models/mix/undo_last_edit_result.h"
+#include "utils/engine_failure.h"
 #include "utils/json_writer.h"
 
 #include <QCoroFwd>
@@ -13,7 +16,8 @@
 class WebSocketService;
 
 // Reads and edits of the mix timeline. The two large reads ask for chunked
-// replies; the edits answer the raw reply and fail with the link's errors.
+// replies. The edits answer when the engine applied them ("completed"); any
+// other reply is the edit refused (see `EditRefusalCopy::editFailure`).
 class TimelineRequests final {
 public:
     static constexpr std::chrono::milliseconds kLongTimeout{120'000};
@@ -41,18 +45,25 @@ public:
 
     explicit TimelineRequests(WebSocketService& link) : _link(link) {}
 
-    QCoro::Task<EngineFrame> sendGetMixOverview();
-    // Frames: the replies are routed by their shape; true when sent.
-    bool sendGetMixContent();
-    bool sendGetEngineState();
+    // Whether the link is up now.
+    [[nodiscard]] bool isConnected() const;
 
-    QCoro::Task<EngineFrame> sendExtendMixForward(qint64 segments);
-    QCoro::Task<EngineFrame> sendSetCompsegSelectedVocals(qint64 compsegIndex, QList<qint64> mashIndices);
-    QCoro::Task<EngineFrame> sendGetSegmentrefAlternatives(AlternativesQuery query);
-    QCoro::Task<EngineFrame> sendSwapSegmentref(Swap swap);
-    QCoro::Task<EngineFrame> sendRejectVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex);
-    QCoro::Task<EngineFrame> sendRestoreVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex);
-    QCoro::Task<EngineFrame> requestUndoLastEdit();
+    // A "success" reply's overview.
+    QCoro::Task<EngineResult<MixOverview>> sendGetMixOverview();
+    // Frames: the replies are routed by their shape; done when sent, else not connected.
+    EngineResult<void> sendGetMixContent();
+    EngineResult<void> sendGetEngineState();
+
+    // Done on a "success" reply.
+    QCoro::Task<EngineResult<void>> sendExtendMixForward(qint64 segments);
+    QCoro::Task<EngineResult<void>> sendSetCompsegSelectedVocals(qint64 compsegIndex, QList<qint64> mashIndices);
+
+    QCoro::Task<EngineResult<QList<SegmentrefAlternative>>> sendGetSegmentrefAlternatives(AlternativesQuery query);
+    QCoro::Task<EngineResult<void>> sendSwapSegmentref(Swap swap);
+    QCoro::Task<EngineResult<void>> sendRejectVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex);
+    QCoro::Task<EngineResult<void>> sendRestoreVocalSegment(QString clipId, qint64 compsegIndex, qint64 segmentIndex);
+    // A refusal is read as `UndoCopy::undoLastEditRefusal` words it.
+    QCoro::Task<EngineResult<UndoLastEditResult>> requestUndoLastEdit();
 
 private:
     WebSocketService& _link;

@@ -1,15 +1,10 @@
 #include "state/alternatives/alternative_item_conversion.h"
 
 #include "models/clip/clip_id.h"
-#include "services/engine_link/engine_frame.h"
-#include "utils/json_object_reader.h"
-#include <simdjson.h>
 
 namespace AlternativeItems {
 
 namespace {
-
-const QString kSameClipNextSegment = QStringLiteral("same_clip_next_segment");
 
 std::function<void()> bound(const VocalSegmentAction& action, qint64 compsegIndex, const QString& clipId,
                             qint64 segmentIndex)
@@ -21,29 +16,26 @@ std::function<void()> bound(const VocalSegmentAction& action, qint64 compsegInde
 
 }  // namespace
 
-AlternativeItem toAlternativeItem(simdjson::dom::object entry, qint64 compsegIndex, const Actions& actions)
+AlternativeItem toAlternativeItem(const SegmentrefAlternative& alternative, qint64 compsegIndex, const Actions& actions)
 {
-    const JsonObjectReader reader(entry);
-    const bool rejected = reader.optionalBool("rejected").value_or(false);
-    const bool sameSong = reader.optionalString("kind") == kSameClipNextSegment;
-    std::optional<QString> clipId = reader.optionalString("clip_id");
-    if (clipId && clipId->isEmpty())
-        clipId.reset();
+    const bool rejected = alternative.rejected;
+    const bool sameSong = alternative.isSameSong();
+    const std::optional<QString>& clipId = alternative.clipId;
 
     AlternativeItem item;
-    item.rank = reader.optionalWholeNumber("rank").value_or(0);
+    item.rank = alternative.rank.value_or(0);
     item.title = rejected ? kRejectedTitle : sameSong ? kSameSongTitle : kAlternativeTitle;
-    item.segmentIndex = reader.optionalWholeNumber("segment_index");
-    const std::optional<QString> preview = reader.optionalString("preview_label");
+    item.segmentIndex = alternative.segmentIndex;
+    const std::optional<QString>& preview = alternative.previewLabel;
     item.previewLabel = preview && !preview->isEmpty()
         ? *preview
         : clipLabelOrPlaceholder(QString(), clipId.value_or(QString())) + QStringLiteral("#")
             + QString::number(item.segmentIndex.value_or(0));
-    item.score = reader.optionalNumber("score").value_or(0);
+    item.score = alternative.score.value_or(0);
     item.highlighted = sameSong && !rejected;
     item.clipId = clipId;
-    item.useAlternate = reader.optionalBool("use_alternate");
-    item.alignment = reader.optionalString("alignment");
+    item.useAlternate = alternative.useAlternate;
+    item.alignment = alternative.alignment;
     item.rejected = rejected;
     if (clipId && item.segmentIndex) {
         if (rejected)
@@ -54,17 +46,13 @@ AlternativeItem toAlternativeItem(simdjson::dom::object entry, qint64 compsegInd
     return item;
 }
 
-QList<AlternativeItem> fromReply(const EngineFrame& reply, qint64 compsegIndex, const Actions& actions)
+QList<AlternativeItem> toAlternativeItems(const QList<SegmentrefAlternative>& alternatives, qint64 compsegIndex,
+                                          const Actions& actions)
 {
     QList<AlternativeItem> items;
-    const std::optional<simdjson::dom::array> list = reply.reader().optionalArray("alternatives");
-    if (!list)
-        return items;
-    for (const simdjson::dom::element element : *list) {
-        simdjson::dom::object entry;
-        if (element.get(entry) == simdjson::SUCCESS)
-            items.append(toAlternativeItem(entry, compsegIndex, actions));
-    }
+    items.reserve(alternatives.size());
+    for (const SegmentrefAlternative& alternative : alternatives)
+        items.append(toAlternativeItem(alternative, compsegIndex, actions));
     return items;
 }
 

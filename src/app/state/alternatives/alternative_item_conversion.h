@@ -1,16 +1,12 @@
 #pragma once
 
+#include "models/mix/segmentref_alternative.h"
 #include "state/alternatives/alternative_item.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-class EngineFrame;
-namespace simdjson::dom {
-class object;
-}
 
 namespace AlternativeItems {
 
@@ -26,10 +22,11 @@ struct Actions {
     VocalSegmentAction restore;
 };
 
-// One entry of a get_segmentref_alternatives answer as a row. A row without
-// a clip id or a segment index offers neither reject nor restore.
-[[nodiscard]] AlternativeItem toAlternativeItem(simdjson::dom::object entry, qint64 compsegIndex, const Actions& actions);
-// The answer's `alternatives` list (empty when absent); entries that are not objects are skipped.
-[[nodiscard]] QList<AlternativeItem> fromReply(const EngineFrame& reply, qint64 compsegIndex, const Actions& actions);
+// One alternative of a part as a row. A row without a clip id or a segment
+// index offers neither reject nor restore.
+[[nodiscard]] AlternativeItem toAlternativeItem(const SegmentrefAlternative& alternative, qint64 compsegIndex,
+                                                const Actions& actions);
+[[nodiscard]] QList<AlternativeItem> toAlternativeItems(const QList<SegmentrefAlternative>& alternatives,
+                                                        qint64 compsegIndex, const Actions& actions);
 
 }  // namespace AlternativeItems

@@ -3,6 +3,7 @@
 #include "models/clip/clip_features.h"
 #include "state/change_notifier.h"
 #include "utils/engine_failure.h"
+#include "state/connected_probe.h"
 #include "utils/failure_cause.h"
 #include "utils/json_writer.h"
 

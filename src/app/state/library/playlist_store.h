@@ -4,6 +4,7 @@
 #include "models/library/pool_change.h"
 #include "state/change_notifier.h"
 #include "utils/engine_failure.h"
+#include "state/connected_probe.h"
 #include "utils/failure_cause.h"
 
 #include <QCoroFwd>

@@ -1,32 +1,20 @@
 #include "widgets/alternatives/alternatives_picker.h"
 
-#include "services/engine_link/engine_frame.h"
 #include "services/timeline/timeline_requests.h"
-#include "services/engine_link/request_outcome.h"
 #include "state/alternatives/alternative_item_conversion.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/edit_refusal_copy.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "utils/json_element_of.h"
 #include "widgets/timeline/roll_messages.h"
 
 #include <QPointer>
 #include <QCoroTask>
-#include <simdjson.h>
 
 namespace {
 
-const QString kCompleted = QStringLiteral("completed");
 const QString kVocalKind = QStringLiteral("vocal");
-
-QString statusOf(const EngineFrame& reply)
-{
-    return reply.text("status").value_or(QString());
-}
-
 
 }  // namespace
 
@@ -81,47 +69,51 @@ QCoro::Task<> AlternativesPicker::refreshPickerAlternatives()
     query.segmentrefIndex = target.segmentrefIndex.value_or(0);
     query.segrefId = target.segrefId;
     query.topN = kTopN;
-    RequestOutcome outcome = RequestOutcome::notConnected();
-    if (_requests) {
-        QCoro::Task<RequestOutcome> awaited = RequestOutcome::of(_requests->sendGetSegmentrefAlternatives(std::move(query)));
-        outcome = co_await std::move(awaited);
-    }
+    EngineResult<QList<SegmentrefAlternative>> loaded = EngineFailure::notConnected();
+    if (_requests)
+        loaded = co_await _requests->sendGetSegmentrefAlternatives(std::move(query));
     if (!self || !_target || _generation != generation)
         co_return;
-    if (!outcome.reply) {
-        AppLog::w(RollMessages::kLogTag, QStringLiteral("get_segmentref_alternatives failed"),
-                  exceptionText(outcome.error));
-        _loading = false;
-        _error = FailureCopy::userMessageFor(outcome.error, kLoadAction, _store.isConnected());
-        emit changed();
+    if (loaded) {
+        applyLoaded(*loaded, target.compsegIndex);
         co_return;
     }
-    applyLoaded(*outcome.reply, target.compsegIndex);
-}
-
-void AlternativesPicker::applyLoaded(const EngineFrame& reply, qint64 compsegIndex)
-{
     _loading = false;
-    if (statusOf(reply) == kCompleted) {
-        AlternativeItems::Actions actions;
-        QPointer<AlternativesPicker> self(this);
-        actions.reject = [self](qint64 compseg, QString clipId, qint64 segmentIndex) {
-            if (self)
-                startDetached(self->rejectOrRestore(true, compseg, clipId, segmentIndex), RollMessages::kLogTag,
-                              kRejectAction);
-        };
-        actions.restore = [self](qint64 compseg, QString clipId, qint64 segmentIndex) {
-            if (self)
-                startDetached(self->rejectOrRestore(false, compseg, clipId, segmentIndex), RollMessages::kLogTag,
-                              kRestoreAction);
-        };
-        _items = AlternativeItems::fromReply(reply, compsegIndex, actions);
-        _error.reset();
+    _items.clear();
+    if (loaded.error().isRefusal()) {
+        _error = EditRefusalCopy::editRefusal(loaded.error(), QStringLiteral("Couldn't load the alternatives. Try again."))
+                     .message();
     } else {
-        _error = EditRefusalCopy::editRefusalMessage(jsonElementOf(reply.object()));
-        _items.clear();
+        AppLog::w(RollMessages::kLogTag, QStringLiteral("get_segmentref_alternatives failed"), loaded.error().detail());
+        _error = FailureCopy::sentenceFor(loaded.error(), kLoadAction, _store.isConnected());
     }
     emit changed();
+}
+
+void AlternativesPicker::applyLoaded(const QList<SegmentrefAlternative>& alternatives, qint64 compsegIndex)
+{
+    _loading = false;
+    AlternativeItems::Actions actions;
+    QPointer<AlternativesPicker> self(this);
+    actions.reject = [self](qint64 compseg, QString clipId, qint64 segmentIndex) {
+        if (self)
+            startDetached(self->rejectOrRestore(true, compseg, clipId, segmentIndex), RollMessages::kLogTag,
+                          kRejectAction);
+    };
+    actions.restore = [self](qint64 compseg, QString clipId, qint64 segmentIndex) {
+        if (self)
+            startDetached(self->rejectOrRestore(false, compseg, clipId, segmentIndex), RollMessages::kLogTag,
+                          kRestoreAction);
+    };
+    _items = AlternativeItems::toAlternativeItems(alternatives, compsegIndex, actions);
+    _error.reset();
+    emit changed();
+}
+
+void AlternativesPicker::showSendFailure(const EngineFailure& failure, const QString& what)
+{
+    AppLog::w(RollMessages::kLogTag, what + QStringLiteral(" failed"), failure.detail());
+    _messages.showSnack(FailureCopy::sentenceFor(failure, what, _store.isConnected()));
 }
 
 void AlternativesPicker::onTapPickerAlternative(const AlternativeItem& item)
@@ -146,45 +138,35 @@ QCoro::Task<> AlternativesPicker::swap(AlternativesTarget target, AlternativeIte
     swap.newAlignment = item.alignment;
     swap.currentSegmentrefIndex = target.segmentrefIndex.value_or(0);
     swap.newSegmentIndex = item.segmentIndex;
-    RequestOutcome outcome = RequestOutcome::notConnected();
-    if (_requests) {
-        QCoro::Task<RequestOutcome> awaited = RequestOutcome::of(_requests->sendSwapSegmentref(std::move(swap)));
-        outcome = co_await std::move(awaited);
-    }
-    if (!self)
-        co_return;
-    if (!outcome.reply) {
-        _store.clearSwitchPending();
-        _messages.showSendFailure(outcome.error, kSwitchAction, _store.isConnected());
-        co_return;
-    }
-    if (statusOf(*outcome.reply) == kCompleted)
+    EngineResult<void> swapped = EngineFailure::notConnected();
+    if (_requests)
+        swapped = co_await _requests->sendSwapSegmentref(std::move(swap));
+    if (!self || swapped)
         co_return;
     _store.clearSwitchPending();
-    _messages.showRefusal(EditRefusalCopy::editRefusal(jsonElementOf(outcome.reply->object()), kSwitchFallback));
+    if (swapped.error().isRefusal())
+        _messages.showRefusal(EditRefusalCopy::editRefusal(swapped.error(), kSwitchFallback));
+    else
+        showSendFailure(swapped.error(), kSwitchAction);
 }
 
 QCoro::Task<> AlternativesPicker::rejectOrRestore(bool reject, qint64 compsegIndex, QString clipId, qint64 segmentIndex)
 {
     QPointer<AlternativesPicker> self(this);
-    RequestOutcome outcome = RequestOutcome::notConnected();
-    if (_requests) {
-        QCoro::Task<EngineFrame> request = reject ? _requests->sendRejectVocalSegment(clipId, compsegIndex, segmentIndex)
-                                                  : _requests->sendRestoreVocalSegment(clipId, compsegIndex, segmentIndex);
-        QCoro::Task<RequestOutcome> awaited = RequestOutcome::of(std::move(request));
-        outcome = co_await std::move(awaited);
-    }
+    EngineResult<void> done = EngineFailure::notConnected();
+    if (_requests && reject)
+        done = co_await _requests->sendRejectVocalSegment(clipId, compsegIndex, segmentIndex);
+    else if (_requests)
+        done = co_await _requests->sendRestoreVocalSegment(clipId, compsegIndex, segmentIndex);
     if (!self)
         co_return;
-    if (!outcome.reply) {
-        _messages.showSendFailure(outcome.error, reject ? kRejectAction : kRestoreAction, _store.isConnected());
-        co_return;
-    }
-    if (statusOf(*outcome.reply) == kCompleted) {
+    if (done) {
         QCoro::Task<> reload = refreshPickerAlternatives();
         co_await std::move(reload);
         co_return;
     }
-    _messages.showRefusal(
-        EditRefusalCopy::editRefusal(jsonElementOf(outcome.reply->object()), reject ? kRejectFallback : kRestoreFallback));
+    if (done.error().isRefusal())
+        _messages.showRefusal(EditRefusalCopy::editRefusal(done.error(), reject ? kRejectFallback : kRestoreFallback));
+    else
+        showSendFailure(done.error(), reject ? kRejectAction : kRestoreAction);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/mix/segmentref_alternative.h"
 #include "state/alternatives/alternative_item.h"
 #include "state/alternatives/alternatives_target.h"
 #include "utils/timeline/offscreen_section_target.h"
@@ -11,7 +12,7 @@
 
 #include <optional>
 
-class EngineFrame;
+class EngineFailure;
 class MixStore;
 class RollMessages;
 class TimelineRequests;
@@ -58,7 +59,8 @@ signals:
 private:
     QCoro::Task<void> swap(AlternativesTarget target, AlternativeItem item);
     QCoro::Task<void> rejectOrRestore(bool reject, qint64 compsegIndex, QString clipId, qint64 segmentIndex);
-    void applyLoaded(const EngineFrame& reply, qint64 compsegIndex);
+    void applyLoaded(const QList<SegmentrefAlternative>& alternatives, qint64 compsegIndex);
+    void showSendFailure(const EngineFailure& failure, const QString& what);
 
     MixStore& _store;
     TimelineRequests* _requests;

@@ -13,13 +13,3 @@ void DjSnack::replace(QWidget* widget, const QString& text, qint64 durationMs)
     bar.durationMs = durationMs;
     host->showSnackBar(std::move(bar));
 }
-
-void DjSnack::queue(QWidget* widget, const QString& text)
-{
-    OverlayHost* const host = OverlayHost::of(widget);
-    if (!host)
-        return;
-    SnackBar bar;
-    bar.message = text;
-    host->showSnackBar(std::move(bar));
-}

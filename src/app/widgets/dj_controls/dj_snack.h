@@ -4,8 +4,9 @@
 
 class QWidget;
 
-// The snack bars of the DJ controls, on the overlay host of `widget`'s page;
-// nothing shows when the page has none.
+// The plain snack bars of the DJ controls, on the overlay host of `widget`'s
+// page; nothing shows when the page has none. A failed request shows through
+// `reportEngineFailure` instead.
 namespace DjSnack {
 
 inline constexpr qint64 kSeekMs = 2'000;
@@ -13,7 +14,5 @@ inline constexpr qint64 kUndoMs = 3'000;
 
 // Hides the snack bar on screen and shows `text` for `durationMs`.
 void replace(QWidget* widget, const QString& text, qint64 durationMs);
-// Shows `text` for the default time after any snack bar on screen.
-void queue(QWidget* widget, const QString& text);
 
 }  // namespace DjSnack

@@ -64,6 +64,6 @@ void JumpToDownbeat::go()
         DjSnack::replace(this, QStringLiteral("Enter a downbeat number first."), DjSnack::kSeekMs);
         return;
     }
-    if (!_requests || !_requests->seekDownbeat(*downbeat))
+    if (!_requests || !_requests->seekDownbeat(*downbeat).ok())
         DjSnack::replace(this, DjCopy::kNotConnected, DjSnack::kSeekMs);
 }

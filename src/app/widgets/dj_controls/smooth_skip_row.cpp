@@ -27,6 +27,6 @@ SmoothSkipRow::SmoothSkipRow(DjControlRequests* requests, QWidget* parent)
 
 void SmoothSkipRow::skip(double offset)
 {
-    if (!_requests || !_requests->seekRelative(offset))
+    if (!_requests || !_requests->seekRelative(offset).ok())
         DjSnack::replace(this, DjCopy::kNotConnected, DjSnack::kSeekMs);
 }

@@ -1,13 +1,13 @@
 #include "widgets/dj_controls/target_bpm_control.h"
 
 #include "generated/product_copy.h"
-#include "services/saved_mixes/saved_mix_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/failure_copy.h"
-#include "widgets/dj_controls/dj_snack.h"
+#include "widgets/failure/engine_failure_report.h"
+#include "widgets/overlay/overlay_host.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QCheckBox>
@@ -121,19 +121,17 @@ bool TargetBpmControl::connected() const
 QCoro::Task<> TargetBpmControl::load()
 {
     QPointer<TargetBpmControl> self(this);
-    std::optional<EngineResult<TargetBpmReading>> reading;
+    EngineResult<TargetBpmReading> reading = EngineFailure::notConnected();
     if (_requests)
-        reading.emplace(co_await _requests->savedMixes().getTargetBpm());
+        reading = co_await _requests->getTargetBpm();
     if (!self)
         co_return;
     const bool isConnected = connected();
     _loading = false;
     if (!reading || !reading->ok()) {
         _loadFailed = true;
-        if (reading && !reading->error().isRefusal())
-            AppLog::w(kTargetBpmTag, QStringLiteral("get_target_bpm failed"), reading->error().detail());
-        _failureReason = reading ? FailureCopy::failureReasonFor(reading->error(), isConnected)
-                                 : FailureCopy::failureReasonFor(std::exception_ptr(), isConnected);
+        AppLog::w(kTargetBpmTag, QStringLiteral("get_target_bpm failed"), reading.error().detail());
+        _failureReason = FailureCopy::failureReasonFor(reading.error(), isConnected);
     } else {
         _reading = **reading;
         if (_reading.bpm)
@@ -164,7 +162,7 @@ QCoro::Task<> TargetBpmControl::send(std::optional<double> target)
     refresh();
     QPointer<TargetBpmControl> self(this);
     const TargetBpmReading before = _reading;
-    const EngineResult<TargetBpmReading> reading = co_await _requests->savedMixes().setTargetBpm(target);
+    const EngineResult<TargetBpmReading> reading = co_await _requests->setTargetBpm(target);
     if (!self)
         co_return;
     const bool isConnected = connected();
@@ -175,9 +173,11 @@ QCoro::Task<> TargetBpmControl::send(std::optional<double> target)
             _value = *_reading.bpm;
     } else {
         _reading = before;
-        if (!reading.error().isRefusal())
-            AppLog::w(kTargetBpmTag, QStringLiteral("set_target_bpm failed"), reading.error().detail());
-        DjSnack::queue(this, FailureCopy::sentenceFor(reading.error(), QStringLiteral("set the target BPM"), isConnected));
+        AppLog::w(kTargetBpmTag, QStringLiteral("set_target_bpm failed"), reading.error().detail());
+        if (OverlayHost* const host = OverlayHost::of(this)) {
+            reportEngineFailure(*host, reading.error(), QStringLiteral("set the target BPM"), isConnected,
+                                {std::chrono::milliseconds(SnackBar::kDefaultDurationMs), {}});
+        }
     }
     refresh();
 }

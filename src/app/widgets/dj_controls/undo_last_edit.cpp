@@ -3,18 +3,14 @@
 #include "services/timeline/timeline_requests.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
-#include "utils/failure_copy.h"
-#include "utils/json_element_of.h"
 #include "utils/undo_copy.h"
 #include "widgets/dj_controls/dj_snack.h"
+#include "widgets/failure/engine_failure_report.h"
+#include "widgets/overlay/overlay_host.h"
 
 #include <QWidget>
 
-#include <exception>
-#include <optional>
 #include <QCoroTask>
-#include <simdjson.h>
 
 UndoLastEdit::UndoLastEdit(TimelineRequests* requests, std::function<bool()> connected, QWidget* owner)
     : QObject(owner)
@@ -43,23 +39,29 @@ QCoro::Task<> UndoLastEdit::undo()
 {
     setBusy(true);
     QPointer<UndoLastEdit> self(this);
-    std::optional<EngineFrame> reply;
-    std::exception_ptr error;
-    try {
-        reply = co_await _requests->requestUndoLastEdit();
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const EngineResult<UndoLastEditResult> undone = co_await _requests->requestUndoLastEdit();
     if (!self || !_owner)
         co_return;
-    if (error) {
-        AppLog::w(QStringLiteral("mix"), QStringLiteral("undo_last_edit failed"), exceptionText(error));
-        setBusy(false);
-        const bool connected = _connected && _connected();
-        DjSnack::replace(_owner, FailureCopy::userMessageFor(error, QStringLiteral("undo that edit"), connected),
-                         DjSnack::kUndoMs);
+    setBusy(false);
+    if (undone) {
+        DjSnack::replace(_owner, UndoCopy::undoneMessage(undone->partial, undone->undoneKind), DjSnack::kUndoMs);
         co_return;
     }
-    setBusy(false);
-    DjSnack::replace(_owner, UndoCopy::undoLastEditMessage(jsonElementOf(reply->object())), DjSnack::kUndoMs);
+    EngineFailure failure = undone.error();
+    if (failure.isRefusal()) {
+        const EditRefusal refusal = UndoCopy::undoLastEditRefusal(failure);
+        if (!refusal.hasDetails()) {
+            DjSnack::replace(_owner, refusal.message(), DjSnack::kUndoMs);
+            co_return;
+        }
+        failure = failure.withSentence(refusal.message());
+    } else {
+        AppLog::w(QStringLiteral("mix"), QStringLiteral("undo_last_edit failed"), failure.detail());
+    }
+    OverlayHost* const host = OverlayHost::of(_owner);
+    if (!host)
+        co_return;
+    host->removeCurrentSnackBar();
+    reportEngineFailure(*host, failure, QStringLiteral("undo that edit"), _connected && _connected(),
+                        {std::chrono::milliseconds(DjSnack::kUndoMs), {}});
 }

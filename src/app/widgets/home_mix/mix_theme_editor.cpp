@@ -8,7 +8,7 @@
 #include "utils/detached_task.h"
 #include "utils/steering_copy.h"
 #include "widgets/progress_ring.h"
-#include "widgets/home_mix/theme_gestures.h"
+#include "services/gestures/theme_gestures.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/shown_in_layout.h"
 #include "widgets/theme/theme_roles.h"

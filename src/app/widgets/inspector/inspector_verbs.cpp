@@ -1,58 +1,32 @@
 #include "widgets/inspector/inspector_verbs.h"
 
 #include "generated/product_copy.h"
-#include "services/engine_link/engine_frame.h"
 #include "state/inspector_action_slot.h"
 #include "state/mix_store.h"
 #include "state/regenerate_store.h"
 #include "utils/detached_task.h"
 #include "utils/edit_refusal_copy.h"
 #include "utils/failure_copy.h"
-#include "utils/json_element_of.h"
-#include "utils/ordered_json_of.h"
 
-#include <cmath>
-#include <simdjson.h>
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 namespace {
 
 const QString kInspectorTag = QStringLiteral("inspector");
 const QString kRoleRefusal = QStringLiteral("Only the host can change the mix.");
 
-std::optional<QString> textAt(const OrderedJson& entry, const char* key)
-{
-    const auto found = entry.find(key);
-    if (found == entry.end() || !found->is_string())
-        return std::nullopt;
-    return QString::fromStdString(found->get<std::string>());
-}
-
-std::optional<double> numberAt(const OrderedJson& entry, const char* key)
-{
-    const auto found = entry.find(key);
-    if (found == entry.end() || !found->is_number())
-        return std::nullopt;
-    return found->get<double>();
-}
-
 }  // namespace
 
-InspectorVerbs::AlternativeRow InspectorVerbs::AlternativeRow::of(const OrderedJson& entry)
+InspectorVerbs::AlternativeRow InspectorVerbs::AlternativeRow::of(const SegmentrefAlternative& alternative)
 {
     AlternativeRow row;
-    row.clipId = textAt(entry, "clip_id");
-    if (const auto index = numberAt(entry, "segment_index"))
-        row.segmentIndex = qint64(std::round(*index));
-    const auto rejected = entry.find("rejected");
-    row.rejected = rejected != entry.end() && rejected->is_boolean() && rejected->get<bool>();
-    row.previewLabel = textAt(entry, "preview_label").value_or(QString());
-    row.score = numberAt(entry, "score").value_or(0);
-    const auto useAlternate = entry.find("use_alternate");
-    if (useAlternate != entry.end() && useAlternate->is_boolean())
-        row.useAlternate = useAlternate->get<bool>();
-    row.alignment = textAt(entry, "alignment");
+    row.clipId = alternative.clipId;
+    row.segmentIndex = alternative.segmentIndex;
+    row.rejected = alternative.rejected;
+    row.previewLabel = alternative.previewLabel.value_or(QString());
+    row.score = alternative.score.value_or(0);
+    row.useAlternate = alternative.useAlternate;
+    row.alignment = alternative.alignment;
     return row;
 }
 
@@ -83,21 +57,22 @@ void InspectorVerbs::sayRefusal(const EditRefusal& refusal)
     emit changed();
 }
 
-void InspectorVerbs::sayFailure(const std::exception_ptr& error, const QString& action)
+void InspectorVerbs::sayFailure(const EngineFailure& failure, const QString& action)
 {
-    say(FailureCopy::userMessageFor(error, action, _mix.isConnected()));
+    say(FailureCopy::sentenceFor(failure, action, _mix.isConnected()));
 }
 
-void InspectorVerbs::handleVerbReply(const EngineFrame& reply, const QString& action)
+void InspectorVerbs::handleVerbResult(const EngineResult<void>& result, const QString& action)
 {
-    const std::optional<QString> status = reply.text("status");
-    if (status == QStringLiteral("completed") || status == QStringLiteral("success"))
+    if (result)
         return;
-    if (status == QStringLiteral("ignored")) {
+    const EngineFailure& failure = result.error();
+    if (!failure.isRefusal())
+        sayFailure(failure, action);
+    else if (EditRefusalCopy::isIgnored(failure))
         say(kRoleRefusal);
-        return;
-    }
-    sayRefusal(EditRefusalCopy::editRefusal(jsonElementOf(reply.object()), ProductCopy::failureUnexplained(action)));
+    else
+        sayRefusal(EditRefusalCopy::editRefusal(failure, ProductCopy::failureUnexplained(action)));
 }
 
 void InspectorVerbs::verb(const QString& label, Body body)
@@ -120,29 +95,12 @@ QCoro::Task<> InspectorVerbs::runVerb(QString label, Body body)
     say(ProductCopy::mixInspectorActionBusy(busy));
 }
 
-QCoro::Task<std::optional<EngineFrame>> InspectorVerbs::awaitReply(QCoro::Task<EngineFrame> request, QString action)
+QCoro::Task<> InspectorVerbs::plainVerb(QCoro::Task<EngineResult<void>> request, QString action)
 {
     QPointer<InspectorVerbs> self(this);
-    std::optional<EngineFrame> reply;
-    std::exception_ptr failure;
-    try {
-        reply.emplace(co_await std::move(request));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return std::nullopt;
-    if (failure)
-        sayFailure(failure, action);
-    co_return reply;
-}
-
-QCoro::Task<> InspectorVerbs::plainVerb(QCoro::Task<EngineFrame> request, QString action)
-{
-    auto waiting = awaitReply(std::move(request), action);
-    const std::optional<EngineFrame> reply = co_await std::move(waiting);
-    if (reply)
-        handleVerbReply(*reply, action);
+    const EngineResult<void> result = co_await std::move(request);
+    if (self)
+        handleVerbResult(result, action);
 }
 
 void InspectorVerbs::switchMain(qint64 compsegIndex, qint64 originalIndex)
@@ -156,17 +114,16 @@ QCoro::Task<> InspectorVerbs::switchBody(qint64 compsegIndex, qint64 originalInd
     QPointer<MixStore> mix(&_mix);
     _mix.setSwitchPending(compsegIndex);
     auto sending = _requests.requestSwitchToSecondaryMain(compsegIndex, originalIndex);
-    const AffordanceResult result = co_await std::move(sending);
-    if (result.status == AffordanceStatus::binding || result.status == AffordanceStatus::suggestion)
+    const EngineResult<AffordanceStatus> result = co_await std::move(sending);
+    if (result)
         co_return;
     if (mix)
         mix->clearSwitchPending();
     if (!self)
         co_return;
-    const std::string replyText = JsonWriter::compact(result.reply ? result.reply->get() : OrderedJson::object());
-    simdjson::dom::parser parser;
-    const auto parsed = parser.parse(replyText);
-    sayRefusal(EditRefusalCopy::editRefusal(parsed.value_unsafe(), QStringLiteral("Couldn't switch songs. Try again.")));
+    // Only what the engine said when it refused goes behind the details.
+    const QString fallback = QStringLiteral("Couldn't switch songs. Try again.");
+    sayRefusal(result.error().isRefusal() ? EditRefusalCopy::editRefusal(result.error(), fallback) : EditRefusal(fallback));
 }
 
 void InspectorVerbs::regenerate(qint64 compsegIndex)
@@ -176,13 +133,14 @@ void InspectorVerbs::regenerate(qint64 compsegIndex)
 
 QCoro::Task<> InspectorVerbs::regenerateBody(qint64 compsegIndex)
 {
-    auto waiting = awaitReply(_requests.requestRegenerateCompseg(_regenerate.data(), compsegIndex), QStringLiteral("regenerate that part"));
-    const std::optional<EngineFrame> reply = co_await std::move(waiting);
-    if (!reply)
+    QPointer<InspectorVerbs> self(this);
+    const EngineResult<void> result = co_await _requests.requestRegenerateCompseg(_regenerate.data(), compsegIndex);
+    if (!self || result)
         co_return;
-    if (reply->text("status") == QStringLiteral("computing"))
-        co_return;
-    sayRefusal(EditRefusalCopy::editRefusal(jsonElementOf(reply->object()), RegenerateStore::kFailedSentence));
+    if (result.error().isRefusal())
+        sayRefusal(EditRefusalCopy::editRefusal(result.error(), RegenerateStore::kFailedSentence));
+    else
+        sayFailure(result.error(), QStringLiteral("regenerate that part"));
 }
 
 void InspectorVerbs::applyAlternative(QString progressEventId, qint64 rngSeed)
@@ -235,23 +193,19 @@ void InspectorVerbs::showAlternatives(SelectedRollObject selected, std::optional
 
 QCoro::Task<> InspectorVerbs::alternativesBody(SelectedRollObject selected, qint64 owningPart)
 {
-    auto waiting = awaitReply(_requests.sendGetSegmentrefAlternatives(owningPart, selected.segref), QStringLiteral("load the alternatives"));
-    const std::optional<EngineFrame> reply = co_await std::move(waiting);
-    if (!reply)
+    QPointer<InspectorVerbs> self(this);
+    EngineResult<QList<SegmentrefAlternative>> loaded =
+        co_await _requests.sendGetSegmentrefAlternatives(owningPart, selected.segref);
+    if (!self)
         co_return;
-    if (reply->text("status") != QStringLiteral("completed")) {
-        sayRefusal(EditRefusalCopy::editRefusal(jsonElementOf(reply->object()),
-                                                QStringLiteral("Couldn't load alternatives. Try again.")));
+    if (!loaded) {
+        if (loaded.error().isRefusal())
+            sayRefusal(EditRefusalCopy::editRefusal(loaded.error(), QStringLiteral("Couldn't load alternatives. Try again.")));
+        else
+            sayFailure(loaded.error(), QStringLiteral("load the alternatives"));
         co_return;
     }
-    QList<JsonValue> rows;
-    if (const auto list = reply->member("alternatives"); list && list->is_array()) {
-        for (const simdjson::dom::element entry : simdjson::dom::array(*list)) {
-            if (entry.is_object())
-                rows.append(orderedJsonOf(entry));
-        }
-    }
-    _vocalAlternatives = std::move(rows);
+    _vocalAlternatives = std::move(*loaded);
     _vocalAlternativesFor = selected;
     emit changed();
 }
@@ -270,12 +224,12 @@ QCoro::Task<> InspectorVerbs::swapBody(qint64 owningPart, std::optional<QString>
     swap.newUseAlternate = row.useAlternate;
     swap.newAlignment = row.alignment;
     swap.newSegmentIndex = row.segmentIndex;
-    auto waiting = awaitReply(_requests.sendSwapSegmentref(swap), QStringLiteral("swap that vocal"));
-    const std::optional<EngineFrame> reply = co_await std::move(waiting);
-    if (!reply)
+    QPointer<InspectorVerbs> self(this);
+    const EngineResult<void> result = co_await _requests.sendSwapSegmentref(swap);
+    if (!self)
         co_return;
-    handleVerbReply(*reply, QStringLiteral("swap that vocal"));
-    if (reply->text("status") == QStringLiteral("completed")) {
+    handleVerbResult(result, QStringLiteral("swap that vocal"));
+    if (result) {
         _vocalAlternatives.clear();
         _vocalAlternativesFor.reset();
         emit changed();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "models/mix/segmentref_alternative.h"
 #include "models/mix/selected_roll_object.h"
-#include "services/engine_link/engine_frame.h"
 #include "services/mix/mix_edit_requests.h"
-#include "utils/json_value.h"
+#include "utils/engine_failure.h"
 
 #include <QCoroFwd>
 #include <QList>
@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -40,7 +39,7 @@ public:
     static inline const QString kRestore = QStringLiteral("Restore");
     static inline const QString kNoOwningPart = QStringLiteral("Couldn't find the part for that vocal.");
 
-    // One row of the loaded vocal alternatives, read from the engine's map.
+    // One row of the loaded vocal alternatives.
     struct AlternativeRow {
         std::optional<QString> clipId;
         std::optional<qint64> segmentIndex;
@@ -50,7 +49,7 @@ public:
         std::optional<bool> useAlternate;
         std::optional<QString> alignment;
 
-        static AlternativeRow of(const OrderedJson& entry);
+        static AlternativeRow of(const SegmentrefAlternative& alternative);
         // "<clip id>_<segment index>", with "" and -1 for what is unknown.
         [[nodiscard]] QString keySuffix() const;
     };
@@ -61,7 +60,7 @@ public:
 
     [[nodiscard]] const std::optional<QString>& notice() const { return _notice; }
     [[nodiscard]] const QString& noticeDetails() const { return _noticeDetails; }
-    [[nodiscard]] const QList<JsonValue>& vocalAlternatives() const { return _vocalAlternatives; }
+    [[nodiscard]] const QList<SegmentrefAlternative>& vocalAlternatives() const { return _vocalAlternatives; }
     [[nodiscard]] const std::optional<SelectedRollObject>& vocalAlternativesFor() const { return _vocalAlternativesFor; }
 
     void switchMain(qint64 compsegIndex, qint64 originalIndex);
@@ -88,14 +87,13 @@ private:
     void verb(const QString& label, Body body);
     QCoro::Task<void> runVerb(QString label, Body body);
     void sayRefusal(const EditRefusal& refusal);
-    void sayFailure(const std::exception_ptr& error, const QString& action);
-    // The common reading of a reply: done, the role refusal, or the refusal sentence.
-    void handleVerbReply(const EngineFrame& reply, const QString& action);
-    // The reply while the inspector lives; none when it is gone or the send
-    // failed, which is then told in the notice line.
-    QCoro::Task<std::optional<EngineFrame>> awaitReply(QCoro::Task<EngineFrame> request, QString action);
-    // Sends, then reads the reply with `handleVerbReply`; a failed send is told.
-    QCoro::Task<void> plainVerb(QCoro::Task<EngineFrame> request, QString action);
+    // A failed request that the engine did not refuse, named by `action`.
+    void sayFailure(const EngineFailure& failure, const QString& action);
+    // The common reading of an edit's end: done, the role refusal, the
+    // refusal sentence, or the failure.
+    void handleVerbResult(const EngineResult<void>& result, const QString& action);
+    // Awaits the edit, then reads it with `handleVerbResult` while the inspector lives.
+    QCoro::Task<void> plainVerb(QCoro::Task<EngineResult<void>> request, QString action);
 
     QCoro::Task<void> switchBody(qint64 compsegIndex, qint64 originalIndex);
     QCoro::Task<void> regenerateBody(qint64 compsegIndex);
@@ -108,6 +106,6 @@ private:
     QPointer<RegenerateStore> _regenerate;
     std::optional<QString> _notice;
     QString _noticeDetails;
-    QList<JsonValue> _vocalAlternatives;
+    QList<SegmentrefAlternative> _vocalAlternatives;
     std::optional<SelectedRollObject> _vocalAlternativesFor;
 };

@@ -177,7 +177,7 @@ void MixInspector::onMixChanged()
 
 void MixInspector::askEngineState()
 {
-    _engineStateSent = _stores.requests->sendGetEngineState();
+    _engineStateSent = _stores.requests->sendGetEngineState().ok();
     _engineStateAsked = true;
     rebuild();
 }
@@ -354,8 +354,8 @@ void MixInspector::alternativesPane(InspectorColumn& column, std::optional<qint6
         return;
     column.heading(QStringLiteral("Vocals that fit this part"));
     const std::optional<QString> segref = _selected->segref;
-    for (const JsonValue& entry : _verbs->vocalAlternatives()) {
-        const InspectorVerbs::AlternativeRow row = InspectorVerbs::AlternativeRow::of(*entry);
+    for (const SegmentrefAlternative& entry : _verbs->vocalAlternatives()) {
+        const InspectorVerbs::AlternativeRow row = InspectorVerbs::AlternativeRow::of(entry);
         const std::optional<int> segment = row.segmentIndex ? std::optional(int(*row.segmentIndex)) : std::nullopt;
         const QString title = alternativePreviewLabel(row.previewLabel, row.clipId.value_or(QString()), segment);
         const QString score = fixed(row.score, 2);

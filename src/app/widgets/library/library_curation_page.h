@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
 #include "state/library/open_playlist_controller.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_row_list.h"

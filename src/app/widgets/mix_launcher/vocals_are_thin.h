@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
 
 #include <QCoroFwd>
 #include <QString>

@@ -1,7 +1,6 @@
 #include "widgets/mix_page/undo_pending_edits_button.h"
 
 #include "services/timeline/timeline_requests.h"
-#include "services/engine_link/web_socket_service.h"
 #include "state/connected_from.h"
 #include "utils/provider_registry.h"
 #include "widgets/dj_controls/undo_last_edit.h"
@@ -23,10 +22,12 @@ const QString kLabel = QStringLiteral("Undo last edit");
 UndoPendingEditsButton::UndoPendingEditsButton(const ProviderRegistry& providers, QWidget* parent)
     : QToolButton(parent)
 {
-    const QPointer<WebSocketService> link = providers.find<WebSocketService>();
+    TimelineRequests* const timeline = providers.find<TimelineRequests>();
     _undo = new UndoLastEdit(
-        providers.find<TimelineRequests>(),
-        [&providers, link] { return FailureCopy::connectedFrom(providers, [link] { return link && link->isConnected(); }); },
+        timeline,
+        [&providers, timeline] {
+            return FailureCopy::connectedFrom(providers, [timeline] { return timeline && timeline->isConnected(); });
+        },
         this);
     setObjectName(kKey);
     setAutoRaise(true);

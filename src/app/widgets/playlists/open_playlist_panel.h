@@ -1,6 +1,7 @@
 #pragma once
 
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
+#include "state/connected_probe.h"
 #include "state/library/playlist_edit.h"
 #include "state/library/query_row_list.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/engine_request.h"
+#include "services/engine_link/engine_request.h"
 #include "utils/engine_failure.h"
 #include "widgets/mix_launcher/mix_launch_services.h"
 

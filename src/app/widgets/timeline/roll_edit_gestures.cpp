@@ -1,19 +1,14 @@
 #include "widgets/timeline/roll_edit_gestures.h"
 
 #include "constants/lane_ids.h"
-#include "models/mix/affordance_result.h"
 #include "models/mix/mix_segment_view.h"
-#include "services/engine_link/busy_reject_exception.h"
-#include "services/engine_link/engine_frame.h"
-#include "services/engine_link/request_outcome.h"
 #include "services/mix/roll_edit_request.h"
-#include "services/mix/roll_edit_sender.h"
 #include "state/mix_store.h"
 #include "tutorial/record_tutorial_gesture.h"
+#include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/edit_refusal_copy.h"
-#include "utils/json_document.h"
-#include "utils/json_element_of.h"
+#include "utils/failure_copy.h"
 #include "utils/timeline/roll_lane_geometry.h"
 #include "utils/timeline/vocal_rect_hit.h"
 #include "utils/timeline/vocal_runs.h"
@@ -23,7 +18,6 @@
 
 #include <QPointer>
 #include <QCoroTask>
-#include <simdjson.h>
 
 namespace {
 
@@ -34,32 +28,13 @@ bool isVocalLane(const QString& lane)
     return lane == LaneIds::kLine || lane == LaneIds::kSection;
 }
 
-// The reply as a JSON element for the copy helpers.
-simdjson::dom::element elementOf(const EngineFrame& reply)
-{
-    return jsonElementOf(reply.object());
-}
-
-QString statusOf(const EngineFrame& reply)
-{
-    return reply.text("status").value_or(QString());
-}
-
-QCoro::Task<RequestOutcome> sendAwaited(RollEditSender* sender, RollEditRequest request)
-{
-    if (!sender)
-        co_return RequestOutcome::notConnected();
-    QCoro::Task<RequestOutcome> outcome = RequestOutcome::of(sender->request(std::move(request)));
-    co_return co_await std::move(outcome);
-}
-
 }  // namespace
 
 RollEditGestures::RollEditGestures(MixStore& store, RollEditSender* sender, RollMessages& messages, Hooks hooks,
                                    QObject* parent)
     : QObject(parent)
     , _store(store)
-    , _sender(sender)
+    , _edits(sender)
     , _messages(messages)
     , _hooks(std::move(hooks))
 {
@@ -295,96 +270,76 @@ QCoro::Task<> RollEditGestures::sendMarked(QString lane, QString key, RollEditRe
                                            ReplyKind kind)
 {
     QPointer<RollEditGestures> self(this);
-    QCoro::Task<RequestOutcome> task = sendAwaited(_sender, std::move(request));
-    const RequestOutcome sent = co_await std::move(task);
-    if (!self)
-        co_return;
-    if (!sent.reply) {
-        _store.clearVocalEditPending(lane, key);
-        _messages.showSendFailure(sent.error, what, _store.isConnected());
+    if (kind == ReplyKind::advance) {
+        const EngineResult<VocalAdvance> advanced = co_await _edits.advance(std::move(request));
+        if (!self)
+            co_return;
+        if (!advanced && !advanced.error().isRefusal()) {
+            _store.clearVocalEditPending(lane, key);
+            showSendFailure(advanced.error(), what);
+            co_return;
+        }
+        handleAdvanceResponse(lane, key, advanced);
         co_return;
     }
-    if (kind == ReplyKind::advance)
-        handleAdvanceResponse(lane, key, *sent.reply);
+    const EngineResult<void> edited = co_await _edits.editVocal(std::move(request));
+    if (!self)
+        co_return;
+    if (edited) {
+        recordTutorialGesture(QStringLiteral("vocal_edit"));
+        co_return;
+    }
+    _store.clearVocalEditPending(lane, key);
+    if (edited.error().isRefusal())
+        handleVocalEditRefusal(edited.error());
     else
-        handleVocalEditResponse(lane, key, *sent.reply);
+        showSendFailure(edited.error(), what);
 }
 
 QCoro::Task<> RollEditGestures::undo()
 {
     QPointer<RollEditGestures> self(this);
-    RollEditRequest request = RollEditRequests::undoLastEdit();
-    QCoro::Task<RequestOutcome> task = sendAwaited(_sender, std::move(request));
-    const RequestOutcome sent = co_await std::move(task);
+    const EngineResult<UndoLastEditResult> undone = co_await _edits.undoLastEdit();
     if (!self)
         co_return;
-    if (!sent.reply) {
-        _messages.showSendFailure(sent.error, RollEditCopy::kUndoAction, _store.isConnected());
+    if (undone) {
+        _messages.showSnack(UndoCopy::undoneMessage(undone->partial, undone->undoneKind));
         co_return;
     }
-    handleUndoResponse(*sent.reply);
+    if (undone.error().isRefusal())
+        handleUndoRefusal(undone.error());
+    else
+        showSendFailure(undone.error(), RollEditCopy::kUndoAction);
 }
 
 QCoro::Task<> RollEditGestures::switchMain(qint64 compsegIndex, qint64 originalIndex)
 {
     QPointer<RollEditGestures> self(this);
-    RollEditRequest request = RollEditRequests::switchToSecondaryMain(compsegIndex, originalIndex);
-    QCoro::Task<RequestOutcome> task = sendAwaited(_sender, std::move(request));
-    const RequestOutcome sent = co_await std::move(task);
+    const EngineResult<AffordanceStatus> switched = co_await _edits.switchToSecondaryMain(compsegIndex, originalIndex);
     if (!self)
         co_return;
-    AffordanceResult result = AffordanceResult::transportFailed();
-    if (sent.reply) {
-        const auto decoded = AffordanceResult::fromResponse(elementOf(*sent.reply));
-        result = decoded ? decoded.value() : AffordanceResult{};
-    } else if (sent.error) {
-        try {
-            std::rethrow_exception(sent.error);
-        } catch (const BusyRejectException& busy) {
-            result = AffordanceResult::busy(busy.heldBy());
-        } catch (...) {
-        }
+    if (switched) {
+        if (*switched == AffordanceStatus::binding)
+            recordTutorialGesture(QStringLiteral("switch_main"));
+        co_return;
     }
-    switch (result.status) {
-    case AffordanceStatus::binding:
-        recordTutorialGesture(QStringLiteral("switch_main"));
-        co_return;
-    case AffordanceStatus::suggestion:
-        co_return;
-    case AffordanceStatus::ignored:
-        _store.clearSwitchPending();
+    _store.clearSwitchPending();
+    const EngineFailure& failure = switched.error();
+    if (EditRefusalCopy::isIgnored(failure))
         _messages.showSnack(RollEditCopy::kHostOnly);
-        co_return;
-    case AffordanceStatus::error: {
-        _store.clearSwitchPending();
-        const JsonDocument noReply = JsonDocument::parse("{}");
-        const simdjson::dom::element reply = sent.reply ? elementOf(*sent.reply) : noReply.root();
-        _messages.showRefusal(EditRefusalCopy::editRefusal(reply, RollEditCopy::kSwitchFallback));
-        co_return;
-    }
-    case AffordanceStatus::transportFailed:
-        _store.clearSwitchPending();
-        _messages.showDisconnected();
-        co_return;
-    case AffordanceStatus::busy:
-        _store.clearSwitchPending();
+    else if (failure.code() == EngineFailure::Code::busy)
         _messages.showSnack(RollEditCopy::kHostBusy);
-        co_return;
-    }
+    else if (failure.isRefusal() || failure.code() == EngineFailure::Code::malformed)
+        _messages.showRefusal(EditRefusalCopy::editRefusal(failure, RollEditCopy::kSwitchFallback));
+    else
+        _messages.showDisconnected();
 }
 
-void RollEditGestures::handleVocalEditResponse(const QString& lane, const QString& key, const EngineFrame& reply)
+void RollEditGestures::handleVocalEditRefusal(const EngineFailure& refusal)
 {
-    const QString status = statusOf(reply);
-    if (status == QStringLiteral("completed") || status == QStringLiteral("success")) {
-        recordTutorialGesture(QStringLiteral("vocal_edit"));
-        return;
-    }
-    _store.clearVocalEditPending(lane, key);
-    const QString code = reply.text("code").value_or(QString());
+    const QString code = refusal.refusalCode().value_or(QString());
     if (code == QStringLiteral("rect_not_found") || code == QStringLiteral("segref_not_found")) {
-        if (_sender)
-            _sender->send(RollEditRequests::getMixContent());
+        _edits.requestMixContent();
         _messages.showSnack(RollEditCopy::kPartChanged);
     } else if (code == QStringLiteral("already_played")) {
         haptic();
@@ -396,40 +351,41 @@ void RollEditGestures::handleVocalEditResponse(const QString& lane, const QStrin
                || code == QStringLiteral("line_not_found") || code == QStringLiteral("invalid_line_index")) {
         haptic();
         _messages.showSnack(RollEditCopy::kUnclearLine);
-    } else if (status == QStringLiteral("ignored")) {
+    } else if (EditRefusalCopy::isIgnored(refusal)) {
         _messages.showSnack(RollEditCopy::kHostOnly);
     } else {
-        _messages.showRefusal(EditRefusalCopy::editRefusal(elementOf(reply), RollEditCopy::kEditFallback));
+        _messages.showRefusal(EditRefusalCopy::editRefusal(refusal, RollEditCopy::kEditFallback));
     }
 }
 
-void RollEditGestures::handleAdvanceResponse(const QString& lane, const QString& key, const EngineFrame& reply)
+void RollEditGestures::handleAdvanceResponse(const QString& lane, const QString& key,
+                                             const EngineResult<VocalAdvance>& result)
 {
-    const QString status = statusOf(reply);
-    if (status == QStringLiteral("completed") && reply.isTrue("no_alternative")) {
+    if (result && *result == VocalAdvance::noAlternative) {
         _store.clearVocalEditPending(lane, key);
         _messages.showSnack(RollEditCopy::kNoMoreAlternatives);
-    } else if (status == QStringLiteral("completed")) {
+    } else if (result) {
         recordTutorialGesture(QStringLiteral("section_advance"));
-    } else if (status == QStringLiteral("ignored")) {
+    } else if (EditRefusalCopy::isIgnored(result.error())) {
         _store.clearVocalEditPending(lane, key);
         _messages.showSnack(RollEditCopy::kHostOnly);
     } else {
         _store.clearVocalEditPending(lane, key);
-        _messages.showRefusal(EditRefusalCopy::editRefusal(elementOf(reply), RollEditCopy::kSwitchFallback));
+        _messages.showRefusal(EditRefusalCopy::editRefusal(result.error(), RollEditCopy::kSwitchFallback));
     }
 }
 
-void RollEditGestures::handleUndoResponse(const EngineFrame& reply)
+void RollEditGestures::handleUndoRefusal(const EngineFailure& refusal)
 {
-    const QString status = statusOf(reply);
-    if (status == QStringLiteral("completed")) {
-        _messages.showSnack(UndoCopy::undoLastEditMessage(elementOf(reply)));
-        return;
-    }
-    if (status != QStringLiteral("ignored"))
+    if (!EditRefusalCopy::isIgnored(refusal))
         haptic();
-    _messages.showRefusal(UndoCopy::undoLastEditRefusal(elementOf(reply)));
+    _messages.showRefusal(UndoCopy::undoLastEditRefusal(refusal));
+}
+
+void RollEditGestures::showSendFailure(const EngineFailure& failure, const QString& what)
+{
+    AppLog::w(RollMessages::kLogTag, what + QStringLiteral(" failed"), failure.detail());
+    _messages.showSnack(FailureCopy::sentenceFor(failure, what, _store.isConnected()));
 }
 
 void RollEditGestures::haptic()

@@ -3,6 +3,7 @@
 #include "models/mix/vocal_edit_kind.h"
 #include "models/mix/vocal_line_view.h"
 #include "services/mix/roll_edit_request.h"
+#include "services/mix/roll_edits.h"
 #include "utils/timeline/offscreen_section_target.h"
 #include "utils/timeline/roll_viewport.h"
 
@@ -15,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-class EngineFrame;
+class EngineFailure;
 class MixStore;
 class RollEditSender;
 class RollMessages;
@@ -98,12 +99,13 @@ private:
     QCoro::Task<void> undo();
     QCoro::Task<void> switchMain(qint64 compsegIndex, qint64 originalIndex);
 
-    void handleVocalEditResponse(const QString& lane, const QString& key, const EngineFrame& reply);
-    void handleAdvanceResponse(const QString& lane, const QString& key, const EngineFrame& reply);
-    void handleUndoResponse(const EngineFrame& reply);
+    void handleVocalEditRefusal(const EngineFailure& refusal);
+    void handleAdvanceResponse(const QString& lane, const QString& key, const EngineResult<VocalAdvance>& result);
+    void handleUndoRefusal(const EngineFailure& refusal);
+    void showSendFailure(const EngineFailure& failure, const QString& what);
 
     MixStore& _store;
-    RollEditSender* _sender;
+    RollEdits _edits;
     RollMessages& _messages;
     Hooks _hooks;
     std::optional<Session> _session;

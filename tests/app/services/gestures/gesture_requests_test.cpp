@@ -41,7 +41,9 @@ TEST_F(GestureRequestsTest, PlayWhenTheMixIsReadySendsPlayAtOnceWhenTheSurplusIs
 {
     sim.reply(QStringLiteral("get_mix_status"), {{"status", "success"}, {"generation", {{"surplus", 3}}}});
     sim.reply(QStringLiteral("transport_play"), {{"status", "success"}});
-    EXPECT_EQ(driven(requests.playWhenMixReady()), true);
+    const std::optional<EngineResult<void>> played = driven(requests.playWhenMixReady());
+    ASSERT_TRUE(played);
+    EXPECT_TRUE(played->ok());
     EXPECT_EQ(sim.receivedActions(QStringLiteral("get_mix_status")).size(), 1U);
     EXPECT_EQ(sim.receivedActions(QStringLiteral("transport_play")).size(), 1U);
 }
@@ -51,15 +53,12 @@ TEST_F(GestureRequestsTest, PlayWhenTheMixIsReadyPollsEverySecondAndGivesUpAfter
     sim.reply(QStringLiteral("get_mix_status"), {{"status", "success"}, {"generation", {{"surplus", 2}}}});
     VirtualClock waits;  // the polling's own time, apart from the link's
     WebSocketService* const link = &service;
-    GestureRequests::StatusFetcher fetch = [link]() -> QCoro::Task<EngineFrame> {
-        OrderedJson frame{{"action", "get_mix_status"}};
-        co_return co_await link->sendRequest(std::move(frame));
-    };
+    GestureRequests::SurplusFetcher fetch = [link] { return GestureRequests::fetchSurplus(link); };
     int plays = 0;
     GestureRequests::Play play = [&plays] { return ++plays > 0; };
-    auto answer = std::make_shared<std::optional<bool>>();
+    auto answer = std::make_shared<std::optional<EngineResult<void>>>();
     QCoro::connect(GestureRequests::playWhenMixReadyImpl(fetch, 3, std::chrono::seconds(1), std::chrono::seconds(90), play, waits),
-                   &service, [answer](bool played) { *answer = played; });
+                   &service, [answer](EngineResult<void> played) { *answer = std::move(played); });
 
     const auto polls = [&] { return sim.receivedActions(QStringLiteral("get_mix_status")).size(); };
     for (std::size_t second = 0; second <= 90; ++second) {
@@ -69,9 +68,41 @@ TEST_F(GestureRequestsTest, PlayWhenTheMixIsReadyPollsEverySecondAndGivesUpAfter
         waits.advanceMs(1'000);
     }
     ASSERT_TRUE(TestSupport::waitUntil([&] { return answer->has_value(); }));
-    EXPECT_EQ(**answer, false);
+    ASSERT_FALSE((*answer)->ok());
+    EXPECT_EQ((*answer)->error().code(), EngineFailure::Code::timedOut);
     EXPECT_EQ(polls(), 92U);
     EXPECT_EQ(plays, 0);
+}
+
+TEST_F(GestureRequestsTest, TheSurplusIsReadStrictlyFromASuccessfulStatus)
+{
+    struct Case {
+        const char* name;
+        Frame reply;
+        std::optional<double> surplus;  // when read
+        std::optional<EngineFailure::Code> failure;
+    };
+    const Case cases[] = {
+        {"a surplus", {{"status", "success"}, {"generation", {{"surplus", 2.5}}}}, 2.5, std::nullopt},
+        {"no generation", {{"status", "success"}}, std::nullopt, std::nullopt},
+        {"refused", {{"status", "error"}, {"generation", {{"surplus", 9}}}}, std::nullopt, EngineFailure::Code::refused},
+        {"surplus of the wrong type", {{"status", "success"}, {"generation", {{"surplus", "many"}}}}, std::nullopt,
+         EngineFailure::Code::malformed},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        sim.replyOnce(QStringLiteral("get_mix_status"), row.reply);
+        const EngineResult<std::optional<double>> read = TestSupport::run(GestureRequests::fetchSurplus(&service));
+        ASSERT_EQ(read.ok(), !row.failure);
+        if (read.ok())
+            EXPECT_EQ(*read, row.surplus);
+        else
+            EXPECT_EQ(read.error().code(), *row.failure);
+    }
+    sim.replyOnce(QStringLiteral("get_mix_status"), {{"status", "success"}, {"generation", {{"surplus", "many"}}}});
+    const EngineResult<std::optional<double>> wrong = TestSupport::run(GestureRequests::fetchSurplus(&service));
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_TRUE(wrong.error().detail().contains(QStringLiteral("generation.surplus")));
 }
 
 }  // namespace

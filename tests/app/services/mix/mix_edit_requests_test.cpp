@@ -1,5 +1,6 @@
 #include "services/mix/mix_edit_requests.h"
 
+#include "services/engine_link/request_timeout_exception.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/regenerate_store.h"
 #include "support/engine_frame_of.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
@@ -23,11 +23,18 @@ using TestSupport::engineFrameOf;
 QCoro::Task<EngineFrame> answer(std::string reply)
 {
     if (reply.empty())
-        throw std::runtime_error("no reply");
+        throw RequestTimeoutException();
     co_return engineFrameOf(reply);
 }
 
-// Records each request and answers it with the next scripted reply ("" fails the request).
+// Awaits a request for its frame alone.
+template <typename T>
+QCoro::Task<> finished(QCoro::Task<T> request)
+{
+    (void)co_await std::move(request);
+}
+
+// Records each request and answers it with the next scripted reply ("" times the request out).
 struct FakeEngine {
     std::vector<OrderedJson> frames;
     std::vector<qint64> timeoutsMs;
@@ -51,7 +58,7 @@ struct FakeEngine {
 
 struct RequestCase {
     const char* name;
-    std::function<QCoro::Task<EngineFrame>(MixEditRequests&)> send;
+    std::function<QCoro::Task<>(MixEditRequests&)> send;
     const char* frame;
     qint64 timeoutMs;
 };
@@ -74,51 +81,51 @@ INSTANTIATE_TEST_SUITE_P(
     Inspector, EditRequestFrames,
     ::testing::Values(
         RequestCase{"regenerate",
-                    [](MixEditRequests& r) { return r.requestRegenerateCompseg(nullptr, 4); },
+                    [](MixEditRequests& r) { return finished(r.requestRegenerateCompseg(nullptr, 4)); },
                     R"({"action":"regenerate_compseg","compseg_index":4})", 120'000},
         RequestCase{"apply",
-                    [](MixEditRequests& r) { return r.requestApplyCompsegAlternative(nullptr, QStringLiteral("p-1"), 99); },
+                    [](MixEditRequests& r) { return finished(r.requestApplyCompsegAlternative(nullptr, QStringLiteral("p-1"), 99)); },
                     R"({"action":"apply_compseg_alternative","progress_event_id":"p-1","rng_seed":99})", 120'000},
         RequestCase{"keep_original",
-                    [](MixEditRequests& r) { return r.requestKeepOriginalCompseg(nullptr, QStringLiteral("p-1")); },
+                    [](MixEditRequests& r) { return finished(r.requestKeepOriginalCompseg(nullptr, QStringLiteral("p-1"))); },
                     R"({"action":"keep_original_compseg","progress_event_id":"p-1"})", 10'000},
         RequestCase{"advance_names_no_part",
-                    [](MixEditRequests& r) { return r.sendAdvanceMashupVocal(QStringLiteral("line"), QStringLiteral("s-9")); },
+                    [](MixEditRequests& r) { return finished(r.sendAdvanceMashupVocal(QStringLiteral("line"), QStringLiteral("s-9"))); },
                     R"({"action":"advance_mashup_vocal","segmentref_index":0,"segref_id":"s-9","lane":"line"})", 10'000},
         RequestCase{"advance_without_reference",
-                    [](MixEditRequests& r) { return r.sendAdvanceMashupVocal(QStringLiteral("section"), std::nullopt); },
+                    [](MixEditRequests& r) { return finished(r.sendAdvanceMashupVocal(QStringLiteral("section"), std::nullopt)); },
                     R"({"action":"advance_mashup_vocal","segmentref_index":0,"lane":"section"})", 10'000},
         RequestCase{"advance_names_the_part",
-                    [](MixEditRequests& r) { return r.sendAdvanceMashupVocal(QStringLiteral("line"), QStringLiteral("s-9"), 7); },
+                    [](MixEditRequests& r) { return finished(r.sendAdvanceMashupVocal(QStringLiteral("line"), QStringLiteral("s-9"), 7)); },
                     R"({"action":"advance_mashup_vocal","compseg_index":7,"segmentref_index":0,"segref_id":"s-9","lane":"line"})",
                     10'000},
         RequestCase{"dismiss_names_no_reference",
-                    [](MixEditRequests& r) { return r.requestDismissVocalRect(kRect); },
+                    [](MixEditRequests& r) { return finished(r.requestDismissVocalRect(kRect)); },
                     R"({"action":"dismiss_vocal_rect","lane":"section","rect_start_downbeat":8.0,"rect_end_downbeat":12.5,"clip_id":"clip-a","gesture_seq":7})",
                     10'000},
         RequestCase{"extend",
-                    [](MixEditRequests& r) { return r.requestExtendVocalRect(kRect); },
+                    [](MixEditRequests& r) { return finished(r.requestExtendVocalRect(kRect)); },
                     R"({"action":"extend_vocal_rect","lane":"section","rect_start_downbeat":8.0,"rect_end_downbeat":12.5,"clip_id":"clip-a","gesture_seq":7})",
                     120'000},
         RequestCase{"alternatives",
-                    [](MixEditRequests& r) { return r.sendGetSegmentrefAlternatives(3, QStringLiteral("s-9")); },
+                    [](MixEditRequests& r) { return finished(r.sendGetSegmentrefAlternatives(3, QStringLiteral("s-9"))); },
                     R"({"action":"get_segmentref_alternatives","compseg_index":3,"segmentref_kind":"vocal","top_n":20,"segref_id":"s-9","segmentref_index":0})",
                     30'000},
         RequestCase{"swap_with_every_field",
                     [](MixEditRequests& r) {
-                        return r.sendSwapSegmentref({3, QStringLiteral("clip-b"), QStringLiteral("s-9"), true,
-                                                     QStringLiteral("late"), 2});
+                        return finished(r.sendSwapSegmentref({3, QStringLiteral("clip-b"), QStringLiteral("s-9"), true,
+                                                              QStringLiteral("late"), 2}));
                     },
                     R"({"action":"swap_segmentref","compseg_index":3,"segmentref_kind":"vocal","new_clip_id":"clip-b","segref_id":"s-9","new_use_alternate":true,"new_alignment":"late","current_segmentref_index":0,"new_segment_index":2})",
                     10'000},
         RequestCase{"swap_with_only_the_clip",
                     [](MixEditRequests& r) {
-                        return r.sendSwapSegmentref({3, QStringLiteral("clip-b"), {}, {}, {}, {}});
+                        return finished(r.sendSwapSegmentref({3, QStringLiteral("clip-b"), {}, {}, {}, {}}));
                     },
                     R"({"action":"swap_segmentref","compseg_index":3,"segmentref_kind":"vocal","new_clip_id":"clip-b","current_segmentref_index":0})",
                     10'000},
         RequestCase{"restore",
-                    [](MixEditRequests& r) { return r.sendRestoreVocalSegment(3, QStringLiteral("clip-b"), 1); },
+                    [](MixEditRequests& r) { return finished(r.sendRestoreVocalSegment(3, QStringLiteral("clip-b"), 1)); },
                     R"({"action":"restore_vocal_segment","compseg_index":3,"clip_id":"clip-b","segment_index":1})", 10'000}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -127,13 +134,24 @@ TEST(MixEditRequests, SwitchSendsItsGestureAndReadsTheOutcome)
     FakeEngine engine;
     MixEditRequests requests = engine.requests();
     engine.nextReply = R"({"status":"suggestion"})";
-    EXPECT_EQ(run(requests.requestSwitchToSecondaryMain(2, 1)).status, AffordanceStatus::suggestion);
+    const EngineResult<AffordanceStatus> suggested = run(requests.requestSwitchToSecondaryMain(2, 1));
+    ASSERT_TRUE(suggested.ok());
+    EXPECT_EQ(*suggested, AffordanceStatus::suggestion);
     EXPECT_EQ(engine.frames[0].dump(),
               R"({"action":"switch_to_secondary_main","compseg_index":2,"secondary_index":1,"gesture_seq":7})");
     EXPECT_EQ(engine.timeoutsMs[0], 10'000);
 
+    engine.nextReply = R"({"status":"ignored","code":"guest_forbidden"})";
+    const EngineResult<AffordanceStatus> ignored = run(requests.requestSwitchToSecondaryMain(2, 1));
+    ASSERT_FALSE(ignored.ok());
+    EXPECT_TRUE(ignored.error().isRefusal());
+    EXPECT_EQ(ignored.error().refusalCode(), QStringLiteral("guest_forbidden"));
+    EXPECT_EQ(ignored.error().refusal()->status(), QStringLiteral("ignored"));
+
     engine.nextReply.clear();
-    EXPECT_EQ(run(requests.requestSwitchToSecondaryMain(2, 1)).status, AffordanceStatus::transportFailed);
+    const EngineResult<AffordanceStatus> failed = run(requests.requestSwitchToSecondaryMain(2, 1));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code(), EngineFailure::Code::timedOut);
 }
 
 TEST(MixEditRequests, RegenerationKeepsTheStoreInStep)
@@ -162,7 +180,9 @@ TEST(MixEditRequests, RegenerationKeepsTheStoreInStep)
     EXPECT_FALSE(store.regenerating()) << "no progress id: no event could ever end the run";
 
     engine.nextReply.clear();
-    EXPECT_THROW(run(requests.requestRegenerateCompseg(&store, 4)), std::runtime_error);
+    const EngineResult<void> failed = run(requests.requestRegenerateCompseg(&store, 4));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code(), EngineFailure::Code::timedOut);
     EXPECT_FALSE(store.regenerating()) << "a failed send leaves nothing running";
 }
 
@@ -177,10 +197,11 @@ protected:
     }
 
     // Runs `task` to its end, moving the virtual clock to each timer it waits for.
-    std::optional<AffordanceResult> driven(QCoro::Task<AffordanceResult> task)
+    std::optional<EngineResult<AffordanceStatus>> driven(QCoro::Task<EngineResult<AffordanceStatus>> task)
     {
-        auto answer = std::make_shared<std::optional<AffordanceResult>>();
-        QCoro::connect(std::move(task), &service, [answer](AffordanceResult value) { *answer = std::move(value); });
+        auto answer = std::make_shared<std::optional<EngineResult<AffordanceStatus>>>();
+        QCoro::connect(std::move(task), &service,
+                       [answer](EngineResult<AffordanceStatus> value) { *answer = std::move(value); });
         EXPECT_TRUE(driveUntil([&] { return answer->has_value(); }, 1'000));
         return *answer;
     }
@@ -188,26 +209,31 @@ protected:
     MixEditRequests requests = MixEditRequests::overLink(service);
 };
 
-TEST_F(MixEditRequestsOverLink, ASwitchToASecondaryMainNeverThrows)
+TEST_F(MixEditRequestsOverLink, ASwitchToASecondaryMainAnswersItsOutcomeOrItsFailure)
 {
     using Frame = EngineSim::Frame;
     sim.replyOnce(QStringLiteral("switch_to_secondary_main"), {{"status", "success"}, {"role", "main"}});
-    const AffordanceResult done = run(requests.requestSwitchToSecondaryMain(2, 1));
-    EXPECT_EQ(done.status, AffordanceStatus::binding);
+    const EngineResult<AffordanceStatus> done = run(requests.requestSwitchToSecondaryMain(2, 1));
+    ASSERT_TRUE(done.ok());
+    EXPECT_EQ(*done, AffordanceStatus::binding);
     EXPECT_EQ(TestSupport::withoutIds(sim.receivedActions(QStringLiteral("switch_to_secondary_main")).front()),
               (Frame{{"action", "switch_to_secondary_main"}, {"compseg_index", 2}, {"secondary_index", 1}, {"gesture_seq", 1}}));
 
     // Busy through every retry: one request id throughout, answered as busy.
     sim.reply(QStringLiteral("switch_to_secondary_main"), EngineSim::busy(0, QStringLiteral("render")));
-    const std::optional<AffordanceResult> busy = driven(requests.requestSwitchToSecondaryMain(2, 1));
-    EXPECT_EQ(busy, AffordanceResult::busy(QStringLiteral("render")));
+    const std::optional<EngineResult<AffordanceStatus>> busy = driven(requests.requestSwitchToSecondaryMain(2, 1));
+    ASSERT_TRUE(busy && !busy->ok());
+    EXPECT_EQ(busy->error().code(), EngineFailure::Code::busy);
+    EXPECT_TRUE(busy->error().detail().contains(QStringLiteral("held by render")));
     const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("switch_to_secondary_main"));
     ASSERT_GT(sent.size(), 2U);
     EXPECT_EQ(sent[1]["request_id"], sent.back()["request_id"]);
 
     service.disconnect();
     const std::size_t before = sim.received().size();
-    EXPECT_EQ(run(requests.requestSwitchToSecondaryMain(2, 1)), AffordanceResult::transportFailed());
+    const EngineResult<AffordanceStatus> gone = run(requests.requestSwitchToSecondaryMain(2, 1));
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.error().code(), EngineFailure::Code::notConnected);
     settle();
     EXPECT_EQ(sim.received().size(), before);
 }
@@ -263,7 +289,9 @@ TEST(MixEditRequests, KeepingOrApplyingEndsTheRegeneration)
     // A keep that fails resets the store and still reaches the caller.
     regenerating();
     engine.nextReply.clear();
-    EXPECT_THROW(run(requests.requestKeepOriginalCompseg(&store, QStringLiteral("p1"))), std::runtime_error);
+    const EngineResult<void> failed = run(requests.requestKeepOriginalCompseg(&store, QStringLiteral("p1")));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code(), EngineFailure::Code::timedOut);
     EXPECT_FALSE(store.regenerating());
     EXPECT_FALSE(store.progressEventId());
 }
@@ -272,7 +300,7 @@ TEST(MixEditRequests, EngineStateAskIsAPlainFrame)
 {
     FakeEngine engine;
     MixEditRequests requests = engine.requests();
-    EXPECT_TRUE(requests.sendGetEngineState());
+    EXPECT_TRUE(requests.sendGetEngineState().ok());
     EXPECT_EQ(engine.frames[0].dump(), R"({"action":"get_engine_state"})");
 }
 

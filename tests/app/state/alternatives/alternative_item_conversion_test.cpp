@@ -12,6 +12,15 @@ namespace {
 
 using TestSupport::ParsedJson;
 
+// The entry as its service decodes it; the test fails for one that does not decode.
+SegmentrefAlternative alternativeOf(const char* json)
+{
+    const ParsedJson entry(json);
+    const auto decoded = SegmentrefAlternative::fromJson(entry.element());
+    EXPECT_TRUE(decoded.ok()) << json;
+    return decoded.ok() ? decoded.value() : SegmentrefAlternative{};
+}
+
 struct Row {
     const char* name;
     const char* entry;
@@ -35,8 +44,7 @@ TEST_P(AlternativeItemRows, ConvertsTheEntry)
     actions.restore = [&calls](qint64 compseg, QString clipId, qint64 segment) {
         calls.append(QStringLiteral("restore %1 %2 %3").arg(compseg).arg(clipId).arg(segment));
     };
-    const ParsedJson entry(row.entry);
-    const AlternativeItem item = AlternativeItems::toAlternativeItem(entry.object(), 7, actions);
+    const AlternativeItem item = AlternativeItems::toAlternativeItem(alternativeOf(row.entry), 7, actions);
 
     EXPECT_EQ(item.title, QString::fromUtf8(row.title));
     EXPECT_EQ(item.previewLabel, QString::fromUtf8(row.preview));
@@ -80,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AlternativeItemFields, KeepsWhatTheSwapHandsBack)
 {
-    const ParsedJson entry(
-        R"({"rank":4,"clip_id":"abc","segment_index":2,"score":0.875,"use_alternate":true,"alignment":"late"})");
-    const AlternativeItem item = AlternativeItems::toAlternativeItem(entry.object(), 1, {});
+    const AlternativeItem item = AlternativeItems::toAlternativeItem(
+        alternativeOf(R"({"rank":4,"clip_id":"abc","segment_index":2,"score":0.875,"use_alternate":true,"alignment":"late"})"),
+        1, {});
     EXPECT_EQ(item.rank, 4);
     EXPECT_DOUBLE_EQ(item.score, 0.875);
     EXPECT_EQ(item.clipId, QStringLiteral("abc"));
@@ -90,13 +98,31 @@ TEST(AlternativeItemFields, KeepsWhatTheSwapHandsBack)
     EXPECT_EQ(item.useAlternate, true);
     EXPECT_EQ(item.alignment, QStringLiteral("late"));
 
-    const ParsedJson bare(R"({"use_alternate":"yes","alignment":5})");
-    const AlternativeItem defaults = AlternativeItems::toAlternativeItem(bare.object(), 1, {});
+    // Values of the wrong type never get this far: the decoder refuses them.
+    const AlternativeItem defaults = AlternativeItems::toAlternativeItem(alternativeOf(R"({"use_alternate":null})"), 1, {});
     EXPECT_EQ(defaults.rank, 0);
     EXPECT_DOUBLE_EQ(defaults.score, 0);
     EXPECT_FALSE(defaults.useAlternate.has_value());
     EXPECT_FALSE(defaults.alignment.has_value());
     EXPECT_FALSE(defaults.clipId.has_value());
+}
+
+TEST(AlternativeItemList, KeepsTheOrderAndBindsEachRowToItsPart)
+{
+    QList<QString> calls;
+    AlternativeItems::Actions actions;
+    actions.reject = [&calls](qint64 compseg, QString clipId, qint64 segment) {
+        calls.append(QStringLiteral("reject %1 %2 %3").arg(compseg).arg(clipId).arg(segment));
+    };
+    const QList<AlternativeItem> items = AlternativeItems::toAlternativeItems(
+        {alternativeOf(R"({"rank":0,"clip_id":"a","segment_index":1})"),
+         alternativeOf(R"({"rank":1,"clip_id":"b","segment_index":2})")},
+        5, actions);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].clipId, QStringLiteral("a"));
+    EXPECT_EQ(items[1].clipId, QStringLiteral("b"));
+    items[1].onReject();
+    EXPECT_EQ(calls, QList<QString>{QStringLiteral("reject 5 b 2")});
 }
 
 }  // namespace

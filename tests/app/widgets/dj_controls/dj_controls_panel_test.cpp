@@ -71,8 +71,7 @@ protected:
     QWidget page;
     OverlayHost* overlay = nullptr;
     TimelineRequests timeline{service};
-    SavedMixRequests savedMixes{service};
-    DjControlRequests requests{service, timeline, savedMixes};
+    DjControlRequests requests{service, timeline};
     DjControlsPanel* panel = nullptr;
     SteppedFrameTicker* ticker = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "support/memory_preference_store.h"
 #include "support/task_runner.h"
 #include "widgets/home_mix/mix_generation_indicator.h"
-#include "widgets/home_mix/theme_gestures.h"
+#include "services/gestures/theme_gestures.h"
 #include "widgets/overlay/overlay_host.h"
 
 #include <QLabel>

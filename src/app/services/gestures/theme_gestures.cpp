@@ -1,4 +1,4 @@
-#include "widgets/home_mix/theme_gestures.h"
+#include "services/gestures/theme_gestures.h"
 
 #include "services/engine_link/gesture_tracker.h"
 

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <functional>
+
+// Whether the application counts as connected to the engine now.
+using ConnectedProbe = std::function<bool()>;
