@@ -7,7 +7,6 @@
 #include "platform/stepped_frame_ticker.h"
 #include "services/album_art/album_art_images.h"
 #include "services/album_art/album_art_service.h"
-#include "services/saved_mixes/saved_mix_requests.h"
 #include "services/timeline/timeline_requests.h"
 #include "services/workers/worker_requests.h"
 #include "services/mix/dj_control_requests.h"
@@ -30,9 +29,8 @@ bool takeDjShots(ShotSession& session)
 {
     MixStore& mix = session.mixStore();
     TimelineRequests timeline(session.link());
-    SavedMixRequests savedMixes(session.link());
     WorkerRequests workers(session.link());
-    DjControlRequests requests(session.link(), timeline, savedMixes);
+    DjControlRequests requests(session.link(), timeline);
     PublishedValue<EngineStartupStatus> startup;
     PublishedValue<EngineCapabilityReport> capabilities;
 

@@ -13,7 +13,7 @@
 #include "widgets/home_mix/mix_source_card.h"
 #include "widgets/home_mix/mix_source_picker.h"
 #include "widgets/home_mix/mix_theme_editor.h"
-#include "widgets/home_mix/theme_gestures.h"
+#include "services/gestures/theme_gestures.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/setlist/export_setlist_row.h"

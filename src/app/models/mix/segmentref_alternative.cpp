@@ -63,7 +63,11 @@ Expected<QList<SegmentrefAlternative>, DecodeError> SegmentrefAlternative::listF
         return alternatives;
     std::size_t index = 0;
     for (const simdjson::dom::element entry : *list) {
-        auto alternative = decodeAlternative(entry, "alternatives[" + std::to_string(index++) + "]");
+        const std::string field = "alternatives[" + std::to_string(index++) + "]";
+        // The picker has always passed over entries that are no object at all.
+        if (!entry.is_object())
+            continue;
+        auto alternative = decodeAlternative(entry, field);
         if (!alternative)
             return alternative.error();
         alternatives.append(std::move(alternative).value());

@@ -27,7 +27,8 @@ struct SegmentrefAlternative {
 
     // Every member is optional; one that is present with the wrong type fails.
     static Expected<SegmentrefAlternative, DecodeError> fromJson(simdjson::dom::element json);
-    // The answer's `alternatives` list; none when the answer has none.
+    // The answer's `alternatives` list, passing over entries that are no object;
+    // none when the answer has none.
     static Expected<QList<SegmentrefAlternative>, DecodeError> listFromReply(simdjson::dom::element reply);
 
     [[nodiscard]] bool isSameSong() const { return kind == kSameClipNextSegment; }

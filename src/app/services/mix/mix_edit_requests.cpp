@@ -181,7 +181,7 @@ QCoro::Task<EngineResult<QList<SegmentrefAlternative>>> MixEditRequests::sendGet
     co_return EditReply::decoded(SegmentrefAlternative::listFromReply(jsonElementOf(reply->object())));
 }
 
-QCoro::Task<EngineResult<void>> MixEditRequests::sendSwapSegmentref(VocalSwap swap)
+QCoro::Task<EngineResult<bool>> MixEditRequests::sendSwapSegmentref(VocalSwap swap)
 {
     OrderedJson frame{{"action", "swap_segmentref"}};
     frame["compseg_index"] = swap.compsegIndex;
@@ -196,7 +196,11 @@ QCoro::Task<EngineResult<void>> MixEditRequests::sendSwapSegmentref(VocalSwap sw
     frame["current_segmentref_index"] = 0;
     if (swap.newSegmentIndex)
         frame["new_segment_index"] = *swap.newSegmentIndex;
-    return sendEdit(std::move(frame), kShortTimeout);
+    const EngineResult<EngineFrame> reply =
+        co_await EditReply::of(send(std::move(frame), kShortTimeout), EditReply::Done::completedOrSuccess);
+    if (!reply)
+        co_return reply.error();
+    co_return EditReply::isDone(*reply, EditReply::Done::completed);
 }
 
 QCoro::Task<EngineResult<void>> MixEditRequests::sendRestoreVocalSegment(qint64 compsegIndex, QString clipId, qint64 segmentIndex)

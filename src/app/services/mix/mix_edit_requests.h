@@ -74,7 +74,9 @@ public:
     // The list of a "completed" reply.
     QCoro::Task<EngineResult<QList<SegmentrefAlternative>>> sendGetSegmentrefAlternatives(qint64 compsegIndex,
                                                                                         std::optional<QString> segrefId);
-    QCoro::Task<EngineResult<void>> sendSwapSegmentref(VocalSwap swap);
+    // True when the engine answered "completed" (the swap is in place), false
+    // when it only accepted it ("success").
+    QCoro::Task<EngineResult<bool>> sendSwapSegmentref(VocalSwap swap);
     QCoro::Task<EngineResult<void>> sendRestoreVocalSegment(qint64 compsegIndex, QString clipId, qint64 segmentIndex);
 
 private:

@@ -128,12 +128,12 @@ QCoro::Task<> TargetBpmControl::load()
         co_return;
     const bool isConnected = connected();
     _loading = false;
-    if (!reading || !reading->ok()) {
+    if (!reading.ok()) {
         _loadFailed = true;
         AppLog::w(kTargetBpmTag, QStringLiteral("get_target_bpm failed"), reading.error().detail());
         _failureReason = FailureCopy::failureReasonFor(reading.error(), isConnected);
     } else {
-        _reading = **reading;
+        _reading = *reading;
         if (_reading.bpm)
             _value = held(*_reading.bpm);
     }

@@ -225,11 +225,14 @@ QCoro::Task<> InspectorVerbs::swapBody(qint64 owningPart, std::optional<QString>
     swap.newAlignment = row.alignment;
     swap.newSegmentIndex = row.segmentIndex;
     QPointer<InspectorVerbs> self(this);
-    const EngineResult<void> result = co_await _requests.sendSwapSegmentref(swap);
+    const EngineResult<bool> swapped = co_await _requests.sendSwapSegmentref(swap);
     if (!self)
         co_return;
-    handleVerbResult(result, QStringLiteral("swap that vocal"));
-    if (result) {
+    if (!swapped) {
+        handleVerbResult(swapped.error(), QStringLiteral("swap that vocal"));
+        co_return;
+    }
+    if (*swapped) {
         _vocalAlternatives.clear();
         _vocalAlternativesFor.reset();
         emit changed();

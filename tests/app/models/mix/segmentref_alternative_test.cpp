@@ -26,6 +26,16 @@ TEST(SegmentrefAlternative, ReadsEveryMemberOfAGoodEntry)
     EXPECT_EQ(*defaults, SegmentrefAlternative{}) << "an empty clip id and null members read as absent";
 }
 
+TEST(SegmentrefAlternative, AListPassesOverEntriesThatAreNoObject)
+{
+    const JsonDocument document = JsonDocument::parse(R"({"alternatives":[{"clip_id":"a"},7,"x",{"clip_id":"b"}]})");
+    const auto list = SegmentrefAlternative::listFromReply(document.root());
+    ASSERT_TRUE(list.ok());
+    ASSERT_EQ(list->size(), 2);
+    EXPECT_EQ(list->at(0).clipId, QStringLiteral("a"));
+    EXPECT_EQ(list->at(1).clipId, QStringLiteral("b"));
+}
+
 struct BadAlternative {
     const char* name;
     const char* json;
@@ -49,7 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, SegmentrefAlternativeRejects,
     ::testing::Values(
         BadAlternative{"list_is_no_array", R"({"alternatives":{}})", Code::WrongType, "alternatives"},
-        BadAlternative{"entry_is_no_object", R"({"alternatives":[{"clip_id":"a"},7]})", Code::WrongType, "alternatives[1]"},
         BadAlternative{"clip_id_is_a_number", R"({"alternatives":[{"clip_id":4}]})", Code::WrongType, "alternatives[0].clip_id"},
         BadAlternative{"segment_index_is_text", R"({"alternatives":[{"segment_index":"3"}]})", Code::WrongType,
             "alternatives[0].segment_index"},

@@ -82,10 +82,10 @@ TEST(EngineFailureTest, ARefusalKeepsWhatTheEngineSaidAndASentenceItsServiceRead
 
 TEST(EngineFailureTest, TheReportShowsTheSentenceWithTheRefusalBehindDetails)
 {
+    VirtualClock clock;
     QWidget page;
     page.resize(900, 600);
     page.show();
-    VirtualClock clock;
     auto* overlay = new OverlayHost(&page, clock);
 
     const EngineFailure refusal =

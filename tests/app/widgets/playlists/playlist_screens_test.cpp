@@ -296,7 +296,8 @@ TEST_F(PlaylistScreensTest, AThemeFillReplyWithAMistypedMemberIsReportedNotSkipp
     sim.replyOnce(QStringLiteral("add_themed_clips_to_user_playlist"),
                   {{"status", "success"}, {"playlist", {{"clip_ids", {"a", 7}}}}, {"added_count", 2}});
     OpenPlaylistController controller({}, QStringLiteral("P"), store);
-    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .query = {}, .clock = &clock};
+    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .query = {}, .clock = &clock,
+                                         .connected = [this] { return service.isConnected(); }};
     auto* panel = new OpenPlaylistPanel(services, &controller, {}, page);
     panel->resize(700, 500);
     panel->show();
