@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench shots clean
+.PHONY: deps configure build run test bench shots layers clean
 
 deps:
 	@scripts/install-deps.sh
@@ -25,6 +25,10 @@ bench: build
 # Pictures of the screens against the test engine's demo mix, in $(BUILD_DIR)/shots/.
 shots: build
 	@scripts/shots.sh $(BUILD_DIR) $(BUILD_DIR)/shots
+
+# Whether includes point down the layers and the engine's wire stops at services/.
+layers:
+	@scripts/check-layers.sh
 
 clean:
 	@rm -rf $(BUILD_DIR)
