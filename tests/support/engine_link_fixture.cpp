@@ -47,6 +47,13 @@ void EngineLinkFixture::connectPastColdOpen()
     ASSERT_TRUE(waitForReceived(kColdOpenFrames));
 }
 
+void EngineLinkFixture::connectHost()
+{
+    mixStore.setNeedsLibraryOnboarding(false);
+    answerHeartbeats();
+    connectToSim();
+}
+
 bool EngineLinkFixture::waitForReceived(std::size_t count)
 {
     return TestSupport::waitUntil([this, count] { return sim.received().size() >= count; });

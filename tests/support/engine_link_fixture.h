@@ -61,6 +61,9 @@ protected:
     // Dials the engine with no library onboarding pending, so no capability
     // re-probe follows, and waits until it received the cold-open burst.
     void connectPastColdOpen();
+    // The usual host: no library onboarding pending, heartbeats answered,
+    // and the hand-shake completed.
+    void connectHost();
     // Waits (in real time) until the engine has received `count` frames.
     [[nodiscard]] bool waitForReceived(std::size_t count);
     // Processes events until `condition` holds, moving the virtual clock to

@@ -26,9 +26,7 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        answerHeartbeats();
-        connectToSim();
+        connectHost();
     }
 
     [[nodiscard]] std::size_t loads() const { return sim.receivedActions(QStringLiteral("get_request_page_state")).size(); }

@@ -126,42 +126,6 @@ QCoro::Task<EngineResult<SetlistExport>> SavedMixRequests::requestExportSetlist(
     co_return std::move(setlist).value();
 }
 
-Expected<TargetBpmReading, DecodeError> SavedMixRequests::decodeTargetBpm(const EngineFrame& reply)
-{
-    JsonObjectReader reader = reply.reader();
-    TargetBpmReading reading;
-    reading.bpm = reader.strictOptionalNumber("target_bpm");
-    const std::optional<QString> mode = reader.nullableString("mode");
-    if (reader.failed())
-        return reader.error();
-    reading.mode = mode.value_or(reading.bpm ? QStringLiteral("fixed") : QStringLiteral("auto"));
-    return reading;
-}
-
-QCoro::Task<EngineResult<TargetBpmReading>> SavedMixRequests::targetBpm(OrderedJson frame)
-{
-    const EngineResult<EngineFrame> reply =
-        co_await successOf(_link.sendRequest(std::move(frame), EngineRequests::kDefaultTimeout));
-    if (!reply.ok())
-        co_return reply.error();
-    auto reading = decodeTargetBpm(*reply);
-    if (!reading)
-        co_return malformedReply(reading.error());
-    co_return std::move(reading).value();
-}
-
-QCoro::Task<EngineResult<TargetBpmReading>> SavedMixRequests::getTargetBpm()
-{
-    return targetBpm(OrderedJson{{"action", "get_target_bpm"}});
-}
-
-QCoro::Task<EngineResult<TargetBpmReading>> SavedMixRequests::setTargetBpm(std::optional<double> bpm)
-{
-    OrderedJson frame{{"action", "set_target_bpm"}};
-    frame["target_bpm"] = bpm ? OrderedJson(*bpm) : OrderedJson(nullptr);
-    return targetBpm(std::move(frame));
-}
-
 QCoro::Task<EngineResult<void>> SavedMixRequests::requestGetQueuedDrops()
 {
     OrderedJson frame{{"action", "get_queued_drops"}};

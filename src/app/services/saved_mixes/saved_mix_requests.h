@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/mix/setlist_export.h"
-#include "models/mix/target_bpm_reading.h"
 #include "utils/engine_failure.h"
 #include "utils/json_writer.h"
 
@@ -42,10 +41,6 @@ public:
     // A refusal's detail reads "status: …" and the engine's message.
     QCoro::Task<EngineResult<SetlistExport>> requestExportSetlist();
 
-    QCoro::Task<EngineResult<TargetBpmReading>> getTargetBpm();
-    // None asks for the automatic tempo.
-    QCoro::Task<EngineResult<TargetBpmReading>> setTargetBpm(std::optional<double> bpm);
-
     // A "success" reply with "queued_drops" replaces the store's content.
     QCoro::Task<EngineResult<void>> requestGetQueuedDrops();
 
@@ -53,14 +48,10 @@ public:
     // "rename_mix"), none when the screen's fallback should show; logs the
     // refusal under "mixLibrary".
     [[nodiscard]] static std::optional<QString> refusalSentence(const QString& action, const EngineFrame& reply);
-    // The tempo of a "success" tempo reply: "target_bpm" a number or null,
-    // "mode" a string or absent ("fixed" with a tempo, else "auto").
-    [[nodiscard]] static Expected<TargetBpmReading, DecodeError> decodeTargetBpm(const EngineFrame& reply);
 
 private:
     QCoro::Task<EngineResult<EngineFrame>> savedMixAction(QString action, QString name, std::optional<QString> newName,
                                                           std::chrono::milliseconds timeout);
-    QCoro::Task<EngineResult<TargetBpmReading>> targetBpm(OrderedJson frame);
 
     WebSocketService& _link;
     QPointer<QueuedDropsStore> _queuedDrops;

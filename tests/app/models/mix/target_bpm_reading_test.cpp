@@ -19,6 +19,7 @@ TEST(TargetBpmReading, StrictReadsKeepTheLenientDefaults)
         {R"({"status":"success","target_bpm":120})", {QStringLiteral("fixed"), 120.0}},
         {R"({"status":"success","target_bpm":null})", {QStringLiteral("auto"), std::nullopt}},
         {R"({"status":"success","mode":"auto","target_bpm":null})", {QStringLiteral("auto"), std::nullopt}},
+        {R"({"status":"success"})", {QStringLiteral("auto"), std::nullopt}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

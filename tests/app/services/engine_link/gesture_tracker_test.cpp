@@ -30,9 +30,7 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        answerHeartbeats();
-        connectToSim();
+        connectHost();
     }
 
     GestureTracker& gestures() { return service.gestures(); }

@@ -191,9 +191,7 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        answerHeartbeats();
-        connectToSim();
+        connectHost();
     }
 
     // Runs `task` to its end, moving the virtual clock to each timer it waits for.

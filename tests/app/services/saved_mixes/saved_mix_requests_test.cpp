@@ -50,43 +50,6 @@ TEST_F(SavedMixRequestsTest, RenameAndExportSendTheirMembersInOrder)
     EXPECT_EQ(sent(), (Frame{{"action", "export_setlist"}, {"formats", {"md"}}, {"write_to_disk", true}}));
 }
 
-TEST_F(SavedMixRequestsTest, TargetTempoIsReadFromASuccessOnly)
-{
-    struct Case {
-        const char* name;
-        Frame reply;
-        std::optional<TargetBpmReading> reading;  // none: a refusal
-    };
-    const Case cases[] = {
-        {"refused", {{"status", "error"}, {"target_bpm", 120}}, std::nullopt},
-        {"number without mode", {{"status", "success"}, {"target_bpm", 120}}, TargetBpmReading{QStringLiteral("fixed"), 120.0}},
-        {"null without mode", {{"status", "success"}, {"target_bpm", nullptr}}, TargetBpmReading{QStringLiteral("auto"), std::nullopt}},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        sim.replyOnce(QStringLiteral("get_target_bpm"), row.reply);
-        const EngineResult<TargetBpmReading> reading = TestSupport::run(savedMixes.getTargetBpm());
-        if (row.reading) {
-            ASSERT_TRUE(reading.ok());
-            EXPECT_EQ(*reading, *row.reading);
-        } else {
-            ASSERT_FALSE(reading.ok());
-            EXPECT_TRUE(reading.error().isRefusal());
-        }
-    }
-
-    sim.reply(QStringLiteral("set_target_bpm"), {{"status", "success"}, {"target_bpm", nullptr}, {"mode", "auto"}});
-    const EngineResult<TargetBpmReading> set = TestSupport::run(savedMixes.setTargetBpm(std::nullopt));
-    ASSERT_TRUE(set.ok());
-    EXPECT_EQ(*set, (TargetBpmReading{QStringLiteral("auto"), std::nullopt}));
-    EXPECT_TRUE(sim.receivedActions(QStringLiteral("set_target_bpm")).back()["target_bpm"].is_null());
-
-    service.disconnect();
-    const EngineResult<TargetBpmReading> offline = TestSupport::run(savedMixes.getTargetBpm());
-    ASSERT_FALSE(offline.ok());
-    EXPECT_EQ(offline.error().code(), EngineFailure::Code::notConnected);
-}
-
 TEST_F(SavedMixRequestsTest, QueuedDropsAreReplacedOnlyBySuccessWithTheirList)
 {
     QueuedDropsStore drops;
@@ -104,38 +67,6 @@ TEST_F(SavedMixRequestsTest, QueuedDropsAreReplacedOnlyBySuccessWithTheirList)
         EXPECT_EQ(drops.drops(), shown);
     }
 }
-
-struct TempoCase {
-    const char* name;
-    const char* reply;
-    std::optional<TargetBpmReading> reading;
-    const char* field;  // the field a refused reply names
-};
-
-class TargetTempoDecoding : public ::testing::TestWithParam<TempoCase> {};
-
-TEST_P(TargetTempoDecoding, ReadsTheTempoOrNamesTheFailingField)
-{
-    const auto reading = SavedMixRequests::decodeTargetBpm(TestSupport::engineFrameOf(GetParam().reply));
-    if (GetParam().reading) {
-        ASSERT_TRUE(reading.ok());
-        EXPECT_EQ(*reading, *GetParam().reading);
-    } else {
-        ASSERT_FALSE(reading.ok());
-        EXPECT_EQ(reading.error().code, DecodeError::Code::WrongType);
-        EXPECT_EQ(reading.error().field, GetParam().field);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Replies, TargetTempoDecoding,
-    ::testing::Values(TempoCase{"fixed_with_mode", R"({"status":"success","target_bpm":124.5,"mode":"fixed"})",
-                                TargetBpmReading{QStringLiteral("fixed"), 124.5}, ""},
-                      TempoCase{"absent_reads_as_auto", R"({"status":"success"})",
-                                TargetBpmReading{QStringLiteral("auto"), std::nullopt}, ""},
-                      TempoCase{"tempo_is_text", R"({"status":"success","target_bpm":"fast"})", std::nullopt, "target_bpm"},
-                      TempoCase{"mode_is_number", R"({"status":"success","target_bpm":120,"mode":1})", std::nullopt, "mode"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 struct SetlistCase {
     const char* name;
