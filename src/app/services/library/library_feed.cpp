@@ -1,4 +1,6 @@
 #include "services/library/library_feed.h"
+#include "models/library/clip_mix_readiness.h"
+#include "models/library/readiness_rollup.h"
 #include "utils/json_object_reader.h"
 
 #include "services/engine_link/web_socket_service.h"
@@ -8,22 +10,13 @@
 #include "state/scan_library_store.h"
 #include "utils/engine_error.h"
 #include "utils/exception_text.h"
+#include "utils/json_element_of.h"
 #include <simdjson.h>
 #include <QCoroTask>
 
 namespace {
 
 const QString kSuccess = QStringLiteral("success");
-
-QList<simdjson::dom::object> objectsOf(simdjson::dom::array array)
-{
-    QList<simdjson::dom::object> objects;
-    for (simdjson::dom::element element : array) {
-        if (element.is_object())
-            objects.append(element.get_object().value_unsafe());
-    }
-    return objects;
-}
 
 // "message" when present, else "error_message", when that is non-empty text.
 std::optional<QString> refusalText(const EngineFrame& reply)
@@ -73,7 +66,7 @@ QCoro::Task<EngineFrame> LibraryFeed::sendGetLibraryWithFeatures()
         self->_stores.library->replaceFromWire(reply->member("clips"), reply->integer("total_in_library"));
     if (self->_stores.readiness) {
         if (const std::optional<simdjson::dom::array> clips = reply->reader().optionalArray("clips"))
-            self->_stores.readiness->ingestLibraryReadiness(objectsOf(*clips));
+            self->_stores.readiness->ingestLibraryReadiness(ClipMixReadiness::fromRows(*clips));
     }
     co_return *reply;
 }
@@ -83,8 +76,12 @@ QCoro::Task<EngineFrame> LibraryFeed::getReadiness()
     QPointer<LibraryFeed> self(this);
     QCoro::Task<EngineFrame> request = _requests.getReadiness();
     const EngineFrame reply = co_await std::move(request);
-    if (self && self->_stores.readiness)
-        self->_stores.readiness->ingestReadinessReply(reply.object());
+    if (self && self->_stores.readiness) {
+        Expected<ReadinessRollup, FormatError> rollup = ReadinessRollup::fromReply(jsonElementOf(reply.object()));
+        if (!rollup)
+            throw rollup.error();
+        self->_stores.readiness->ingestReadinessReply(rollup.value());
+    }
     co_return reply;
 }
 

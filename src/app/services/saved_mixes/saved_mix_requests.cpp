@@ -1,5 +1,6 @@
 #include "services/saved_mixes/saved_mix_requests.h"
 
+#include "models/mix/queued_drop_list.h"
 #include "services/engine_link/success_reply.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/queued_drops_store.h"
@@ -79,7 +80,7 @@ QCoro::Task<EngineFrame> SavedMixRequests::requestGetQueuedDrops()
     EngineFrame reply = co_await _link.sendRequest(std::move(frame));
     if (_queuedDrops && reply.text("status") == QStringLiteral("success")) {
         if (const std::optional<simdjson::dom::element> drops = reply.member("queued_drops"))
-            _queuedDrops->replaceFromWire(drops, reply.member("clip_directory"), reply.member("identity_warming"));
+            _queuedDrops->replaceDrops(queuedDropsFromJson(drops));
     }
     co_return reply;
 }

@@ -1,6 +1,7 @@
 #include "widgets/saved_mixes/mix_switcher.h"
 
 #include "services/engine_link/link_engine_request.h"
+#include "services/saved_mixes/saved_mix_list_loader.h"
 #include "services/saved_mixes/saved_mix_requests.h"
 #include "state/mix_library_store.h"
 #include "support/engine_link_fixture.h"
@@ -72,7 +73,7 @@ protected:
     QWidget page;
     OverlayHost* overlay = nullptr;
     SavedMixRequests requests{service};
-    MixLibraryStore mixes{linkEngineRequest(&service)};
+    MixLibraryStore mixes{savedMixListLoader(linkEngineRequest(&service))};
 };
 
 TEST_F(MixSwitcherTest, TheSuggestedNameIsTheFirstFreeMixNumber)
