@@ -1,4 +1,5 @@
 #include "demo_mix.h"
+#include "models/library/readiness_snapshot.h"
 #include "services/engine_link/engine_frame.h"
 #include "services/mix/mix_store_feed.h"
 #include "state/alternatives/alternative_item.h"
@@ -64,10 +65,10 @@ AlternativeItem item(qint64 rank, const QString& title, const QString& preview, 
     return row;
 }
 
-QCoro::Task<EngineFrame> neverAsked()
+QCoro::Task<> neverAsked()
 {
     throw std::logic_error("not asked in pictures");
-    co_return co_await neverAsked();
+    co_await neverAsked();
 }
 
 }  // namespace
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
     LibraryStore library([] { return true; });
     ReadinessStore readiness;
     const JsonDocument rollup = JsonDocument::parse(R"({"total":412,"metadata_ready":398,"mix_ready":301})");
-    readiness.ingestRollupSnapshot(rollup.root().get_object().value_unsafe());
+    readiness.ingestRollupSnapshot(ReadinessSnapshot::fromJson(rollup.root().get_object().value_unsafe()).value());
     MixStatusStore status;
     const JsonDocument reply = JsonDocument::parse(R"({"status":"success","mix_name":"Saturday",
         "pool":{"main":{"pool_loaded":true,"clip_count":180,"playlist_names":["Warm-up","Singalongs"]},

@@ -1,6 +1,7 @@
 #include "inspector_shots.h"
 
 #include "demo_mix.h"
+#include "models/mix/regenerate_progress.h"
 #include "services/mix/mix_edit_requests.h"
 #include "services/mix/mix_store_feed.h"
 #include "shot_session.h"
@@ -116,7 +117,7 @@ bool takeInspectorShots(ShotSession& session)
     const JsonDocument done = JsonDocument::parse(R"({"progress_event_id":"p-1","stage":"completed",
         "alternatives_sorted":[{"alternative_index":1,"rng_seed":4021,"quality_score":0.91,"mean_rating":0.84},
                                {"alternative_index":2,"rng_seed":977,"quality_score":0.87}]})");
-    stage.regenerate.handleProgressEvent(done.root().get_object().value_unsafe());
+    stage.regenerate.handleProgressEvent(RegenerateProgress::fromJson(done.root()).value());
     SelectedRollObject part;
     part.kind = RollObjectKind::compseg;
     part.compseg = 6;

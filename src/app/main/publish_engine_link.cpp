@@ -6,8 +6,9 @@
 #include "services/app_log/engine_event_log_binder.h"
 #include "services/app_log/engine_event_log_persistence.h"
 #include "services/boot_state/boot_state_hydrator.h"
-#include "services/engine_events/engine_event_router.h"
 #include "services/gestures/gesture_requests.h"
+#include "services/guests/song_request_feed.h"
+#include "services/library/library_progress_feed.h"
 #include "services/mix/mix_build_requests.h"
 #include "services/saved_mixes/saved_mix_requests.h"
 #include "services/timeline/timeline_requests.h"
@@ -18,21 +19,22 @@
 #include "services/mix/gesture_notice_feed.h"
 #include "services/mix/link_roll_edit_sender.h"
 #include "services/mix/mix_status_poller.h"
+#include "services/mix/mix_event_feed.h"
+#include "services/mix/mix_status_feed.h"
 #include "services/mix/mix_store_feed.h"
+#include "services/mix/mix_view_feed.h"
+#include "services/mix/queued_drops_feed.h"
+#include "services/mix/regenerate_feed.h"
 #include "services/settings/engine_settings_requests.h"
+#include "services/settings/mix_quality_feed.h"
 #include "services/update_nudge/update_nudge_refresher.h"
-#include "state/eligible_pool_store.h"
-#include "state/engine_event_log_store.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/library/playlist_store.h"
 #include "state/mix_library_store.h"
 #include "state/mix_overview_store.h"
-#include "state/mix_status_store.h"
-#include "state/mix_store.h"
-#include "state/queued_drops_store.h"
 #include "state/readiness_store.h"
-#include "state/regenerate_store.h"
-#include "state/request_store.h"
+#include "state/scan_library_store.h"
+#include "state/mix_store.h"
 #include "state/update_nudge_store.h"
 #include "utils/provider_registry.h"
 
@@ -57,28 +59,23 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     providers.publishOwned(std::make_unique<BootStateHydrator>(link, stores.readiness, &poller, stores.playlists));
     providers.publishOwned(std::make_unique<UpdateNudgeRefresher>(link, *stores.updateNudge));
 
-    EngineEventRouter::Sinks sinks;
-    sinks.mix = &mix;
-    sinks.mixStatus = stores.mixStatus;
-    sinks.mixStatusPoller = &poller;
-    sinks.eligiblePool = stores.eligiblePool;
-    sinks.queuedDrops = stores.queuedDrops;
-    sinks.eventLog = stores.events;
-    sinks.readiness = stores.readiness;
-    sinks.overview = stores.overview;
-    sinks.mixLibrary = stores.mixLibrary;
-    sinks.playlists = stores.playlists;
-    sinks.catalogProcessing = stores.catalogProcessing;
-    sinks.regenerate = stores.regenerate;
-    EngineEventRouter& router = providers.publishOwned(std::make_unique<EngineEventRouter>(link, std::move(sinks)));
-    reprobe.setScanStoreSource([router = QPointer<EngineEventRouter>(&router)] {
-        return router ? router->scanLibraryStore() : nullptr;
+    // The engine's pushes, each feature's from its own feed.
+    MixViewFeed& mixView = providers.publishOwned(std::make_unique<MixViewFeed>(
+        link, MixViewFeed::Stores{&mix, stores.overview, stores.mixLibrary, &poller}));
+    providers.publishOwned(std::make_unique<MixStatusFeed>(link, *stores.mixStatus, stores.eligiblePool));
+    providers.publishOwned(std::make_unique<QueuedDropsFeed>(link, *stores.queuedDrops, stores.events));
+    providers.publishOwned(std::make_unique<RegenerateFeed>(link, *stores.regenerate));
+    LibraryProgressFeed& libraryProgress = providers.publishOwned(std::make_unique<LibraryProgressFeed>(
+        link, LibraryProgressFeed::Stores{stores.catalogProcessing, stores.readiness}));
+    reprobe.setScanStoreSource([feed = QPointer<LibraryProgressFeed>(&libraryProgress)] {
+        return feed ? feed->followedScan() : nullptr;
     });
-    providers.publishOwned(std::make_unique<PlaylistFeed>(link, *stores.playlists, &poller, stores.mixStatus, &router));
+    // After the followed scan hears of scan progress, the live mix does.
+    providers.publishOwned(std::make_unique<MixEventFeed>(link, mix));
+    providers.publishOwned(std::make_unique<SongRequestFeed>(link, stores.requests));
+    providers.publishOwned(std::make_unique<MixQualityFeed>(link));
+    providers.publishOwned(std::make_unique<PlaylistFeed>(link, *stores.playlists, &poller, stores.mixStatus, &mixView));
     providers.publishOwned<RollEditSender>(std::make_unique<LinkRollEditSender>(link));
-    QObject::connect(&router, &EngineEventRouter::requestStateChanged, stores.requests,
-                     &RequestStore::onRequestStateChanged);
-    QObject::connect(&router, &EngineEventRouter::requestFulfilled, stores.requests, &RequestStore::recordFulfilledEvent);
 
     // The request catalogue the screens and stores send through.
     providers.publishOwned(std::make_unique<MixBuildRequests>(link));

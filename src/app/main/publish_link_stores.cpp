@@ -7,6 +7,8 @@
 #include "services/guests/guest_requests.h"
 #include "services/library/library_feed.h"
 #include "services/mix/mix_status_poller.h"
+#include "services/mix/queued_drops_loader.h"
+#include "services/saved_mixes/saved_mix_list_loader.h"
 #include "state/eligible_pool_store.h"
 #include "state/engine_event_log_store.h"
 #include "state/library/catalog_processing_store.h"
@@ -45,7 +47,7 @@ LinkStores publishLinkStores(ProviderRegistry& providers, WebSocketService& link
         std::make_unique<PlaylistStore>(&playlistRequests, connected, preferences.get(), clock));
     startDetached(stores.playlists->restoreSourcePrefs(), QStringLiteral("playlists"),
                   QStringLiteral("the lane preference restore"));
-    stores.queuedDrops = &providers.publishOwned(std::make_unique<QueuedDropsStore>(linkEngineRequest(&link)));
+    stores.queuedDrops = &providers.publishOwned(std::make_unique<QueuedDropsStore>(queuedDropsLoader(linkEngineRequest(&link))));
     stores.events = &providers.publishOwned(std::make_unique<EngineEventLogStore>());
     providers.publishOwned(std::make_unique<LibraryFilterStore>()).load(preferences);
     stores.library = &providers.publishOwned(std::make_unique<LibraryStore>(connected));
@@ -65,7 +67,7 @@ LinkStores publishLinkStores(ProviderRegistry& providers, WebSocketService& link
         }));
     stores.overview =
         &providers.publishOwned(std::make_unique<MixOverviewStore>(linkEngineRequest(&link), connected));
-    stores.mixLibrary = &providers.publishOwned(std::make_unique<MixLibraryStore>(linkEngineRequest(&link)));
+    stores.mixLibrary = &providers.publishOwned(std::make_unique<MixLibraryStore>(savedMixListLoader(linkEngineRequest(&link))));
     stores.updateNudge = &providers.publishOwned(std::make_unique<UpdateNudgeStore>());
     stores.mixStatus = &providers.publishOwned(std::make_unique<MixStatusStore>(clock));
 
@@ -73,6 +75,6 @@ LinkStores publishLinkStores(ProviderRegistry& providers, WebSocketService& link
         providers.publishOwned(std::make_unique<MixStatusPoller>(link, *stores.mixStatus, stores.mix));
     stores.mixStatusPoller = &poller;
     stores.eligiblePool = &providers.publishOwned(std::make_unique<EligiblePoolStore>(
-        [&poller] { return poller.requestGetMixStatus(); }, connected));
+        [&poller] { return poller.refresh(); }, connected));
     return stores;
 }

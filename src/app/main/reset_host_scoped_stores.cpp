@@ -1,6 +1,6 @@
 #include "main/reset_host_scoped_stores.h"
 
-#include "services/engine_events/engine_event_router.h"
+#include "services/library/library_progress_feed.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/library/transcribe_store.h"
 #include "state/mix_status_store.h"
@@ -20,6 +20,6 @@ void resetHostScopedStores(ProviderRegistry& providers)
     if (auto* transcribe = providers.find<TranscribeStore>())
         transcribe->reset();
     // The scan the onboarding screens follow belongs to the engine being left.
-    if (auto* router = providers.find<EngineEventRouter>(); router && router->scanLibraryStore())
-        router->scanLibraryStore()->reset();
+    if (auto* feed = providers.find<LibraryProgressFeed>(); feed && feed->followedScan())
+        feed->followedScan()->reset();
 }

@@ -4,7 +4,6 @@
 #include "models/pool/eligible_residency.h"
 #include "models/pool/pool_collection_status.h"
 #include "models/pool/tier_exclusion_stages.h"
-#include "services/engine_link/engine_frame.h"
 #include "state/change_notifier.h"
 #include "state/connected_probe.h"
 
@@ -20,8 +19,9 @@ class EligiblePoolStore final : public ChangeNotifier {
     Q_OBJECT
 
 public:
-    // Asks the engine for the mix status and applies the answer to the mix status store.
-    using MixStatusRequest = std::function<QCoro::Task<EngineFrame>()>;
+    // Asks the engine for the mix status and applies the answer to the mix
+    // status store; fails as the request fails.
+    using MixStatusRequest = std::function<QCoro::Task<void>()>;
 
     EligiblePoolStore(MixStatusRequest requestMixStatus, ConnectedProbe connected, QObject* parent = nullptr);
 

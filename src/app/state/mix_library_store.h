@@ -2,29 +2,34 @@
 
 #include "models/mix/saved_mix.h"
 #include "state/change_notifier.h"
-#include "services/engine_link/engine_request.h"
 
 #include <QCoroFwd>
 #include <QList>
+
+#include <functional>
+#include <optional>
 
 // The saved mixes of the engine's list_mixes answer, in the engine's order.
 class MixLibraryStore final : public ChangeNotifier {
     Q_OBJECT
 
 public:
-    explicit MixLibraryStore(EngineRequest request = {}, QObject* parent = nullptr);
+    // Reads the saved mixes once: the list, or none when the request failed,
+    // was refused or carried no list (the loader logs why). Only a
+    // programming error reaches its caller.
+    using Load = std::function<QCoro::Task<std::optional<QList<SavedMix>>>()>;
 
-    [[nodiscard]] bool isBound() const { return bool(_request); }
+    explicit MixLibraryStore(Load load = {}, QObject* parent = nullptr);
+
+    [[nodiscard]] bool isBound() const { return bool(_load); }
     [[nodiscard]] const QList<SavedMix>& mixes() const { return _mixes; }
 
     // Asks for the list again (nothing while not bound). Notifies as it starts
-    // and when it ends; a failed or refused answer is logged and keeps the
-    // list. Only a programming error reaches the caller.
+    // and when it ends; a list that did not come keeps the one held. Only a
+    // programming error reaches the caller.
     QCoro::Task<void> refresh();
 
 private:
-    void applyReply(const EngineFrame& reply);
-
-    EngineRequest _request;
+    Load _load;
     QList<SavedMix> _mixes;
 };

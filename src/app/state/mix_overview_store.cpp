@@ -2,14 +2,12 @@
 
 #include "generated/product_copy.h"
 #include "models/mix/mix_overview.h"
+#include "models/mix/selected_vocals_applied.h"
 #include "state/mix_overview_request.h"
 #include "utils/app_log.h"
 #include "utils/exception_text.h"
 #include "utils/failure_copy.h"
 #include "utils/json_element_of.h"
-#include "utils/json_integers.h"
-#include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
 #include "utils/reply_failure.h"
 
 #include <QPointer>
@@ -104,30 +102,20 @@ void MixOverviewStore::applyMixOverviewPayload(simdjson::dom::object reply)
     notifyChanged();
 }
 
-void MixOverviewStore::onSelectedVocalsApplied(simdjson::dom::object event)
+void MixOverviewStore::onSelectedVocalsApplied(const SelectedVocalsApplied& applied)
 {
-    const JsonObjectReader reader(event);
-    const std::optional<qint64> index = reader.optionalInt("compseg_index");
-    const std::optional<simdjson::dom::array> applied = reader.optionalArray("mash_indices_applied");
-    if (!index) {
-        _errorText = kBehindTheMix;
-        _errorDetails = QStringLiteral("selected_vocals_applied: missing or non-int compseg_index in payload (")
-            + jsonValueText(jsonElementOf(event)) + QStringLiteral(")");
-    } else if (!applied) {
-        _errorText = kBehindTheMix;
-        _errorDetails =
-            QStringLiteral("selected_vocals_applied: missing or non-list mash_indices_applied in payload for compseg ")
-            + QString::number(*index);
-    } else {
-        _appliedMashIndices.insert(*index, jsonIntegerElements(*applied));
-        _fallbackToDefault.insert(*index, reader.optionalBool("fallback_to_default") == true);
-        std::optional<QString> warning = reader.optionalString("warning_message");
-        if (warning && warning->trimmed().isEmpty())
-            warning.reset();
-        if (warning)
-            AppLog::w(kMixOverviewTag, QStringLiteral("selected vocals applied with a warning"), *warning);
-        _applyWarnings.insert(*index, std::move(warning));
-    }
+    _appliedMashIndices.insert(applied.compsegIndex, applied.mashIndicesApplied);
+    _fallbackToDefault.insert(applied.compsegIndex, applied.fallbackToDefault);
+    if (applied.warning)
+        AppLog::w(kMixOverviewTag, QStringLiteral("selected vocals applied with a warning"), *applied.warning);
+    _applyWarnings.insert(applied.compsegIndex, applied.warning);
+    notifyChanged();
+}
+
+void MixOverviewStore::markBehindTheMix(QString details)
+{
+    _errorText = kBehindTheMix;
+    _errorDetails = std::move(details);
     notifyChanged();
 }
 

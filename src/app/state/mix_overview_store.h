@@ -12,6 +12,8 @@
 
 #include <optional>
 
+struct SelectedVocalsApplied;
+
 // The whole-mix overview: per section its length, main song, vocal mashes,
 // transition flag and alternative mains; the selected vocals; and what the
 // engine did with each selected-vocals edit. A failed refresh keeps an
@@ -43,8 +45,10 @@ public:
     // or none when the request failed before one came. Never fails.
     QCoro::Task<std::optional<EngineFrame>> requestMixOverview();
     void applyMixOverviewPayload(simdjson::dom::object reply);
-    // A `selected_vocals_applied` event; notifies in every case.
-    void onSelectedVocalsApplied(simdjson::dom::object event);
+    // What the engine did with a selected-vocals edit. Notifies.
+    void onSelectedVocalsApplied(const SelectedVocalsApplied& applied);
+    // A selected-vocals push could not be read: the view is behind the mix. Notifies.
+    void markBehindTheMix(QString details);
     // Another mix is shown: the overview and its error go. Notifies.
     void clearForMixSwitch();
 

@@ -1,6 +1,7 @@
 #include "state/mix_status_store.h"
 
 #include "models/pool/pool_advisories.h"
+#include "models/pool/pool_change.h"
 #include "platform/clock.h"
 #include "services/app_log/action_telemetry.h"
 #include "utils/app_log.h"
@@ -134,16 +135,15 @@ void MixStatusStore::markStatusUnavailable()
     setAndNotify(_statusUnavailable, true);
 }
 
-void MixStatusStore::applyPoolChanged(simdjson::dom::object event)
+void MixStatusStore::applyPoolChanged(const PoolChange& change)
 {
-    const JsonObjectReader reader(event);
-    const QString collection = reader.optionalString("collection").value_or(QString());
+    const QString& collection = change.collection;
     if (!PoolCollectionStatus::isCollection(collection))
         return;
-    const std::optional<QString> phase = reader.optionalString("phase");
-    const std::optional<QStringList> names = reader.optionalStringList("playlist_names");
-    const std::optional<qint64> newCount = reader.optionalWholeNumber("new_count");
-    const std::optional<QString> eventId = reader.optionalString("rebuild_id");
+    const std::optional<QString>& phase = change.phase;
+    const std::optional<QStringList>& names = change.playlistNames;
+    const std::optional<qint64>& newCount = change.newCount;
+    const std::optional<QString>& eventId = change.rebuildId;
     PoolCollectionStatus next = poolFor(collection);
     const std::optional<QString> inFlight = next.rebuildId;
     const bool otherRebuild = inFlight && eventId && *eventId != *inFlight;
@@ -190,23 +190,16 @@ void MixStatusStore::applyPoolChanged(simdjson::dom::object event)
     notifyChanged();
 }
 
-void MixStatusStore::applyActivationChanged(simdjson::dom::object event)
+void MixStatusStore::applyActivationChanged(ActivationProgress next)
 {
-    const JsonObjectReader reader(event);
-    const std::optional<QString> phase = reader.optionalString("phase");
-    if (!phase || phase->isEmpty()) {
-        AppLog::w(kMixStatusTag, QStringLiteral("activation_changed with no phase — ignored (data=") + jsonValueText(jsonElementOf(event))
-                            + QStringLiteral(")"));
-        return;
-    }
-    const std::optional<QString> id = reader.optionalString("activation_id");
     const std::optional<QString> heldId = _activation ? _activation->activationId : std::nullopt;
-    if (*phase != QStringLiteral("activating") && heldId && id && *id != *heldId) {
+    const std::optional<QString>& id = next.activationId;
+    if (next.phase != QStringLiteral("activating") && heldId && id && *id != *heldId) {
         AppLog::d(kMixStatusTag, QStringLiteral("ignoring stale activation_changed (activation_id=") + *id
                             + QStringLiteral(", in flight=") + *heldId + QStringLiteral(")"));
         return;
     }
-    _activation = ActivationProgress{*phase, id, reader.optionalNumber("elapsed_s")};
+    _activation = std::move(next);
     notifyChanged();
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 
 class Clock;
+struct PoolChange;
 
 // The engine's mix status as the last get_mix_status answer gave it, kept up
 // to date between answers by the pool and activation events and by
@@ -63,10 +64,11 @@ public:
     void applyFromWire(simdjson::dom::object reply);
     // Notifies only when the mark was not set yet.
     void markStatusUnavailable();
-    // A `pool_changed` event; events of an older rebuild than the one in flight are dropped.
-    void applyPoolChanged(simdjson::dom::object event);
+    // A `pool_changed` event; events of an older rebuild than the one in flight
+    // are dropped, and so are those of another collection.
+    void applyPoolChanged(const PoolChange& change);
     // An `activation_changed` event; only a new "activating" phase takes over another activation.
-    void applyActivationChanged(simdjson::dom::object event);
+    void applyActivationChanged(ActivationProgress next);
     // The engine acknowledged a play (true) or pause (false) gesture.
     void applyTransportAck(bool playing);
     // Back to the defaults for another engine; the restore notice stays. Notifies.

@@ -1,23 +1,11 @@
 #include "state/queued_drops_store.h"
 
-#include "utils/json_object_reader.h"
-
 #include <QPointer>
-
-#include <chrono>
-#include <simdjson.h>
-#include <nlohmann/json.hpp>
 #include <QCoroTask>
 
-namespace {
-
-constexpr std::chrono::milliseconds kQueuedDropsTimeout{10'000};
-
-}  // namespace
-
-QueuedDropsStore::QueuedDropsStore(EngineRequest request, QObject* parent)
+QueuedDropsStore::QueuedDropsStore(Load load, QObject* parent)
     : ChangeNotifier(parent)
-    , _request(std::move(request))
+    , _load(std::move(load))
 {
 }
 
@@ -28,39 +16,20 @@ void QueuedDropsStore::recordEvent(QueuedDropEvent event)
     notifyChanged();
 }
 
-void QueuedDropsStore::replaceFromWire(std::optional<simdjson::dom::element> drops,
-                                       std::optional<simdjson::dom::element>, std::optional<simdjson::dom::element>)
+void QueuedDropsStore::replaceDrops(std::optional<QList<QueuedDrop>> drops)
 {
-    // No screen lists the drops' songs or waits on the identity warm-up, so
-    // only the drops themselves are kept.
-    simdjson::dom::array list;
-    if (drops && drops->get_array().get(list) == simdjson::SUCCESS) {
-        QList<QueuedDrop> decoded;
-        for (simdjson::dom::element item : list) {
-            if (!item.is_object())
-                continue;
-            const Expected<std::optional<QueuedDrop>, DecodeError> drop = QueuedDrop::fromJson(item);
-            if (drop && drop.value())
-                decoded.append(*drop.value());
-        }
-        _drops = std::move(decoded);
-    }
+    if (drops)
+        _drops = *std::move(drops);
     notifyChanged();
-}
-
-void QueuedDropsStore::replaceFromReply(simdjson::dom::object reply)
-{
-    const JsonObjectReader reader(reply);
-    replaceFromWire(reader.field("queued_drops"), reader.field("clip_directory"), reader.field("identity_warming"));
 }
 
 QCoro::Task<> QueuedDropsStore::refresh()
 {
-    if (!_request)
+    if (!_load)
         co_return;
     QPointer<QueuedDropsStore> self(this);
-    QCoro::Task<EngineFrame> request = _request(OrderedJson{{"action", "get_queued_drops"}}, kQueuedDropsTimeout);
-    const EngineFrame reply = co_await std::move(request);
+    QCoro::Task<std::optional<QList<QueuedDrop>>> load = _load();
+    std::optional<QList<QueuedDrop>> drops = co_await std::move(load);
     if (self)
-        self->replaceFromReply(reply.object());
+        self->replaceDrops(std::move(drops));
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "state/change_notifier.h"
-#include "utils/json_dom_fwd.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+struct ClipMixReadiness;
+struct ReadinessRollup;
+struct ReadinessSnapshot;
 
 // How much of the library is ready, as the engine's readiness roll-up says.
 class ReadinessStore final : public ChangeNotifier {
@@ -32,25 +35,18 @@ public:
     // Per-song mix readiness from the library rows.
     [[nodiscard]] const QHash<QString, bool>& clipMixReady() const { return _clipMixReady; }
 
-    // Reads a get_readiness reply (the boot state's readiness band has the
-    // same shape). The whole roll-up is read before anything is kept: a
-    // refused envelope or a missing or non-numeric count throws `FormatError`
-    // naming it and changes nothing. Notifies once on success.
-    void ingestReadinessReply(simdjson::dom::object reply);
-    // The `readiness` object of a pushed snapshot: its "total",
-    // "metadata_ready" and "mix_ready" and the main-lane count. A count that
-    // is missing or not a number throws `FormatError` and changes nothing.
-    void ingestRollupSnapshot(simdjson::dom::object readiness);
-    // The "is_mix_ready" of library rows; notifies once when any song's value changed.
-    void ingestLibraryReadiness(const QList<simdjson::dom::object>& rows);
+    // A get_readiness reply (the boot state's readiness band has the same
+    // shape); while the engine counts, only its total. Notifies once.
+    void ingestReadinessReply(const ReadinessRollup& rollup);
+    // A pushed snapshot: its total, metadata and mix counts and the main-lane
+    // count when given. Ends the warming. Notifies once.
+    void ingestRollupSnapshot(const ReadinessSnapshot& snapshot);
+    // The mix readiness of library rows; notifies once when any song's value changed.
+    void ingestLibraryReadiness(const QList<ClipMixReadiness>& rows);
     // Back to the start; notifies only when something was held.
     void reset();
 
 private:
-    struct Counts;
-    [[nodiscard]] static Counts readCounts(simdjson::dom::object readiness);
-    void keep(const Counts& counts);
-
     qint64 _total = 0;
     qint64 _metadataReady = 0;
     qint64 _mixReady = 0;

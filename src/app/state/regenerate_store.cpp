@@ -1,9 +1,6 @@
 #include "state/regenerate_store.h"
 
-#include "utils/json_element_of.h"
-#include "utils/json_object_reader.h"
-
-#include <simdjson.h>
+#include "models/mix/regenerate_progress.h"
 
 void RegenerateStore::startRegenerate(qint64 compsegIndex)
 {
@@ -28,44 +25,37 @@ void RegenerateStore::recordComputingReply(const QString& progressEventId)
     notifyChanged();
 }
 
-void RegenerateStore::handleProgressEvent(simdjson::dom::object event)
+void RegenerateStore::handleProgressEvent(const RegenerateProgress& progress)
 {
-    const JsonObjectReader reader(event);
     // An event of another or an earlier regeneration, or one ahead of the computing reply.
-    if (!_progressEventId || reader.optionalString("progress_event_id") != _progressEventId)
+    if (!_progressEventId || progress.progressEventId != _progressEventId)
         return;
-    const std::optional<QString> stage = reader.optionalString("stage");
-    if (!stage || *stage == QStringLiteral("started"))
+    if (!progress.stage || *progress.stage == QStringLiteral("started"))
         return;
-    if (*stage == QStringLiteral("alternative_ready")) {
-        if (std::optional<CompsegAlternative> alternative = CompsegAlternative::fromJson(jsonElementOf(event))) {
-            _alternatives.append(*std::move(alternative));
+    const QString& stage = *progress.stage;
+    if (stage == QStringLiteral("alternative_ready")) {
+        if (progress.alternative) {
+            _alternatives.append(*progress.alternative);
             notifyChanged();
         }
         return;
     }
-    if (*stage == QStringLiteral("completed")) {
-        if (const std::optional<simdjson::dom::array> sorted = reader.optionalArray("alternatives_sorted")) {
-            QList<CompsegAlternative> alternatives;
-            for (simdjson::dom::element item : *sorted) {
-                if (std::optional<CompsegAlternative> alternative = CompsegAlternative::fromJson(item))
-                    alternatives.append(*std::move(alternative));
-            }
-            _alternatives = std::move(alternatives);
-        }
-        if (const std::optional<bool> perturbed = reader.optionalBool("seed_variation_perturbed"))
-            _seedVariationPerturbed = perturbed;
+    if (stage == QStringLiteral("completed")) {
+        if (progress.alternativesSorted)
+            _alternatives = *progress.alternativesSorted;
+        if (progress.seedVariationPerturbed)
+            _seedVariationPerturbed = progress.seedVariationPerturbed;
         _regenerating = false;
         _regenerateCompleted = true;
         notifyChanged();
         return;
     }
-    if (*stage == QStringLiteral("error")) {
-        const std::optional<QString> message = reader.optionalString("error_message");
+    if (stage == QStringLiteral("error")) {
+        const std::optional<QString>& message = progress.errorMessage;
         fail(message && !message->isEmpty() ? *message : QStringLiteral("regenerate failed (no message)"));
         return;
     }
-    fail(QStringLiteral("unknown regenerate stage: ") + *stage);
+    fail(QStringLiteral("unknown regenerate stage: ") + stage);
 }
 
 void RegenerateStore::fail(QString message)

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+struct RegenerateProgress;
+
 // One section regeneration in progress and the alternatives it produced.
 // The engine link drives it: the regenerate request starts it, the engine's
 // computing reply names its progress id, progress events of that id fill it,
@@ -34,7 +36,7 @@ public:
     // The id the engine gave the running regeneration.
     void recordComputingReply(const QString& progressEventId);
     // A `compseg_regenerate_progress` event; ignored unless it carries the held progress id.
-    void handleProgressEvent(simdjson::dom::object event);
+    void handleProgressEvent(const RegenerateProgress& progress);
     // Back to idle when anything is set; otherwise nothing, and nobody is notified.
     void reset();
     // Back to idle; always notifies.

@@ -2,9 +2,10 @@
 
 #include "models/engine/update_check_result.h"
 #include "state/change_notifier.h"
-#include "utils/json_dom_fwd.h"
 
 #include <optional>
+
+struct UpdateCheckReply;
 
 // The engine's last usable update verdict and notice, for the home tab's
 // update banner. Nothing of it is persisted.
@@ -17,9 +18,9 @@ public:
     [[nodiscard]] const std::optional<UpdateCheckResult>& result() const { return _result; }
     [[nodiscard]] const std::optional<QString>& notice() const { return _notice; }
 
-    // Reads a get_update_check reply; every call stores and notifies. An
-    // unusable reply clears the nudge and is logged once per run.
-    void ingestReply(simdjson::dom::object reply);
+    // A get_update_check reply; every call stores and notifies. An unusable
+    // reply clears the nudge; its problem is logged once per run.
+    void ingestReply(const UpdateCheckReply& reply);
 
 private:
     void logOnce(const QString& text);

@@ -1,9 +1,10 @@
 #include "main/publish_engine_link.h"
 #include "main/publish_root_gate.h"
 #include "main/root_gate.h"
+#include "models/library/readiness_rollup.h"
 #include "platform/virtual_clock.h"
 #include "services/discovery/host_identity.h"
-#include "services/engine_events/engine_event_router.h"
+#include "services/library/library_progress_feed.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/arrival_store.h"
 #include "state/mix_store.h"
@@ -72,10 +73,10 @@ TEST(RootGateTest, AHostSwitchForgetsTheOldEngineAndDialsTheNewOneWithoutReArmin
     ASSERT_EQ(link->url(), QStringLiteral("ws://127.0.0.1:9"));
     const ParsedJson rollup(R"({"status":"success","readiness":{"total":4,"metadata_ready":3,"mix_ready":2,
         "lyrics_complete":1,"lyrics_pending":0,"lyrics_failed":0,"errored":0,"main_ready":2}})");
-    readiness->ingestReadinessReply(rollup.object());
+    readiness->ingestReadinessReply(ReadinessRollup::fromReply(rollup.element()).value());
     ASSERT_TRUE(readiness->hydrated());
     ScanLibraryStore scan;
-    providers.find<EngineEventRouter>()->setScanLibraryStore(&scan);
+    providers.find<LibraryProgressFeed>()->followScan(scan);
     scan.startScan();
 
     clock.advanceMs(100'000);

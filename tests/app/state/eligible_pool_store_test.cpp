@@ -2,7 +2,6 @@
 
 #include "models/pool/pool_wire_exception.h"
 #include "platform/virtual_clock.h"
-#include "services/engine_link/engine_frame_parser.h"
 #include "services/engine_link/request_timeout_exception.h"
 
 #include <QSignalSpy>
@@ -14,15 +13,13 @@ namespace {
 
 enum class Outcome { success, timeout, malformed };
 
-QCoro::Task<EngineFrame> statusLater(VirtualClock* clock, qint64 delayMs, Outcome outcome)
+QCoro::Task<> statusLater(VirtualClock* clock, qint64 delayMs, Outcome outcome)
 {
     co_await clock->sleep(delayMs);
     if (outcome == Outcome::timeout)
         throw RequestTimeoutException();
     if (outcome == Outcome::malformed)
         throw PoolWireException(QStringLiteral("eligible.resident_main: 2.5 is not a whole count"));
-    static EngineFrameParser parser;
-    co_return parser.parse(QStringLiteral(R"({"status":"success"})")).value();
 }
 
 class EligiblePoolStoreTest : public ::testing::Test {

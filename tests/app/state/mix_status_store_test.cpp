@@ -1,5 +1,7 @@
 #include "state/mix_status_store.h"
 
+#include "models/mix/activation_change.h"
+#include "models/pool/pool_change.h"
 #include "models/pool/pool_wire_exception.h"
 #include "platform/virtual_clock.h"
 #include "support/parsed_json.h"
@@ -24,13 +26,13 @@ protected:
     void poolChanged(std::string_view json)
     {
         const ParsedJson event(json);
-        store.applyPoolChanged(event.object());
+        store.applyPoolChanged(PoolChange::fromJson(event.element()).value());
     }
 
     void activationChanged(std::string_view json)
     {
         const ParsedJson event(json);
-        store.applyActivationChanged(event.object());
+        store.applyActivationChanged(activationChangeFromJson(event.element()).value());
     }
 
     VirtualClock clock;

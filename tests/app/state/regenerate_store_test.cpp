@@ -1,4 +1,6 @@
 #include "state/regenerate_store.h"
+
+#include "models/mix/regenerate_progress.h"
 #include "state/regenerate_store_slot.h"
 
 #include "support/parsed_json.h"
@@ -16,7 +18,7 @@ using TestSupport::ParsedJson;
 void progress(RegenerateStore& store, std::string_view json)
 {
     const ParsedJson event(json);
-    store.handleProgressEvent(event.object());
+    store.handleProgressEvent(RegenerateProgress::fromJson(event.element()).value());
 }
 
 TEST(RegenerateStoreTest, ProgressCountsOnlyForTheHeldIdAndStreamedAlternativesSurviveABareCompletion)

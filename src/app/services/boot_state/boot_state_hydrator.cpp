@@ -1,4 +1,6 @@
 #include "services/boot_state/boot_state_hydrator.h"
+#include "models/library/readiness_rollup.h"
+#include "utils/json_element_of.h"
 #include "services/engine_link/link_log_tag.h"
 #include "utils/json_object_reader.h"
 
@@ -104,8 +106,12 @@ QSet<QString> BootStateHydrator::applyBootState(const EngineFrame& reply)
 
     if (const std::optional<EngineFrame> band = readyBand(bands, "readiness")) {
         apply(kReadiness, [&] {
-            if (_readiness)
-                _readiness->ingestReadinessReply(band->object());
+            if (!_readiness)
+                return;
+            Expected<ReadinessRollup, FormatError> rollup = ReadinessRollup::fromReply(jsonElementOf(band->object()));
+            if (!rollup)
+                throw rollup.error();
+            _readiness->ingestReadinessReply(rollup.value());
         });
     }
     if (const std::optional<EngineFrame> band = readyBand(bands, "mix_status")) {

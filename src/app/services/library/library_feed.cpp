@@ -1,4 +1,7 @@
 #include "services/library/library_feed.h"
+#include "models/library/clip_mix_readiness.h"
+#include "models/library/readiness_rollup.h"
+#include "utils/json_object_reader.h"
 
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/engine_result_of.h"
@@ -12,22 +15,12 @@
 #include "state/readiness_store.h"
 #include "state/scan_library_store.h"
 #include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
-
+#include "utils/json_element_of.h"
 #include <simdjson.h>
 #include <QCoroTask>
 
 namespace {
 
-QList<simdjson::dom::object> objectsOf(simdjson::dom::array array)
-{
-    QList<simdjson::dom::object> objects;
-    for (simdjson::dom::element element : array) {
-        if (element.is_object())
-            objects.append(element.get_object().value_unsafe());
-    }
-    return objects;
-}
 
 // "message" when present, else "error_message", when that is non-empty text.
 std::optional<QString> refusalText(const EngineFrame& reply)
@@ -99,7 +92,7 @@ QCoro::Task<EngineResult<void>> LibraryFeed::sendGetLibraryWithFeatures()
         self->_stores.library->replaceClips(libraryClipsOf(reply->member("clips")), reply->integer("total_in_library"));
     if (self->_stores.readiness) {
         if (const std::optional<simdjson::dom::array> clips = reply->reader().optionalArray("clips"))
-            self->_stores.readiness->ingestLibraryReadiness(objectsOf(*clips));
+            self->_stores.readiness->ingestLibraryReadiness(ClipMixReadiness::fromRows(*clips));
     }
     co_return {};
 }
@@ -110,8 +103,12 @@ QCoro::Task<EngineResult<void>> LibraryFeed::getReadiness()
     EngineResult<EngineFrame> reply = co_await replyOf(_requests.getReadiness());
     if (!reply.ok())
         co_return reply.error();
-    if (self && self->_stores.readiness)
-        self->_stores.readiness->ingestReadinessReply(reply->object());
+    if (self && self->_stores.readiness) {
+        Expected<ReadinessRollup, FormatError> rollup = ReadinessRollup::fromReply(jsonElementOf(reply->object()));
+        if (!rollup)
+            co_return EngineFailure(EngineFailure::Code::malformedReply, QString::fromUtf8(rollup.error().what()));
+        self->_stores.readiness->ingestReadinessReply(rollup.value());
+    }
     co_return {};
 }
 

@@ -68,6 +68,12 @@ QCoro::Task<EngineFrame> MixStatusPoller::requestGetMixStatus()
     co_return *reply;
 }
 
+QCoro::Task<> MixStatusPoller::refresh()
+{
+    QCoro::Task<EngineFrame> request = requestGetMixStatus();
+    co_await std::move(request);
+}
+
 QCoro::Task<> MixStatusPoller::refreshQuietly()
 {
     try {

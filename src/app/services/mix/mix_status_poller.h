@@ -35,6 +35,8 @@ public:
     // Asks for the mix status and applies an answer that belongs to this
     // socket; answers the reply whatever socket it belongs to.
     QCoro::Task<EngineFrame> requestGetMixStatus();
+    // The same, for callers that need only the outcome: fails as it fails.
+    QCoro::Task<void> refresh();
     // A complete mix status that came inside another reply (the boot state),
     // applied as a fresh answer.
     void applyBand(const EngineFrame& band);

@@ -1,18 +1,18 @@
 #include "services/playlists/playlist_feed.h"
 
-#include "services/engine_events/engine_event_router.h"
+#include "services/playlists/pool_changed_event.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/mix_status_poller.h"
+#include "services/mix/mix_view_feed.h"
 #include "state/library/playlist_store.h"
 #include "state/mix_status_store.h"
-#include "state/regenerate_store.h"
 #include "utils/detached_task.h"
 #include "utils/json_object_reader.h"
 #include <QCoroTask>
 #include <simdjson.h>
 
 PlaylistFeed::PlaylistFeed(WebSocketService& link, PlaylistStore& store, MixStatusPoller* poller,
-                           MixStatusStore* mixStatus, EngineEventRouter* router, QObject* parent)
+                           MixStatusStore* mixStatus, MixViewFeed* mixView, QObject* parent)
     : QObject(parent)
     , _store(&store)
     , _mixStatus(mixStatus)
@@ -28,6 +28,11 @@ PlaylistFeed::PlaylistFeed(WebSocketService& link, PlaylistStore& store, MixStat
         }
         _store->setClipCounts(std::move(counts));
     });
+    link.subscriptions().subscribe(QStringLiteral("pool_changed"), this, [this](const EngineFrame& frame) {
+        if (_store)
+            deliverPoolChanged(*_store, frame);
+        return true;
+    });
     store.setReadmitProbe([mixStatus = QPointer<MixStatusStore>(mixStatus)] { return mixStatus && mixStatus->mixRunning(); });
     if (poller) {
         poller->setIssueStamp([store = QPointer<PlaylistStore>(&store)]() -> std::optional<qint64> {
@@ -37,8 +42,8 @@ PlaylistFeed::PlaylistFeed(WebSocketService& link, PlaylistStore& store, MixStat
         });
         QObject::connect(poller, &MixStatusPoller::statusApplied, this, &PlaylistFeed::reconcile);
     }
-    if (router) {
-        QObject::connect(router, &EngineEventRouter::mixSwitched, this, [this] {
+    if (mixView) {
+        QObject::connect(mixView, &MixViewFeed::mixSwitched, this, [this] {
             if (_store)
                 startDetached(_store->loadAll(), QStringLiteral("playlists"), QStringLiteral("the playlist reload"));
         });

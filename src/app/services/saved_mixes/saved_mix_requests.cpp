@@ -2,6 +2,7 @@
 
 #include "services/engine_link/engine_requests.h"
 #include "services/engine_link/engine_result_of.h"
+#include "models/mix/queued_drop_list.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/queued_drops_store.h"
 #include "utils/app_log.h"
@@ -134,7 +135,7 @@ QCoro::Task<EngineResult<void>> SavedMixRequests::requestGetQueuedDrops()
         co_return reply.error();
     if (_queuedDrops) {
         if (const std::optional<simdjson::dom::element> drops = reply->member("queued_drops"))
-            _queuedDrops->replaceFromWire(drops, reply->member("clip_directory"), reply->member("identity_warming"));
+            _queuedDrops->replaceDrops(queuedDropsFromJson(drops));
     }
     co_return {};
 }

@@ -1,5 +1,6 @@
 #include "services/update_nudge/update_nudge_refresher.h"
 
+#include "models/engine/update_check_reply.h"
 #include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/update_nudge_store.h"
@@ -28,7 +29,7 @@ QCoro::Task<> UpdateNudgeRefresher::refresh()
     try {
         const EngineFrame reply = co_await requestUpdateCheck();
         if (self && self->_store)
-            self->_store->ingestReply(reply.object());
+            self->_store->ingestReply(UpdateCheckReply::fromJson(reply.object()));
     } catch (const EngineError& error) {
         if (!self || self->_unavailableLogged)
             co_return;

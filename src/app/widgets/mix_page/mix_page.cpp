@@ -2,7 +2,6 @@
 
 #include "constants/palette.h"
 #include "models/engine/connection_class.h"
-#include "services/engine_events/engine_event_router.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/mix_store.h"
 #include "state/mix_survey_store.h"
@@ -61,7 +60,7 @@ MixPage::MixPage(const ProviderRegistry& providers, PlayheadController& playhead
     , _link(providers.find<WebSocketService>())
     , _onLaneTap(std::move(onLaneTap))
     , _onSelectTab(std::move(onSelectTab))
-    , _stores(providers.find<WebSocketService>(), providers.find<EngineEventRouter>())
+    , _stores(providers.find<WebSocketService>())
 {
     setObjectName(kObjectName);
     setFocusPolicy(Qt::StrongFocus);

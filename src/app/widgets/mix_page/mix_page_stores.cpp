@@ -1,18 +1,17 @@
 #include "widgets/mix_page/mix_page_stores.h"
 
-#include "services/engine_events/engine_event_router.h"
 #include "services/engine_link/link_engine_request.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/mix_edit_requests.h"
+#include "services/mix/regenerate_feed.h"
 #include "state/inspector_action_slot.h"
 #include "state/mix_survey_store.h"
 #include "state/regenerate_store.h"
 #include "state/roll_selection.h"
 #include "state/roll_viewport_store.h"
 
-MixPageStores::MixPageStores(WebSocketService* link, EngineEventRouter* router)
+MixPageStores::MixPageStores(WebSocketService* link)
     : _link(link)
-    , _router(router)
 {
 }
 
@@ -43,8 +42,8 @@ RegenerateStore& MixPageStores::regenerate()
 {
     if (!_regenerate) {
         _regenerate = std::make_unique<RegenerateStore>();
-        if (_router)
-            _router->setRegenerateStore(_regenerate.get());
+        if (_link)
+            _regenerateFeed = std::make_unique<RegenerateFeed>(*_link, *_regenerate);
     }
     return *_regenerate;
 }

@@ -4,23 +4,22 @@
 
 #include <memory>
 
-class EngineEventRouter;
 class InspectorActionSlot;
 class MixEditRequests;
 class MixSurveyStore;
+class RegenerateFeed;
 class RegenerateStore;
 class RollSelection;
 class RollViewportStore;
 class WebSocketService;
 
 // The stores one mix page shares among its parts. Each is made the first
-// time a part asks for it and lives as long as the page. Making the page's
-// regeneration store points the event router at it, so regeneration
-// progress lands on this page; when the page goes the router's pointer
-// clears itself.
+// time a part asks for it and lives as long as the page. The page's
+// regeneration store comes with its own feed from the link, so regeneration
+// progress lands on this page while it lives.
 class MixPageStores final {
 public:
-    MixPageStores(WebSocketService* link, EngineEventRouter* router);
+    explicit MixPageStores(WebSocketService* link);
     ~MixPageStores();
 
     [[nodiscard]] RollViewportStore& viewport();
@@ -34,11 +33,12 @@ public:
 
 private:
     QPointer<WebSocketService> _link;
-    QPointer<EngineEventRouter> _router;
     std::unique_ptr<RollViewportStore> _viewport;
     std::unique_ptr<MixSurveyStore> _survey;
     std::unique_ptr<InspectorActionSlot> _actionSlot;
     std::unique_ptr<RegenerateStore> _regenerate;
+    // Declared after its store, so it goes first.
+    std::unique_ptr<RegenerateFeed> _regenerateFeed;
     std::unique_ptr<RollSelection> _selection;
     std::unique_ptr<MixEditRequests> _editRequests;
 };

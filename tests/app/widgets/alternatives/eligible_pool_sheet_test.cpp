@@ -18,10 +18,10 @@
 
 namespace {
 
-QCoro::Task<EngineFrame> noAnswer()
+QCoro::Task<> noAnswer()
 {
     throw RequestTimeoutException();
-    co_return co_await noAnswer();
+    co_await noAnswer();
 }
 
 QCoro::Task<> showUntilClosed(const ProviderRegistry* providers, QWidget* parent, bool* closed)

@@ -1,6 +1,7 @@
 #include "widgets/inspector/mix_inspector.h"
 
 #include "demo_mix.h"
+#include "models/mix/regenerate_progress.h"
 #include "services/mix/mix_edit_requests.h"
 #include "services/mix/mix_store_feed.h"
 #include "state/inspector_action_slot.h"
@@ -325,7 +326,7 @@ TEST_F(MixInspectorTest, OnlyPartsAheadRegenerateAndAnOptionAppliesBySeed)
 
     const ParsedJson done(R"({"progress_event_id":"p-1","stage":"completed","seed_variation_perturbed":false,
         "alternatives_sorted":[{"alternative_index":3,"rng_seed":41,"quality_score":0.8125}]})");
-    regenerate.handleProgressEvent(done.object());
+    regenerate.handleProgressEvent(RegenerateProgress::fromJson(done.element()).value());
     ASSERT_NE(find(QStringLiteral("inspector_alt_41")), nullptr);
     EXPECT_TRUE(labelTexts().contains(QStringLiteral("These versions may sound the same.")));
     EXPECT_TRUE(labelTexts().contains(QStringLiteral("Quality 0.813")));
@@ -431,7 +432,7 @@ TEST_F(MixInspectorTest, ARegenerateAnswerOtherThanComputingIsARefusal)
     click(QStringLiteral("inspector_regenerate"));
     ASSERT_TRUE(waitUntil([this] { return regenerate.progressEventId().has_value() && !slot.runningVerb(); }));
     const ParsedJson failed(R"({"progress_event_id":"p-2","stage":"error","error_message":"worker crashed"})");
-    regenerate.handleProgressEvent(failed.object());
+    regenerate.handleProgressEvent(RegenerateProgress::fromJson(failed.element()).value());
     EXPECT_EQ(textOf(QStringLiteral("inspector_regenerate_error")), QStringLiteral("Couldn't regenerate that part. Try again."));
     EXPECT_EQ(find(QStringLiteral("inspector_notice")), nullptr) << "the new verb cleared the old notice";
 }

@@ -2,6 +2,7 @@
 
 #include "services/engine_link/link_engine_request.h"
 #include "services/mix/mix_store_feed.h"
+#include "services/saved_mixes/saved_mix_list_loader.h"
 #include "services/saved_mixes/saved_mix_requests.h"
 #include "state/mix_library_store.h"
 #include "support/engine_link_fixture.h"
@@ -73,7 +74,7 @@ protected:
     QWidget page;
     OverlayHost* overlay = nullptr;
     SavedMixRequests requests{service};
-    MixLibraryStore mixes{linkEngineRequest(&service)};
+    MixLibraryStore mixes{savedMixListLoader(linkEngineRequest(&service))};
 };
 
 TEST_F(MixSwitcherTest, TheSuggestedNameIsTheFirstFreeMixNumber)

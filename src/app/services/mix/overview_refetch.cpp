@@ -1,4 +1,4 @@
-#include "services/engine_events/overview_refetch.h"
+#include "services/mix/overview_refetch.h"
 
 #include "state/mix_overview_store.h"
 #include "utils/detached_task.h"

@@ -1,0 +1,58 @@
+#include "services/guests/song_request_feed.h"
+
+#include "services/engine_link/link_log_tag.h"
+#include "services/engine_link/web_socket_service.h"
+#include "state/request_store.h"
+#include "utils/app_log.h"
+#include "utils/format_error.h"
+
+#include <simdjson.h>
+
+namespace {
+
+QString requestMemberShown(const EngineFrame& frame, std::string_view key)
+{
+    return frame.memberText(key).value_or(QStringLiteral("null"));
+}
+
+}  // namespace
+
+SongRequestFeed::SongRequestFeed(WebSocketService& link, RequestStore* store, QObject* parent)
+    : QObject(parent)
+{
+    EngineSubscriptions& subscriptions = link.subscriptions();
+    subscriptions.subscribe(QStringLiteral("request_state_changed"), this, [this](const EngineFrame&) {
+        emit requestStateChanged();
+        return true;
+    });
+    subscriptions.subscribe(QStringLiteral("request_event"), this, [this](const EngineFrame& frame) {
+        readRequestEvent(frame);
+        return true;
+    });
+    if (store) {
+        QObject::connect(this, &SongRequestFeed::requestStateChanged, store, &RequestStore::onRequestStateChanged);
+        QObject::connect(this, &SongRequestFeed::requestFulfilled, store, &RequestStore::recordFulfilledEvent);
+    }
+}
+
+void SongRequestFeed::readRequestEvent(const EngineFrame& frame)
+{
+    const std::optional<QString> type = frame.text("event_type");
+    const std::optional<QString> collection = frame.text("collection");
+    const std::optional<QString> clipId = frame.text("clip_id");
+    if (type == QStringLiteral("fulfilled") && collection && clipId) {
+        std::optional<double> fulfilledAt;
+        if (const std::optional<simdjson::dom::element> value = frame.member("fulfilled_at"); value && value->is_number())
+            fulfilledAt = value->get_double().value();
+        if (!fulfilledAt && frame.memberText("fulfilled_at"))
+            throw FormatError(QStringLiteral("request_event `fulfilled_at` is not a number (got ")
+                              + requestMemberShown(frame, "fulfilled_at") + QStringLiteral(")"));
+        emit requestFulfilled(*collection, *clipId, fulfilledAt);
+    } else if (type == QStringLiteral("playing")) {
+        emit requestStateChanged();
+    } else {
+        AppLog::w(kLinkLogTag, QStringLiteral("dropping unparseable request_event push (event_type=") + requestMemberShown(frame, "event_type")
+                            + QStringLiteral(", collection=") + requestMemberShown(frame, "collection") + QStringLiteral(", clip_id=")
+                            + requestMemberShown(frame, "clip_id") + QStringLiteral(")"));
+    }
+}
