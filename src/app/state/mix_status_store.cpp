@@ -1,7 +1,7 @@
 #include "state/mix_status_store.h"
 
 #include "models/pool/pool_advisories.h"
-#include "models/pool/pool_change.h"
+#include "models/library/pool_change.h"
 #include "platform/clock.h"
 #include "services/app_log/action_telemetry.h"
 #include "utils/app_log.h"
@@ -137,7 +137,7 @@ void MixStatusStore::markStatusUnavailable()
 
 void MixStatusStore::applyPoolChanged(const PoolChange& change)
 {
-    const QString& collection = change.collection;
+    const QString collection = change.collection.value_or(QString());
     if (!PoolCollectionStatus::isCollection(collection))
         return;
     const std::optional<QString>& phase = change.phase;

@@ -1,7 +1,7 @@
 #include "state/mix_status_store.h"
 
 #include "models/mix/activation_change.h"
-#include "models/pool/pool_change.h"
+#include "models/library/pool_change.h"
 #include "models/pool/pool_wire_exception.h"
 #include "platform/virtual_clock.h"
 #include "support/parsed_json.h"
@@ -26,7 +26,7 @@ protected:
     void poolChanged(std::string_view json)
     {
         const ParsedJson event(json);
-        store.applyPoolChanged(PoolChange::fromJson(event.element()).value());
+        store.applyPoolChanged(PoolChange::fromJson(event.object()).value());
     }
 
     void activationChanged(std::string_view json)

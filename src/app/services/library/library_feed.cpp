@@ -16,6 +16,7 @@
 #include "state/scan_library_store.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_element_of.h"
+#include "utils/json_value_text.h"
 #include <simdjson.h>
 #include <QCoroTask>
 
@@ -106,7 +107,7 @@ QCoro::Task<EngineResult<void>> LibraryFeed::getReadiness()
     if (self && self->_stores.readiness) {
         Expected<ReadinessRollup, FormatError> rollup = ReadinessRollup::fromReply(jsonElementOf(reply->object()));
         if (!rollup)
-            co_return EngineFailure(EngineFailure::Code::malformedReply, QString::fromUtf8(rollup.error().what()));
+            co_return EngineFailure(EngineFailure::Code::malformed, QString::fromUtf8(rollup.error().what()));
         self->_stores.readiness->ingestReadinessReply(rollup.value());
     }
     co_return {};

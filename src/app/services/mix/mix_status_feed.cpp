@@ -1,7 +1,7 @@
 #include "services/mix/mix_status_feed.h"
 
 #include "models/mix/activation_change.h"
-#include "models/pool/pool_change.h"
+#include "models/library/pool_change.h"
 #include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/dropped_push.h"
@@ -41,7 +41,7 @@ void MixStatusFeed::applyPoolChanged(const EngineFrame& frame)
                         QStringLiteral("dropped"));
         return;
     }
-    Expected<PoolChange, DecodeError> change = PoolChange::fromJson(jsonElementOf(frame.object()));
+    Expected<PoolChange, DecodeError> change = PoolChange::fromJson(frame.object());
     if (!change)
         throw FormatError(QStringLiteral("pool_changed: ") + QString::fromStdString(change.error().message()));
     if (_store)

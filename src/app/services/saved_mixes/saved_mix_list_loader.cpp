@@ -1,5 +1,6 @@
 #include "services/saved_mixes/saved_mix_list_loader.h"
 
+#include "services/saved_mixes/mix_library_log_tag.h"
 #include "services/engine_link/engine_frame.h"
 #include "utils/app_log.h"
 #include "utils/exception_text.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kMixLibraryTag = QStringLiteral("mixLibrary");
 constexpr std::chrono::milliseconds kListTimeout{10'000};
 
 QString keysOf(simdjson::dom::object reply)

@@ -1,5 +1,6 @@
 #include "services/saved_mixes/saved_mix_requests.h"
 
+#include "services/saved_mixes/mix_library_log_tag.h"
 #include "services/engine_link/engine_requests.h"
 #include "services/engine_link/engine_result_of.h"
 #include "models/mix/queued_drop_list.h"
@@ -10,12 +11,6 @@
 #include <simdjson.h>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
-
-namespace {
-
-const QString kMixLibraryTag = QStringLiteral("mixLibrary");
-
-}  // namespace
 
 void SavedMixRequests::setQueuedDropsStore(QueuedDropsStore* store)
 {

@@ -6,6 +6,7 @@
 #include "state/library/playlist_store.h"
 #include "state/library/query_library_store.h"
 #include "state/mix_status_store.h"
+#include "models/library/pool_change.h"
 #include "support/engine_link_fixture.h"
 #include "launch_test_services.h"
 #include "support/parsed_json.h"
@@ -182,7 +183,7 @@ TEST_F(MixLaunchControlsTest, StartHereFollowsTheRoleAndReadinessAndRestatesTheK
     connectToSim();
     sim.reply(QStringLiteral("rebuild_mix_with_seed"), {{"status", "success"}});
     const TestSupport::ParsedJson swapped(R"({"collection":"main","phase":"swapped","playlist_names":["Gym"]})");
-    status.applyPoolChanged(swapped.object());
+    status.applyPoolChanged(PoolChange::fromJson(swapped.object()).value());
     button->setSong(QStringLiteral("c9"), QStringLiteral("Song Z"), true);
     press->click();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet(LaunchQuestions::kRebuildSheet) != nullptr; }));

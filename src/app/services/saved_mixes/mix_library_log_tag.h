@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The log tag of lines about the saved mixes: listing, opening, renaming.
+inline const QString kMixLibraryTag = QStringLiteral("mixLibrary");
