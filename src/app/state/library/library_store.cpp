@@ -49,7 +49,10 @@ std::optional<ClipFeatures> LibraryStore::selectedClip() const
 
 void LibraryStore::setSelectedClipId(std::optional<QString> clipId)
 {
-    setAndNotify(_selectedClipId, std::move(clipId));
+    if (_selectedClipId == clipId)
+        return;
+    _selectedClipId = std::move(clipId);
+    emit selectionChanged();
 }
 
 void LibraryStore::replaceFromWire(std::optional<simdjson::dom::element> clips, std::optional<qint64> totalInLibrary)
