@@ -21,7 +21,6 @@
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/library_curation_page.h"
 #include "widgets/library/song_list_view.h"
-#include "widgets/playlists/existing_playlist_row.h"
 #include "widgets/playlists/home_playlist_shelf.h"
 #include "widgets/playlists/open_playlist_panel.h"
 #include "widgets/playlists/playlist_rail.h"
@@ -36,6 +35,7 @@
 #include "utils/detached_task.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -190,12 +190,13 @@ bool takePlaylistShots(ShotSession& session)
     SongListView* list = page->surface()->list();
     const QRect first = list->visualRect(list->model()->index(0, 0));
     auto* rail = page->findChild<PlaylistRail*>();
-    ExistingPlaylistRow* target = rail ? rail->rowFor(QStringLiteral("Late night")) : nullptr;
+    const std::optional<PlaylistRailDelegate::Part> target =
+        rail ? rail->part(QStringLiteral("library_curation_playlist_row_Late night")) : std::nullopt;
     if (!target)
         return ShotSteps::fail("no rail row for Late night");
     // Picked up by its title, as the user would: the row stays behind, dimmed.
     const QPoint from = list->viewport()->mapToGlobal(QPoint(first.left() + 150, first.center().y()));
-    const QPoint over = target->mapToGlobal(target->rect().center());
+    const QPoint over = rail->list()->viewport()->mapToGlobal(target->rect.center());
     mouseAt(list->viewport(), QEvent::MouseButtonPress, from);
     mouseAt(list->viewport(), QEvent::MouseMove, from + QPoint(0, 12));
     mouseAt(list->viewport(), QEvent::MouseMove, over);

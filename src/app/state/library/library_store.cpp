@@ -47,7 +47,10 @@ std::optional<ClipFeatures> LibraryStore::selectedClip() const
 
 void LibraryStore::setSelectedClipId(std::optional<QString> clipId)
 {
-    setAndNotify(_selectedClipId, std::move(clipId));
+    if (_selectedClipId == clipId)
+        return;
+    _selectedClipId = std::move(clipId);
+    emit selectionChanged();
 }
 
 void LibraryStore::replaceClips(std::optional<QList<ClipFeatures>> clips, std::optional<qint64> totalInLibrary)

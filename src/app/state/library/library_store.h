@@ -16,7 +16,8 @@
 #include <optional>
 
 // The songs the engine sent with their full records, the song selected on the
-// library page, and the host's curation writes (tags, rating, metadata
+// library page (held here only; its own signal, so a tap never reads as a
+// change of the records), and the host's curation writes (tags, rating, metadata
 // edits). A write shows at once and settles when the engine answers: a
 // refused or failed write goes back to what the engine last confirmed for the
 // song, unless a later write to the same song is in flight or has succeeded
@@ -43,6 +44,7 @@ public:
 
     [[nodiscard]] std::optional<ClipFeatures> clipById(const QString& clipId) const;
     [[nodiscard]] std::optional<ClipFeatures> selectedClip() const;
+    // Notifies `selectionChanged` on a real change, never `changed`.
     void setSelectedClipId(std::optional<QString> clipId);
 
     // The songs of a library reply and its total (the count of songs when
@@ -57,6 +59,9 @@ public:
     QCoro::Task<bool> setClipMetadataEdit(QString clipId, OrderedJson edits, Sender sender);
     // Does not notify.
     void clearCurationError();
+
+signals:
+    void selectionChanged();
 
 private:
     // The writes in flight on one song and what the engine last confirmed.

@@ -99,7 +99,7 @@ ClipDropTarget* ClipDragSession::targetAt(const QPoint& globalPos) const
     ClipDropTarget* best = nullptr;
     for (ClipDropTarget* target : _targets) {
         QWidget* widget = target->targetWidget();
-        if (!widget || !widget->isVisible() || !target->willAccept() || !widget->rect().contains(widget->mapFromGlobal(globalPos)))
+        if (!widget || !widget->isVisible() || !widget->rect().contains(widget->mapFromGlobal(globalPos)) || !target->willAcceptAt(globalPos))
             continue;
         // Nested targets: the one inside the other wins.
         if (!best || best->targetWidget()->isAncestorOf(widget))

@@ -18,6 +18,13 @@ public:
     // The widget whose area is the target.
     [[nodiscard]] virtual QWidget* targetWidget() const = 0;
     [[nodiscard]] virtual bool willAccept() const = 0;
+    // Whether a song dropped at `globalPos` in the widget would be taken:
+    // a target of painted rows takes a song only on some of them.
+    [[nodiscard]] virtual bool willAcceptAt(const QPoint& globalPos) const
+    {
+        Q_UNUSED(globalPos);
+        return willAccept();
+    }
     virtual void dragMoved(const QPoint& globalPos) = 0;
     virtual void dragLeft() = 0;
     // Takes the song; the session does not wait for the answer.

@@ -11,6 +11,7 @@
 #include "state/library/compiled_library_query.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/library_query_compiler.h"
+#include "state/library/library_store.h"
 #include "state/library/processing_posture_store.h"
 #include "state/library/query_library_store.h"
 #include "state/mix_store.h"
@@ -27,6 +28,7 @@
 #include "widgets/library/plain_label.h"
 #include "widgets/library/song_list_model.h"
 #include "widgets/library/song_list_view.h"
+#include "widgets/theme/theme_roles.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -109,6 +111,9 @@ BrowseSurface::BrowseSurface(Services services, BrowseSurfaceInputs inputs, QWid
         connect(_services.mix, &MixStore::connectionChanged, this, &BrowseSurface::rebuild);
     if (_services.posture)
         connect(_services.posture, &ProcessingPostureStore::changed, this, &BrowseSurface::applyPosture);
+    _tile->setSelection(_services.selection);
+    if (_services.selection)
+        connect(_services.selection, &LibraryStore::selectionChanged, _list->viewport(), qOverload<>(&QWidget::update));
     applyPosture();
     rebuild();
 }
@@ -180,7 +185,7 @@ void BrowseSurface::buildControls()
 
     _chipRow = new BrowseChipRow(_services.filters, store(), [this](const QString& field) { wantFacet(field); }, _controls);
     _summary = plainLabel(QString(), QStringLiteral("library_curation_library_summary"), _controls);
-    _summary->setStyleSheet(QStringLiteral("color: #b0b0b0;"));
+    ThemeRoles::setTextColor(_summary, Palette::kSecondaryText);
 
     _notice = new QWidget(_controls);
     _notice->setObjectName(QStringLiteral("library_curation_view_filters_active_notice"));
@@ -337,6 +342,7 @@ void BrowseSurface::rebuild()
     if (_rebuilding)
         return;
     _rebuilding = true;
+    ++_rebuildCount;
     QueryLibraryStore* current = store();
     listenTo(current);
     handQuery(current);
@@ -359,6 +365,7 @@ void BrowseSurface::handQuery(QueryLibraryStore* target)
     if (sort == QuerySort::bestMatch && _inputs.bestMatchSort)
         rankKeys = std::vector<std::shared_ptr<const QuerySortKey>>{_inputs.bestMatchSort};
     std::shared_ptr<const ClipQuery> query;
+    ++_compileCount;
     try {
         const LibraryQueryCompiler compiler(_inputs.hideHiddenSongs);
         query = std::make_shared<const ClipQuery>(
@@ -472,7 +479,6 @@ void BrowseSurface::updateControls(QueryLibraryStore* current)
     _controlsScroll->setFixedHeight(std::min(_controls->sizeHint().height(), _controlsScroll->maximumHeight()));
     _tile->setSelecting(_selecting);
     _tile->setCheckedIds(_selected);
-    _tile->setSelectedClipId(_inputs.selectedClipId);
     _tile->setControlsOf(_inputs.rowTrailing);
     _list->viewport()->update();
 }

@@ -17,6 +17,7 @@ class BrowseSortMenu;
 class ClipDragSource;
 class ClipQuery;
 class LibraryFilterStore;
+class LibraryStore;
 class MixStore;
 class ProcessingPostureStore;
 class QBoxLayout;
@@ -35,7 +36,8 @@ class SongListView;
 // toggle, sort menu, chips, summary, filter notice, bulk bar) over a paged
 // list of song rows, or one body for each state without rows. Every rebuild
 // compiles the filter store into a query and hands it to the query store
-// when its page-less text changed; the store does the talking.
+// when its page-less text changed; the store does the talking. A change of
+// the selected song only repaints the rows.
 class BrowseSurface final : public QWidget {
     Q_OBJECT
 
@@ -53,6 +55,7 @@ public:
         BrowseScrollMemory* scrollMemory = nullptr;
         Clock* clock = nullptr;
         ProcessingPostureStore* posture = nullptr;  // none: no posture is known
+        LibraryStore* selection = nullptr;          // none: no row is outlined as selected
     };
 
     BrowseSurface(Services services, BrowseSurfaceInputs inputs, QWidget* parent = nullptr);
@@ -72,6 +75,10 @@ public:
     void setCarriedClipId(const std::optional<QString>& clipId);
     // Dims the row of each song that `source` (a drag source on this list) carries, while it carries it.
     void dimWhileCarried(ClipDragSource* source);
+    // How often the surface rebuilt and compiled its query, for the tests that
+    // hold a gesture to neither.
+    [[nodiscard]] int rebuildCount() const { return _rebuildCount; }
+    [[nodiscard]] int compileCount() const { return _compileCount; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -160,4 +167,6 @@ private:
     bool _footerRequested = false;
     QString _restoredScrollKey;
     bool _rebuilding = false;
+    int _rebuildCount = 0;
+    int _compileCount = 0;
 };

@@ -25,7 +25,6 @@ struct BrowseSurfaceInputs {
     std::function<void(const QueryRowPtr& row)> onRowTap;
     ClipRowTile::ControlsOf rowTrailing;
     std::function<void(const QString& key, const QueryRowPtr& row)> onRowControl;
-    std::optional<QString> selectedClipId;
     QList<BrowseBulkAction> bulkActions;
     QList<QuerySortAxis> sortAxes;
     std::shared_ptr<const RankSort> bestMatchSort;

@@ -6,6 +6,7 @@
 #include "models/clip/display_identity.h"
 #include "models/clip/query_clip_row.h"
 #include "services/album_art/album_art_images.h"
+#include "state/library/library_store.h"
 #include "widgets/library/browse_row_detail.h"
 #include "widgets/library/song_list_model.h"
 
@@ -56,6 +57,11 @@ void ClipRowTile::setArtImages(AlbumArtImages* images)
     _images = images;
     if (_images)
         connect(_images, &AlbumArtImages::artChanged, this, &ClipRowTile::artArrived);
+}
+
+void ClipRowTile::setSelection(LibraryStore* selection)
+{
+    _selection = selection;
 }
 
 ClipRowTile::Texts ClipRowTile::textsOf(const QueryClipRow& row)
@@ -227,7 +233,7 @@ void ClipRowTile::paintRow(QPainter* painter, const QStyleOptionViewItem& option
         controls.at(i).icon.paint(painter, iconRect, Qt::AlignCenter, controls.at(i).enabled ? QIcon::Normal : QIcon::Disabled);
     }
 
-    if (_selectedClipId && *_selectedClipId == row->clipId) {
+    if (_selection && _selection->selectedClipId() == row->clipId) {
         painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setPen(QPen(QColor::fromRgba(Palette::kAccent), kSelectedOutline));
         painter->setBrush(Qt::NoBrush);

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AlbumArtImages;
+class LibraryStore;
 struct QueryClipRow;
 
 // One trailing control of a song row, painted and hit-tested by the row.
@@ -27,7 +28,8 @@ struct RowControl {
 // Paints one song row of a `SongListModel`: the readiness dot (or the
 // select-mode checkbox), the 34-px album art, the title with its "INST"
 // badge, the artist line, the detail line and the caller's trailing
-// controls; a selected row is outlined in the accent colour. Every row has
+// controls; the row of the song selected in the library store is outlined
+// in the accent colour. Every row has
 // the same height, so the list never measures rows. The same geometry
 // answers hit tests and tooltips, and a press is reported as what it hit.
 class ClipRowTile : public QStyledItemDelegate {
@@ -72,7 +74,8 @@ public:
     void setPosture(const std::optional<ReadinessPosture>& posture) { _posture = posture; }
     void setSelecting(bool selecting) { _selecting = selecting; }
     void setCheckedIds(const QSet<QString>& ids) { _checked = ids; }
-    void setSelectedClipId(const std::optional<QString>& clipId) { _selectedClipId = clipId; }
+    // Where the selected song is read from while painting; none: no row is outlined.
+    void setSelection(LibraryStore* selection);
     void setControlsOf(ControlsOf controlsOf) { _controlsOf = std::move(controlsOf); }
     // The song being dragged out of this list, none while nothing is.
     void setCarriedClipId(const std::optional<QString>& clipId) { _carriedClipId = clipId; }
@@ -113,7 +116,7 @@ private:
     std::optional<ReadinessPosture> _posture;
     bool _selecting = false;
     QSet<QString> _checked;
-    std::optional<QString> _selectedClipId;
+    QPointer<LibraryStore> _selection;
     std::optional<QString> _carriedClipId;
     ControlsOf _controlsOf;
 };

@@ -35,6 +35,7 @@
 #include "widgets/song_detail/clip_detail_sheet.h"
 #include "widgets/song_detail/hide_toggle.h"
 #include "widgets/song_detail/lyrics_batch_retry_bar.h"
+#include "widgets/theme/theme_roles.h"
 #include "state/library/library_store.h"
 #include "models/library_query/rank_sort.h"
 #include "services/playlists/playlist_requests.h"
@@ -86,7 +87,8 @@ QWidget* divider(QWidget* parent)
 QLabel* placeholder(const QString& text, const QString& key, QWidget* parent)
 {
     QLabel* label = plainLabel(text, key, parent);
-    label->setStyleSheet(QStringLiteral("color: #b0b0b0; border: 1px dashed #444444; border-radius: 6px; padding: 10px;"));
+    label->setStyleSheet(QStringLiteral("color: %1; border: 1px dashed %2; border-radius: 6px; padding: 10px;")
+                             .arg(QColor::fromRgba(Palette::kSecondaryText).name(), QColor::fromRgba(Palette::kOutline).name()));
     return label;
 }
 
@@ -199,7 +201,7 @@ void LibraryCurationPage::build()
     section->addWidget(header);
     QLabel* subtitle = plainLabel(QStringLiteral("Choose playlists in Mix source to set what the mix can play."),
                                   QStringLiteral("library_curation_pool_group_subtitle"), _playlistsSection);
-    subtitle->setStyleSheet(QStringLiteral("color: #b0b0b0;"));
+    ThemeRoles::setTextColor(subtitle, Palette::kSecondaryText);
     section->addWidget(subtitle);
     if (_services.playlistStore) {
         // Its "What can play" link opens the same sheet as the top bar's entry.
@@ -316,7 +318,7 @@ void LibraryCurationPage::build()
     _regionNotice = plainLabel(QStringLiteral("Filters here only change this list. They don't change what plays."),
                                QStringLiteral("library_curation_view_group_subtitle"), _libraryRegion);
     _regionNotice->setContentsMargins(16, 8, 16, 0);
-    _regionNotice->setStyleSheet(QStringLiteral("color: #b0b0b0;"));
+    ThemeRoles::setTextColor(_regionNotice, Palette::kSecondaryText);
     libraryColumn->addWidget(_regionNotice);
 
     if (_services.detail.launch) {
@@ -336,7 +338,7 @@ void LibraryCurationPage::build()
     inputs.sortAxes = QuerySortAxis::libraryAxes();
     _surface = new BrowseSurface(
         BrowseSurface::Services{_services.filters, _services.appStore, _services.mix, _services.art, &_scrollMemory, _services.clock,
-                               _services.posture},
+                               _services.posture, _services.detail.library},
         inputs, _libraryRegion);
     libraryColumn->addWidget(_surface, 1);
     if (_services.playlistStore) {
@@ -416,7 +418,6 @@ void LibraryCurationPage::rebuild()
         inputs.bestMatchSort = std::make_shared<RankSort>(QStringLiteral("similar_to"), std::move(params), SortDirection::desc);
     }
     inputs.mixControls = _open ? nullptr : _mixControls.data();
-    inputs.selectedClipId = _selectedRow ? std::optional<QString>(_selectedRow->clipId) : std::nullopt;
     inputs.onRowTap = [this](const QueryRowPtr& row) {
         recordTutorialGesture(QStringLiteral("clip_detail_open"));
         onRowTapped(row);
@@ -558,12 +559,16 @@ void LibraryCurationPage::updateAddContext()
     _addTop->setEnabled(_pageStore && !_pageStore->loading());
 }
 
+std::optional<QString> LibraryCurationPage::selectedClipId() const
+{
+    return _services.detail.library ? _services.detail.library->selectedClipId() : std::nullopt;
+}
+
 void LibraryCurationPage::onRowTapped(const QueryRowPtr& row)
 {
+    // The list outlines the row on the store's signal; nothing else of the page changes.
     if (_services.detail.library)
         _services.detail.library->setSelectedClipId(row->clipId);
-    _selectedRow = row;
-    rebuild();
     _drawer->setRow(row);
     if (wide())
         return;

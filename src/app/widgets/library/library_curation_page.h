@@ -90,7 +90,8 @@ public:
     [[nodiscard]] BrowseSurface* surface() const { return _surface; }
     [[nodiscard]] const LibraryPageLayout& regions() const { return _layout; }
     [[nodiscard]] bool wide() const;
-    [[nodiscard]] const QueryRowPtr& selectedRow() const { return _selectedRow; }
+    // The song selected in the library store; none without one or without the store.
+    [[nodiscard]] std::optional<QString> selectedClipId() const;
     // What "See what can play" does; none: nothing.
     void setEligiblePoolOpener(std::function<void(QWidget* parent)> open) { _showEligiblePool = std::move(open); }
 
@@ -162,7 +163,6 @@ private:
     QPointer<LyricsBatchRetryBar> _lyricsBar;
     QPointer<QueryLibraryStore> _lyricsBarStore;
 
-    QueryRowPtr _selectedRow;
     std::optional<OpenPlaylist> _open;
     QPointer<QueryLibraryStore> _pageStore;
     std::optional<bool> _splitOverride;

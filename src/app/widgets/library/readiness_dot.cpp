@@ -1,5 +1,6 @@
 #include "widgets/library/readiness_dot.h"
 
+#include "constants/palette.h"
 #include "models/clip/query_clip_row.h"
 #include "models/library/processing_posture.h"
 
@@ -26,15 +27,15 @@ ReadinessDot ReadinessDot::of(const QueryClipRow& row, const std::optional<Readi
         dot.tooltip = mainOnly ? QStringLiteral("Plays in mixes.") : QStringLiteral("Plays in mixes. Not ready for mashups yet.");
         break;
     case ClipReadinessState::metadataOnly:
-        dot.color = 0xFFFFC107;
+        dot.color = Palette::kWarning;
         dot.tooltip = mainOnly ? QStringLiteral("Not ready for mashups.") : QStringLiteral("Not ready for mashups yet.");
         break;
     case ClipReadinessState::processingOrError:
-        dot.color = 0xFFB0B0B0;
+        dot.color = Palette::kSecondaryText;
         dot.tooltip = QStringLiteral("Still getting ready, or it couldn't be read.");
         break;
     case ClipReadinessState::hidden:
-        dot.color = qRgba(0xB0, 0xB0, 0xB0, 0x80);
+        dot.color = qRgba(qRed(Palette::kSecondaryText), qGreen(Palette::kSecondaryText), qBlue(Palette::kSecondaryText), 0x80);
         dot.tooltip = QStringLiteral("Hidden. It won't play in mixes.");
         break;
     }

@@ -165,11 +165,11 @@ HomePlaylistShelfSection::HomePlaylistShelfSection(PlaylistStore* store, ShowLib
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_shelf);
     if (_store)
-        connect(_store, &PlaylistStore::changed, this, &HomePlaylistShelfSection::update);
-    update();
+        connect(_store, &PlaylistStore::changed, this, &HomePlaylistShelfSection::refresh);
+    refresh();
 }
 
-void HomePlaylistShelfSection::update()
+void HomePlaylistShelfSection::refresh()
 {
     if (!_store || (_store->error() && !_store->loaded()) || (_store->loaded() && _store->playlists().isEmpty())) {
         setVisible(false);

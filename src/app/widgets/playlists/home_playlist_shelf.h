@@ -68,7 +68,7 @@ public:
     [[nodiscard]] HomePlaylistShelf* shelf() const { return _shelf; }
 
 private:
-    void update();
+    void refresh();
 
     QPointer<PlaylistStore> _store;
     ShowLibrary _showLibrary;

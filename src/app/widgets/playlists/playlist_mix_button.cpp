@@ -20,10 +20,7 @@ PlaylistMixButton::PlaylistMixButton(const QString& key, QStringList playlists, 
     setObjectName(key);
     setFlat(true);
     setToolTip(tooltip);
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (starter())
-            starter()(this, _label, _count, _playlists);
-    });
+    connect(this, &QPushButton::clicked, this, [this] { start(this, _label, _count, _playlists); });
 }
 
 void PlaylistMixButton::setCount(std::optional<qint64> count)
@@ -37,4 +34,10 @@ void PlaylistMixButton::setCount(std::optional<qint64> count)
 void PlaylistMixButton::setStarter(Starter hook)
 {
     starter() = std::move(hook);
+}
+
+void PlaylistMixButton::start(QWidget* context, const QString& label, std::optional<qint64> count, const QStringList& playlists)
+{
+    if (starter())
+        starter()(context, label, count, playlists);
 }

@@ -22,6 +22,8 @@ public:
 
     void setCount(std::optional<qint64> count);
     static void setStarter(Starter starter);
+    // What a press does, for a "Mix" painted on a row rather than a button of its own.
+    static void start(QWidget* context, const QString& label, std::optional<qint64> count, const QStringList& playlists);
 
 private:
     QStringList _playlists;

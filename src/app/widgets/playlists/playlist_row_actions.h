@@ -3,33 +3,19 @@
 #include <QCoroFwd>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
-class PlaylistMixButton;
 class PlaylistStore;
-class QToolButton;
+class QWidget;
 
-// The controls at the end of a playlist row: Mix, rename and delete (for
-// playlists the host may edit) and the menu that makes it a mix source.
-class PlaylistRowActions final : public QWidget {
-    Q_OBJECT
-
-public:
-    PlaylistRowActions(PlaylistStore* store, QString name, QWidget* parent = nullptr);
-
-    QCoro::Task<void> promptRename();
-    QCoro::Task<void> confirmDelete();
-    QCoro::Task<void> useAsSource(QString lane);
-
-private:
-    void update();
-
-    QPointer<PlaylistStore> _store;
-    QString _name;
-    PlaylistMixButton* _mix;
-    QToolButton* _rename;
-    QToolButton* _delete;
-};
+// What the controls at the end of a playlist row do: rename and delete (for
+// playlists the host may edit) and making it a mix source. Each asks and
+// reports over the window of `context`, and outlives it.
+namespace PlaylistRowActions {
+QCoro::Task<void> promptRename(QPointer<QWidget> context, QPointer<PlaylistStore> store, QString name);
+QCoro::Task<void> confirmDelete(QPointer<QWidget> context, QPointer<PlaylistStore> store, QString name);
+// `lane` is `PlaylistStore::kMain` or `PlaylistStore::kVocals`.
+QCoro::Task<void> useAsSource(QPointer<QWidget> context, QPointer<PlaylistStore> store, QString name, QString lane);
+}  // namespace PlaylistRowActions
 
 // The success snack bar of a playlist management step, for 2 s.
 void confirmPlaylistOp(QWidget* context, const QString& text);

@@ -5,12 +5,13 @@
 #include "widgets/theme/theme_icon.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/saved_mixes/mix_name_dialogs.h"
-#include "widgets/saved_mixes/saved_mix_row.h"
+#include "widgets/saved_mixes/saved_mix_list_model.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,8 +24,9 @@ MixLibraryPanel::MixLibraryPanel(Inputs inputs, Actions actions, const Clock& no
     , _renameCurrent(new QPushButton(this))
     , _nameField(new QLineEdit(_inputs.suggestedName, this))
     , _savedHeading(new QLabel(QStringLiteral("Saved mixes"), this))
-    , _rows(new QWidget(this))
-    , _rowsColumn(new QVBoxLayout(_rows))
+    , _model(new SavedMixListModel(now, this))
+    , _delegate(new SavedMixDelegate(this))
+    , _list(new QListView(this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -81,13 +83,25 @@ MixLibraryPanel::MixLibraryPanel(Inputs inputs, Actions actions, const Clock& no
     heading.setWeight(QFont::DemiBold);
     _savedHeading->setFont(heading);
     column->addWidget(_savedHeading);
-    _rowsColumn->setContentsMargins(0, 0, 0, 0);
-    _rowsColumn->setSpacing(0);
-    column->addWidget(_rows);
-    column->addStretch(1);
+    _list->setObjectName(QStringLiteral("saved-mixes-list"));
+    _list->setAccessibleName(QStringLiteral("Saved mixes"));
+    _list->setUniformItemSizes(true);
+    _list->setItemDelegate(_delegate);
+    _list->setModel(_model);
+    // The buttons are painted on the rows: the list itself neither selects nor takes focus.
+    _list->setSelectionMode(QAbstractItemView::NoSelection);
+    _list->setFocusPolicy(Qt::NoFocus);
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->viewport()->setAutoFillBackground(false);
+    _list->setMouseTracking(true);
+    connect(_delegate, &SavedMixDelegate::actionClicked, this, &MixLibraryPanel::onAction);
+    column->addWidget(_list, 1);
+    column->addStretch(0);  // holds the rest of the panel up while there is no list
 
     updateCurrent();
-    rebuildRows();
+    updateRows();
 }
 
 void MixLibraryPanel::setInputs(Inputs inputs)
@@ -101,7 +115,7 @@ void MixLibraryPanel::setInputs(Inputs inputs)
         _nameField->setText(_inputs.suggestedName);
     updateCurrent();
     if (rowsChanged)
-        rebuildRows();
+        updateRows();
 }
 
 void MixLibraryPanel::updateCurrent()
@@ -111,29 +125,45 @@ void MixLibraryPanel::updateCurrent()
     _renameCurrent->setVisible(_inputs.currentMixName.has_value());
 }
 
-void MixLibraryPanel::rebuildRows()
+void MixLibraryPanel::updateRows()
 {
-    // A row may be rebuilt from inside its own button's press: it goes later.
-    while (QLayoutItem* item = _rowsColumn->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->setParent(nullptr);
-            row->deleteLater();
-        }
-        delete item;
-    }
-    const SavedMixRow::Actions actions{
-        .rename = [this](const QString& name) { promptRename(name); },
-        .duplicate = _actions.onDuplicate,
-        .remove = [this](const QString& name) { promptDelete(name); },
-        .open = _actions.onLoad,
-    };
-    for (const SavedMix& mix : std::as_const(_inputs.savedMixes)) {
-        const bool isCurrent = _inputs.currentMixName && mix.name == *_inputs.currentMixName;
-        _rowsColumn->addWidget(new SavedMixRow(mix, isCurrent, _now, actions, _rows));
-    }
+    _model->setMixes(_inputs.savedMixes, _inputs.currentMixName);
     _savedHeading->setVisible(!_inputs.savedMixes.isEmpty());
-    _rows->setVisible(!_inputs.savedMixes.isEmpty());
+    _list->setVisible(!_inputs.savedMixes.isEmpty());
+}
+
+void MixLibraryPanel::onAction(SavedMixDelegate::Kind kind, const QString& name)
+{
+    switch (kind) {
+    case SavedMixDelegate::Kind::rename:
+        promptRename(name);
+        break;
+    case SavedMixDelegate::Kind::duplicate:
+        if (_actions.onDuplicate)
+            _actions.onDuplicate(name);
+        break;
+    case SavedMixDelegate::Kind::remove:
+        promptDelete(name);
+        break;
+    case SavedMixDelegate::Kind::open:
+        if (_actions.onLoad)
+            _actions.onLoad(name);
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<SavedMixDelegate::Part> MixLibraryPanel::part(const QString& key) const
+{
+    for (int row = 0; row < _model->rowCount(); ++row) {
+        const QModelIndex index = _model->index(row, 0);
+        for (const SavedMixDelegate::Part& candidate : _delegate->parts(_list->visualRect(index), index, _list->font())) {
+            if (candidate.key == key)
+                return candidate;
+        }
+    }
+    return std::nullopt;
 }
 
 void MixLibraryPanel::promptRename(const QString& name)

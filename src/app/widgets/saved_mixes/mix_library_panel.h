@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/mix/saved_mix.h"
+#include "widgets/saved_mixes/saved_mix_delegate.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,13 +14,15 @@
 class Clock;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QPushButton;
-class QVBoxLayout;
+class SavedMixListModel;
 
 // The saved mixes: the open mix with a rename button, a field and button
-// for a new named mix, the autosave note, and one row per saved mix with
-// Rename, Duplicate, and for every mix but the open one Delete and Open. It
-// performs nothing itself: each control calls its action at once.
+// for a new named mix, the autosave note, and a list of the saved mixes whose
+// painted rows offer Rename, Duplicate, and for every mix but the open one
+// Delete and Open. It performs nothing itself: each control calls its
+// action at once.
 class MixLibraryPanel final : public QWidget {
     Q_OBJECT
 
@@ -57,9 +60,15 @@ public:
     void promptRename(const QString& name);
     void promptDelete(const QString& name);
 
+    [[nodiscard]] QListView* list() const { return _list; }
+    // The painted part of a row under `key` (see `SavedMixDelegate::Part`),
+    // in the list's viewport; none when no row shows it.
+    [[nodiscard]] std::optional<SavedMixDelegate::Part> part(const QString& key) const;
+
 private:
-    void rebuildRows();
+    void updateRows();
     void updateCurrent();
+    void onAction(SavedMixDelegate::Kind kind, const QString& name);
 
     Inputs _inputs;
     Actions _actions;
@@ -69,6 +78,7 @@ private:
     QPushButton* _renameCurrent;
     QLineEdit* _nameField;
     QLabel* _savedHeading;
-    QWidget* _rows;
-    QVBoxLayout* _rowsColumn;
+    SavedMixListModel* _model;
+    SavedMixDelegate* _delegate;
+    QListView* _list;
 };

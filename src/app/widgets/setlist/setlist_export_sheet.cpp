@@ -36,7 +36,8 @@ QPushButton* action(ThemeIcon icon, const QString& label, const QString& key, QW
     auto* button = new QPushButton(themeIcon(icon, ThemeRoles::accentOnDark()), label, parent);
     button->setObjectName(key);
     ThemeRoles::setTextColor(button, ThemeRoles::accentOnDark().rgba());
-    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #444444; border-radius: 6px; padding: 6px 12px; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 6px; padding: 6px 12px; }")
+                              .arg(QColor::fromRgba(Palette::kOutline).name()));
     return button;
 }
 

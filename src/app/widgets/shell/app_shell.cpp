@@ -28,22 +28,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// The tips surface of a tab.
-QString surfaceOf(const QString& label)
-{
-    if (label == AppShell::kLiveMix)
-        return QStringLiteral("piano_roll");
-    if (label == AppShell::kLibrary)
-        return QStringLiteral("browse");
-    if (label == AppShell::kHome)
-        return QStringLiteral("home");
-    return label;
-}
-
-}  // namespace
-
 AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> initialTabLabel, QWidget* parent)
     : QWidget(parent)
     , _providers(providers)
@@ -98,8 +82,7 @@ AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> ini
 AppShell::~AppShell()
 {
     // The pages read the playhead until they go.
-    dropStackPages();
-    delete _builderPage;
+    dropPagesNotIn({});
     if (_playhead)
         _playhead->dispose();
 }
@@ -117,17 +100,6 @@ void AppShell::showEvent(QShowEvent*)
     new CrashReportOffer(*support, *overlay, this);
 }
 
-QList<AppShell::TabSpec> AppShell::tabsFor(bool host)
-{
-    const TabSpec home{kHome, QStringLiteral("nav-tab-home"), ThemeIcon::home, true};
-    const TabSpec mix{kLiveMix, QStringLiteral("nav-tab-mix"), ThemeIcon::musicNote, false};
-    const TabSpec library{kLibrary, QStringLiteral("nav-tab-library"), ThemeIcon::musicLibrary, true};
-    const TabSpec requests{kRequests, QStringLiteral("nav-tab-requests"), ThemeIcon::musicQueue, false};
-    if (host)
-        return {home, mix, library, requests};
-    return {mix, requests};
-}
-
 bool AppShell::isHost() const
 {
     return !_store || _store->connectionClass() == ConnectionClass::host;
@@ -141,13 +113,11 @@ QString AppShell::shownLabel() const
 
 MixPage* AppShell::mixPage() const
 {
-    return _mixPage;
+    return qobject_cast<MixPage*>(_pages.value(kLiveMix).data());
 }
 
 QWidget* AppShell::shownPage() const
 {
-    if (_builderPage && _builderPage->isVisibleTo(_pageArea))
-        return _builderPage;
     return _stack->currentWidget();
 }
 
@@ -179,13 +149,14 @@ void AppShell::rebuild()
     _host = isHost();
     // Taken from the index as stored, before it is brought into range.
     const bool mixActive = _selected == (_host ? 1 : 0);
-    const QList<TabSpec> tabs = tabsFor(_host);
+    const QList<ShellTabPage> tabs = ShellTabPages::forRole(_host);
     _labels.clear();
     QList<ShellNavBar::Item> items;
-    for (const TabSpec& tab : tabs) {
+    for (const ShellTabPage& tab : tabs) {
         _labels.append(tab.label);
         items.append({tab.key, tab.icon, tab.label});
     }
+    dropPagesNotIn(_labels);
     int shown = _selected;
     if (shown < 0 || shown >= tabs.size()) {
         shown = 0;
@@ -198,65 +169,49 @@ void AppShell::rebuild()
             });
         }
     }
-    const TabSpec& tab = tabs[shown];
-    reportActiveSurface(tab.label);
-    if (tab.builder)
-        showBuilderPage(tab.label);
-    else
-        showStackPage(tab.label);
-    if (_mixPage)
-        _mixPage->setActiveTab(mixActive);
+    const ShellTabPage& tab = tabs[shown];
+    reportActiveSurface(tab.surface);
+    showPage(tab);
+    if (MixPage* mix = mixPage())
+        mix->setActiveTab(mixActive);
     _bar->setItems(items);
     _bar->setCurrentIndex(shown);
 }
 
-void AppShell::showBuilderPage(const QString& label)
+void AppShell::showPage(const ShellTabPage& tab)
 {
-    dropStackPages();
-    _stack->hide();
-    if (_builderPage && _builderLabel == label)
-        return;
-    delete _builderPage;
-    _builderLabel = label;
-    if (label == kHome)
-        _builderPage = ShellTabPages::makeHomePage(_providers, [this](const QString& tab) { selectTabByLabel(tab); }, _pageArea);
-    else
-        _builderPage = ShellTabPages::makeLibraryPage(_providers, _pageArea);
-    _pageArea->layout()->addWidget(_builderPage);
-    _builderPage->show();
-}
-
-void AppShell::showStackPage(const QString& label)
-{
-    delete _builderPage;
-    _builderLabel.clear();
-    if (!_mixPage && _playhead) {
-        _mixPage = new MixPage(
-            _providers, *_playhead, [this](const QString& lane) { handleLaneTap(lane); },
-            [this](const QString& tab) { selectTabByLabel(tab); }, _stack);
-        _stack->insertWidget(0, _mixPage);
+    QPointer<QWidget>& page = _pages[tab.label];
+    if (!page) {
+        const ShellTabContext context{
+            .providers = _providers,
+            .playhead = _playhead.get(),
+            .selectTab = [this](const QString& label) { selectTabByLabel(label); },
+            .laneTap = [this](const QString& lane) { handleLaneTap(lane); },
+        };
+        page = tab.build(context, _stack);
+        _stack->addWidget(page);
     }
-    if (!_requestsPage) {
-        _requestsPage = ShellTabPages::makeRequestsPage(_providers, _stack);
-        _stack->addWidget(_requestsPage);
+    _stack->setCurrentWidget(page);
+}
+
+void AppShell::dropPagesNotIn(const QStringList& labels)
+{
+    for (auto it = _pages.begin(); it != _pages.end();) {
+        if (labels.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it->data();
+        it = _pages.erase(it);
     }
-    QWidget* shown = label == kRequests || !_mixPage ? _requestsPage.data() : static_cast<QWidget*>(_mixPage.data());
-    _stack->setCurrentWidget(shown);
-    _stack->show();
 }
 
-void AppShell::dropStackPages()
+void AppShell::reportActiveSurface(const QString& surface)
 {
-    delete _mixPage;
-    delete _requestsPage;
-}
-
-void AppShell::reportActiveSurface(const QString& label)
-{
-    if (_lastReported == label)
+    if (_lastReported == surface)
         return;
-    _lastReported = label;
-    QTimer::singleShot(0, this, [this, surface = surfaceOf(label)] {
+    _lastReported = surface;
+    QTimer::singleShot(0, this, [this, surface] {
         if (auto* tips = _providers.find<TutorialController>())
             tips->setActiveSurface(surface);
     });

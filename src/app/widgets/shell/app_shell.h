@@ -1,7 +1,6 @@
 #pragma once
 
-#include "widgets/theme/theme_icon.h"
-
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -15,14 +14,15 @@ class PlayheadController;
 class ProviderRegistry;
 class QStackedWidget;
 class ShellNavBar;
+struct ShellTabPage;
 class WebSocketService;
 
 // The tabbed frame shown once a usable engine connection exists: the pages
 // of this device's role with a bottom navigation bar, the one playhead of
 // the application, and the toasts and the tip flyout above every page.
-// "Live Mix" and "Requests" live in a page stack and keep their state while
-// the user moves between the two; "Home" and "Library" are made only while
-// they are shown, and the stack's pages go meanwhile.
+// Each tab's page is built the first time its tab shows and then kept in the
+// page stack, so its scroll positions, open panels and selection are where
+// the user left them; a role change lets go of the pages the role lacks.
 class AppShell final : public QWidget {
     Q_OBJECT
 
@@ -60,20 +60,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct TabSpec {
-        QString label;
-        QString key;
-        ThemeIcon icon;
-        bool builder;
-    };
-
-    [[nodiscard]] static QList<TabSpec> tabsFor(bool host);
     [[nodiscard]] bool isHost() const;
     void rebuild();
-    void showBuilderPage(const QString& label);
-    void showStackPage(const QString& label);
-    void dropStackPages();
-    void reportActiveSurface(const QString& label);
+    void showPage(const ShellTabPage& tab);
+    void dropPagesNotIn(const QStringList& labels);
+    void reportActiveSurface(const QString& surface);
 
     const ProviderRegistry& _providers;
     QPointer<MixStore> _store;
@@ -86,10 +77,7 @@ private:
     bool _resetPending = false;
     QWidget* _pageArea;
     QStackedWidget* _stack;
-    QPointer<MixPage> _mixPage;
-    QPointer<QWidget> _requestsPage;
-    QPointer<QWidget> _builderPage;
-    QString _builderLabel;
+    QHash<QString, QPointer<QWidget>> _pages;  // by tab label
     ShellNavBar* _bar;
     bool _crashOfferMounted = false;
 };

@@ -1,23 +1,45 @@
 #include "widgets/shell/shell_tab_pages.h"
 
 #include "widgets/library/library_curation_page.h"
+#include "widgets/mix_page/mix_page.h"
+#include "widgets/shell/app_shell.h"
 #include "widgets/shell/unbuilt_page.h"
 
 namespace ShellTabPages {
 
-QWidget* makeHomePage(const ProviderRegistry&, SelectTab, QWidget* parent)
+const QList<ShellTabPage>& all()
 {
-    return new UnbuiltPage(QStringLiteral("home-page"), QStringLiteral("Home"), parent);
+    static const QList<ShellTabPage> pages{
+        {AppShell::kHome, QStringLiteral("nav-tab-home"), ThemeIcon::home, QStringLiteral("home"), true,
+         [](const ShellTabContext&, QWidget* parent) -> QWidget* {
+             return new UnbuiltPage(QStringLiteral("home-page"), QStringLiteral("Home"), parent);
+         }},
+        {AppShell::kLiveMix, QStringLiteral("nav-tab-mix"), ThemeIcon::musicNote, QStringLiteral("piano_roll"), false,
+         [](const ShellTabContext& context, QWidget* parent) -> QWidget* {
+             if (!context.playhead)
+                 return new UnbuiltPage(QStringLiteral("mix-page"), QStringLiteral("Live Mix"), parent);
+             return new MixPage(context.providers, *context.playhead, context.laneTap, context.selectTab, parent);
+         }},
+        {AppShell::kLibrary, QStringLiteral("nav-tab-library"), ThemeIcon::musicLibrary, QStringLiteral("browse"), true,
+         [](const ShellTabContext& context, QWidget* parent) -> QWidget* {
+             return new LibraryCurationPage(context.providers, parent);
+         }},
+        {AppShell::kRequests, QStringLiteral("nav-tab-requests"), ThemeIcon::musicQueue, AppShell::kRequests, false,
+         [](const ShellTabContext&, QWidget* parent) -> QWidget* {
+             return new UnbuiltPage(QStringLiteral("requests-page"), QStringLiteral("Requests"), parent);
+         }},
+    };
+    return pages;
 }
 
-QWidget* makeLibraryPage(const ProviderRegistry& providers, QWidget* parent)
+QList<ShellTabPage> forRole(bool host)
 {
-    return new LibraryCurationPage(providers, parent);
-}
-
-QWidget* makeRequestsPage(const ProviderRegistry&, QWidget* parent)
-{
-    return new UnbuiltPage(QStringLiteral("requests-page"), QStringLiteral("Requests"), parent);
+    QList<ShellTabPage> pages;
+    for (const ShellTabPage& page : all()) {
+        if (host || !page.hostOnly)
+            pages.append(page);
+    }
+    return pages;
 }
 
 void refreshRequestsOnOpen(const ProviderRegistry&)

@@ -30,18 +30,20 @@ ClipDetailView::ClipDetailView(SongDetailServices services, QueryRowPtr row, QWi
     , _column(new QVBoxLayout(this))
 {
     _column->setContentsMargins(0, 0, 0, 0);
-    if (_services.library)
-        connect(_services.library, &LibraryStore::changed, this, &ClipDetailView::update);
-    update();
+    if (_services.library) {
+        connect(_services.library, &LibraryStore::changed, this, &ClipDetailView::refresh);
+        connect(_services.library, &LibraryStore::selectionChanged, this, &ClipDetailView::refresh);
+    }
+    refresh();
 }
 
 void ClipDetailView::setRow(QueryRowPtr row)
 {
     _row = std::move(row);
-    update();
+    refresh();
 }
 
-void ClipDetailView::update()
+void ClipDetailView::refresh()
 {
     const bool before = showsSong();
     const bool wasResident = _resident;

@@ -29,7 +29,7 @@ signals:
     void formChanged();
 
 private:
-    void update();
+    void refresh();
 
     SongDetailServices _services;
     QueryRowPtr _row;

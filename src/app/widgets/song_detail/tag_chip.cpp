@@ -12,7 +12,7 @@ TagChip::TagChip(const QString& tag, std::function<void()> remove, QWidget* pare
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("library_curation_tag_") + tag);
-    setStyleSheet(QStringLiteral("TagChip { border: 1px solid #444444; border-radius: 12px; }"));
+    setStyleSheet(QStringLiteral("TagChip { border: 1px solid %1; border-radius: 12px; }").arg(QColor::fromRgba(Palette::kOutline).name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 2, remove ? 4 : 10, 2);
     row->setSpacing(2);

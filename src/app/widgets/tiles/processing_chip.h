@@ -1,5 +1,7 @@
 #pragma once
 
+#include "constants/palette.h"
+
 #include "state/library/clip_processing_failure.h"
 
 #include <QRgb>
@@ -15,8 +17,8 @@ class QRectF;
 // whose preparation failed. A ready song, or one without a status, gets no
 // chip at all.
 struct ProcessingChip {
-    static constexpr QRgb kFailedColor = 0xFFF44336;
-    static constexpr QRgb kPreparingColor = 0xFFFFC107;
+    static constexpr QRgb kFailedColor = Palette::kFailure;
+    static constexpr QRgb kPreparingColor = Palette::kWarning;
     // Segments less high than this get the compact form.
     static constexpr double kCompactBelowHeight = 28;
 

@@ -1,6 +1,7 @@
 #include "widgets/library/clip_row_tile.h"
 
 #include "models/clip/query_clip_row.h"
+#include "state/library/library_store.h"
 #include "widgets/library/browse_row_detail.h"
 #include "widgets/library/readiness_dot.h"
 
@@ -136,15 +137,18 @@ TEST_F(ClipRowTileTest, TitleShowsAsTypedAndTheHitRectanglesAnswerTooltipsAndPre
     EXPECT_TRUE(tile.tooltipAt(rect, row, 0, font, g.leading.center()).isEmpty()) << "the checkbox replaces the dot";
 }
 
-TEST_F(ClipRowTileTest, SelectedRowIsOutlinedInTheAccentColour)
+TEST_F(ClipRowTileTest, TheRowOfTheStoresSelectedSongIsOutlinedInTheAccentColour)
 {
     const QueryClipRow row = rowWith([](QueryClipRow&) {});
-    const auto outlineAt = [&](bool selected) {
-        tile.setSelectedClipId(selected ? std::optional<QString>(row.clipId) : std::nullopt);
+    LibraryStore selection{{}};
+    tile.setSelection(&selection);
+    const auto outlineAt = [&](std::optional<QString> selected) {
+        selection.setSelectedClipId(std::move(selected));
         return painted(row, Qt::black).pixel(rect.center().x(), 1);
     };
-    EXPECT_EQ(outlineAt(true), 0xFF671DE7u);
-    EXPECT_NE(outlineAt(false), 0xFF671DE7u);
+    EXPECT_EQ(outlineAt(row.clipId), 0xFF671DE7u);
+    EXPECT_NE(outlineAt(QStringLiteral("clip-2")), 0xFF671DE7u);
+    EXPECT_NE(outlineAt(std::nullopt), 0xFF671DE7u);
 }
 
 TEST_F(ClipRowTileTest, TheCarriedSongsRowIsPaintedAtThirtyFivePercent)

@@ -4,6 +4,7 @@
 #include "platform/virtual_clock.h"
 #include "state/library/library_filter_store.h"
 #include "services/library/query_clips_request.h"
+#include "state/library/library_store.h"
 #include "state/library/query_library_store.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
@@ -49,6 +50,7 @@ protected:
                                                                      .appStore = appStore.get(),
                                                                      .request = engine->request(),
                                                                      .clock = &clock,
+                                                                     .detail = {.library = &library, .launch = std::nullopt},
                                                                      .tutorial = tips.get()},
                                        window.get());
         page->setGeometry(0, 0, 1200, 900);
@@ -77,6 +79,7 @@ protected:
     MixStore mix{clock};
     MixStatusStore status{clock};
     LibraryFilterStore filters;
+    LibraryStore library{{}};
     std::unique_ptr<SyntheticLibraryEngine> engine;
     std::unique_ptr<QueryLibraryStore> appStore;
     std::unique_ptr<TutorialController> tips;
@@ -130,8 +133,8 @@ TEST_F(LibraryTipAnchorsTest, ARowTapCountsTheDetailGestureAndEndsItsTip)
     ASSERT_EQ(visibleId(), FirstSongRowAnchors::kClipDetailTap) << "without a playlist only the tap tip can show";
     const QRect second = list()->visualRect(list()->model()->index(1, 0));
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(second.left() + 200, second.center().y()));
-    ASSERT_TRUE(page->selectedRow());
-    EXPECT_EQ(page->selectedRow()->clipId, appStore->rows().at(1)->clipId);
+    ASSERT_TRUE(page->selectedClipId());
+    EXPECT_EQ(page->selectedClipId(), appStore->rows().at(1)->clipId);
     EXPECT_EQ(tips->gestureCount(QStringLiteral("clip_detail_open")), 1);
     EXPECT_EQ(visibleId(), QString());
 }

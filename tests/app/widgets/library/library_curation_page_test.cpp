@@ -4,6 +4,7 @@
 #include "models/engine/connection_class.h"
 #include "platform/virtual_clock.h"
 #include "state/library/library_filter_store.h"
+#include "state/library/library_store.h"
 #include "state/library/playlist_store.h"
 #include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
@@ -21,9 +22,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
@@ -59,11 +63,18 @@ protected:
         mix.setWsStatus(MixStore::kStatusConnected);
         playlists.members.insert(QStringLiteral("Party"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         window.resize(1200, 900);
-        page = new LibraryCurationPage(
-            LibraryCurationPage::Services{&mix, &filters, &appStore, nullptr, &playlists, engine.request(), &clock}, &window);
+        page = new LibraryCurationPage(services(), &window);
         host = new OverlayHost(&window);
         window.show();
         resize(1200, 900);
+    }
+
+    // The page's services; the library store holds the selected song.
+    LibraryCurationPage::Services services()
+    {
+        LibraryCurationPage::Services services{&mix, &filters, &appStore, nullptr, &playlists, engine.request(), &clock};
+        services.detail.library = &library;
+        return services;
     }
 
     void resize(int width, int height)
@@ -91,6 +102,7 @@ protected:
     QueryLibraryStore appStore;
     MixStore mix;
     LibraryFilterStore filters;
+    LibraryStore library{{}};
     FakePlaylists playlists;
     QWidget window;
     LibraryCurationPage* page = nullptr;
@@ -118,14 +130,41 @@ TEST_F(LibraryCurationPageTest, TheDrawerShowsFrom1600AndBelowItARowTapOpensTheD
         EXPECT_EQ(find(QStringLiteral("library_curation_clip_detail_drawer"))->isVisible(), width >= 1600);
         const QRect first = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
-        ASSERT_TRUE(page->selectedRow());
-        EXPECT_EQ(page->selectedRow()->clipId, appStore.rows().first()->clipId);
+        ASSERT_TRUE(page->selectedClipId());
+        EXPECT_EQ(page->selectedClipId(), appStore.rows().first()->clipId);
         OverlayDialog* sheet = host->topDialog();
         EXPECT_EQ(sheet != nullptr, width < 1600);
         if (sheet)
             sheet->close();
     }
     EXPECT_NE(find(QStringLiteral("library_curation_side_by_side")), nullptr) << "1600 x 900 lays the regions side by side";
+}
+
+TEST_F(LibraryCurationPageTest, ARowTapSelectsAndOpensTheSongWithoutRebuildingOrRecompiling)
+{
+    resize(1600, 900);
+    SongListView* list = page->surface()->list();
+    ASSERT_GT(list->model()->rowCount(), 1);
+    const int rebuilds = page->surface()->rebuildCount();
+    const int compiles = page->surface()->compileCount();
+    // The drawer asks for the tapped song alone; the list's own catalogue query is not sent again.
+    const auto catalogQueries = [&] {
+        return std::count_if(engine.queries().begin(), engine.queries().end(),
+                             [](const OrderedJson& query) { return query["scope"]["kind"] == "catalog"; });
+    };
+    const auto queries = catalogQueries();
+    QSignalSpy selections(&library, &LibraryStore::selectionChanged);
+    for (const int row : {1, 0}) {
+        SCOPED_TRACE(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        settle();
+        EXPECT_EQ(library.selectedClipId(), appStore.rows().at(row)->clipId);
+    }
+    EXPECT_EQ(selections.count(), 2);
+    EXPECT_EQ(page->surface()->rebuildCount(), rebuilds) << "a tap leaves the page and its list as they are";
+    EXPECT_EQ(page->surface()->compileCount(), compiles) << "a tap compiles no query";
+    EXPECT_EQ(catalogQueries(), queries);
+    EXPECT_TRUE(find(QStringLiteral("library_curation_clip_detail_drawer"))->isVisible());
 }
 
 TEST_F(LibraryCurationPageTest, ClosingUnderBestMatchRestoresTheSortChosenBeforeOpening)
@@ -234,7 +273,7 @@ TEST_F(LibraryCurationPageTest, MixMyMusicLeadsTheWholeLibraryAndGoesWhileAPlayl
 {
     EXPECT_EQ(find(QStringLiteral("library_mix_my_music")), nullptr) << "nothing to start a mix with, no button";
 
-    LibraryCurationPage::Services services{&mix, &filters, &appStore, nullptr, &playlists, engine.request(), &clock};
+    LibraryCurationPage::Services services = this->services();
     services.detail.launch = MixLaunchServices{.request = engine.request(), .clock = &clock};
     delete page;
     page = new LibraryCurationPage(std::move(services), &window);

@@ -17,7 +17,6 @@
 
 #include "widgets/clip_drag/clip_drag_data.h"
 #include "widgets/clip_drag/clip_drag_session.h"
-#include "widgets/playlists/existing_playlist_row.h"
 
 #include <QApplication>
 #include <QListView>
@@ -163,42 +162,42 @@ TEST_F(LibraryPagePlaylistsTest, TheCarriedRowIsDimmedInTheSongListAndInTheOpenP
     EXPECT_FALSE(ownTile->carriedClipId());
 }
 
-TEST_F(LibraryPagePlaylistsTest, TheRailListsOneRowWidgetPerPlaylistInTheStoresOrder)
+TEST_F(LibraryPagePlaylistsTest, TheRailPaintsOneRowPerPlaylistInTheStoresOrder)
 {
     auto* rail = page->findChild<PlaylistRail*>();
     ASSERT_NE(rail, nullptr);
     ASSERT_TRUE(waitUntil([&] { return store.loaded() && rail->list()->model()->rowCount() == store.playlists().size(); }));
     QCoreApplication::processEvents();
     QListView* list = rail->list();
+    EXPECT_TRUE(list->isVisible());
     const QStringList names = store.playlists();
     ASSERT_GE(names.size(), 2);
+    const auto rowOf = [rail](const QString& name) { return rail->part(QStringLiteral("library_curation_playlist_row_") + name); };
     for (int i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names.at(i).toStdString());
         const QModelIndex index = list->model()->index(i, 0);
         EXPECT_EQ(index.data(PlaylistRail::kNameRole).toString(), names.at(i));
-        ExistingPlaylistRow* row = rail->rowFor(names.at(i));
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(list->indexWidget(index), row);
-        EXPECT_EQ(row->objectName(), QStringLiteral("library_curation_playlist_row_") + names.at(i));
-        EXPECT_TRUE(row->isVisible());
-        EXPECT_EQ(row->width(), list->viewport()->width()) << "a row spans the rail";
-        EXPECT_LE(row->geometry().bottom(), list->viewport()->height() - 1) << "the rail is as tall as its rows";
+        const std::optional<PlaylistRailDelegate::Part> row = rowOf(names.at(i));
+        ASSERT_TRUE(row.has_value());
+        EXPECT_TRUE(list->visualRect(index).contains(row->rect));
+        EXPECT_EQ(row->rect.width(), list->viewport()->width()) << "a row spans the rail";
+        EXPECT_LE(row->rect.bottom(), list->viewport()->height() - 1) << "the rail is as tall as its rows";
         if (i > 0) {
-            EXPECT_EQ(row->y() - rail->rowFor(names.at(i - 1))->geometry().bottom() - 1, PlaylistRail::kRowGap);
+            EXPECT_EQ(row->rect.y() - rowOf(names.at(i - 1))->rect.bottom() - 1, PlaylistRail::kRowGap);
         }
     }
     EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
 
     // A new playlist gets its row in the store's order; the lens of a row scopes the songs to it.
     ASSERT_TRUE(run(store.createPlaylist(QStringLiteral("Q"))));
-    ASSERT_TRUE(waitUntil([&] { return rail->rowFor(QStringLiteral("Q")) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("Q")).has_value(); }));
     EXPECT_EQ(list->model()->rowCount(), store.playlists().size());
     EXPECT_EQ(list->model()->index(int(store.playlists().indexOf(QStringLiteral("Q"))), 0).data(PlaylistRail::kNameRole).toString(),
               QStringLiteral("Q"));
     ASSERT_TRUE(run(store.updatePlaylistClips(QStringLiteral("P"), {QStringLiteral("a")})));
-    auto* lens = rail->rowFor(QStringLiteral("P"))->findChild<QToolButton*>(QStringLiteral("library_curation_playlist_P_lens"));
-    ASSERT_NE(lens, nullptr);
-    QTest::mouseClick(lens, Qt::LeftButton);
+    const std::optional<PlaylistRailDelegate::Part> lens = rail->part(QStringLiteral("library_curation_playlist_P_lens"));
+    ASSERT_TRUE(lens.has_value());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lens->rect.center());
     ASSERT_TRUE(waitUntil([&] { return filters.scopePlaylist().has_value(); }));
     EXPECT_EQ(filters.scopePlaylist(), QStringLiteral("P"));
 }
@@ -206,21 +205,22 @@ TEST_F(LibraryPagePlaylistsTest, TheRailListsOneRowWidgetPerPlaylistInTheStoresO
 TEST_F(LibraryPagePlaylistsTest, ASongDroppedOnARailRowIsAddedToThatPlaylist)
 {
     auto* rail = page->findChild<PlaylistRail*>();
-    ASSERT_TRUE(waitUntil([&] { return rail->rowFor(QStringLiteral("P")) && appStore->rows().size() >= 1; }));
+    const auto rowOf = [rail](const QString& name) { return rail->part(QStringLiteral("library_curation_playlist_row_") + name); };
+    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("P")) && appStore->rows().size() >= 1; }));
     QCoreApplication::processEvents();
-    ExistingPlaylistRow* row = rail->rowFor(QStringLiteral("P"));
-    const QPoint over = row->mapToGlobal(row->rect().center());
+    QWidget* viewport = rail->list()->viewport();
+    const QPoint over = viewport->mapToGlobal(rowOf(QStringLiteral("P"))->rect.center());
     const QString clipId = appStore->rows().first()->clipId;
     ClipDragSession::instance().begin(ClipDragData::fromRow(*appStore->rows().first()));
     ClipDragSession::instance().move(over);
-    EXPECT_TRUE(row->property("dropHighlighted").toBool());
+    EXPECT_EQ(rail->model()->dropHover(), QStringLiteral("P"));
     ClipDragSession::instance().release(over);
     ASSERT_TRUE(waitUntil([&] { return responder.members(QStringLiteral("P")).contains(clipId); }));
-    EXPECT_FALSE(row->property("dropHighlighted").toBool());
+    EXPECT_FALSE(rail->model()->dropHover());
     // A read-only playlist's row takes nothing.
-    ExistingPlaylistRow* readOnly = rail->rowFor(QStringLiteral("Warm-up"));
-    ASSERT_NE(readOnly, nullptr);
-    EXPECT_EQ(ClipDragSession::instance().targetAt(readOnly->mapToGlobal(readOnly->rect().center())), nullptr);
+    const std::optional<PlaylistRailDelegate::Part> readOnly = rowOf(QStringLiteral("Warm-up"));
+    ASSERT_TRUE(readOnly.has_value());
+    EXPECT_EQ(ClipDragSession::instance().targetAt(viewport->mapToGlobal(readOnly->rect.center())), nullptr);
 }
 
 }  // namespace

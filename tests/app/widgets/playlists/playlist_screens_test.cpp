@@ -9,15 +9,15 @@
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/playlists/bulk_playlist_actions.h"
 #include "widgets/playlists/open_playlist_panel.h"
-#include "widgets/playlists/playlist_lens_button.h"
 #include "widgets/playlists/playlist_manage_bar.h"
-#include "widgets/playlists/playlist_row_actions.h"
+#include "widgets/playlists/playlist_rail.h"
 #include "utils/detached_task.h"
 #include "utils/failure_copy.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -69,6 +69,24 @@ protected:
         QWidget* snack = host->currentSnackBar();
         QLabel* label = snack ? snack->findChild<QLabel*>() : nullptr;
         return label ? label->text() : QString();
+    }
+
+    // The rail of the host's playlists once it shows the row of `name`.
+    PlaylistRail* railShowing(const QString& name, LibraryFilterStore* filters = nullptr)
+    {
+        auto* rail = new PlaylistRail(&store, filters, {}, page);
+        rail->resize(600, 400);
+        rail->show();
+        waitUntil([&] { return rail->part(QStringLiteral("library_curation_playlist_row_") + name).has_value(); });
+        return rail;
+    }
+
+    // A click on the part of the rail under `key`.
+    static void clickPart(PlaylistRail* rail, const QString& key)
+    {
+        const std::optional<PlaylistRailDelegate::Part> part = rail->part(key);
+        ASSERT_TRUE(part.has_value()) << key.toStdString();
+        QTest::mouseClick(rail->list()->viewport(), Qt::LeftButton, {}, part->rect.center());
     }
 
     template <typename T>
@@ -128,27 +146,28 @@ TEST_F(PlaylistScreensTest, TheScopingPlaylistsLensClearsItWithoutARequest)
 {
     LibraryFilterStore filters;
     filters.setScopePlaylist(QStringLiteral("P"), QSet<QString>{QStringLiteral("x")});
-    auto* lens = new PlaylistLensButton(&store, &filters, QStringLiteral("P"), page);
-    EXPECT_EQ(lens->objectName(), QStringLiteral("library_curation_playlist_P_lens"));
-    EXPECT_EQ(lens->toolTip(), QStringLiteral("Clear filter"));
+    PlaylistRail* rail = railShowing(QStringLiteral("P"), &filters);
+    const QString lens = QStringLiteral("library_curation_playlist_P_lens");
+    ASSERT_TRUE(rail->part(lens).has_value());
+    EXPECT_EQ(rail->part(lens)->tooltip, QStringLiteral("Clear filter"));
     const auto memberReads = [this] {
         const std::vector<std::string> names = receivedActionNames();
         return std::count(names.begin(), names.end(), std::string("get_playlist_clip_ids"));
     };
     const auto before = memberReads();
-    QTest::mouseClick(lens, Qt::LeftButton);
+    clickPart(rail, lens);
     EXPECT_FALSE(filters.scopePlaylist());
     settle();
     EXPECT_EQ(memberReads(), before);
-    EXPECT_EQ(lens->toolTip(), QStringLiteral("Show only these songs"));
+    EXPECT_EQ(rail->part(lens)->tooltip, QStringLiteral("Show only these songs"));
 }
 
 TEST_F(PlaylistScreensTest, ALensScopesTheListToThePlaylistsSongs)
 {
     ASSERT_TRUE(run(store.updatePlaylistClips(QStringLiteral("P"), {QStringLiteral("a"), QStringLiteral("b")})));
     LibraryFilterStore filters;
-    auto* lens = new PlaylistLensButton(&store, &filters, QStringLiteral("P"), page);
-    run(lens->toggle());
+    PlaylistRail* rail = railShowing(QStringLiteral("P"), &filters);
+    run(rail->toggleLens(QStringLiteral("P")));
     EXPECT_EQ(filters.scopePlaylist(), QStringLiteral("P"));
     EXPECT_EQ(filters.scopeClipIds(), (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
 }
@@ -199,16 +218,15 @@ TEST_F(PlaylistScreensTest, TheManageBarWrapsItsSecondButtonOnlyWhenBothDoNotFit
 
 TEST_F(PlaylistScreensTest, OnlyAnExplicitYesDeletes)
 {
-    auto* actions = new PlaylistRowActions(&store, QStringLiteral("P"), page);
-    actions->show();
-    QTest::mouseClick(actions->findChild<QToolButton*>(QStringLiteral("playlist_delete_P")), Qt::LeftButton);
+    PlaylistRail* rail = railShowing(QStringLiteral("P"));
+    clickPart(rail, QStringLiteral("playlist_delete_P"));
     auto* dialog = waitForChild<QDialog>(QStringLiteral("playlist_delete_dialog"));
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
     settle();
     EXPECT_TRUE(store.playlists().contains(QStringLiteral("P")));
 
-    QTest::mouseClick(actions->findChild<QToolButton*>(QStringLiteral("playlist_delete_P")), Qt::LeftButton);
+    clickPart(rail, QStringLiteral("playlist_delete_P"));
     dialog = waitForChild<QDialog>(QStringLiteral("playlist_delete_dialog"));
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("playlist_delete_confirm")), Qt::LeftButton);
@@ -217,12 +235,13 @@ TEST_F(PlaylistScreensTest, OnlyAnExplicitYesDeletes)
 
 TEST_F(PlaylistScreensTest, ReadOnlyRowsOfferOnlyMixAndTheSourceMenu)
 {
-    auto* actions = new PlaylistRowActions(&store, QStringLiteral("Warm-up"), page);
-    actions->show();
-    EXPECT_TRUE(actions->findChild<QPushButton*>(QStringLiteral("playlist_mix_Warm-up"))->isVisible());
-    EXPECT_TRUE(actions->findChild<QToolButton*>(QStringLiteral("playlist_source_menu_Warm-up"))->isVisible());
-    EXPECT_FALSE(actions->findChild<QToolButton*>(QStringLiteral("playlist_rename_Warm-up"))->isVisible());
-    EXPECT_FALSE(actions->findChild<QToolButton*>(QStringLiteral("playlist_delete_Warm-up"))->isVisible());
+    PlaylistRail* rail = railShowing(QStringLiteral("Warm-up"));
+    EXPECT_TRUE(rail->part(QStringLiteral("playlist_mix_Warm-up")).has_value());
+    EXPECT_TRUE(rail->part(QStringLiteral("playlist_source_menu_Warm-up")).has_value());
+    EXPECT_FALSE(rail->part(QStringLiteral("playlist_rename_Warm-up")).has_value());
+    EXPECT_FALSE(rail->part(QStringLiteral("playlist_delete_Warm-up")).has_value());
+    EXPECT_TRUE(rail->part(QStringLiteral("playlist_rename_P")).has_value()) << "the host's own playlist offers its edits";
+    EXPECT_TRUE(rail->part(QStringLiteral("playlist_delete_P")).has_value());
 }
 
 TEST_F(PlaylistScreensTest, AReadOnlyPlaylistOffersNoEdits)

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -52,6 +53,16 @@ protected:
     }
     [[nodiscard]] QDateTime minutesAgo(qint64 minutes) const { return QDateTime::fromMSecsSinceEpoch(clock.wallMs() - minutes * 60'000); }
     void click(const QString& key) { QTest::mouseClick(find<QAbstractButton>(key), Qt::LeftButton); }
+    // Whether a row of the list paints the part under `key`.
+    [[nodiscard]] bool shows(const QString& key) const { return panel->part(key).has_value(); }
+    [[nodiscard]] QString textOf(const QString& key) const { return panel->part(key) ? panel->part(key)->text : QString(); }
+    // A click on the painted part under `key`.
+    void clickPart(const QString& key)
+    {
+        const std::optional<SavedMixDelegate::Part> part = panel->part(key);
+        ASSERT_TRUE(part.has_value()) << key.toStdString();
+        QTest::mouseClick(panel->list()->viewport(), Qt::LeftButton, {}, part->rect.center());
+    }
 
     VirtualClock clock;
     QWidget page;
@@ -67,27 +78,27 @@ TEST_F(MixLibraryPanelTest, RowsShowAgePartsAndThemeAndTheOpenMixCanBeNeitherDel
                 savedMix(QStringLiteral("Old"), minutesAgo(3 * 24 * 60), 0)},
                QStringLiteral("Mix 1")});
     EXPECT_EQ(find<QLabel>(MixLibraryPanel::kCurrentMixKey)->text(), "Current: Friday");
-    EXPECT_EQ(find<QLabel>(QStringLiteral("subtitle-Friday"))->accessibleName(), "5 min ago · 1 part · rainy day");
-    EXPECT_EQ(find(QStringLiteral("subtitle-Gym")), nullptr) << "nothing known, no subtitle line";
-    EXPECT_EQ(find<QLabel>(QStringLiteral("subtitle-Old"))->accessibleName(), "3 d ago · 0 parts");
+    EXPECT_EQ(textOf(QStringLiteral("subtitle-Friday")), "5 min ago · 1 part · rainy day");
+    EXPECT_FALSE(shows(QStringLiteral("subtitle-Gym"))) << "nothing known, no subtitle line";
+    EXPECT_EQ(textOf(QStringLiteral("subtitle-Old")), "3 d ago · 0 parts");
 
-    EXPECT_NE(find(QStringLiteral("open-chip-Friday")), nullptr);
-    EXPECT_EQ(find(QStringLiteral("open-chip-Gym")), nullptr);
+    EXPECT_TRUE(shows(QStringLiteral("open-chip-Friday")));
+    EXPECT_FALSE(shows(QStringLiteral("open-chip-Gym")));
     for (const QString& key : {QStringLiteral("rename-Friday"), QStringLiteral("duplicate-Friday"), QStringLiteral("delete-Gym"),
                                QStringLiteral("load-Gym")})
-        EXPECT_NE(find(key), nullptr) << key.toStdString();
-    EXPECT_EQ(find(QStringLiteral("delete-Friday")), nullptr);
-    EXPECT_EQ(find(QStringLiteral("load-Friday")), nullptr);
+        EXPECT_TRUE(shows(key)) << key.toStdString();
+    EXPECT_FALSE(shows(QStringLiteral("delete-Friday")));
+    EXPECT_FALSE(shows(QStringLiteral("load-Friday")));
 
-    click(QStringLiteral("duplicate-Friday"));
-    click(QStringLiteral("load-Gym"));
+    clickPart(QStringLiteral("duplicate-Friday"));
+    clickPart(QStringLiteral("load-Gym"));
     EXPECT_EQ(calls, (QStringList{"duplicate:Friday", "load:Gym"}));
 
     panel->setInputs({std::nullopt, {}, QStringLiteral("Mix 1")});
     EXPECT_EQ(find<QLabel>(MixLibraryPanel::kCurrentMixKey)->text(), "No mix loaded");
     EXPECT_FALSE(find(MixLibraryPanel::kRenameCurrentKey)->isVisible());
     EXPECT_FALSE(find(MixLibraryPanel::kSavedHeadingKey)->isVisible());
-    EXPECT_EQ(find(QStringLiteral("saved-Gym")), nullptr);
+    EXPECT_FALSE(shows(QStringLiteral("saved-Gym")));
 }
 
 TEST_F(MixLibraryPanelTest, RenameCallsOnlyForANewNonEmptyName)
@@ -126,7 +137,7 @@ TEST_F(MixLibraryPanelTest, DeleteAsksFirstAndShowsTheNameAsTyped)
 {
     const QString name = QStringLiteral("<b>x</b>");
     makePanel({QStringLiteral("Friday"), {savedMix(name)}, QStringLiteral("Mix 1")});
-    click(QStringLiteral("delete-") + name);
+    clickPart(QStringLiteral("delete-") + name);
     OverlayDialog* dialog = overlay->topDialog();
     ASSERT_NE(dialog, nullptr);
     auto* text = dialog->findChild<QLabel*>(MixNameDialogs::kDeleteText);
@@ -135,7 +146,7 @@ TEST_F(MixLibraryPanelTest, DeleteAsksFirstAndShowsTheNameAsTyped)
     QTest::mouseClick(dialog->findChild<QPushButton*>(MixNameDialogs::kDeleteCancel), Qt::LeftButton);
     EXPECT_TRUE(calls.isEmpty());
 
-    click(QStringLiteral("delete-") + name);
+    clickPart(QStringLiteral("delete-") + name);
     QTest::mouseClick(overlay->topDialog()->findChild<QPushButton*>(MixNameDialogs::kDeleteConfirm), Qt::LeftButton);
     EXPECT_EQ(calls, QStringList{"delete:" + name});
 }
@@ -173,7 +184,8 @@ TEST_F(MixLibraryPanelTest, TheSwitcherSheetHoldsHandleTitleAndPanel)
     EXPECT_EQ(dialog->findChild<QWidget*>(MixSwitcherSheet::kHandleKey)->size(),
               QSize(MixSwitcherSheet::kHandleWidth, MixSwitcherSheet::kHandleHeight));
     EXPECT_EQ(dialog->findChild<QLabel*>(MixSwitcherSheet::kTitleKey)->text(), "Mixes");
-    EXPECT_NE(dialog->findChild<QWidget*>(QStringLiteral("saved-Gym")), nullptr);
+    EXPECT_TRUE(dialog->isAncestorOf(sheetPanel->list()));
+    EXPECT_TRUE(sheetPanel->part(QStringLiteral("saved-Gym")).has_value());
     EXPECT_EQ(dialog->y() + dialog->height(), page.height()) << "a bottom sheet";
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/saved_mixes/mix_name_dialogs.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -51,13 +52,21 @@ protected:
         OverlayDialog* top = overlay->topDialog();
         return top && !top->isClosed() ? top : nullptr;
     }
-    void click(const QString& key)
+    [[nodiscard]] MixLibraryPanel* panel() const
     {
         OverlayDialog* top = openSheet();
-        ASSERT_NE(top, nullptr);
-        auto* button = top->findChild<QAbstractButton*>(key);
-        ASSERT_NE(button, nullptr) << key.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
+        return top ? top->findChild<MixLibraryPanel*>() : nullptr;
+    }
+    // Whether a row of the open switcher paints the part under `key`.
+    [[nodiscard]] bool shows(const QString& key) const { return panel() && panel()->part(key).has_value(); }
+    // A click on the painted part under `key` of the open switcher's list.
+    void click(const QString& key)
+    {
+        MixLibraryPanel* shown = panel();
+        ASSERT_NE(shown, nullptr);
+        const std::optional<SavedMixDelegate::Part> part = shown->part(key);
+        ASSERT_TRUE(part.has_value()) << key.toStdString();
+        QTest::mouseClick(shown->list()->viewport(), Qt::LeftButton, {}, part->rect.center());
     }
     [[nodiscard]] QString snackKey() const { return overlay->currentSnackBar() ? overlay->currentSnackBar()->objectName() : QString(); }
     [[nodiscard]] QString snackText() const
@@ -90,12 +99,12 @@ TEST_F(MixSwitcherTest, OpensOverTheStoresAndFollowsThem)
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->findChild<QLabel*>(MixLibraryPanel::kCurrentMixKey)->text(), "Current: Friday");
     EXPECT_EQ(sheet->findChild<QLineEdit*>(MixLibraryPanel::kNameFieldKey)->text(), "Mix 2");
-    EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("delete-Friday")), nullptr);
+    EXPECT_FALSE(shows(QStringLiteral("delete-Friday")));
 
     const TestSupport::ParsedJson content(R"({"mix_name":"Gym"})");
     MixStoreFeed::applyMixContent(mixStore, content.object());
     EXPECT_EQ(sheet->findChild<QLabel*>(MixLibraryPanel::kCurrentMixKey)->text(), "Current: Gym");
-    EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("delete-Friday")), nullptr);
+    EXPECT_TRUE(shows(QStringLiteral("delete-Friday")));
 }
 
 TEST_F(MixSwitcherTest, RenameReportsSuccessOrTheRefusalAndRefreshes)
@@ -155,7 +164,7 @@ TEST_F(MixSwitcherTest, ANewMixIsATrackedGestureWithItsTrimmedName)
     MixSwitcher::openMixSwitcher(&page, services());
     auto* field = openSheet()->findChild<QLineEdit*>(MixLibraryPanel::kNameFieldKey);
     field->setText(QStringLiteral("  Party "));
-    click(MixLibraryPanel::kNewMixKey);
+    QTest::mouseClick(openSheet()->findChild<QAbstractButton*>(MixLibraryPanel::kNewMixKey), Qt::LeftButton);
     EXPECT_EQ(openSheet(), nullptr);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("new_mix")).empty(); }));
     EXPECT_EQ(sim.receivedActions(QStringLiteral("new_mix")).back()["name"], "Party");

@@ -1,14 +1,29 @@
 #include "widgets/shell/app_shell.h"
 
 #include "app/widgets/shell/shell_fixture.h"
+#include "models/clip/query_clip_row.h"
 #include "models/engine/connection_class.h"
+#include "services/library/query_clips_request.h"
+#include "state/library/library_filter_store.h"
+#include "state/library/library_store.h"
+#include "state/library/query_library_store.h"
 #include "state/mix_status_store.h"
+#include "support/synthetic_library_engine.h"
+#include "support/task_runner.h"
 #include "tutorial/tutorial_controller.h"
+#include "widgets/library/browse_surface.h"
+#include "widgets/library/library_curation_page.h"
+#include "widgets/library/playlist_access.h"
+#include "widgets/library/song_list_view.h"
 #include "widgets/mix_page/mix_page.h"
 
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
+
+#include <QCoroTask>
 
 namespace {
 
@@ -87,7 +102,7 @@ TEST_F(AppShellTest, ARoleChangeKeepsTheIndexAndBringsAnIndexOutOfRangeBackAfter
     EXPECT_EQ(shell->shownLabel(), QStringLiteral("Requests")) << "the index is kept as a number, not by label";
 }
 
-TEST_F(AppShellTest, TheMixPageLivesBesideRequestsAndIsMadeAfreshAfterHome)
+TEST_F(AppShellTest, EachPageIsBuiltOnceAndKeptWhileAnotherTabShows)
 {
     AppShell* shell = makeShell();
     shell->selectTabByLabel(QStringLiteral("Live Mix"));
@@ -102,9 +117,18 @@ TEST_F(AppShellTest, TheMixPageLivesBesideRequestsAndIsMadeAfreshAfterHome)
     EXPECT_EQ(shell->mixPage(), first.data());
 
     shell->selectTabByLabel(QStringLiteral("Home"));
-    EXPECT_TRUE(first.isNull()) << "the stack's pages go while a built tab shows";
+    QPointer<QWidget> home = shell->shownPage();
+    EXPECT_EQ(shell->mixPage(), first.data()) << "the mix page stays while Home shows";
+    EXPECT_FALSE(first->isActiveTab());
     shell->selectTabByLabel(QStringLiteral("Live Mix"));
-    EXPECT_NE(shell->mixPage(), nullptr);
+    EXPECT_EQ(shell->mixPage(), first.data());
+    EXPECT_TRUE(first->isActiveTab());
+    shell->selectTabByLabel(QStringLiteral("Home"));
+    EXPECT_EQ(shell->shownPage(), home.data());
+
+    mix.setConnectionClass(ConnectionClass::guest);
+    EXPECT_TRUE(home.isNull()) << "a guest has no Home tab, so its page goes";
+    EXPECT_EQ(shell->mixPage(), first.data());
 }
 
 TEST_F(AppShellTest, OnlyABarPressOnRequestsAsksForAFreshLoadAndUnknownLabelsChangeNothing)
@@ -148,6 +172,75 @@ TEST_F(AppShellTest, TellsTheTipsControllerTheSurfaceOfTheShownTab)
         EXPECT_EQ(tips.activeSurface(), QString::fromLatin1(surface)) << label;
     }
     providers.withdraw<TutorialController>();
+}
+
+// A playlist access whose one playlist, "Party", holds one song.
+class OnePlaylist final : public PlaylistAccess {
+public:
+    QCoro::Task<std::optional<QStringList>> loadMembers(QString) override { co_return QStringList{QStringLiteral("Party song")}; }
+    bool isMutable(const QString&) const override { return true; }
+    std::optional<QString> actionError() const override { return std::nullopt; }
+    void clearActionError() override {}
+    std::optional<QString> takePendingOpenPlaylist() override { return std::nullopt; }
+};
+
+TEST_F(AppShellTest, LeavingTheLibraryTabAndComingBackKeepsItsScrollOpenPlaylistAndSelection)
+{
+    mix.setWsStatus(MixStore::kStatusConnected);
+    SyntheticLibraryEngine engine(250);
+    QueryLibraryStore songs(queryClipsThrough(engine.request()), clock);
+    LibraryFilterStore filters;
+    LibraryStore library{{}};
+    OnePlaylist playlists;
+    providers.publish(&songs);
+    providers.publish(&filters);
+    providers.publish(&library);
+    providers.publish<PlaylistAccess>(&playlists);
+    AppShell* shell = makeShell();
+
+    shell->selectTabByLabel(AppShell::kLibrary);
+    QPointer<LibraryCurationPage> page = qobject_cast<LibraryCurationPage*>(shell->shownPage());
+    ASSERT_NE(page, nullptr);
+    SongListView* list = page->surface()->list();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return list->isVisible() && list->model()->rowCount() > 40; }));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const QModelIndex shown = list->indexAt(list->viewport()->rect().center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(shown).center());
+    const std::optional<QString> selected = library.selectedClipId();
+    ASSERT_TRUE(selected);
+    const std::size_t queries = engine.queries().size();
+
+    const auto leaveAndComeBack = [&](const QString& away) {
+        shell->selectTabByLabel(away);
+        nextFrame();
+        shell->selectTabByLabel(AppShell::kLibrary);
+        nextFrame();
+    };
+    for (const QString& away : {AppShell::kLiveMix, AppShell::kHome, AppShell::kRequests}) {
+        SCOPED_TRACE(away.toStdString());
+        leaveAndComeBack(away);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(shell->shownPage(), page.data()) << "the same page, not a new one";
+        EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+        EXPECT_EQ(page->selectedClipId(), selected);
+    }
+    EXPECT_EQ(engine.queries().size(), queries) << "coming back asks for no songs again";
+
+    TestSupport::run(page->openPlaylistNamed(QStringLiteral("Party")));
+    ASSERT_TRUE(page->openPlaylist());
+    leaveAndComeBack(AppShell::kHome);
+    ASSERT_FALSE(page.isNull());
+    ASSERT_TRUE(page->openPlaylist()) << "the playlist is still open";
+    EXPECT_EQ(page->openPlaylist()->name, QStringLiteral("Party"));
+    EXPECT_EQ(page->selectedClipId(), selected);
+
+    delete shell;
+    providers.withdraw<PlaylistAccess>();
+    providers.withdraw<LibraryStore>();
+    providers.withdraw<LibraryFilterStore>();
+    providers.withdraw<QueryLibraryStore>();
 }
 
 }  // namespace
