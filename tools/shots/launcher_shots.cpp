@@ -61,7 +61,7 @@ bool takeLauncherShots(ShotSession& session)
     AlbumArtImages images(art);
     MixLaunchServices services;
     services.link = &link;
-    services.request = linkEngineRequest(&link);
+    services.queries = LibraryQueries(linkEngineRequest(&link));
     services.mix = &session.mixStore();
     services.art = &images;
 

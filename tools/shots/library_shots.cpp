@@ -81,7 +81,7 @@ bool takeLibraryShots(ShotSession& session)
 
     auto* page = new LibraryCurationPage(LibraryCurationPage::Services{
         .mix = &session.mixStore(), .filters = &filters, .appStore = &store, .art = &images, .playlists = nullptr,
-        .request = [&link](OrderedJson frame, std::chrono::milliseconds timeout) { return link.sendRequest(std::move(frame), timeout); },
+        .queries = LibraryQueries([&link](OrderedJson frame, std::chrono::milliseconds timeout) { return link.sendRequest(std::move(frame), timeout); }),
         .clock = nullptr, .posture = nullptr, .detail = detail});
     session.showPage(page);
     bool saved = true;
@@ -162,7 +162,7 @@ bool takePlaylistShots(ShotSession& session)
 
     auto* page = new LibraryCurationPage(LibraryCurationPage::Services{
         .mix = &session.mixStore(), .filters = &filters, .appStore = &store, .art = nullptr, .playlists = &access,
-        .request = request, .clock = nullptr, .posture = nullptr, .playlistStore = &playlists, .playlistRequests = &playlistRequests,
+        .queries = LibraryQueries(request), .clock = nullptr, .posture = nullptr, .playlistStore = &playlists, .playlistRequests = &playlistRequests,
         .tutorial = &tips});
     new TutorialFlyoutHost(&tips, page);
     session.showPage(page);

@@ -7,7 +7,7 @@
 #include "services/mix/dj_control_requests.h"
 #include "utils/detached_task.h"
 #include "utils/provider_registry.h"
-#include "widgets/mix_launcher/mix_launch_services.h"
+#include "services/mix/mix_launch_services.h"
 #include "widgets/mix_launcher/start_mix_from_selection.h"
 #include "widgets/playlists/playlist_mix_button.h"
 

@@ -6,10 +6,7 @@
 #include "models/engine/connection_class.h"
 #include "models/library_query/clip_query.h"
 #include "services/album_art/album_art_images.h"
-#include "services/engine_link/engine_frame.h"
 #include "services/library/library_engine_request.h"
-#include "services/engine_link/engine_result_of.h"
-#include "services/engine_link/web_socket_service.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/processing_posture_store.h"
 #include "services/library/query_clips_request.h"
@@ -109,7 +106,7 @@ LibraryCurationPage::LibraryCurationPage(const ProviderRegistry& providers, QWid
               .appStore = providers.find<QueryLibraryStore>(),
               .art = providers.find<AlbumArtImages>(),
               .playlists = providers.find<PlaylistAccess>(),
-              .request = libraryEngineRequest(providers),
+              .queries = LibraryQueries(libraryEngineRequest(providers)),
               .clock = nullptr,
               .posture = providers.find<ProcessingPostureStore>(),
               .playlistStore = providers.find<PlaylistStore>(),
@@ -377,8 +374,8 @@ SongDetailServices LibraryCurationPage::detailServices() const
         detail.mix = _services.mix;
     if (!detail.filters)
         detail.filters = _services.filters;
-    if (!detail.request)
-        detail.request = _services.request;
+    if (!detail.queries)
+        detail.queries = _services.queries;
     if (!detail.clock)
         detail.clock = _services.clock;
     return detail;
@@ -620,8 +617,8 @@ QCoro::Task<> LibraryCurationPage::openPlaylistNamed(QString name)
     _savedSortName = _services.filters ? std::optional<QString>(_services.filters->querySortName()) : std::nullopt;
     _splitOverride.reset();
     _open = OpenPlaylist{name, *members, playlists->isMutable(name)};
-    if (_services.request) {
-        _pageStore = new QueryLibraryStore(queryClipsThrough(_services.request), _services.clock ? *_services.clock : Clock::system(), this);
+    if (_services.queries) {
+        _pageStore = new QueryLibraryStore(_services.queries.pages(), _services.clock ? *_services.clock : Clock::system(), this);
         connect(_pageStore, &QueryLibraryStore::changed, this, &LibraryCurationPage::updateAddContext);
     }
     if (_services.playlistStore) {
@@ -630,7 +627,7 @@ QCoro::Task<> LibraryCurationPage::openPlaylistNamed(QString name)
         OpenPlaylistPanel::Services panelServices{
             .playlists = _services.playlistStore,
             .requests = _services.playlistRequests,
-            .query = _services.request,
+            .queries = _services.queries,
             .mix = _services.mix,
             .art = _services.art,
             .scrollMemory = &_scrollMemory,
@@ -692,14 +689,14 @@ void LibraryCurationPage::closePlaylist()
 QCoro::Task<std::optional<QStringList>> LibraryCurationPage::currentFilterClipIds()
 {
     QueryLibraryStore* current = visibleStore();
-    if (!current || !current->query() || !_services.request)
+    if (!current || !current->query() || !_services.queries)
         co_return std::nullopt;
     const ClipQuery query = current->query()->copyWith(ClipQuery::Changes{
         .clearPage = true,
         .facets = std::vector<FacetRequest>{},
         .fields = QStringList{QStringLiteral("identity")},
     });
-    QCoro::Task<EngineResult<QStringList>> asking = queryClipIds(_services.request, query);
+    QCoro::Task<EngineResult<QStringList>> asking = _services.queries.clipIds(query);
     EngineResult<QStringList> ids = co_await std::move(asking);
     if (!ids.ok())
         co_return std::nullopt;
@@ -773,14 +770,7 @@ QList<BrowseBulkAction> LibraryCurationPage::bulkActions()
                                                                            self ? self->_services.playlistStore : nullptr,
                                                                            self ? self->_controller.data() : nullptr);
                          }};
-    const EngineRequest request = _services.request;
-    BulkPlaylistActions::HideOne hideOne = [request](QString clipId) -> QCoro::Task<EngineResult<void>> {
-        OrderedJson frame = OrderedJson::object();
-        frame["action"] = "set_clip_hidden";
-        frame["clip_id"] = JsonWriter::utf8(clipId);
-        frame["hidden"] = true;
-        return doneOf(request(std::move(frame), std::chrono::milliseconds(10'000)));
-    };
+    BulkPlaylistActions::HideOne hideOne = [queries = _services.queries](QString clipId) { return queries.hide(std::move(clipId)); };
     std::function<bool()> connected = [mix = QPointer<MixStore>(_services.mix)] {
         return mix && mix->wsStatus() == MixStore::kStatusConnected;
     };

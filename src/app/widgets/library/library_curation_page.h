@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "services/engine_link/engine_request.h"
+#include "services/library/library_queries.h"
 #include "state/library/open_playlist_controller.h"
 #include "state/library/query_library_store.h"
 #include "state/library/query_row_list.h"
@@ -60,7 +60,7 @@ public:
         QueryLibraryStore* appStore = nullptr;
         AlbumArtImages* art = nullptr;
         PlaylistAccess* playlists = nullptr;  // none: playlists cannot be opened yet
-        EngineRequest request;
+        LibraryQueries queries;
         Clock* clock = nullptr;
         ProcessingPostureStore* posture = nullptr;
         PlaylistStore* playlistStore = nullptr;  // none: no playlist rail, tools, editing or mix source card

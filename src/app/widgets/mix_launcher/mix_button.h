@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/mix/opener_seed.h"
-#include "widgets/mix_launcher/mix_launch_services.h"
+#include "services/mix/mix_launch_services.h"
 
 #include <QCoroFwd>
 #include <QPushButton>

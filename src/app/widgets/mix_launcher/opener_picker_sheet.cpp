@@ -27,7 +27,7 @@ namespace {
 class PickerStores final : public QObject {
 public:
     PickerStores(const MixLaunchServices& services)
-        : query(new QueryLibraryStore(queryClipsThrough(services.request), services.clock ? *services.clock : Clock::system(), this))
+        : query(new QueryLibraryStore(services.queries.pages(), services.clock ? *services.clock : Clock::system(), this))
         , filters(new LibraryFilterStore(this))
         , mix(services.mix ? services.mix.data() : new MixStore(this))
     {

@@ -3,7 +3,7 @@
 #include "models/mix/opener_seed.h"
 #include "models/mix/secondary_main_view.h"
 #include "widgets/library/browse_scope.h"
-#include "widgets/mix_launcher/mix_launch_services.h"
+#include "services/mix/mix_launch_services.h"
 
 #include <QCoroFwd>
 #include <QList>

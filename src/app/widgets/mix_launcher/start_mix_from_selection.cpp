@@ -70,7 +70,7 @@ QCoro::Task<> startMixFromSelection(QWidget* context, MixLaunchServices services
 
     bool widen = false;
     if (playlists.size() == 1) {
-        QCoro::Task<bool> thinTest = VocalsAreThin::check(services.request, playlists.front(), songCount);
+        QCoro::Task<bool> thinTest = VocalsAreThin::check(services.queries, playlists.front(), songCount);
         const bool thin = co_await std::move(thinTest);
         if (!mounted)
             co_return;

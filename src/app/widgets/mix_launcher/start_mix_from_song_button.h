@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/mix_launcher/mix_launch_services.h"
+#include "services/mix/mix_launch_services.h"
 
 #include <QCoroFwd>
 #include <QWidget>

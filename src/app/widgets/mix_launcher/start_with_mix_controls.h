@@ -2,7 +2,7 @@
 
 #include "models/mix/opener_seed.h"
 #include "widgets/library/browse_scope.h"
-#include "widgets/mix_launcher/mix_launch_services.h"
+#include "services/mix/mix_launch_services.h"
 
 #include <QCoroFwd>
 #include <QSet>

@@ -3,7 +3,6 @@
 #include "models/library_query/all_of_predicate.h"
 #include "models/library_query/clip_query.h"
 #include "models/library_query/is_predicate.h"
-#include "services/library/query_clips_request.h"
 #include <QCoroTask>
 
 
@@ -25,18 +24,12 @@ ClipQuery thinVocalsQuery(const QString& playlist)
 
 }  // namespace
 
-QCoro::Task<bool> VocalsAreThin::check(EngineRequest request, QString playlist, std::optional<qint64> knownCount)
+QCoro::Task<bool> VocalsAreThin::check(LibraryQueries queries, QString playlist, std::optional<qint64> knownCount)
 {
     if (knownCount && *knownCount < kThreshold)
         co_return true;
-    if (!request)
+    if (!queries)
         co_return false;
-    try {
-        const ClipQuery query = thinVocalsQuery(playlist);
-        const EngineFrame reply = co_await sendQueryClips(request, query);
-        const std::optional<qint64> matched = reply.integer("total_matched");
-        co_return reply.text("status") == QStringLiteral("ok") && matched && *matched < kThreshold;
-    } catch (...) {
-        co_return false;
-    }
+    const EngineResult<qint64> matched = co_await queries.matchCount(thinVocalsQuery(playlist));
+    co_return matched.ok() && *matched < kThreshold;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/engine_link/engine_request.h"
+#include "services/library/library_queries.h"
 
 #include <QCoroFwd>
 #include <QString>
@@ -14,5 +14,5 @@ class VocalsAreThin final {
 public:
     static constexpr qint64 kThreshold = 5;
 
-    [[nodiscard]] static QCoro::Task<bool> check(EngineRequest request, QString playlist, std::optional<qint64> knownCount);
+    [[nodiscard]] static QCoro::Task<bool> check(LibraryQueries queries, QString playlist, std::optional<qint64> knownCount);
 };

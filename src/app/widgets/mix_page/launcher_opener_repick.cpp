@@ -1,6 +1,6 @@
 #include "widgets/mix_page/launcher_opener_repick.h"
 
-#include "widgets/mix_launcher/mix_launch_services.h"
+#include "services/mix/mix_launch_services.h"
 #include "widgets/mix_launcher/opener_reselect_sheet.h"
 #include "widgets/mix_launcher/pool_restatement.h"
 #include "widgets/mix_launcher/send_rebuild_mix_with_seed.h"

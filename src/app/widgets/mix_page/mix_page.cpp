@@ -2,7 +2,7 @@
 
 #include "constants/palette.h"
 #include "models/engine/connection_class.h"
-#include "services/engine_link/web_socket_service.h"
+#include "services/gestures/transport_gestures.h"
 #include "state/mix_store.h"
 #include "state/mix_survey_store.h"
 #include "state/playhead_controller.h"
@@ -57,10 +57,10 @@ MixPage::MixPage(const ProviderRegistry& providers, PlayheadController& playhead
     : QWidget(parent)
     , _providers(providers)
     , _store(providers.find<MixStore>())
-    , _link(providers.find<WebSocketService>())
+    , _transport(TransportGestures::from(providers))
     , _onLaneTap(std::move(onLaneTap))
     , _onSelectTab(std::move(onSelectTab))
-    , _stores(providers.find<WebSocketService>())
+    , _stores(providers)
 {
     setObjectName(kObjectName);
     setFocusPolicy(Qt::StrongFocus);
@@ -237,16 +237,14 @@ void MixPage::handleSpacebar()
     if (textFieldHasFocus() || !_store)
         return;
     // The length limit is not consulted: at the limit the space bar still asks to play.
-    bool sent = false;
-    if (_link)
-        sent = _store->isPlaying() ? _link->gestures().sendTransportPause() : _link->gestures().sendTransportPlay();
+    const bool sent = _store->isPlaying() ? _transport.pause() : _transport.play();
     if (!sent)
         showNotConnected();
 }
 
 void MixPage::seek(double downbeat)
 {
-    const bool sent = _link && _link->gestures().sendTransportSeekDownbeat(downbeat);
+    const bool sent = _transport.seekDownbeat(downbeat);
     if (!sent)
         showNotConnected();
 }

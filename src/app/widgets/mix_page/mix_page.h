@@ -1,6 +1,7 @@
 #pragma once
 
-#include "widgets/mix_page/mix_page_stores.h"
+#include "services/gestures/transport_gestures.h"
+#include "services/mix/mix_page_stores.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,7 +15,6 @@ class MixTimelineStack;
 class PlayheadController;
 class ProviderRegistry;
 class RollRulerBar;
-class WebSocketService;
 
 // The "Live Mix" tab: the timeline with the ruler bar over it in manual
 // views, the readout pill floating on it, and the inspector of the selected
@@ -69,7 +69,7 @@ private:
 
     const ProviderRegistry& _providers;
     QPointer<MixStore> _store;
-    QPointer<WebSocketService> _link;
+    TransportGestures _transport;
     LaneTap _onLaneTap;
     SelectTab _onSelectTab;
     MixPageStores _stores;

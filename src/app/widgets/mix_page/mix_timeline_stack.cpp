@@ -4,7 +4,7 @@
 #include "platform/animation_frame_ticker.h"
 #include "services/album_art/album_art_images.h"
 #include "services/timeline/timeline_requests.h"
-#include "services/engine_link/web_socket_service.h"
+#include "services/mix/engine_health_readings.h"
 #include "services/workers/worker_requests.h"
 #include "services/mix/dj_control_requests.h"
 #include "services/mix/roll_edit_sender.h"
@@ -19,7 +19,7 @@
 #include "widgets/mix_banners/mix_status_banners.h"
 #include "widgets/mix_banners/new_mix_attention.h"
 #include "widgets/mix_page/launcher_opener_repick.h"
-#include "widgets/mix_page/mix_page_stores.h"
+#include "services/mix/mix_page_stores.h"
 #include "widgets/mix_page/playback_readout.h"
 #include "widgets/timeline/piano_roll.h"
 #include <QCoroTask>
@@ -49,11 +49,11 @@ MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& 
     // Floating over the timeline, in the order they are painted.
     _readout = new PlaybackReadout(providers, store, this);
     new StatusDot(store, std::make_unique<AnimationFrameTicker>(), this);
-    if (WebSocketService* link = providers.find<WebSocketService>()) {
+    if (const std::optional<EngineHealthReadings> health = EngineHealthReadings::from(providers)) {
         MixStatusBanners::Sources banners;
         banners.mix = &store;
-        banners.startup = &link->engineStartup();
-        banners.capabilities = &link->engineCapabilities();
+        banners.startup = health->startup;
+        banners.capabilities = health->capabilities;
         if (WorkerRequests* workers = providers.find<WorkerRequests>())
             banners.restartWorker = [workers] { return workers->requestStartMixWorker(); };
         banners.onSelectTab = std::move(onSelectTab);

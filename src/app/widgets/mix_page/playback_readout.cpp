@@ -2,7 +2,7 @@
 
 #include "generated/product_copy.h"
 #include "models/engine/connection_class.h"
-#include "services/engine_link/web_socket_service.h"
+#include "services/gestures/transport_gestures.h"
 #include "state/mix_store.h"
 #include "utils/provider_registry.h"
 #include "widgets/mix_page/transport_button.h"
@@ -53,8 +53,7 @@ PlaybackReadout::PlaybackReadout(const ProviderRegistry& providers, MixStore& st
     mono.setPixelSize(TypeScale::kBodyPx);
     _downbeat->setFont(mono);
 
-    WebSocketService* link = providers.find<WebSocketService>();
-    _transport = new TransportButton(store, link, this);
+    _transport = new TransportButton(store, TransportGestures::from(providers), this);
     _undo = new UndoPendingEditsButton(providers, this);
     arrange(false);
     connect(&store, &MixStore::changed, this, &PlaybackReadout::refresh);

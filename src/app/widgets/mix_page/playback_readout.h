@@ -9,7 +9,6 @@ class QGridLayout;
 class QLabel;
 class TransportButton;
 class UndoPendingEditsButton;
-class WebSocketService;
 
 // The pill at the top of the mix page while connected: the tempo, the
 // downbeat and, for the host, the transport button and the undo button.

@@ -1,7 +1,6 @@
 #include "widgets/mix_page/transport_button.h"
 
 #include "constants/palette.h"
-#include "services/engine_link/web_socket_service.h"
 #include "state/mix_store.h"
 #include "widgets/theme/theme_icon.h"
 
@@ -15,10 +14,10 @@ constexpr int kIconPx = 22;
 
 }  // namespace
 
-TransportButton::TransportButton(MixStore& store, WebSocketService* link, QWidget* parent)
+TransportButton::TransportButton(MixStore& store, TransportGestures transport, QWidget* parent)
     : QToolButton(parent)
     , _store(&store)
-    , _link(link)
+    , _transport(transport)
 {
     setAutoRaise(true);
     setFixedSize(kButtonPx, kButtonPx);
@@ -49,11 +48,11 @@ void TransportButton::refresh()
 
 void TransportButton::onPressed()
 {
-    if (_blocked || !_link)
+    if (_blocked)
         return;
     // Whether the frame went out is not looked at: this button only shows while connected.
     if (_shownPlaying)
-        (void)_link->gestures().sendTransportPause();
+        (void)_transport.pause();
     else
-        (void)_link->gestures().sendTransportPlay();
+        (void)_transport.play();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "services/gestures/transport_gestures.h"
+
 #include <QPointer>
 #include <QToolButton>
 
 class MixStore;
-class WebSocketService;
 
 // The host's play and pause button in the readout pill. While the mix is
 // stopped at its length limit it is grey, takes no press and says why.
@@ -17,14 +18,14 @@ public:
     static inline const QString kAtLimitSentence =
         QStringLiteral("This mix is at its length limit. Start a new mix to keep playing.");
 
-    TransportButton(MixStore& store, WebSocketService* link, QWidget* parent);
+    TransportButton(MixStore& store, TransportGestures transport, QWidget* parent);
 
 private:
     void refresh();
     void onPressed();
 
     QPointer<MixStore> _store;
-    QPointer<WebSocketService> _link;
+    TransportGestures _transport;
     bool _shownPlaying = false;
     bool _blocked = false;
     bool _shown = false;

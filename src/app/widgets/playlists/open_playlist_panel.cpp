@@ -76,7 +76,7 @@ OpenPlaylistPanel::OpenPlaylistPanel(Services services, OpenPlaylistController* 
     , _controller(controller)
     , _inputs(std::move(inputs))
     , _filters(new LibraryFilterStore(this))
-    , _store(new QueryLibraryStore(queryClipsThrough(_services.query), _services.clock ? *_services.clock : Clock::system(), this))
+    , _store(new QueryLibraryStore(_services.queries.pages(), _services.clock ? *_services.clock : Clock::system(), this))
 {
     setObjectName(QStringLiteral("open_playlist_panel"));
     _filters->setQuerySortName(QuerySort(QuerySort::defaultOrder).name());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/engine_link/engine_request.h"
+#include "services/library/library_queries.h"
 #include "state/connected_probe.h"
 #include "state/library/playlist_edit.h"
 #include "state/library/query_row_list.h"
@@ -51,7 +51,7 @@ public:
     struct Services {
         PlaylistStore* playlists = nullptr;
         PlaylistRequests* requests = nullptr;  // none: no theme fill
-        EngineRequest query;                   // the panel's own song queries
+        LibraryQueries queries;                // the panel's own song queries
         MixStore* mix = nullptr;
         AlbumArtImages* art = nullptr;
         BrowseScrollMemory* scrollMemory = nullptr;

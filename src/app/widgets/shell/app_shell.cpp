@@ -2,7 +2,7 @@
 
 #include "constants/palette.h"
 #include "models/engine/connection_class.h"
-#include "services/engine_link/web_socket_service.h"
+#include "services/gestures/transport_gestures.h"
 #include "services/support/support_services.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
@@ -32,7 +32,7 @@ AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> ini
     : QWidget(parent)
     , _providers(providers)
     , _store(providers.find<MixStore>())
-    , _link(providers.find<WebSocketService>())
+    , _transport(TransportGestures::from(providers))
     , _pageArea(new QWidget(this))
     , _stack(new QStackedWidget(_pageArea))
     , _bar(new ShellNavBar(this))
@@ -140,8 +140,8 @@ void AppShell::tapTab(int index)
 
 void AppShell::handleLaneTap(const QString& lane)
 {
-    if (_store && _link)
-        ::handleLaneTap(*_store, *_link, lane);
+    if (_store)
+        ::handleLaneTap(*_store, _transport, lane);
 }
 
 void AppShell::rebuild()

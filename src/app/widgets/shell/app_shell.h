@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/gestures/transport_gestures.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
@@ -15,7 +17,6 @@ class ProviderRegistry;
 class QStackedWidget;
 class ShellNavBar;
 struct ShellTabPage;
-class WebSocketService;
 
 // The tabbed frame shown once a usable engine connection exists: the pages
 // of this device's role with a bottom navigation bar, the one playhead of
@@ -68,7 +69,7 @@ private:
 
     const ProviderRegistry& _providers;
     QPointer<MixStore> _store;
-    QPointer<WebSocketService> _link;
+    TransportGestures _transport;
     std::unique_ptr<PlayheadController> _playhead;
     int _selected = 0;
     QStringList _labels;

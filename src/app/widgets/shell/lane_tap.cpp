@@ -1,12 +1,12 @@
 #include "widgets/shell/lane_tap.h"
 
-#include "services/engine_link/web_socket_service.h"
+#include "services/gestures/transport_gestures.h"
 #include "state/mix_store.h"
 #include "tutorial/record_tutorial_gesture.h"
 
-void handleLaneTap(MixStore& store, WebSocketService& link, const QString& lane)
+void handleLaneTap(MixStore& store, TransportGestures& transport, const QString& lane)
 {
-    if (!link.gestures().sendSetActiveLane(lane))
+    if (!transport.setActiveLane(lane))
         return;
     store.setActiveLaneOptimistic(lane);
     recordTutorialGesture(QStringLiteral("lane_switch"));

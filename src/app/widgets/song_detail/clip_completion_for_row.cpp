@@ -4,7 +4,6 @@
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "widgets/song_detail/clip_completion_section.h"
-#include "services/library/one_song_query.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -65,12 +64,12 @@ void ClipCompletionForRow::render()
 
 QCoro::Task<> ClipCompletionForRow::fetch()
 {
-    if (!_services.request)
+    if (!_services.queries)
         co_return;
     QPointer<ClipCompletionForRow> self(this);
     const QString clipId = _row->clipId;
     QCoro::Task<EngineResult<QueryClipRow>> fetching
-        = OneSongQuery::fetch(_services.request, clipId, QStringList{QStringLiteral("identity"), QStringLiteral("completion")});
+        = _services.queries.oneSong(clipId, QStringList{QStringLiteral("identity"), QStringLiteral("completion")});
     const EngineResult<QueryClipRow> row = co_await std::move(fetching);
     const bool answered = row.ok() || row.error().isRefusal() || row.error().code() == EngineFailure::Code::malformed;
     if (!answered) {

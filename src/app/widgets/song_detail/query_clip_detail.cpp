@@ -5,7 +5,6 @@
 #include "models/clip/display_identity.h"
 #include "models/clip/query_clip_row.h"
 #include "services/library/library_requests.h"
-#include "services/library/one_song_query.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/failure_copy.h"
@@ -148,12 +147,12 @@ void QueryClipDetail::render()
 
 QCoro::Task<> QueryClipDetail::fetchIdentity()
 {
-    if (!_services.request)
+    if (!_services.queries)
         co_return;
     QPointer<QueryClipDetail> self(this);
     const QString clipId = _row->clipId;
     QCoro::Task<EngineResult<QueryClipRow>> fetching
-        = OneSongQuery::fetch(_services.request, clipId, QStringList{QStringLiteral("identity")});
+        = _services.queries.oneSong(clipId, QStringList{QStringLiteral("identity")});
     const EngineResult<QueryClipRow> row = co_await std::move(fetching);
     if (!row.ok() && !row.error().isRefusal() && row.error().code() != EngineFailure::Code::malformed) {
         AppLog::w(kClipDetailTag, QStringLiteral("identity fetch for ") + clipId + QStringLiteral(" failed"), row.error().detail());

@@ -46,7 +46,7 @@ SongDetailServices SongDetailServices::fromProviders(const ProviderRegistry& pro
     services.feed = providers.find<LibraryFeed>();
     services.query = providers.find<QueryLibraryStore>();
     services.filters = providers.find<LibraryFilterStore>();
-    services.request = libraryEngineRequest(providers);
+    services.queries = LibraryQueries(libraryEngineRequest(providers));
     services.clipboard = providers.find<Clipboard>();
     services.launch = MixLaunchServices::from(providers);
     return services;

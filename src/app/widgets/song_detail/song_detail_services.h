@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/engine_link/engine_request.h"
 #include "utils/engine_failure.h"
-#include "widgets/mix_launcher/mix_launch_services.h"
+#include "services/library/library_queries.h"
+#include "services/mix/mix_launch_services.h"
 
 #include <QCoroFwd>
 #include <QPointer>
@@ -43,7 +43,7 @@ struct SongDetailServices {
     QPointer<LibraryFeed> feed;
     QPointer<QueryLibraryStore> query;  // the page's list: refreshed after edits
     QPointer<LibraryFilterStore> filters;
-    EngineRequest request;  // the one-song identity and checklist queries
+    LibraryQueries queries;  // the one-song identity and checklist queries
     Clock* clock = nullptr;
     Clipboard* clipboard = nullptr;
     // What "Start here" rebuilds the mix with; none: no such button.

@@ -48,7 +48,7 @@ protected:
         page = new LibraryCurationPage(LibraryCurationPage::Services{.mix = &mix,
                                                                      .filters = &filters,
                                                                      .appStore = appStore.get(),
-                                                                     .request = engine->request(),
+                                                                     .queries = LibraryQueries(engine->request()),
                                                                      .clock = &clock,
                                                                      .detail = {.library = &library, .launch = std::nullopt},
                                                                      .tutorial = tips.get()},

@@ -16,7 +16,7 @@
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/library/song_list_view.h"
-#include "widgets/mix_launcher/mix_launch_services.h"
+#include "services/mix/mix_launch_services.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 
@@ -72,7 +72,7 @@ protected:
     // The page's services; the library store holds the selected song.
     LibraryCurationPage::Services services()
     {
-        LibraryCurationPage::Services services{&mix, &filters, &appStore, nullptr, &playlists, engine.request(), &clock};
+        LibraryCurationPage::Services services{&mix, &filters, &appStore, nullptr, &playlists, LibraryQueries(engine.request()), &clock};
         services.detail.library = &library;
         return services;
     }
@@ -256,7 +256,7 @@ TEST_F(LibraryCurationPageTest, TheMixSourceCardSitsAboveThePlaylistsInItsCompac
     store.applyHydration({}, {}, {{QStringLiteral("Party"), std::nullopt}});
     QWidget other;
     auto* withSource = new LibraryCurationPage(
-        LibraryCurationPage::Services{&mix, &filters, &appStore, nullptr, &playlists, engine.request(), &clock, nullptr, &store},
+        LibraryCurationPage::Services{&mix, &filters, &appStore, nullptr, &playlists, LibraryQueries(engine.request()), &clock, nullptr, &store},
         &other);
     auto* card = withSource->findChild<MixSourceCard*>(QStringLiteral("mix-source-card"));
     ASSERT_NE(card, nullptr);
@@ -274,7 +274,7 @@ TEST_F(LibraryCurationPageTest, MixMyMusicLeadsTheWholeLibraryAndGoesWhileAPlayl
     EXPECT_EQ(find(QStringLiteral("library_mix_my_music")), nullptr) << "nothing to start a mix with, no button";
 
     LibraryCurationPage::Services services = this->services();
-    services.detail.launch = MixLaunchServices{.request = engine.request(), .clock = &clock};
+    services.detail.launch = MixLaunchServices{.queries = LibraryQueries(engine.request()), .clock = &clock};
     delete page;
     page = new LibraryCurationPage(std::move(services), &window);
     page->show();

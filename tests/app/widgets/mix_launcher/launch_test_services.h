@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/engine_link/link_engine_request.h"
-#include "widgets/mix_launcher/mix_launch_services.h"
+#include "services/mix/mix_launch_services.h"
 
 class Clock;
 class MixStatusStore;
@@ -15,7 +15,7 @@ inline MixLaunchServices launchServices(WebSocketService& link, PlaylistStore& p
 {
     MixLaunchServices services;
     services.link = &link;
-    services.request = linkEngineRequest(&link);
+    services.queries = LibraryQueries(linkEngineRequest(&link));
     services.playlists = &playlists;
     services.status = &status;
     services.mix = &mix;

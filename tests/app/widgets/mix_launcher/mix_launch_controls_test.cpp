@@ -218,7 +218,7 @@ protected:
     [[nodiscard]] MixLaunchServices pickerServices()
     {
         MixLaunchServices pickerServices = services();
-        pickerServices.request = library.request();
+        pickerServices.queries = LibraryQueries(library.request());
         return pickerServices;
     }
     template <typename T>

@@ -59,7 +59,7 @@ protected:
                                                                      .filters = &filters,
                                                                      .appStore = appStore.get(),
                                                                      .playlists = &access,
-                                                                     .request = request,
+                                                                     .queries = LibraryQueries(request),
                                                                      .clock = &clock,
                                                                      .playlistStore = &store,
                                                                      .playlistRequests = &requests},

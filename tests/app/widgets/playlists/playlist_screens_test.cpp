@@ -247,7 +247,7 @@ TEST_F(PlaylistScreensTest, ReadOnlyRowsOfferOnlyMixAndTheSourceMenu)
 TEST_F(PlaylistScreensTest, AReadOnlyPlaylistOffersNoEdits)
 {
     OpenPlaylistController controller({QStringLiteral("a")}, QStringLiteral("Warm-up"), store);
-    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .query = {}, .clock = &clock};
+    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .queries = {}, .clock = &clock};
     auto* panel = new OpenPlaylistPanel(services, &controller, {}, page);
     panel->resize(600, 500);
     panel->show();
@@ -271,7 +271,7 @@ TEST_F(PlaylistScreensTest, AReadOnlyPlaylistOffersNoEdits)
 TEST_F(PlaylistScreensTest, AnEditablePlaylistOffersRemoveAndHandlesOnlyInItsOwnOrder)
 {
     OpenPlaylistController controller({QStringLiteral("a")}, QStringLiteral("P"), store);
-    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .query = {}, .clock = &clock};
+    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .queries = {}, .clock = &clock};
     auto* panel = new OpenPlaylistPanel(services, &controller, {}, page);
     panel->resize(600, 500);
     panel->show();
@@ -288,7 +288,7 @@ TEST_F(PlaylistScreensTest, AnEditablePlaylistOffersRemoveAndHandlesOnlyInItsOwn
 TEST_F(PlaylistScreensTest, ThemeFillAddsWhatTheEngineFoundWithAnUndo)
 {
     OpenPlaylistController controller({}, QStringLiteral("P"), store);
-    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .query = {}, .clock = &clock};
+    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .queries = {}, .clock = &clock};
     auto* panel = new OpenPlaylistPanel(services, &controller, {}, page);
     panel->resize(700, 500);
     panel->show();
@@ -315,7 +315,7 @@ TEST_F(PlaylistScreensTest, AThemeFillReplyWithAMistypedMemberIsReportedNotSkipp
     sim.replyOnce(QStringLiteral("add_themed_clips_to_user_playlist"),
                   {{"status", "success"}, {"playlist", {{"clip_ids", {"a", 7}}}}, {"added_count", 2}});
     OpenPlaylistController controller({}, QStringLiteral("P"), store);
-    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .query = {}, .clock = &clock,
+    OpenPlaylistPanel::Services services{.playlists = &store, .requests = &requests, .queries = {}, .clock = &clock,
                                          .connected = [this] { return service.isConnected(); }};
     auto* panel = new OpenPlaylistPanel(services, &controller, {}, page);
     panel->resize(700, 500);

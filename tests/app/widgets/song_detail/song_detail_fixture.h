@@ -92,7 +92,7 @@ inline SongDetailServices SongDetailFixture::services()
     services.processing = &processing;
     services.feed = feed.get();
     services.filters = &filters;
-    services.request = linkEngineRequest(&service);
+    services.queries = LibraryQueries(linkEngineRequest(&service));
     services.clock = &clock;
     services.clipboard = &clipboard;
     return services;

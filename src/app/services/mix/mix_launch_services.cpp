@@ -1,4 +1,4 @@
-#include "widgets/mix_launcher/mix_launch_services.h"
+#include "services/mix/mix_launch_services.h"
 
 #include "services/album_art/album_art_images.h"
 #include "services/engine_link/link_engine_request.h"
@@ -14,7 +14,7 @@ MixLaunchServices MixLaunchServices::from(const ProviderRegistry& providers)
     MixLaunchServices services;
     services.link = providers.find<WebSocketService>();
     if (services.link)
-        services.request = linkEngineRequest(services.link);
+        services.queries = LibraryQueries(linkEngineRequest(services.link));
     services.playlists = providers.find<PlaylistStore>();
     services.status = providers.find<MixStatusStore>();
     services.mix = providers.find<MixStore>();

@@ -1,4 +1,4 @@
-#include "widgets/mix_page/mix_page_stores.h"
+#include "services/mix/mix_page_stores.h"
 
 #include "state/regenerate_store.h"
 #include "support/engine_link_fixture.h"

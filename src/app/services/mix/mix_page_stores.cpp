@@ -1,4 +1,4 @@
-#include "widgets/mix_page/mix_page_stores.h"
+#include "services/mix/mix_page_stores.h"
 
 #include "services/engine_link/link_engine_request.h"
 #include "services/engine_link/web_socket_service.h"
@@ -9,9 +9,15 @@
 #include "state/regenerate_store.h"
 #include "state/roll_selection.h"
 #include "state/roll_viewport_store.h"
+#include "utils/provider_registry.h"
 
 MixPageStores::MixPageStores(WebSocketService* link)
     : _link(link)
+{
+}
+
+MixPageStores::MixPageStores(const ProviderRegistry& providers)
+    : MixPageStores(providers.find<WebSocketService>())
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/engine_link/engine_request.h"
+#include "services/library/library_queries.h"
 
 #include <QPointer>
 
@@ -18,7 +18,7 @@ class WebSocketService;
 // each step says what it does then.
 struct MixLaunchServices {
     QPointer<WebSocketService> link{};
-    EngineRequest request{};  // requests through the link; empty without one
+    LibraryQueries queries{};  // song queries through the link; empty without one
     QPointer<PlaylistStore> playlists{};
     QPointer<MixStatusStore> status{};  // none: no mix is known to run
     QPointer<MixStore> mix{};

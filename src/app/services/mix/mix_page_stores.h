@@ -7,6 +7,7 @@
 class InspectorActionSlot;
 class MixEditRequests;
 class MixSurveyStore;
+class ProviderRegistry;
 class RegenerateFeed;
 class RegenerateStore;
 class RollSelection;
@@ -20,6 +21,8 @@ class WebSocketService;
 class MixPageStores final {
 public:
     explicit MixPageStores(WebSocketService* link);
+    // Over the published engine link, if any.
+    explicit MixPageStores(const ProviderRegistry& providers);
     ~MixPageStores();
 
     [[nodiscard]] RollViewportStore& viewport();
