@@ -60,6 +60,22 @@ TEST(MixOverviewStoreTest, ABusyRefusalKeepsTheLoadedOverviewAsStaleUntilTheNext
     EXPECT_EQ(store.errorText(), std::nullopt);
 }
 
+TEST(MixOverviewStoreTest, ASuccessWithoutASectionListIsALoadFailureThatKeepsTheOverview)
+{
+    PlannedOverviewEngine engine;
+    engine.replies = {kOverview, QStringLiteral(R"({"status":"success"})")};
+    MixOverviewStore store(mixOverviewLoader(engine.request()), [] { return true; });
+    TestSupport::run(store.requestMixOverview());
+
+    const EngineResult<void> unread = TestSupport::run(store.requestMixOverview());
+    ASSERT_FALSE(unread.ok());
+    EXPECT_EQ(unread.error().code(), EngineFailure::Code::malformed);
+    EXPECT_EQ(store.errorText(), MixOverviewStore::kLoadFailed);
+    EXPECT_EQ(store.errorDetails(), QStringLiteral("applyMixOverviewPayload: missing compsegs list in payload"));
+    EXPECT_EQ(store.compsegs().size(), 1);
+    EXPECT_FALSE(store.overviewStale()) << "an unreadable answer is no refusal";
+}
+
 TEST(MixOverviewStoreTest, WithoutALinkTheStoreStaysEmptyWithTheDisconnectedSentence)
 {
     MixOverviewStore store;
