@@ -4,6 +4,7 @@
 #include "services/guests/song_request_feed.h"
 #include "services/library/library_progress_feed.h"
 #include "services/mix/mix_event_feed.h"
+#include "services/mix/mix_overview_loader.h"
 #include "services/mix/mix_status_feed.h"
 #include "services/mix/mix_status_poller.h"
 #include "services/mix/mix_view_feed.h"
@@ -74,7 +75,7 @@ protected:
     MixStatusStore mixStatus{clock};
     MixStatusPoller poller{service, mixStatus, &mixStore};
     QueuedDropsStore queuedDrops{queuedDropsLoader(linkEngineRequest(&service))};
-    MixOverviewStore overview{linkEngineRequest(&service), connected};
+    MixOverviewStore overview{mixOverviewLoader(linkEngineRequest(&service)), connected};
     MixLibraryStore mixLibrary{savedMixListLoader(linkEngineRequest(&service))};
     EligiblePoolStore eligiblePool{[this] { return poller.refresh(); }, connected};
     EngineEventLogStore eventLog;

@@ -1,4 +1,5 @@
 #include "demo_mix.h"
+#include "services/mix/mix_status_apply.h"
 #include "models/library/readiness_snapshot.h"
 #include "services/engine_link/engine_frame.h"
 #include "services/mix/mix_store_feed.h"
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
         "pool":{"main":{"pool_loaded":true,"clip_count":180,"playlist_names":["Warm-up","Singalongs"]},
                 "vocals":{"pool_loaded":true,"clip_count":150,"playlist_names":["Singalongs"]}},
         "eligible":{"resident_main":96,"resident_vocals":71,"seeded":true}})");
-    status.applyFromWire(reply.root().get_object().value_unsafe());
+    applyMixStatusReply(status, reply.root().get_object().value_unsafe());
     EligiblePoolStore pool(neverAsked, [] { return true; });
     EligiblePoolDialog dialog({&library, &pool, &readiness, &status, nullptr});
     dialog.resize(EligiblePoolDialog::kMaxWidth, 760);

@@ -1,4 +1,5 @@
 #include "demo_mix.h"
+#include "models/library/processing_progress.h"
 #include "services/mix/mix_store_feed.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/mix_store.h"
@@ -41,7 +42,7 @@ void markPreparation(CatalogProcessingStore& processing, const QList<MixSegmentV
 {
     const auto push = [&processing](const std::string& json) {
         const JsonDocument event = JsonDocument::parse(json);
-        processing.handleProgressEvent(event.root().get_object().value_unsafe());
+        processing.handleProgressEvent(ProcessingProgress::fromJson(event.root().get_object().value_unsafe()));
     };
     int marked = 0;
     for (const MixSegmentView& segment : segments) {

@@ -3,6 +3,7 @@
 #include "services/album_art/album_art_service.h"
 #include "services/discovery/host_identity.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/guests/guest_session_link.h"
 #include "state/account_store.h"
 #include "state/guest_session_store.h"
 #include "state/mix_store.h"
@@ -36,7 +37,7 @@ void publishGuestSession(ProviderRegistry& providers, Clock& clock)
     wiring.hostIdentity = providers.find<HostIdentity>();
     wiring.albumArt = providers.find<AlbumArtService>();
     GuestSessionStore& session =
-        providers.publishOwned(std::make_unique<GuestSessionStore>(std::move(wiring), *link, clock));
+        providers.publishOwned(std::make_unique<GuestSessionStore>(std::move(wiring), guestSessionLinkOf(*link), clock));
     QObject::connect(link, &WebSocketService::socketClosed, &session, &GuestSessionStore::handleSocketClosed);
     // A fresh socket presents the join of a journey in progress; with none the store does nothing.
     QObject::connect(link, &WebSocketService::connected, &session, [session = QPointer<GuestSessionStore>(&session)] {

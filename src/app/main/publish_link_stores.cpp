@@ -5,7 +5,9 @@
 #include "services/playlists/playlist_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/guests/guest_requests.h"
+#include "services/guests/request_store_requests.h"
 #include "services/library/library_feed.h"
+#include "services/mix/mix_overview_loader.h"
 #include "services/mix/mix_status_poller.h"
 #include "services/mix/queued_drops_loader.h"
 #include "services/saved_mixes/saved_mix_list_loader.h"
@@ -42,7 +44,7 @@ LinkStores publishLinkStores(ProviderRegistry& providers, WebSocketService& link
 
     LinkStores stores;
     stores.mix = &providers.publishOwned(std::make_unique<MixStore>(clock));
-    stores.requests = &providers.publishOwned(std::make_unique<RequestStore>(guestRequests, connected, clock));
+    stores.requests = &providers.publishOwned(std::make_unique<RequestStore>(requestStoreRequests(guestRequests), connected, clock));
     stores.playlists = &providers.publishOwned(
         std::make_unique<PlaylistStore>(&playlistRequests, connected, preferences.get(), clock));
     startDetached(stores.playlists->restoreSourcePrefs(), QStringLiteral("playlists"),
@@ -66,7 +68,7 @@ LinkStores publishLinkStores(ProviderRegistry& providers, WebSocketService& link
             return libraryRequests->setProcessingPosture(pin, idle, asap);
         }));
     stores.overview =
-        &providers.publishOwned(std::make_unique<MixOverviewStore>(linkEngineRequest(&link), connected));
+        &providers.publishOwned(std::make_unique<MixOverviewStore>(mixOverviewLoader(linkEngineRequest(&link)), connected));
     stores.mixLibrary = &providers.publishOwned(std::make_unique<MixLibraryStore>(savedMixListLoader(linkEngineRequest(&link))));
     stores.updateNudge = &providers.publishOwned(std::make_unique<UpdateNudgeStore>());
     stores.mixStatus = &providers.publishOwned(std::make_unique<MixStatusStore>(clock));

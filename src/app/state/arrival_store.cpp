@@ -1,47 +1,18 @@
 #include "state/arrival_store.h"
 
+#include "models/guests/stored_device_approval.h"
 #include "platform/clock.h"
 #include "platform/preference_store.h"
 #include "platform/preference_write_error.h"
 #include "utils/app_log.h"
-#include "utils/json_document.h"
-#include "utils/json_object_reader.h"
-#include "utils/utc_timestamp.h"
 
 #include <QCoroTask>
-#include <simdjson.h>
 
 #include <stdexcept>
 
 namespace {
 
 const QString kArrivalTag = QStringLiteral("arrival");
-
-// A pending approval record as stored, before its age is judged.
-struct StoredApproval {
-    DeviceApproval approval;
-    qint64 storedAtUs = 0;
-};
-
-std::optional<StoredApproval> decodeRecord(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    const JsonDocument document = JsonDocument::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-    if (!document.ok())
-        return std::nullopt;
-    simdjson::dom::object record;
-    if (document.root().get_object().get(record) != simdjson::SUCCESS)
-        return std::nullopt;
-    const JsonObjectReader reader(record);
-    const std::optional<simdjson::dom::element> approvalJson = reader.field("approval");
-    const std::optional<DeviceApproval> approval =
-        approvalJson ? DeviceApproval::fromJson(*approvalJson) : std::nullopt;
-    const std::optional<QString> at = reader.optionalString("at");
-    const std::optional<qint64> storedAtUs = at ? UtcTimestamp::parse(*at) : std::nullopt;
-    if (!approval || !storedAtUs)
-        return std::nullopt;
-    return StoredApproval{*approval, *storedAtUs};
-}
 
 }  // namespace
 
@@ -100,7 +71,7 @@ QCoro::Task<std::optional<DeviceApproval>> ArrivalStore::readPendingApproval()
     const std::optional<QString> stored = preferences->getString(kPendingApprovalKey);
     if (!stored)
         co_return std::nullopt;
-    const std::optional<StoredApproval> record = decodeRecord(*stored);
+    const Expected<StoredDeviceApproval, DecodeError> record = StoredDeviceApproval::fromText(*stored);
     if (!record) {
         AppLog::w(kArrivalTag, QStringLiteral("unreadable pending device approval — dropped"));
         QCoro::Task<> removing = writePreferenceOrThrow(*preferences, kPendingApprovalKey, std::nullopt);

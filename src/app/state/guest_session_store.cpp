@@ -4,9 +4,6 @@
 #include "platform/clock.h"
 #include "services/album_art/album_art_service.h"
 #include "services/discovery/host_identity.h"
-#include "services/engine_link/request_timeout_exception.h"
-#include "services/engine_link/web_socket_service.h"
-#include "services/guests/guest_requests.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/exception_text.h"
@@ -25,27 +22,16 @@ bool isHostRemoteMatch(const std::optional<QString>& hostMatch)
     return hostMatch == QStringLiteral("matched") || hostMatch == QStringLiteral("paired");
 }
 
-bool isTimeout(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const RequestTimeoutException&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
-GuestSessionStore::GuestSessionStore(Wiring wiring, WebSocketService& link, Clock& clock, QObject* parent)
+GuestSessionStore::GuestSessionStore(Wiring wiring, Link link, Clock& clock, QObject* parent)
     : ChangeNotifier(parent)
     , _identity(std::move(wiring.identity))
     , _mix(wiring.mix)
     , _setGuestMode(std::move(wiring.setGuestMode))
     , _hostIdentity(wiring.hostIdentity)
     , _albumArt(wiring.albumArt)
-    , _link(link)
+    , _link(std::move(link))
     , _clock(clock)
 {
 }
@@ -202,12 +188,12 @@ QCoro::Task<RegisterGuestResult> GuestSessionStore::present(JoinPayload payload,
     QPointer<GuestSessionStore> self(this);
     _presentedAccount = identity.accountSub;
     // First contact. A stored pairing and a fresh pairing key are not offered yet.
-    GuestRequests::RegisterGuestArgs args;
+    RegisterGuestArgs args;
     args.joinSecret = payload.secret;
     args.guid = identity.guid;
     args.accountSub = identity.accountSub;
-    GuestRequests requests(_link);
-    RegisterGuestResult answer = co_await requests.registerGuest(std::move(args));
+    const auto send = _link.registerGuest;
+    RegisterGuestResult answer = co_await send(std::move(args));
     if (!self || journey != self->_journey) {
         AppLog::i(kPairingTag, QStringLiteral("the host answered a first-contact registration after this journey ended — "
                                               "no class, no pairing notice, nothing applied"));
@@ -279,7 +265,7 @@ QCoro::Task<void> GuestSessionStore::handleSocketConnected()
             endAfterAccountSwitch();
             co_return;
         }
-        if (isTimeout(error) && !_pendingDial && previous == GuestJoinPhase::joined) {
+        if (_link.isTimeout(error) && !_pendingDial && previous == GuestJoinPhase::joined) {
             AppLog::w(kGuestTag, QStringLiteral("register_guest got no answer on a live session with the socket still up, so it "
                                            "re-registers now (no reconnect is coming to do it)"));
             _phase = previous;

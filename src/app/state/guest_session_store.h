@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/engine/connection_class.h"
+#include "models/guests/register_guest_args.h"
 #include "services/discovery/discovered_join_host.h"
 #include "services/guests/guest_identity.h"
 #include "services/guests/join_payload.h"
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,7 +23,6 @@ class AlbumArtService;
 class Clock;
 class HostIdentity;
 class MixStore;
-class WebSocketService;
 struct RegisterGuestResult;
 
 // The guest journey of this device: from the join screen to a registered
@@ -47,12 +48,22 @@ public:
         AlbumArtService* albumArt = nullptr;
     };
 
+    // What the journey asks of the engine link (see `guestSessionLinkOf`).
+    struct Link {
+        std::function<void(QString address, int port)> connect;
+        std::function<void()> disconnect;
+        // Sends register_guest; fails with what the request threw.
+        std::function<QCoro::Task<RegisterGuestResult>(RegisterGuestArgs)> registerGuest;
+        // Whether what a registration threw is the request timing out.
+        std::function<bool(const std::exception_ptr&)> isTimeout;
+    };
+
     // The close code with which a host revokes guest access.
     static constexpr int kGuestAccessRevokedClose = 1008;
     static constexpr qint64 kReregistrationPauseMs = 3'000;
     static constexpr qint64 kHandshakeWindowMs = 20'000;
 
-    GuestSessionStore(Wiring wiring, WebSocketService& link, Clock& clock, QObject* parent = nullptr);
+    GuestSessionStore(Wiring wiring, Link link, Clock& clock, QObject* parent = nullptr);
     ~GuestSessionStore() override;
 
     [[nodiscard]] GuestJoinPhase phase() const { return _phase; }
@@ -131,7 +142,7 @@ private:
     GuestModeSwitch _setGuestMode;
     HostIdentity* _hostIdentity = nullptr;
     AlbumArtService* _albumArt = nullptr;
-    WebSocketService& _link;
+    Link _link;
     Clock& _clock;
     PostJoinHook _postJoinHook;
 

@@ -1,17 +1,12 @@
 #include "state/mix_overview_store.h"
 
 #include "generated/product_copy.h"
-#include "models/mix/mix_overview.h"
 #include "models/mix/selected_vocals_applied.h"
-#include "state/mix_overview_request.h"
 #include "utils/app_log.h"
-#include "utils/exception_text.h"
 #include "utils/failure_copy.h"
-#include "utils/json_element_of.h"
 #include "utils/reply_failure.h"
 
 #include <QPointer>
-#include <simdjson.h>
 #include <QCoroTask>
 
 namespace {
@@ -21,46 +16,43 @@ const QString kAction = QStringLiteral("load the mix");
 
 }  // namespace
 
-MixOverviewStore::MixOverviewStore(EngineRequest request, ConnectedProbe connected, QObject* parent)
+MixOverviewStore::MixOverviewStore(Load load, ConnectedProbe connected, QObject* parent)
     : ChangeNotifier(parent)
-    , _request(std::move(request))
+    , _load(std::move(load))
     , _connected(std::move(connected))
 {
 }
 
-QCoro::Task<std::optional<EngineFrame>> MixOverviewStore::requestMixOverview()
+QCoro::Task<EngineResult<void>> MixOverviewStore::requestMixOverview()
 {
-    if (!_request) {
+    if (!_load) {
         fail(ProductCopy::failureDisconnected(kAction),
              QStringLiteral("requestMixOverview: WebSocket not bound; overview fetch requires a live engine connection"));
-        co_return std::nullopt;
+        co_return EngineFailure::notConnected();
     }
     QPointer<MixOverviewStore> self(this);
-    const EngineRequest request = _request;
-    std::optional<EngineFrame> reply;
-    std::exception_ptr failure;
-    try {
-        reply.emplace(co_await sendGetMixOverview(request));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Load load = _load;
+    EngineResult<MixOverview> overview = co_await load();
     if (!self)
-        co_return reply;
-    if (failure) {
-        const QString error = exceptionText(failure);
-        AppLog::w(kMixOverviewTag, kAction + QStringLiteral(" failed"), error);
-        self->fail(FailureCopy::userMessageFor(failure, kAction, self->_connected && self->_connected()), error);
-        co_return std::nullopt;
+        co_return overview ? EngineResult<void>() : EngineResult<void>(overview.error());
+    if (overview) {
+        self->applyOverview(std::move(overview).value());
+        co_return {};
     }
-    if (reply->text("status") == QStringLiteral("success")) {
-        self->applyMixOverviewPayload(reply->object());
-        co_return reply;
+    const EngineFailure& failure = overview.error();
+    if (failure.code() == EngineFailure::Code::malformed) {
+        self->_errorText = kLoadFailed;
+        self->_errorDetails = QStringLiteral("applyMixOverviewPayload: missing compsegs list in payload");
+        self->notifyChanged();
+    } else if (const std::optional<ReplyFailure>& refusal = failure.refusal()) {
+        AppLog::w(kMixOverviewTag, QStringLiteral("load refused"), refusal->details());
+        self->fail(refusal->code() == QStringLiteral("busy") ? ProductCopy::failureBusy(kAction) : kLoadFailed,
+                   refusal->details());
+    } else {
+        AppLog::w(kMixOverviewTag, kAction + QStringLiteral(" failed"), failure.detail());
+        self->fail(FailureCopy::sentenceFor(failure, kAction, self->_connected && self->_connected()), failure.detail());
     }
-    const ReplyFailure refusal = ReplyFailure::fromReply(jsonElementOf(reply->object()));
-    AppLog::w(kMixOverviewTag, QStringLiteral("load refused"), refusal.details());
-    self->fail(refusal.code() == QStringLiteral("busy") ? ProductCopy::failureBusy(kAction) : kLoadFailed,
-               refusal.details());
-    co_return reply;
+    co_return failure;
 }
 
 void MixOverviewStore::fail(QString text, QString details)
@@ -83,18 +75,11 @@ void MixOverviewStore::clearOverview()
     _overviewStale = false;
 }
 
-void MixOverviewStore::applyMixOverviewPayload(simdjson::dom::object reply)
+void MixOverviewStore::applyOverview(MixOverview overview)
 {
-    std::optional<MixOverview> overview = MixOverview::fromReply(reply);
-    if (!overview) {
-        _errorText = kLoadFailed;
-        _errorDetails = QStringLiteral("applyMixOverviewPayload: missing compsegs list in payload");
-        notifyChanged();
-        return;
-    }
-    _compsegs = std::move(overview->compsegs);
-    _selectedVocals = std::move(overview->selectedVocals);
-    _currentCompsegIndex = overview->currentCompsegIndex;
+    _compsegs = std::move(overview.compsegs);
+    _selectedVocals = std::move(overview.selectedVocals);
+    _currentCompsegIndex = overview.currentCompsegIndex;
     _overviewLoaded = true;
     _overviewStale = false;
     _errorText.reset();

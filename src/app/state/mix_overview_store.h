@@ -2,14 +2,16 @@
 
 #include "models/mix/compseg_overview_data.h"
 #include "state/change_notifier.h"
-#include "services/engine_link/engine_request.h"
+#include "models/mix/mix_overview.h"
 #include "state/connected_probe.h"
+#include "utils/engine_failure.h"
 
 #include <QCoroFwd>
 #include <QList>
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct SelectedVocalsApplied;
@@ -27,9 +29,12 @@ public:
     static inline const QString kBehindTheMix =
         QStringLiteral("This view is behind the mix. Leave this screen and come back to refresh it.");
 
-    explicit MixOverviewStore(EngineRequest request = {}, ConnectedProbe connected = {}, QObject* parent = nullptr);
+    // Reads the overview from the engine (see `mixOverviewLoader`).
+    using Load = std::function<QCoro::Task<EngineResult<MixOverview>>()>;
 
-    [[nodiscard]] bool isBound() const { return bool(_request); }
+    explicit MixOverviewStore(Load load = {}, ConnectedProbe connected = {}, QObject* parent = nullptr);
+
+    [[nodiscard]] bool isBound() const { return bool(_load); }
     [[nodiscard]] const QList<CompsegOverviewData>& compsegs() const { return _compsegs; }
     [[nodiscard]] bool overviewLoaded() const { return _overviewLoaded; }
     [[nodiscard]] bool overviewStale() const { return _overviewStale; }
@@ -41,10 +46,9 @@ public:
     [[nodiscard]] const std::optional<QString>& errorText() const { return _errorText; }
     [[nodiscard]] const QString& errorDetails() const { return _errorDetails; }
 
-    // Asks for the overview and applies a "success" reply. Answers the reply,
-    // or none when the request failed before one came. Never fails.
-    QCoro::Task<std::optional<EngineFrame>> requestMixOverview();
-    void applyMixOverviewPayload(simdjson::dom::object reply);
+    // Asks for the overview and applies it. Answers how the load ended: a
+    // failure is also shown by the store.
+    QCoro::Task<EngineResult<void>> requestMixOverview();
     // What the engine did with a selected-vocals edit. Notifies.
     void onSelectedVocalsApplied(const SelectedVocalsApplied& applied);
     // A selected-vocals push could not be read: the view is behind the mix. Notifies.
@@ -55,8 +59,9 @@ public:
 private:
     void fail(QString text, QString details);
     void clearOverview();
+    void applyOverview(MixOverview overview);
 
-    EngineRequest _request;
+    Load _load;
     ConnectedProbe _connected;
     QList<CompsegOverviewData> _compsegs;
     bool _overviewLoaded = false;

@@ -5,18 +5,12 @@
 #include "platform/clock.h"
 #include "services/app_log/action_telemetry.h"
 #include "utils/app_log.h"
-#include "utils/format_error.h"
-#include "utils/json_element_of.h"
-#include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
 #include "utils/text_form.h"
 
-#include <simdjson.h>
 
 namespace {
 
 const QString kMixStatusTag = QStringLiteral("mix-status");
-const QString kSuccess = QStringLiteral("success");
 
 }  // namespace
 
@@ -38,29 +32,7 @@ PoolCollectionStatus MixStatusStore::poolFor(const QString& collection) const
     return _pools.value(collection);
 }
 
-void MixStatusStore::applyFromWire(simdjson::dom::object reply)
-{
-    if (JsonObjectReader(reply).optionalString("status") != kSuccess) {
-        markStatusUnavailable();
-        return;
-    }
-    Expected<MixStatusReply, MixStatusReply::Error> read = MixStatusReply::fromWire(reply, _mixLimitWarnings);
-    if (read) {
-        apply(std::move(read).value());
-        return;
-    }
-    const QString summary = QStringLiteral("mix status rejected; the status stays as it was");
-    if (const auto* decodeError = std::get_if<DecodeError>(&read.error())) {
-        const QString error = QString::fromStdString(decodeError->message());
-        AppLog::w(kMixStatusTag, summary, error);
-        throw FormatError(QStringLiteral("mix status: ") + error);
-    }
-    const PoolWireException& poolError = std::get<PoolWireException>(read.error());
-    AppLog::w(kMixStatusTag, summary, poolError.toString());
-    throw poolError;
-}
-
-void MixStatusStore::apply(MixStatusReply reply)
+void MixStatusStore::applyStatus(MixStatusReply reply)
 {
     _statusUnavailable = false;
     _hasStatus = true;

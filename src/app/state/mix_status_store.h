@@ -57,11 +57,11 @@ public:
     [[nodiscard]] const std::optional<QString>& warmPhase() const { return _warmPhase; }
     [[nodiscard]] const std::optional<ActivationProgress>& activation() const { return _activation; }
 
-    // Applies a get_mix_status reply; one that is not "success" only marks the
-    // status unavailable. The reply is read in full first: a malformed one
-    // changes nothing, notifies nobody, is logged and raises (`FormatError`,
-    // or `PoolWireException` for a malformed `eligible` block). Notifies once.
-    void applyFromWire(simdjson::dom::object reply);
+    // Applies a decoded get_mix_status answer (see `applyMixStatusReply`). Notifies once.
+    void applyStatus(MixStatusReply reply);
+    // The unreadable `mix_limit` problems already logged since the last reset,
+    // for the decoder of the next answer.
+    [[nodiscard]] MixLimitReadWarnings& mixLimitWarnings() { return _mixLimitWarnings; }
     // Notifies only when the mark was not set yet.
     void markStatusUnavailable();
     // A `pool_changed` event; events of an older rebuild than the one in flight
@@ -82,7 +82,6 @@ public:
     [[nodiscard]] std::optional<QString> activationLabel() const;
 
 private:
-    void apply(MixStatusReply reply);
     void setPool(const QString& collection, PoolCollectionStatus status);
     void setPlaylistNames(const QString& collection, const std::optional<QStringList>& names);
     void setIsPlaying(std::optional<bool> playing);

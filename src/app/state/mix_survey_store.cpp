@@ -1,18 +1,13 @@
 #include "state/mix_survey_store.h"
-#include "utils/json_object_reader.h"
 
-#include "models/mix/mix_survey_block.h"
-#include "state/mix_overview_request.h"
 #include "utils/app_log.h"
-#include "utils/exception_text.h"
 
 #include <QPointer>
-#include <simdjson.h>
 #include <QCoroTask>
 
-MixSurveyStore::MixSurveyStore(EngineRequest request, QObject* parent)
+MixSurveyStore::MixSurveyStore(Load load, QObject* parent)
     : ChangeNotifier(parent)
-    , _request(std::move(request))
+    , _load(std::move(load))
 {
 }
 
@@ -48,33 +43,10 @@ QCoro::Task<> MixSurveyStore::refresh()
 
 QCoro::Task<Expected<QList<double>, QString>> MixSurveyStore::readBlockStarts()
 {
-    if (!_request)
+    if (!_load)
         co_return QStringLiteral("mix overview read failed: not bound to the engine");
-    const EngineRequest request = _request;
-    std::optional<EngineFrame> reply;
-    try {
-        reply.emplace(co_await sendGetMixOverview(request));
-    } catch (...) {
-        co_return QStringLiteral("mix overview read failed: ") + exceptionText(std::current_exception());
-    }
-    const std::optional<QString> status = reply->text("status");
-    if (status != QStringLiteral("success") && status != QStringLiteral("completed")) {
-        co_return reply->text("message").value_or(QStringLiteral("mix overview read answered ")
-                                                  + reply->memberText("status").value_or(QStringLiteral("null"))
-                                                  + QStringLiteral(" with no message"));
-    }
-    const std::optional<simdjson::dom::array> compsegs = reply->reader().optionalArray("compsegs");
-    if (!compsegs)
-        co_return QStringLiteral("mix overview read carried no compsegs list");
-    QList<double> starts;
-    for (simdjson::dom::element compseg : *compsegs) {
-        const Expected<MixSurveyBlock, QString> block = MixSurveyBlock::fromJson(compseg);
-        if (!block)
-            co_return block.error();
-        if (block->startDownbeat)
-            starts.append(*block->startDownbeat);
-    }
-    co_return starts;
+    const Load load = _load;
+    co_return co_await load();
 }
 
 QCoro::Task<> MixSurveyStore::refreshIfStale()

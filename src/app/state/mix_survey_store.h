@@ -1,12 +1,13 @@
 #pragma once
 
 #include "state/change_notifier.h"
-#include "services/engine_link/engine_request.h"
 #include "utils/expected.h"
 
 #include <QCoroFwd>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 // Where every non-empty section of the whole mix starts, for the ruler's
 // block marks. One read at a time: refreshes asked for during a read collapse
@@ -15,7 +16,11 @@ class MixSurveyStore final : public ChangeNotifier {
     Q_OBJECT
 
 public:
-    explicit MixSurveyStore(EngineRequest request, QObject* parent = nullptr);
+    // One overview read: where each non-empty section starts, or the
+    // sentence of its failure (see `mixSurveyLoader`).
+    using Load = std::function<QCoro::Task<Expected<QList<double>, QString>>()>;
+
+    explicit MixSurveyStore(Load load, QObject* parent = nullptr);
 
     [[nodiscard]] const QList<double>& blockStarts() const { return _blockStarts; }
     [[nodiscard]] bool surveyLoaded() const { return _surveyLoaded; }
@@ -38,7 +43,7 @@ private:
     // The block starts of one overview read, or the sentence of its failure.
     QCoro::Task<Expected<QList<double>, QString>> readBlockStarts();
 
-    EngineRequest _request;
+    Load _load;
     QList<double> _blockStarts;
     bool _surveyLoaded = false;
     bool _surveyStale = false;

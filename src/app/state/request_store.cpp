@@ -2,7 +2,6 @@
 
 #include "generated/product_copy.h"
 #include "platform/clock.h"
-#include "services/guests/guest_requests.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -15,113 +14,11 @@
 
 #include <algorithm>
 #include <exception>
-#include <stdexcept>
-#include <simdjson.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 
 const QString kRequestsTag = QStringLiteral("requests");
 const QString kMain = QStringLiteral("main");
-const QString kVocals = QStringLiteral("vocals");
-
-struct LaneLists {
-    QList<ClipItem> available;
-    QList<ClipItem> requested;
-};
-
-std::optional<simdjson::dom::element> memberOf(simdjson::dom::object object, std::string_view key)
-{
-    simdjson::dom::element value;
-    if (object.at_key(key).get(value) != simdjson::SUCCESS || value.is_null())
-        return std::nullopt;
-    return value;
-}
-
-// An object member, or an empty object's worth of nothing.
-std::optional<simdjson::dom::object> objectOf(simdjson::dom::object object, std::string_view key)
-{
-    const std::optional<simdjson::dom::element> value = memberOf(object, key);
-    if (!value || !value->is_object())
-        return std::nullopt;
-    return value->get_object().value_unsafe();
-}
-
-QStringList textsOf(std::optional<simdjson::dom::object> section, std::string_view key)
-{
-    QStringList texts;
-    if (!section)
-        return texts;
-    const std::optional<simdjson::dom::element> value = memberOf(*section, key);
-    if (!value || !value->is_array())
-        return texts;
-    const simdjson::dom::array items = value->get_array().value_unsafe();
-    for (simdjson::dom::element item : items) {
-        if (item.is_string())
-            texts.append(QString::fromUtf8(item.get_string().value_unsafe().data()));
-    }
-    return texts;
-}
-
-// True unless the section's "pool_loaded" is exactly false.
-bool poolLoaded(std::optional<simdjson::dom::object> section)
-{
-    if (!section)
-        return true;
-    const std::optional<simdjson::dom::element> value = memberOf(*section, "pool_loaded");
-    return !(value && value->is_bool() && !value->get_bool().value());
-}
-
-ClipItem songOf(const QString& clipId, std::optional<simdjson::dom::object> directory, bool played,
-                std::optional<RequestStatus> status = std::nullopt)
-{
-    std::optional<simdjson::dom::element> entry;
-    if (directory) {
-        if (const std::optional<simdjson::dom::element> value = memberOf(*directory, clipId.toStdString());
-            value && value->is_object())
-            entry = value;
-    }
-    auto song = ClipItem::fromDirectoryEntry(clipId, entry, played, std::move(status));
-    return song ? std::move(song).value() : ClipItem::fromClipId(clipId, played);
-}
-
-LaneLists splitSection(std::optional<simdjson::dom::object> section, bool mainLane)
-{
-    LaneLists lists;
-    const std::optional<simdjson::dom::object> directory = section ? objectOf(*section, "clip_directory") : std::nullopt;
-    const QStringList played = mainLane ? textsOf(section, "played_ids") : QStringList();
-    const QSet<QString> playedIds(played.begin(), played.end());
-    QStringList requestedIds;
-    QHash<QString, RequestStatus> statuses;
-    if (section) {
-        if (const std::optional<simdjson::dom::element> requests = memberOf(*section, "requests");
-            requests && requests->is_array()) {
-            const simdjson::dom::array items = requests->get_array().value_unsafe();
-            for (simdjson::dom::element item : items) {
-                if (!item.is_object())
-                    continue;
-                const std::optional<simdjson::dom::element> clipId = memberOf(item.get_object().value_unsafe(), "clip_id");
-                if (!clipId || !clipId->is_string())
-                    continue;
-                const QString id = QString::fromUtf8(clipId->get_string().value_unsafe().data());
-                requestedIds.append(id);
-                if (auto status = RequestStatus::fromJson(item); status && status->has_value())
-                    statuses.insert(id, **status);
-            }
-        }
-    }
-    const QSet<QString> requested(requestedIds.begin(), requestedIds.end());
-    for (const QString& id : textsOf(section, "clip_ids")) {
-        if (!requested.contains(id))
-            lists.available.append(songOf(id, directory, playedIds.contains(id)));
-    }
-    for (const QString& id : requestedIds) {
-        const auto status = statuses.constFind(id);
-        lists.requested.append(songOf(id, directory, playedIds.contains(id),
-                                      status != statuses.constEnd() ? std::optional(*status) : std::nullopt));
-    }
-    return lists;
-}
 
 void sortSongs(QList<ClipItem>& songs)
 {
@@ -138,17 +35,11 @@ qsizetype indexOfClip(const QList<ClipItem>& songs, const QString& clipId)
     return -1;
 }
 
-bool isUnknownAction(const EngineFrame& reply)
-{
-    return reply.text("status") == QStringLiteral("error")
-           && reply.text("message").value_or(QString()).toLower().contains(QStringLiteral("unknown action"));
-}
-
 }  // namespace
 
-RequestStore::RequestStore(GuestRequests& requests, ConnectedProbe connected, Clock& clock, QObject* parent)
+RequestStore::RequestStore(Requests requests, ConnectedProbe connected, Clock& clock, QObject* parent)
     : ChangeNotifier(parent)
-    , _requests(requests)
+    , _requests(std::move(requests))
     , _connected(std::move(connected))
     , _clock(clock)
 {
@@ -204,28 +95,14 @@ QCoro::Task<> RequestStore::loadAllOnce()
     _loadError.reset();
     std::exception_ptr failure;
     try {
-        const EngineFrame reply = co_await _requests.getRequestPageState();
+        const auto loadPage = _requests.loadPage;
+        RequestPage page = co_await loadPage();
         if (!self)
             co_return;
-        const simdjson::dom::object object = reply.object();
-        if (reply.text("status") == QStringLiteral("success") && (reply.member("main") || reply.member("vocals"))) {
-            const std::optional<simdjson::dom::object> main = objectOf(object, "main");
-            const std::optional<simdjson::dom::object> vocals = objectOf(object, "vocals");
-            LaneLists mainLists = splitSection(main, true);
-            LaneLists vocalsLists = splitSection(vocals, false);
-            replaceLists(std::move(mainLists.available), std::move(mainLists.requested), std::move(vocalsLists.available),
-                         std::move(vocalsLists.requested));
-            _mainPoolLoaded = poolLoaded(main);
-            _vocalsPoolLoaded = poolLoaded(vocals);
-        } else if (isUnknownAction(reply)) {
-            AppLog::i(kRequestsTag, QStringLiteral("get_request_page_state unavailable on this server (")
-                                + reply.memberText("message").value_or(QStringLiteral("null"))
-                                + QStringLiteral(") — falling back to the legacy four-call load"));
-            co_await legacyLoadAll();
-        } else {
-            const QString why = reply.memberText("message").value_or(reply.memberText("status").value_or(QStringLiteral("null")));
-            throw std::runtime_error((QStringLiteral("get_request_page_state failed: ") + why).toStdString());
-        }
+        replaceLists(std::move(page.main.available), std::move(page.main.requested), std::move(page.vocals.available),
+                     std::move(page.vocals.requested));
+        _mainPoolLoaded = page.main.poolLoaded;
+        _vocalsPoolLoaded = page.vocals.poolLoaded;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -252,34 +129,6 @@ QCoro::Task<> RequestStore::loadAllOnce()
     _transientError.reset();
     schedulePoolRereadIfNeeded();
     notifyChanged();
-}
-
-QCoro::Task<> RequestStore::legacyLoadAll()
-{
-    QPointer<RequestStore> self(this);
-    const GuestRequests::CollectionState mainState = co_await _requests.getCollectionState(kMain);
-    const GuestRequests::CollectionState vocalsState = co_await _requests.getCollectionState(kVocals);
-    const QStringList mainRequests = co_await _requests.getRequests(kMain);
-    const QStringList vocalsRequests = co_await _requests.getRequests(kVocals);
-    if (!self)
-        co_return;
-    // Songs of the lane's list only, each where its request puts it; no statuses.
-    const auto lane = [](const GuestRequests::CollectionState& state, const QStringList& requestedIds, bool mainLane) {
-        LaneLists lists;
-        const std::optional<simdjson::dom::object> directory =
-            state.clipDirectory ? std::optional(state.clipDirectory->object()) : std::nullopt;
-        for (const QString& id : state.clipIds) {
-            ClipItem song = songOf(id, directory, mainLane && state.playedIds.contains(id));
-            (requestedIds.contains(id) ? lists.requested : lists.available).append(std::move(song));
-        }
-        return lists;
-    };
-    LaneLists mainLists = lane(mainState, mainRequests, true);
-    LaneLists vocalsLists = lane(vocalsState, vocalsRequests, false);
-    replaceLists(std::move(mainLists.available), std::move(mainLists.requested), std::move(vocalsLists.available),
-                 std::move(vocalsLists.requested));
-    _mainPoolLoaded = mainState.poolLoaded;
-    _vocalsPoolLoaded = vocalsState.poolLoaded;
 }
 
 void RequestStore::replaceLists(QList<ClipItem> mainAvailable, QList<ClipItem> mainRequested,
@@ -317,10 +166,8 @@ QCoro::Task<> RequestStore::toggleRequest(QString clipId, QString lane)
     const char* action = adding ? "add_request" : "remove_request";
     std::exception_ptr failure;
     try {
-        if (adding)
-            co_await _requests.addRequest(clipId, lane);
-        else
-            co_await _requests.removeRequest(clipId, lane);
+        const auto send = adding ? _requests.add : _requests.remove;
+        co_await send(clipId, lane);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/clip/clip_item.h"
+#include "models/guests/request_page.h"
 #include "state/change_notifier.h"
 #include "state/connected_probe.h"
 
@@ -10,10 +11,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Clock;
-class GuestRequests;
 
 // A fulfilled song request; only its presence counts.
 struct RequestFulfilledEvent {
@@ -33,7 +34,15 @@ public:
     static constexpr qint64 kPoolRereadMs = 3'000;
     static constexpr int kMaxPoolRereads = 20;
 
-    RequestStore(GuestRequests& requests, ConnectedProbe connected, Clock& clock, QObject* parent = nullptr);
+    // What the store asks of the engine (see `requestStoreRequests`); each
+    // fails with what its request threw.
+    struct Requests {
+        std::function<QCoro::Task<RequestPage>()> loadPage;
+        std::function<QCoro::Task<void>(QString clipId, QString lane)> add;
+        std::function<QCoro::Task<void>(QString clipId, QString lane)> remove;
+    };
+
+    RequestStore(Requests requests, ConnectedProbe connected, Clock& clock, QObject* parent = nullptr);
     ~RequestStore() override;
 
     [[nodiscard]] const QList<ClipItem>& mainAvailable() const { return _mainAvailable; }
@@ -79,14 +88,12 @@ signals:
 private:
     QCoro::Task<void> runLoadAll(qint64 run);
     QCoro::Task<void> loadAllOnce();
-    // For an engine without the one-call page state: four requests, one after another.
-    QCoro::Task<void> legacyLoadAll();
     void replaceLists(QList<ClipItem> mainAvailable, QList<ClipItem> mainRequested, QList<ClipItem> vocalsAvailable,
                       QList<ClipItem> vocalsRequested);
     void schedulePoolRereadIfNeeded();
     void cancelPoolReread();
 
-    GuestRequests& _requests;
+    Requests _requests;
     ConnectedProbe _connected;
     Clock& _clock;
 

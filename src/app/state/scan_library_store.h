@@ -1,6 +1,10 @@
 #pragma once
 
+#include "models/onboarding/scan_progress_event.h"
 #include "models/onboarding/scan_progress_state.h"
+#include "models/onboarding/scan_reply.h"
+#include "models/onboarding/scan_status_reply.h"
+#include "models/onboarding/scan_summary.h"
 #include "state/change_notifier.h"
 #include "state/published_value.h"
 
@@ -9,14 +13,12 @@
 #include <memory>
 #include <optional>
 
-class EngineFrame;
-
 // Follows one library scan at a time and folds what the engine says about
 // it (pushed "scan_progress" events, the "scan_and_match_library" reply) into
 // `ScanProgressState` snapshots. The onboarding screens own it and install
 // it on the event router while they live; the link only asks whether a scan
-// runs. Malformed input never fails an operation: unreadable values read as
-// zero or absent, and an event without an id or stage is dropped.
+// runs. It takes the decoded replies and events, which read unreadable values
+// as zero or absent; an event without an id or stage never reaches it.
 class ScanLibraryStore final : public ChangeNotifier {
     Q_OBJECT
 
@@ -38,32 +40,28 @@ public:
 
     // Before "scan_and_match_library" is sent: a fresh scanning snapshot, no followed id.
     void startScan();
-    void recordReply(const EngineFrame& reply);
+    void recordReply(const ScanReply& reply);
     // Stage error (never configError) with the message and code; the followed id stays.
     void recordError(const QString& message, std::optional<QString> code = std::nullopt);
-    void handleProgressEvent(const EngineFrame& event);
+    void handleProgressEvent(const ScanProgressEvent& event);
     // A "summary" object of a finished scan: its counters, failures and skipped extensions.
-    void recordSummary(const EngineFrame& summary);
+    void recordSummary(const ScanSummary& summary);
     // A "get_scan_status" reply (any other status than "success" is ignored):
     // its resume state, a running scan and its preparation, and the summary
     // of a finished one; an idle store applies that summary only when asked.
-    void recordScanStatus(const EngineFrame& reply, bool showSummary = false);
-    // A "get_engine_capabilities" reply: only its resume state.
-    void recordEngineCapabilities(const EngineFrame& reply);
+    void recordScanStatus(const ScanStatusReply& reply, bool showSummary = false);
+    // A "get_engine_capabilities" reply: only its resume state (see `libraryResumeOf`).
+    void recordEngineCapabilities(const std::optional<LibraryResumeState>& resume);
     // Back to idle, keeping only the resume state.
     void reset();
 
-    // The unfinished preparation that a "get_scan_status" or
-    // "get_engine_capabilities" reply reports; none when it says nothing about
-    // it. An unreadable count is logged and reads as pending, count unknown.
-    [[nodiscard]] static std::optional<LibraryResumeState> parseResume(const EngineFrame& reply);
     // A code or message that says the cloud service is not configured or refused access.
     [[nodiscard]] static bool isNonRetryableConfigFailure(const std::optional<QString>& code, const QString& message);
 
 private:
     void publish(ScanProgressState next);
-    // Publishes the reply's resume state when it differs from the held one.
-    void recordResume(const EngineFrame& reply);
+    // Publishes a reported resume state when it differs from the held one.
+    void recordResume(const std::optional<LibraryResumeState>& resume);
 
     PublishedValue<Snapshot> _progress;
     std::optional<QString> _progressEventId;

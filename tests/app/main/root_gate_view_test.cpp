@@ -2,6 +2,7 @@
 
 #include "app/widgets/shell/shell_fixture.h"
 #include "main/restore_arrival_state.h"
+#include "services/guests/guest_session_link.h"
 #include "state/arrival_store.h"
 #include "state/guest_session_store.h"
 #include "support/app_log_capture.h"
@@ -117,7 +118,7 @@ TEST_F(RootGateArrivalTest, AGuestJoinChoosesTheJoinRoleAndOpensTheJoinFlow)
         EXPECT_EQ(arrival.role(), std::nullopt) << "nothing else happens without a guest journey";
     }
 
-    GuestSessionStore guests({.mix = &mix}, link, clock);
+    GuestSessionStore guests({.mix = &mix}, guestSessionLinkOf(link), clock);
     providers.publish(&guests);
     RootGateView gate(providers, *root.pageStack());
     ASSERT_EQ(gate.choice().page, RootPage::arrivalChooser);

@@ -2,6 +2,7 @@
 
 #include "services/album_art/album_art_service.h"
 #include "services/guests/guest_requests.h"
+#include "services/guests/guest_session_link.h"
 #include "support/engine_link_fixture.h"
 #include "support/sent_frame.h"
 #include "support/task_runner.h"
@@ -65,7 +66,7 @@ protected:
     [[nodiscard]] std::size_t registrations() const { return sim.receivedActions(kRegister).size(); }
 
     AlbumArtService art;
-    GuestSessionStore session{wiring(), service, clock};
+    GuestSessionStore session{wiring(), guestSessionLinkOf(service), clock};
 };
 
 TEST_F(GuestSessionStoreTest, ADirectJoinDialsInGuestModeRegistersAndLeavesOffTheLink)

@@ -1,5 +1,6 @@
 #include "state/mix_overview_store.h"
 
+#include "services/mix/mix_overview_loader.h"
 #include "services/engine_link/engine_frame_parser.h"
 #include "support/parsed_json.h"
 #include "support/task_runner.h"
@@ -37,7 +38,7 @@ TEST(MixOverviewStoreTest, ABusyRefusalKeepsTheLoadedOverviewAsStaleUntilTheNext
 {
     PlannedOverviewEngine engine;
     engine.replies = {kOverview, QStringLiteral(R"({"status":"error","code":"busy"})"), kOverview};
-    MixOverviewStore store(engine.request(), [] { return true; });
+    MixOverviewStore store(mixOverviewLoader(engine.request()), [] { return true; });
 
     TestSupport::run(store.requestMixOverview());
     ASSERT_EQ(store.compsegs().size(), 1);  // the empty section is left out
@@ -46,8 +47,9 @@ TEST(MixOverviewStoreTest, ABusyRefusalKeepsTheLoadedOverviewAsStaleUntilTheNext
     EXPECT_EQ(store.currentCompsegIndex(), std::nullopt);  // index 1 is past the one section kept
     EXPECT_EQ(store.selectedVocals().value(1), QList<qint64>{4});
 
-    const std::optional<EngineFrame> refused = TestSupport::run(store.requestMixOverview());
-    ASSERT_TRUE(refused.has_value());
+    const EngineResult<void> refused = TestSupport::run(store.requestMixOverview());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().isRefusal()) << "the engine answered";
     EXPECT_TRUE(store.overviewStale());
     EXPECT_EQ(store.compsegs().size(), 1);
     EXPECT_EQ(store.errorText(),
@@ -58,10 +60,28 @@ TEST(MixOverviewStoreTest, ABusyRefusalKeepsTheLoadedOverviewAsStaleUntilTheNext
     EXPECT_EQ(store.errorText(), std::nullopt);
 }
 
+TEST(MixOverviewStoreTest, ASuccessWithoutASectionListIsALoadFailureThatKeepsTheOverview)
+{
+    PlannedOverviewEngine engine;
+    engine.replies = {kOverview, QStringLiteral(R"({"status":"success"})")};
+    MixOverviewStore store(mixOverviewLoader(engine.request()), [] { return true; });
+    TestSupport::run(store.requestMixOverview());
+
+    const EngineResult<void> unread = TestSupport::run(store.requestMixOverview());
+    ASSERT_FALSE(unread.ok());
+    EXPECT_EQ(unread.error().code(), EngineFailure::Code::malformed);
+    EXPECT_EQ(store.errorText(), MixOverviewStore::kLoadFailed);
+    EXPECT_EQ(store.errorDetails(), QStringLiteral("applyMixOverviewPayload: missing compsegs list in payload"));
+    EXPECT_EQ(store.compsegs().size(), 1);
+    EXPECT_FALSE(store.overviewStale()) << "an unreadable answer is no refusal";
+}
+
 TEST(MixOverviewStoreTest, WithoutALinkTheStoreStaysEmptyWithTheDisconnectedSentence)
 {
     MixOverviewStore store;
-    EXPECT_EQ(TestSupport::run(store.requestMixOverview()), std::nullopt);
+    const EngineResult<void> unbound = TestSupport::run(store.requestMixOverview());
+    ASSERT_FALSE(unbound.ok());
+    EXPECT_EQ(unbound.error().code(), EngineFailure::Code::notConnected);
     EXPECT_FALSE(store.overviewLoaded());
     EXPECT_EQ(store.errorText(), QStringLiteral("Not connected to the host. Couldn't load the mix."));
     EXPECT_EQ(store.errorDetails(),

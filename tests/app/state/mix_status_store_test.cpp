@@ -1,4 +1,5 @@
 #include "state/mix_status_store.h"
+#include "services/mix/mix_status_apply.h"
 
 #include "models/mix/activation_change.h"
 #include "models/library/pool_change.h"
@@ -20,7 +21,7 @@ protected:
     void status(std::string_view json)
     {
         const ParsedJson reply(json);
-        store.applyFromWire(reply.object());
+        applyMixStatusReply(store, reply.object());
     }
 
     void poolChanged(std::string_view json)

@@ -1,6 +1,7 @@
 #include "state/mix_survey_store.h"
 
 #include "platform/virtual_clock.h"
+#include "services/mix/mix_overview_loader.h"
 #include "services/engine_link/engine_frame_parser.h"
 
 #include <QSignalSpy>
@@ -39,7 +40,7 @@ public:
 class MixSurveyStoreTest : public ::testing::Test {
 protected:
     SlowOverviewEngine engine;
-    MixSurveyStore store{engine.request()};
+    MixSurveyStore store{mixSurveyLoader(engine.request())};
 };
 
 TEST_F(MixSurveyStoreTest, RefreshesDuringOneReadCollapseIntoOneMoreRead)

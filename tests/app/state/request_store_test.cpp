@@ -2,6 +2,7 @@
 
 #include "services/engine_link/engine_requests.h"
 #include "services/guests/guest_requests.h"
+#include "services/guests/request_store_requests.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 #include <QCoroTask>
@@ -47,7 +48,7 @@ protected:
     }
 
     GuestRequests requests{service};
-    RequestStore store{requests, [this] { return service.isConnected(); }, clock};
+    RequestStore store{requestStoreRequests(requests), [this] { return service.isConnected(); }, clock};
 };
 
 TEST_F(RequestStoreTest, APageStateSplitsEachLaneIntoAvailableAndRequestedSongs)

@@ -1,5 +1,6 @@
 #include "state/scan_library_store.h"
 
+#include "models/onboarding/library_resume_report.h"
 #include "support/app_log_capture.h"
 #include "support/engine_frame_of.h"
 
@@ -14,10 +15,18 @@ namespace {
 
 using TestSupport::engineFrameOf;
 
+ScanStatusReply statusOf(const std::string& json) { return ScanStatusReply::fromJson(engineFrameOf(json).object()); }
+
 class ScanLibraryStoreTest : public ::testing::Test {
 protected:
-    void event(const std::string& json) { store.handleProgressEvent(engineFrameOf(json)); }
-    void reply(const std::string& json) { store.recordReply(engineFrameOf(json)); }
+    // Decoded as the library progress feed decodes it: an event without an id or stage never reaches the store.
+    void event(const std::string& json)
+    {
+        const EngineFrame frame = engineFrameOf(json);
+        if (const std::optional<ScanProgressEvent> decoded = ScanProgressEvent::fromJson(frame.object()))
+            store.handleProgressEvent(*decoded);
+    }
+    void reply(const std::string& json) { store.recordReply(ScanReply::fromJson(engineFrameOf(json).object())); }
 
     AppLogCapture log;
     ScanLibraryStore store;
@@ -198,7 +207,7 @@ class ScanResumeReport : public ScanLibraryStoreTest, public ::testing::WithPara
 TEST_P(ScanResumeReport, ReadsCountsFlagsAndUncountableValues)
 {
     const ResumeCase& row = GetParam();
-    EXPECT_EQ(ScanLibraryStore::parseResume(engineFrameOf(row.reply)), row.resume);
+    EXPECT_EQ(libraryResumeOf(engineFrameOf(row.reply).object()), row.resume);
     if (*row.warning)
         EXPECT_TRUE(log.contains(QString::fromUtf8(row.warning))) << log.lines().join(QLatin1Char('\n')).toStdString();
     else
@@ -260,9 +269,9 @@ TEST_P(ScanStatusRecord, PublishesOnlyWhatChanged)
     QSignalSpy changed(&store, &ScanLibraryStore::changed);
     const EngineFrame reply = engineFrameOf(row.reply);
     if (row.record == Record::capabilities)
-        store.recordEngineCapabilities(reply);
+        store.recordEngineCapabilities(libraryResumeOf(reply.object()));
     else
-        store.recordScanStatus(reply, row.record == Record::statusShowingSummary);
+        store.recordScanStatus(ScanStatusReply::fromJson(reply.object()), row.record == Record::statusShowingSummary);
     EXPECT_EQ(changed.count(), row.publications);
     EXPECT_EQ(store.stage(), row.stage);
     EXPECT_EQ(store.state().resume, row.resume);
@@ -311,12 +320,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScanLibraryStoreTest, AStatusReplyFollowsARunningScanAndAFinishedOnesIdOnlyWhenNoneIsFollowed)
 {
-    store.recordScanStatus(engineFrameOf(R"({"status":"success","running":true,"progress_event_id":"p7"})"));
+    store.recordScanStatus(statusOf(R"({"status":"success","running":true,"progress_event_id":"p7"})"));
     EXPECT_EQ(store.progressEventId(), QStringLiteral("p7"));
     store.reset();
-    store.recordScanStatus(engineFrameOf(R"({"status":"success","progress_event_id":"p8","summary":{"scanned":2}})"), true);
+    store.recordScanStatus(statusOf(R"({"status":"success","progress_event_id":"p8","summary":{"scanned":2}})"), true);
     EXPECT_EQ(store.progressEventId(), QStringLiteral("p8"));
-    store.recordScanStatus(engineFrameOf(R"({"status":"success","progress_event_id":"p9","summary":{"scanned":2}})"));
+    store.recordScanStatus(statusOf(R"({"status":"success","progress_event_id":"p9","summary":{"scanned":2}})"));
     EXPECT_EQ(store.progressEventId(), QStringLiteral("p8")) << "a followed scan is kept";
 }
 

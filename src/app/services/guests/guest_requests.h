@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/engine/register_guest_result.h"
+#include "models/guests/register_guest_args.h"
 #include "services/engine_link/engine_frame.h"
 
 #include <QCoroFwd>
@@ -19,15 +20,7 @@ class GuestRequests final {
 public:
     static constexpr std::chrono::milliseconds kRequestPageStateTimeout{120'000};
 
-    struct RegisterGuestArgs {
-        QString joinSecret;
-        std::optional<QString> guid{};
-        std::optional<QString> accountSub{};
-        std::optional<QString> hostProof{};
-        std::optional<QString> pairingId{};
-        std::optional<QString> pairingHmac{};
-        std::optional<QString> pairingPubkey{};
-    };
+    using RegisterGuestArgs = ::RegisterGuestArgs;
 
     struct CollectionState {
         std::optional<EngineFrame> clipDirectory;  // when the reply's "clip_directory" is an object

@@ -155,7 +155,7 @@ QCoro::Task<EngineResult<void>> LibraryFeed::sendScanAndMatchLibrary(QString dir
         co_return reply.error();
     }
     if (scan)
-        scan->recordReply(*reply);
+        scan->recordReply(ScanReply::fromJson(reply->object()));
     co_return {};
 }
 
@@ -173,7 +173,7 @@ QCoro::Task<> LibraryFeed::refetchCatalogProcessing(QPointer<CatalogProcessingSt
         store->warnManifestUnavailable(QStringLiteral("the host did not answer with a processing manifest"),
                                        notAManifest(reader));
     } else if (store->pushCount() == pushesBefore) {
-        store->handleProgressEvent(reply->object());
+        store->handleProgressEvent(ProcessingProgress::fromJson(reply->object()));
     }
     store->endRefetch();
 }

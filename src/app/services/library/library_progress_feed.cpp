@@ -44,8 +44,10 @@ void LibraryProgressFeed::stopFollowingScan(const ScanLibraryStore& store)
 
 void LibraryProgressFeed::applyScanProgress(const EngineFrame& frame)
 {
-    if (_followedScan)
-        _followedScan->handleProgressEvent(frame);
+    if (_followedScan) {
+        if (const std::optional<ScanProgressEvent> event = ScanProgressEvent::fromJson(frame.object()))
+            _followedScan->handleProgressEvent(*event);
+    }
     const std::optional<QString> stage = frame.text("stage");
     if (stage == QStringLiteral("completed") || stage == QStringLiteral("error"))
         _link.sendGetEngineCapabilities();
@@ -58,7 +60,7 @@ void LibraryProgressFeed::applyScanProgress(const EngineFrame& frame)
 void LibraryProgressFeed::applyProcessingProgress(const EngineFrame& frame)
 {
     if (_stores.catalogProcessing)
-        _stores.catalogProcessing->handleProgressEvent(frame.object());
+        _stores.catalogProcessing->handleProgressEvent(ProcessingProgress::fromJson(frame.object()));
     if (frame.text("stage") == QStringLiteral("completed"))
         emit libraryCatalogChanged();
 }
@@ -66,7 +68,7 @@ void LibraryProgressFeed::applyProcessingProgress(const EngineFrame& frame)
 void LibraryProgressFeed::applyReadinessSnapshot(const EngineFrame& frame)
 {
     if (_stores.catalogProcessing)
-        _stores.catalogProcessing->handleReadinessSnapshot(frame.object());
+        _stores.catalogProcessing->handleReadinessSnapshot(ProcessingManifest::fromJson(frame.object()));
     const std::optional<EngineFrame> readiness = frame.memberFrame("readiness");
     if (!readiness || !_stores.readiness)
         return;

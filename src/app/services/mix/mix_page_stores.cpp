@@ -3,6 +3,7 @@
 #include "services/engine_link/link_engine_request.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/mix_edit_requests.h"
+#include "services/mix/mix_overview_loader.h"
 #include "services/mix/regenerate_feed.h"
 #include "state/inspector_action_slot.h"
 #include "state/mix_survey_store.h"
@@ -33,7 +34,7 @@ RollViewportStore& MixPageStores::viewport()
 MixSurveyStore* MixPageStores::survey()
 {
     if (!_survey && _link)
-        _survey = std::make_unique<MixSurveyStore>(linkEngineRequest(_link));
+        _survey = std::make_unique<MixSurveyStore>(mixSurveyLoader(linkEngineRequest(_link)));
     return _survey.get();
 }
 

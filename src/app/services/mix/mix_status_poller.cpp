@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/mix/mix_status_apply.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
@@ -108,7 +109,7 @@ void MixStatusPoller::apply(const EngineFrame& reply, std::optional<qint64> issu
     if (reply.text("status") != kSuccess)
         return;
     if (_statusStore) {
-        _statusStore->applyFromWire(reply.object());
+        applyMixStatusReply(*_statusStore, reply.object());
         emit statusApplied(issuedAt);
     }
     const std::optional<simdjson::dom::object> audio = reply.reader().optionalObject("audio");

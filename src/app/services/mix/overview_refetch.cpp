@@ -25,7 +25,7 @@ QCoro::Task<> OverviewRefetch::run(QPointer<MixOverviewStore> store)
 {
     QPointer<OverviewRefetch> self(this);
     try {
-        QCoro::Task<std::optional<EngineFrame>> request = store->requestMixOverview();
+        QCoro::Task<EngineResult<void>> request = store->requestMixOverview();
         co_await std::move(request);
     } catch (...) {
         // A failed reload shows in the store; the next push asks again.

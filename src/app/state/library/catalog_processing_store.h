@@ -1,8 +1,9 @@
 #pragma once
 
+#include "models/library/processing_manifest.h"
+#include "models/library/processing_progress.h"
 #include "state/change_notifier.h"
 #include "state/library/clip_processing_failure.h"
-#include "utils/json_dom_fwd.h"
 #include "utils/json_value.h"
 
 #include <QHash>
@@ -13,8 +14,8 @@
 // The preparation manifest of the host's whole catalogue (counts, ETA, run
 // state, halt, give-up, batch phase) and the last stage and failure of each
 // song, fed by the engine's pushes and one refetch per host connection.
-// Values of the wrong type are skipped field by field; reading a push never
-// fails.
+// Values of the wrong type are skipped field by field (see
+// `ProcessingManifest`); reading a push never fails.
 class CatalogProcessingStore final : public ChangeNotifier {
     Q_OBJECT
 
@@ -43,9 +44,9 @@ public:
     [[nodiscard]] std::optional<ClipProcessingFailure> failureFor(const QString& clipId) const;
 
     // A "processing_progress" push (or a manifest reply); always notifies.
-    void handleProgressEvent(simdjson::dom::object event);
+    void handleProgressEvent(const ProcessingProgress& event);
     // A "readiness_snapshot" push: its manifest fields only; always notifies.
-    void handleReadinessSnapshot(simdjson::dom::object event);
+    void handleReadinessSnapshot(const ProcessingManifest& manifest);
     // The refetch of the manifest (see `LibraryFeed::refetchCatalogProcessing`):
     // `beginRefetch` answers false while one is under way; the pushes counted
     // meanwhile tell whether its reply is still the newest word.
@@ -59,8 +60,8 @@ public:
     void reset();
 
 private:
-    void applyManifestFields(simdjson::dom::object event);
-    void applyPhaseEnvelope(simdjson::dom::object event);
+    void applyManifestFields(const ProcessingManifest& manifest);
+    void applyPhaseEnvelope(const ProcessingProgress& event);
 
     qint64 _pending = 0;
     qint64 _inProgress = 0;

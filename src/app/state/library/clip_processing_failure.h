@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include "utils/json_dom_fwd.h"
-
 #include <optional>
 
 // Why one song's preparation failed or was put off: the engine's fault word
@@ -11,8 +9,6 @@
 struct ClipProcessingFailure {
     std::optional<QString> fault;   // a non-empty "fault"
     std::optional<QString> remedy;  // a "remedy" that is not blank, untrimmed
-
-    static ClipProcessingFailure fromEvent(simdjson::dom::object event);
 
     bool operator==(const ClipProcessingFailure&) const = default;
 };

@@ -19,7 +19,7 @@ protected:
     void apply(const char* json)
     {
         const ParsedJson event(json);
-        store.handleProgressEvent(event.object());
+        store.handleProgressEvent(ProcessingProgress::fromJson(event.object()));
     }
 
     [[nodiscard]] qsizetype warningsAbout(const QString& fragment)
@@ -113,7 +113,7 @@ TEST_F(CatalogProcessingRefetchTest, OneRefetchAtATimeAndAPushWinsOverALateReply
     EXPECT_EQ(held.size(), 1U) << "a refetch while one waits sends nothing";
 
     const ParsedJson push(R"({"pending":7,"in_progress":1,"done":2,"failed":0,"live":true})");
-    store.handleProgressEvent(push.object());
+    store.handleProgressEvent(ProcessingProgress::fromJson(push.object()));
     sim.sendReply(held[0].first, held[0].second,
                   {{"status", "success"}, {"pending", 3}, {"in_progress", 0}, {"done", 6}, {"failed", 0}, {"live", false}});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return first->done; }));

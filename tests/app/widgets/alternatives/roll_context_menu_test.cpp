@@ -1,4 +1,5 @@
 #include "widgets/alternatives/roll_context_menu.h"
+#include "services/mix/mix_status_apply.h"
 
 #include "models/mix/mix_segment_view.h"
 #include "state/mix_status_store.h"
@@ -117,7 +118,7 @@ TEST(OpenerRepickScope, BrowsesTheOneMainPlaylistElseTheWholeCatalogue)
     const auto withMain = [&status](const char* names) {
         const TestSupport::ParsedJson reply(std::string(R"({"status":"success","pool":{"main":{"playlist_names":)")
                                             + names + R"(,"clip_count":3}}})");
-        status.applyFromWire(reply.object());
+        applyMixStatusReply(status, reply.object());
     };
     withMain(R"(["Gym"])");
     EXPECT_EQ(OpenerRepick::mixSourceScope(&status), (BrowseScope{QStringLiteral("Gym"), {}}));

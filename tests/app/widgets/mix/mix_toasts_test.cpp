@@ -1,4 +1,5 @@
 #include "widgets/mix/audio_dropout_toast.h"
+#include "services/mix/mix_status_apply.h"
 #include "widgets/mix/gpu_install_defect_toast.h"
 #include "widgets/mix/mix_restore_notice_toast.h"
 #include "widgets/mix/stem_decode_failure_toast.h"
@@ -242,14 +243,14 @@ TEST_F(MixToastsTest, ARestoreNoticePresentBeforeThePageShowsOnceAfterItsFirstTu
     MixStatusStore status(clock);
     const ParsedJson reply(
         R"({"status":"success","mix_restore":{"kind":"mix_migration_failed","mix_name":"Sat","message":"restore-once"}})");
-    status.applyFromWire(reply.object());
+    applyMixStatusReply(status, reply.object());
     new MixRestoreNoticeToast(&status, page.get());
     new MixRestoreNoticeToast(nullptr, page.get());  // without the store: nothing, no error
     turn();
     EXPECT_EQ(snackBarText(), QStringLiteral("Couldn't update \"Sat\" for this version, so a new mix was opened. Your saved "
                                              "mix wasn't changed. Open it again from Saved mixes to retry."));
     overlay->removeCurrentSnackBar();
-    status.applyFromWire(reply.object());
+    applyMixStatusReply(status, reply.object());
     EXPECT_EQ(overlay->currentSnackBar(), nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/mix_launcher/start_mix_from_selection.h"
+#include "services/mix/mix_status_apply.h"
 
 #include "services/engine_link/link_engine_request.h"
 #include "services/mix/mix_build_requests.h"
@@ -55,7 +56,7 @@ protected:
     void setStatus(std::string_view json)
     {
         const TestSupport::ParsedJson reply(json);
-        status.applyFromWire(reply.object());
+        applyMixStatusReply(status, reply.object());
     }
 
     void launch(const QString& label, std::optional<qint64> count, std::optional<OpenerSeed> seed, const QStringList& selection)

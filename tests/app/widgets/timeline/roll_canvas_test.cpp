@@ -2,6 +2,7 @@
 
 #include "constants/lane_colors.h"
 #include "constants/palette.h"
+#include "models/library/processing_progress.h"
 #include "platform/virtual_clock.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/mix_store.h"
@@ -170,7 +171,7 @@ TEST_F(RollCanvasTest, ASectionWhoseSongIsBeingPreparedShowsTheChipAndAReadyOneN
     CatalogProcessingStore processing;
     const auto push = [&processing](const char* json) {
         const TestSupport::ParsedJson event(json);
-        processing.handleProgressEvent(event.object());
+        processing.handleProgressEvent(ProcessingProgress::fromJson(event.object()));
     };
     push(R"({"clip_id":"ready-song","stage":"completed"})");
     push(R"({"clip_id":"new-song","stage":"started"})");

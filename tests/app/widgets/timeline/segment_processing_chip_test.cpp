@@ -1,5 +1,6 @@
 #include "widgets/timeline/segment_processing_chip.h"
 
+#include "models/library/processing_progress.h"
 #include "models/mix/mix_segment_view.h"
 #include "state/library/catalog_processing_store.h"
 #include "support/parsed_json.h"
@@ -40,7 +41,7 @@ protected:
     void push(const char* json)
     {
         const TestSupport::ParsedJson event(json);
-        processing.handleProgressEvent(event.object());
+        processing.handleProgressEvent(ProcessingProgress::fromJson(event.object()));
     }
 
     CatalogProcessingStore processing;

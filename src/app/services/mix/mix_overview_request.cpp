@@ -1,4 +1,4 @@
-#include "state/mix_overview_request.h"
+#include "services/mix/mix_overview_request.h"
 
 #include <nlohmann/json.hpp>
 #include <QCoroTask>
