@@ -17,6 +17,7 @@ run: build
 	@scripts/run.sh $(BUILD_DIR)
 
 test: build
+	@scripts/check-layers.sh
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
