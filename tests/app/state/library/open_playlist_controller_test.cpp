@@ -1,9 +1,6 @@
 #include "state/library/open_playlist_controller.h"
 
-#include "library_state_responder.h"
-#include "services/playlists/playlist_requests.h"
-#include "state/library/playlist_store.h"
-#include "support/engine_link_fixture.h"
+#include "support/playlist_fixture.h"
 #include "support/task_runner.h"
 #include <QCoroTask>
 
@@ -14,28 +11,14 @@ using TestSupport::run;
 const QString kName = QStringLiteral("P");
 
 // A playlist "P" of the host's own on `engine_sim`, open in a controller.
-class OpenPlaylistControllerTest : public EngineLinkFixture {
+class OpenPlaylistControllerTest : public PlaylistFixture {
 protected:
-    void SetUp() override
-    {
-        EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        answerHeartbeats();
-        responder.serve(sim);
-        connectToSim();
-        ASSERT_TRUE(run(store.createPlaylist(kName)));
-    }
-
     // Opens "P" holding `members` on the engine too.
     std::unique_ptr<OpenPlaylistController> open(const QStringList& members)
     {
         EXPECT_TRUE(run(store.updatePlaylistClips(kName, members)));
         return std::make_unique<OpenPlaylistController>(members, kName, store);
     }
-
-    LibraryStateResponder responder{20};
-    PlaylistRequests requests{service};
-    PlaylistStore store{&requests, [this] { return service.isConnected(); }, nullptr, clock};
 };
 
 TEST_F(OpenPlaylistControllerTest, AddingTheSameNewSongTwiceAddsItOnce)

@@ -1,6 +1,6 @@
 #include "widgets/clip_drag/add_clip_by_drop.h"
 
-#include "playlist_fixture.h"
+#include "support/playlist_fixture.h"
 
 namespace {
 

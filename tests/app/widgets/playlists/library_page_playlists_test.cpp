@@ -1,6 +1,6 @@
 #include "library_query_responder.h"
 #include "models/clip/query_clip_row.h"
-#include "playlist_fixture.h"
+#include "support/playlist_fixture.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/open_playlist_controller.h"
 #include "services/library/query_clips_request.h"

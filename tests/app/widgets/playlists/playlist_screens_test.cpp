@@ -1,5 +1,5 @@
 #include "models/clip/query_clip_row.h"
-#include "playlist_fixture.h"
+#include "support/playlist_fixture.h"
 #include "state/library/library_filter_store.h"
 #include "state/library/open_playlist_controller.h"
 #include "support/engine_frame_of.h"
