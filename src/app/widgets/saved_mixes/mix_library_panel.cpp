@@ -130,6 +130,8 @@ void MixLibraryPanel::updateRows()
     _model->setMixes(_inputs.savedMixes, _inputs.currentMixName);
     _savedHeading->setVisible(!_inputs.savedMixes.isEmpty());
     _list->setVisible(!_inputs.savedMixes.isEmpty());
+    // As tall as its rows: the sheet around the panel scrolls, not the list.
+    _list->setFixedHeight(int(_inputs.savedMixes.size()) * SavedMixDelegate::rowHeight(_list->font()));
 }
 
 void MixLibraryPanel::onAction(SavedMixDelegate::Kind kind, const QString& name)

@@ -7,10 +7,13 @@
 #include "widgets/theme/type_scale.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolTip>
 
 #include <algorithm>
@@ -22,7 +25,6 @@ const QString kCurrentText = QStringLiteral("Current");
 const QString kOpenText = QStringLiteral("Open");
 constexpr int kTitleGap = 8;
 constexpr int kLineGap = 2;
-constexpr int kOpenPadding = 12;
 
 QFont titleFontOf(const QFont& font)
 {
@@ -43,6 +45,26 @@ ThemeIcon iconOf(SavedMixDelegate::Kind kind)
     case SavedMixDelegate::Kind::duplicate: return ThemeIcon::copy;
     default: return ThemeIcon::bin;
     }
+}
+
+// As wide as a flat push button reading "Open" in the application's style.
+int openButtonWidth(const QFont& font)
+{
+    QStyleOptionButton option;
+    option.text = kOpenText;
+    option.features = QStyleOptionButton::Flat;
+    const QFontMetrics metrics(font);
+    option.fontMetrics = metrics;
+    const QSize text = metrics.size(Qt::TextShowMnemonic, kOpenText);
+    option.rect.setSize(text);
+    return QApplication::style()->sizeFromContents(QStyle::CT_PushButton, &option, text).width();
+}
+
+// The text whole when its advance fits `width` (the width the parts were laid
+// out with), else elided: elidedText alone can cut a text exactly that wide.
+QString elidedToFit(const QFontMetrics& metrics, const QString& text, int width)
+{
+    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
 }
 
 bool isButton(SavedMixDelegate::Kind kind)
@@ -82,7 +104,7 @@ QList<SavedMixDelegate::Part> SavedMixDelegate::parts(const QRect& rect, const Q
         right = button.left() - kSpacing;
     };
     if (!current) {
-        place(Kind::open, QStringLiteral("load-"), QFontMetrics(font).horizontalAdvance(kOpenText) + 2 * kOpenPadding, kOpenText);
+        place(Kind::open, QStringLiteral("load-"), openButtonWidth(font), kOpenText);
         place(Kind::remove, QStringLiteral("delete-"), kIconButton, QStringLiteral("Delete"));
     }
     place(Kind::duplicate, QStringLiteral("duplicate-"), kIconButton, QStringLiteral("Duplicate"));
@@ -125,7 +147,7 @@ void SavedMixDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             painter->setFont(titleFontOf(option.font));
             painter->setPen(option.palette.color(QPalette::WindowText));
             painter->drawText(part.rect, Qt::AlignLeft | Qt::AlignVCenter,
-                              painter->fontMetrics().elidedText(part.text, Qt::ElideRight, part.rect.width()));
+                              elidedToFit(QFontMetrics(titleFontOf(option.font)), part.text, part.rect.width()));
             break;
         case Kind::currentChip:
             painter->setFont(option.font);
@@ -136,7 +158,7 @@ void SavedMixDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             painter->setFont(captionFont());
             painter->setPen(secondary);
             painter->drawText(part.rect, Qt::AlignLeft | Qt::AlignVCenter,
-                              painter->fontMetrics().elidedText(part.text, Qt::ElideRight, part.rect.width()));
+                              elidedToFit(QFontMetrics(captionFont()), part.text, part.rect.width()));
             break;
         case Kind::open:
             painter->setFont(option.font);
