@@ -45,6 +45,8 @@ MixTimelineStack::MixTimelineStack(const ProviderRegistry& providers, MixStore& 
     inputs.onLaneTap = std::move(onLaneTap);
     inputs.readOnly = store.connectionClass() != ConnectionClass::host;
     _roll = new PianoRoll(std::move(inputs), this);
+    connect(&store, &MixStore::connectionChanged, _roll,
+            [roll = _roll, &store] { roll->setReadOnly(store.connectionClass() != ConnectionClass::host); });
 
     // Floating over the timeline, in the order they are painted.
     _readout = new PlaybackReadout(providers, store, this);

@@ -122,18 +122,8 @@ PianoRoll::PianoRoll(PianoRollInputs inputs, QWidget* parent)
     _opener = new OpenerRepick(_store, _mixStatus, *_messages, std::move(inputs.openerRepick), this);
 
     _endColumn = new EndColumn(_store, *_viewport, _playhead, inputs.art, _clock, this);
-    if (!_readOnly) {
-        EndColumnActions actions;
-        actions.secondaryTap = [this](qint64 compseg, qint64 original) {
-            _edits->endColumnSecondaryTap(compseg, original);
-        };
-        actions.sectionAdvance = [this](const OffscreenSectionTarget& target) { _edits->sectionAdvance(target); };
-        actions.sectionPicker = [this](const OffscreenSectionTarget& target) {
-            ClipDirectoryLookup labels(&_store);
-            _picker->onSectionPicker(target, labels.display(target.clipId).identityLabel);
-        };
-        _endColumn->setActions(std::move(actions));
-    }
+    if (!_readOnly)
+        _endColumn->setActions(endColumnActions());
 
     _followButton = new QPushButton(QStringLiteral("Follow"), this);
     _followButton->setObjectName(kFollowKey);
@@ -667,6 +657,27 @@ void PianoRoll::refreshProbe()
     const QString label = probeLabel();
     if (_probe->accessibleName() != label)
         _probe->setAccessibleName(label);
+}
+
+EndColumnActions PianoRoll::endColumnActions()
+{
+    EndColumnActions actions;
+    actions.secondaryTap = [this](qint64 compseg, qint64 original) { _edits->endColumnSecondaryTap(compseg, original); };
+    actions.sectionAdvance = [this](const OffscreenSectionTarget& target) { _edits->sectionAdvance(target); };
+    actions.sectionPicker = [this](const OffscreenSectionTarget& target) {
+        ClipDirectoryLookup labels(&_store);
+        _picker->onSectionPicker(target, labels.display(target.clipId).identityLabel);
+    };
+    return actions;
+}
+
+void PianoRoll::setReadOnly(bool readOnly)
+{
+    if (readOnly == _readOnly)
+        return;
+    _readOnly = readOnly;
+    _endColumn->setActions(readOnly ? EndColumnActions{} : endColumnActions());
+    refreshAnchors();
 }
 
 void PianoRoll::refreshAnchors()

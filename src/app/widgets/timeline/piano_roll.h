@@ -80,6 +80,8 @@ struct PianoRollInputs {
 // gesture on it. Anyone zooms (wheel, pinch, trackpad), pans and flings,
 // fits a part with a double tap and glides back with Follow; the host edits
 // by swipes and taps while it follows, and in manual views a tap selects.
+struct EndColumnActions;
+
 class PianoRoll final : public QWidget {
     Q_OBJECT
 
@@ -112,6 +114,9 @@ public:
     void setPickerOpen(bool open);
     [[nodiscard]] AlternativesPicker& picker() const { return *_picker; }
     void setReduceMotion(bool reduce) { _reduceMotion = reduce; }
+    // A guest's roll takes no edits; a role change moves it either way.
+    void setReadOnly(bool readOnly);
+    [[nodiscard]] bool readOnly() const { return _readOnly; }
 
     // What the Follow button does.
     void startSnapGlide();
@@ -127,6 +132,7 @@ protected:
 
 private:
     void setView(const RollViewport& view);
+    [[nodiscard]] EndColumnActions endColumnActions();
     void applyZoom(double x, double zoom);
     void dragViewportBy(double dx);
     [[nodiscard]] double mixEndDownbeat() const;

@@ -43,6 +43,8 @@ TEST_F(GestureRequestsTest, PlayWhenTheMixIsReadySendsPlayAtOnceWhenTheSurplusIs
     ASSERT_TRUE(played);
     EXPECT_TRUE(played->ok());
     EXPECT_EQ(sim.receivedActions(QStringLiteral("get_mix_status")).size(), 1U);
+    // Played means the frame went out; the engine reads it a moment later.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("transport_play")).empty(); }));
     EXPECT_EQ(sim.receivedActions(QStringLiteral("transport_play")).size(), 1U);
 }
 

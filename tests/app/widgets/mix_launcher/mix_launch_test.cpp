@@ -188,8 +188,12 @@ TEST_F(MixLaunchTest, LaunchOutcomes)
         EXPECT_EQ(snackKey(), c.key);
         EXPECT_EQ(snackText(), c.text);
         EXPECT_EQ(tabs, c.switchesTab ? QStringList{QStringLiteral("Live Mix")} : QStringList());
-        EXPECT_EQ(sent(QStringLiteral("transport_play")).size(), c.plays ? 1u : 0u);
-        if (!c.plays) {
+        // The launch ends once play went out; the engine reads it a moment later.
+        if (c.plays) {
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return !sent(QStringLiteral("transport_play")).empty(); }));
+            EXPECT_EQ(sent(QStringLiteral("transport_play")).size(), 1u);
+        } else {
+            EXPECT_TRUE(sent(QStringLiteral("transport_play")).empty());
             EXPECT_TRUE(sent(QStringLiteral("get_mix_status")).empty());
         }
         EXPECT_TRUE(snackLasts(c.durationMs));
@@ -359,6 +363,7 @@ TEST_F(MixLaunchTest, PlayWhenReadyPollsEverySecondAndGivesUpAfterNinetySeconds)
     EXPECT_EQ(polls[2] - polls[1], 1'000);
     ready = 3;
     ASSERT_TRUE(finishes(1'000));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !sent(QStringLiteral("transport_play")).empty(); }));
     EXPECT_EQ(sent(QStringLiteral("transport_play")).size(), 1u);
     EXPECT_EQ(snackKey(), kStarted);
 

@@ -10,7 +10,9 @@
 #include "widgets/inspector/mix_inspector.h"
 #include "widgets/mix_page/inspector_sheet.h"
 #include "widgets/mix_page/mix_page_layout.h"
+#include "widgets/mix_page/mix_timeline_stack.h"
 #include "widgets/mix_page/playback_readout.h"
+#include "widgets/timeline/piano_roll.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -106,6 +108,19 @@ TEST_F(MixPageTest, AGuestsPillHasNoTransportOrUndo)
     EXPECT_TRUE(find(PlaybackReadout::kKey)->isVisible());
     EXPECT_FALSE(find(QStringLiteral("transportButton"))->isVisible());
     EXPECT_FALSE(find(QStringLiteral("undoPendingEditsButton"))->isVisible());
+}
+
+TEST_F(MixPageTest, TheTimelineTakesEditsOnlyWhileThisDeviceIsTheHost)
+{
+    mix.setConnectionClass(ConnectionClass::guest);
+    MixPage* page = makePage();
+    connect();
+    PianoRoll* roll = page->stack()->roll();
+    EXPECT_TRUE(roll->readOnly());
+    mix.setConnectionClass(ConnectionClass::host);
+    EXPECT_FALSE(roll->readOnly()) << "a guest who becomes the host can edit";
+    mix.setConnectionClass(ConnectionClass::guest);
+    EXPECT_TRUE(roll->readOnly());
 }
 
 struct WindowCase {
