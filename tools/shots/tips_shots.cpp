@@ -1,6 +1,13 @@
 #include "tips_shots.h"
 
+#include "demo_mix.h"
+#include "models/engine/connection_class.h"
 #include "models/engine/tap_refusal.h"
+#include "platform/virtual_clock.h"
+#include "services/mix/mix_store_feed.h"
+#include "utils/json_document.h"
+#include "utils/json_writer.h"
+#include "widgets/timeline/piano_roll.h"
 #include "platform/json_file_preference_store.h"
 #include "shot_session.h"
 #include "shot_steps.h"
@@ -15,6 +22,7 @@
 #include "widgets/mix/tap_give_up_toast.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/theme/theme_roles.h"
+#include "widgets/timeline/end_section_cell.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -83,6 +91,55 @@ bool flyoutShot(ShotSession& session, MixStatusStore& status, const QTemporaryDi
     return session.save(name);
 }
 
+// The live timeline of a demo mix the host has played for a minute: the
+// section-advance tip points at the end column's section tile.
+bool sectionTileTipShot(ShotSession& session, MixStatusStore& status, const QTemporaryDir& folder)
+{
+    VirtualClock clock;
+    MixStore mix(clock);
+    const auto sections = DemoMix::generatedSections(12);
+    const JsonDocument content =
+        JsonDocument::parse(JsonWriter::compact(DemoMix::mixContent(sections, DemoMix::generatedDirectory(sections), 0)));
+    MixStoreFeed::applyMixContent(mix, content.root().get_object().value_unsafe());
+    const JsonDocument playback = JsonDocument::parse(R"({"current_downbeat":6,"bpm":118})");
+    MixStoreFeed::applyPlaybackReport(mix, playback.root().get_object().value_unsafe(), 0, 0);
+    mix.setWsStatus(MixStore::kStatusConnected);
+    mix.setConnectionClass(ConnectionClass::host);
+
+    TutorialController::Sources sources;
+    sources.mix = &mix;
+    sources.mixStatus = &status;
+    TutorialController controller(std::move(sources), clock);
+    auto preferences = std::make_shared<JsonFilePreferenceStore>(folder.filePath(QStringLiteral("section-tile-tip.json")));
+    startDetached(controller.load(preferences), QStringLiteral("shots"), QStringLiteral("loading the tips"));
+    if (!ShotSession::waitUntil([&] { return controller.loaded(); }))
+        return ShotSteps::fail("the tips did not load");
+
+    PublishedValue<double> playhead{6.0};
+    PianoRollInputs inputs;
+    inputs.store = &mix;
+    inputs.playhead = &playhead;
+    inputs.tutorial = &controller;
+    inputs.clock = &clock;
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 120, 0, 120);
+    column->addWidget(new PianoRoll(std::move(inputs), page));
+    new TutorialFlyoutHost(&controller, page);
+    session.showPage(page);
+
+    controller.setActiveSurface(TutorialSurfaces::kLiveMix);
+    mix.setEnginePlaying(true);
+    clock.advanceMs(61'000);
+    // The tips look again on the mix's next playback report.
+    const JsonDocument later = JsonDocument::parse(R"({"current_downbeat":6.25,"bpm":118})");
+    MixStoreFeed::applyPlaybackReport(mix, later.root().get_object().value_unsafe(), 0, 0);
+    if (!ShotSession::waitUntil(
+            [&] { return controller.visibleMoment() && controller.visibleMoment()->id == EndSectionCell::kSectionAdvanceTip; }))
+        return ShotSteps::fail("no tip on the section tile");
+    return session.save(QStringLiteral("tutorial-section-tile"));
+}
+
 }  // namespace
 
 bool takeTipShots(ShotSession& session)
@@ -116,5 +173,6 @@ bool takeTipShots(ShotSession& session)
     MixStatusStore status;
     saved &= flyoutShot(session, status, folder, false, 1, QStringLiteral("tutorial-flyout-below"));
     saved &= flyoutShot(session, status, folder, true, 5, QStringLiteral("tutorial-flyout-above"));
+    saved &= sectionTileTipShot(session, status, folder);
     return saved;
 }

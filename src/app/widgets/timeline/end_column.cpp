@@ -92,6 +92,11 @@ UpcomingTile EndColumn::upcoming(const QString& clipId, const QColor& accent, do
     return {clipId, display.title, display.artistLine, accent, int(std::ceil(startDownbeat - now))};
 }
 
+void EndColumn::setTutorial(TutorialController* tutorial)
+{
+    _sectionCell->setTutorial(tutorial);
+}
+
 void EndColumn::refresh()
 {
     const QList<MixSegmentView>& segments = _store.segments();

@@ -17,6 +17,7 @@ class EndSecondaryCell;
 class EndSectionCell;
 class MixStore;
 class RollViewportStore;
+class TutorialController;
 struct UpcomingTile;
 
 // The column at the right edge of the timeline while it follows the
@@ -36,6 +37,8 @@ public:
 
     void setActions(EndColumnActions actions);
     void setTimelineWidth(double width);
+    // Anchors the section-advance tip on the section tile.
+    void setTutorial(TutorialController* tutorial);
 
     [[nodiscard]] const std::optional<OffscreenSectionTarget>& sectionTarget() const { return _sectionTarget; }
     // Index into the store's segments of the next main change.

@@ -1,5 +1,6 @@
 #include "widgets/timeline/end_section_cell.h"
 
+#include "tutorial/tutorial_anchor.h"
 #include "widgets/timeline/end_column_actions.h"
 #include "widgets/timeline/end_section_badge.h"
 #include "widgets/timeline/end_section_tile.h"
@@ -21,6 +22,9 @@ void EndSectionCell::setTarget(const std::optional<OffscreenSectionTarget>& targ
     _tile->setVisible(target.has_value());
     _badge->setVisible(target.has_value() && actions.sectionPicker);
     _badge->disconnect(this);
+    _canAdvance = target.has_value() && bool(actions.sectionAdvance);
+    if (_anchor)
+        _anchor->setEnabled(_canAdvance);
     if (!target) {
         _tile->setGestures({}, {});
         return;
@@ -33,6 +37,13 @@ void EndSectionCell::setTarget(const std::optional<OffscreenSectionTarget>& targ
     if (actions.sectionPicker)
         connect(_badge, &QAbstractButton::clicked, this, withTarget(actions.sectionPicker));
     place();
+}
+
+void EndSectionCell::setTutorial(TutorialController* tutorial)
+{
+    delete _anchor;
+    _anchor = new TutorialAnchor(tutorial, kSectionAdvanceTip, _tile, {}, _canAdvance);
+    _anchor->setParent(this);
 }
 
 void EndSectionCell::resizeEvent(QResizeEvent* event)

@@ -11,6 +11,8 @@ class AlbumArtImages;
 class Clock;
 class EndSectionBadge;
 class EndSectionTile;
+class TutorialAnchor;
+class TutorialController;
 struct EndColumnActions;
 
 // The end column's cell beside the section lane: the next section vocal
@@ -24,6 +26,11 @@ public:
 
     void setTarget(const std::optional<OffscreenSectionTarget>& target, const UpcomingTile& tile, bool advancing,
                    double tileHeight, const EndColumnActions& actions);
+    // Makes the tile the anchor of the section-advance tip, offered while the
+    // tile shows and can advance.
+    void setTutorial(TutorialController* tutorial);
+
+    static inline const QString kSectionAdvanceTip = QStringLiteral("section-advance-double-tap");
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -33,5 +40,7 @@ private:
 
     EndSectionTile* _tile;
     EndSectionBadge* _badge;
+    TutorialAnchor* _anchor = nullptr;
+    bool _canAdvance = false;
     double _tileHeight = 0;
 };

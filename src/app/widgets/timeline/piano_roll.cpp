@@ -122,6 +122,7 @@ PianoRoll::PianoRoll(PianoRollInputs inputs, QWidget* parent)
     _opener = new OpenerRepick(_store, _mixStatus, *_messages, std::move(inputs.openerRepick), this);
 
     _endColumn = new EndColumn(_store, *_viewport, _playhead, inputs.art, _clock, this);
+    _endColumn->setTutorial(inputs.tutorial);
     if (!_readOnly)
         _endColumn->setActions(endColumnActions());
 

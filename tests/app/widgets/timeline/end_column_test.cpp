@@ -4,6 +4,7 @@
 #include "state/mix_store.h"
 #include "state/roll_viewport_store.h"
 #include "support/demo_mix_loader.h"
+#include "tutorial/tutorial_anchor.h"
 #include "widgets/timeline/end_main_cell.h"
 #include "widgets/timeline/end_secondary_row.h"
 #include "widgets/timeline/end_section_badge.h"
@@ -118,6 +119,24 @@ TEST_F(EndColumnTest, TheHostAdvancesPicksAndSwitchesFromItsCells)
     store.setSwitchPending(1);
     QTest::mouseClick(child<EndSecondaryRow>(QStringLiteral("end_main_secondary_1")), Qt::LeftButton);
     EXPECT_EQ(switched, (QList<QPair<qint64, qint64>>{{1, 1}})) << "a faint row still switches";
+}
+
+TEST_F(EndColumnTest, TheSectionTileAnchorsTheAdvanceTipWhileItCanAdvance)
+{
+    column.setTutorial(nullptr);
+    auto* anchor = column.findChild<TutorialAnchor*>();
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->anchorId(), QStringLiteral("section-advance-double-tap"));
+    EXPECT_FALSE(anchor->isEnabled()) << "a read-only timeline cannot advance";
+
+    takeActions();
+    EXPECT_TRUE(anchor->isEnabled());
+    auto* tile = child<EndSectionTile>(QStringLiteral("end_section_tile"));
+    ASSERT_TRUE(anchor->resolveRect().has_value());
+    EXPECT_EQ(anchor->resolveRect()->size(), QSizeF(tile->size())) << "it points at the tile";
+
+    playhead.publish(12);
+    EXPECT_FALSE(anchor->isEnabled()) << "no section vocal comes beyond the window";
 }
 
 TEST_F(EndColumnTest, AReadOnlyTimelineOffersNoGestures)

@@ -439,7 +439,8 @@ TEST_F(PianoRollTest, TipAnchorsPointAtTheirRowsOnlyWhileFollowing)
     QHash<QString, TutorialAnchor*> anchors;
     for (TutorialAnchor* anchor : roll->findChildren<TutorialAnchor*>())
         anchors.insert(anchor->anchorId(), anchor);
-    ASSERT_EQ(anchors.size(), 4);
+    ASSERT_EQ(anchors.size(), 5);
+    TutorialAnchor* sectionTile = anchors.take(QStringLiteral("section-advance-double-tap"));
     const RollLaneGeometry geometry(416);
     const auto rectOf = [&](const char* id) { return anchors.value(QString::fromUtf8(id))->resolveRect(); };
 
@@ -452,6 +453,7 @@ TEST_F(PianoRollTest, TipAnchorsPointAtTheirRowsOnlyWhileFollowing)
     enterManualView(0.5, 6);
     for (TutorialAnchor* anchor : anchors)
         EXPECT_FALSE(anchor->isEnabled()) << anchor->anchorId().toStdString();
+    EXPECT_EQ(sectionTile->resolveRect(), std::nullopt) << "the end column shows only while following";
 }
 
 TEST_F(PianoRollTest, FollowModeTapsSwitchLanesAndAlternatives)
