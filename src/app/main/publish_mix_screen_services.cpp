@@ -27,9 +27,8 @@ void publishMixScreenServices(ProviderRegistry& providers)
         providers.publishOwned(std::make_unique<DjControlRequests>(*link, *timeline));
     // A playlist's "Mix" button starts its mix through the launcher, with the
     // stores published by the time it is pressed.
-    PlaylistMixButton::setStarter([registry = &providers](QWidget* context, const QString& label,
-                                                          std::optional<qint64> count, const QStringList& playlists) {
-        startDetached(startMixFromSelection(context, MixLaunchServices::from(*registry), label, count, std::nullopt, playlists),
-                      QStringLiteral("mix"), QStringLiteral("Starting a mix from a playlist"));
+    PlaylistMixButton::setStarter([registry = &providers](QWidget* context, QString label, std::optional<qint64> count,
+                                                          QStringList playlists) {
+        return startMixFromSelection(context, MixLaunchServices::from(*registry), label, count, std::nullopt, playlists);
     });
 }

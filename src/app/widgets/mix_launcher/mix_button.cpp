@@ -49,12 +49,18 @@ void MixButton::applyFields()
         setIconSize(QSize(kProminentIcon, kProminentIcon));
         setIcon(themeIcon(ThemeIcon::play, QColor::fromRgba(ThemeColors::kPrimaryText)));
     } else {
-        ThemeRoles::makeTextButton(this, Palette::kAccent);
-        setMinimumHeight(0);
-        setFixedHeight(kPlainHeight);
-        setIconSize(QSize(kPlainIcon, kPlainIcon));
-        setIcon(themeIcon(ThemeIcon::play, ThemeRoles::accentOnDark()));
+        applyPlainLook(this);
     }
+}
+
+void MixButton::applyPlainLook(QPushButton* button)
+{
+    button->setFont(TypeScale::appFont(kPlainTextPx));
+    ThemeRoles::makeTextButton(button, Palette::kAccent);
+    button->setMinimumHeight(0);
+    button->setFixedHeight(kPlainHeight);
+    button->setIconSize(QSize(kPlainIcon, kPlainIcon));
+    button->setIcon(themeIcon(ThemeIcon::play, ThemeRoles::accentOnDark()));
 }
 
 void MixButton::press()

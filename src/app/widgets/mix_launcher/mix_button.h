@@ -38,6 +38,8 @@ public:
     MixButton(MixLaunchServices services, Fields fields, QWidget* parent = nullptr);
 
     void setFields(Fields fields);
+    // The plain text button's look: accent text, play icon, its height and size.
+    static void applyPlainLook(QPushButton* button);
     [[nodiscard]] const Fields& fields() const { return _fields; }
     [[nodiscard]] bool busy() const { return _busy; }
 
