@@ -1,5 +1,7 @@
 #include "widgets/mix_page/mix_page.h"
 
+#include "widgets/mix_page/mix_page_keys.h"
+
 #include "constants/palette.h"
 #include "models/engine/connection_class.h"
 #include "services/gestures/transport_gestures.h"
@@ -34,22 +36,6 @@ namespace {
 
 const QString kMixTag = QStringLiteral("mix");
 
-// A text field holds the keyboard focus: the space bar then types.
-bool textFieldHasFocus()
-{
-    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-        if (const auto* line = qobject_cast<QLineEdit*>(widget))
-            return !line->isReadOnly();
-        if (const auto* text = qobject_cast<QTextEdit*>(widget))
-            return !text->isReadOnly();
-        if (const auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-            return !plain->isReadOnly();
-        if (qobject_cast<QAbstractSpinBox*>(widget))
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 MixPage::MixPage(const ProviderRegistry& providers, PlayheadController& playhead, LaneTap onLaneTap,
@@ -64,6 +50,7 @@ MixPage::MixPage(const ProviderRegistry& providers, PlayheadController& playhead
 {
     setObjectName(kObjectName);
     setFocusPolicy(Qt::StrongFocus);
+    new MixPageKeys(*this);
     ThemeRoles::setBackground(this, Palette::kBackground);
     // The page's stores in their order; the regeneration store points the router here.
     RollViewportStore& viewport = _stores.viewport();
@@ -222,19 +209,9 @@ void MixPage::showEvent(QShowEvent*)
         setFocus(Qt::OtherFocusReason);
 }
 
-void MixPage::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && spaceBarBound()) {
-        handleSpacebar();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void MixPage::handleSpacebar()
 {
-    if (textFieldHasFocus() || !_store)
+    if (MixPageKeys::typing() || !_store)
         return;
     // The length limit is not consulted: at the limit the space bar still asks to play.
     const bool sent = _store->isPlaying() ? _transport.pause() : _transport.play();

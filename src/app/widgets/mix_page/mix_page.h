@@ -52,14 +52,15 @@ public:
     // The ruler bar's seek.
     void seek(double downbeat);
 
+    // The space bar plays and pauses: the host's page is the shown tab.
+    [[nodiscard]] bool spaceBarBound() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     [[nodiscard]] bool isHost() const;
-    [[nodiscard]] bool spaceBarBound() const;
     void onStoreChanged();
     void onSelectionChanged();
     void applyRole();

@@ -7,6 +7,7 @@
 #include "state/playhead_controller.h"
 #include "models/mix/selected_roll_object.h"
 #include "state/roll_selection.h"
+#include "widgets/dj_controls/dj_controls_panel.h"
 #include "widgets/inspector/mix_inspector.h"
 #include "widgets/mix_page/inspector_sheet.h"
 #include "widgets/mix_page/mix_page_layout.h"
@@ -14,7 +15,9 @@
 #include "widgets/mix_page/playback_readout.h"
 #include "widgets/timeline/piano_roll.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -226,6 +229,36 @@ TEST_F(MixPageTest, TheSpaceBarWithoutAConnectionSaysSoForTwoSeconds)
     clock.advanceMs(1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(snackBarText().isEmpty());
+}
+
+TEST_F(MixPageTest, AClickOnAPanelControlKeepsSpaceAndEscapeOnThePage)
+{
+    MixPage* page = makePage();
+    root.window()->activateWindow();
+    auto* panel = page->findChild<DjControlsPanel*>();
+    ASSERT_NE(panel, nullptr);
+    panel->expand();
+    // A control of the panel that goes away under the click, as its switches do when it rebuilds.
+    auto* control = new QPushButton(QStringLiteral("Auto"), panel);
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->show();
+    QObject::connect(control, &QPushButton::clicked, control, &QWidget::hide);
+    QTest::mouseClick(control, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.window()));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == page || page->isAncestorOf(focus)) << "the focus stays on the mix page";
+
+    auto* button = new QPushButton(QStringLiteral("Other"), panel);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, button, [&clicks] { ++clicks; });
+    button->show();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(snackBarText(), MixPage::kNotConnectedMessage) << "space asks to play from any control of the page";
+    EXPECT_EQ(clicks, 0) << "and does not press the focused button";
+
+    QTest::keyClick(button, Qt::Key_Escape);
+    EXPECT_FALSE(panel->expanded());
 }
 
 TEST_F(MixPageTest, TheSpaceBarDoesNothingForAGuestOffTheTabOrWhileATextFieldHasTheFocus)
