@@ -83,6 +83,11 @@ void AppStartup::start()
 QCoro::Task<> AppStartup::run()
 {
     QPointer<AppStartup> self(this);
+    // Before the first wait, so a menu call during start-up is answered; it
+    // finds the support services once they are published.
+    AppMenuChannel::installAppMenuHandler(_appMenuChannel, _root ? _root->overlayHost() : nullptr, [self] {
+        return self ? self->_providers.find<SupportServices>() : nullptr;
+    });
     // This frame keeps its share of the store while the identity load awaits it.
     const auto preferences = std::make_shared<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
     _providers.publishShared<PreferenceStore>(preferences);
@@ -109,8 +114,6 @@ QCoro::Task<> AppStartup::run()
     publishEngineLink(_providers, Clock::system(), *hostIdentity, preferences);
     publishMixScreenServices(_providers);
     publishSupportServices(_providers);
-    if (SupportServices* support = _providers.find<SupportServices>())
-        AppMenuChannel::installAppMenuHandler(_appMenuChannel, _root ? _root->overlayHost() : nullptr, *support);
     if (PlaylistStore* playlists = _providers.find<PlaylistStore>())
         _providers.publishOwned<PlaylistAccess>(std::make_unique<PlaylistStoreAccess>(*playlists));
     AppErrorHooks::registerAppErrorHandlers();
