@@ -26,6 +26,8 @@
 #include "services/app_log/app_log_direct_uploader.h"
 #include "services/app_log/app_log_sync.h"
 #include "services/discovery/host_identity.h"
+#include "services/discovery/own_ipv4_snapshot.h"
+#include "platform/own_ipv4_addresses.h"
 #include "services/identity/install_identity.h"
 #include "state/account_store.h"
 #include "state/arrival_store.h"
@@ -107,6 +109,8 @@ QCoro::Task<> AppStartup::run()
     startDetached(AppLog::initialize(boot.installClass, boot.installId), kStartupTag, QStringLiteral("opening the log"));
     // After the log is open, so that a failed identity load is a fatal line of this session.
     boot.reportFailure(false);
+    // Not awaited here: the root gate waits for it before it dials the saved address.
+    _providers.publishOwned(std::make_unique<OwnIpv4Snapshot>(&OwnIpv4Addresses::read)).warm();
 
     // The application-wide stores are published in their start-up order:
     // those of the engine link, the tips controller, the account, the
