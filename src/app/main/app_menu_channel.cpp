@@ -7,19 +7,21 @@
 
 namespace AppMenuChannel {
 
-void installAppMenuHandler(const MethodChannel& channel, QPointer<OverlayHost> navigator, SupportServices& services)
+void installAppMenuHandler(const MethodChannel& channel, QPointer<OverlayHost> navigator,
+                           std::function<SupportServices*()> services)
 {
-    channel.setMethodCallHandler([navigator, services = &services](const QString& method, const QVariant&,
-                                                                   MethodChannelMessenger::Reply reply) {
+    channel.setMethodCallHandler([navigator, services = std::move(services)](
+                                     const QString& method, const QVariant&, MethodChannelMessenger::Reply reply) {
         if (method != QStringLiteral("sendFeedback")) {
-            reply(MethodCallResult::notImplemented());
+            reply(MethodCallResult::notImplemented(QStringLiteral("app_menu: unknown method ") + method));
             return;
         }
-        if (!navigator) {
+        SupportServices* support = services ? services() : nullptr;
+        if (!navigator || !support) {
             reply(MethodCallResult::success(false));
             return;
         }
-        showFeedbackDialog(*navigator, *services);
+        showFeedbackDialog(*navigator, *support);
         reply(MethodCallResult::success(true));
     });
 }

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class MethodChannel;
 class OverlayHost;
 class OverlayDialog;
@@ -10,8 +12,10 @@ class SupportServices;
 namespace AppMenuChannel {
 // Answers the host's application menu: "sendFeedback" opens the feedback
 // dialog over `navigator` and answers true, or answers false when there is
-// no page to open it on. The services outlive the channel's handler.
-void installAppMenuHandler(const MethodChannel& channel, QPointer<OverlayHost> navigator, SupportServices& services);
+// no page to open it on or `services` has none yet (start-up still running).
+// Any other method answers "not implemented" with a message naming it.
+void installAppMenuHandler(const MethodChannel& channel, QPointer<OverlayHost> navigator,
+                           std::function<SupportServices*()> services);
 
 // The "Send feedback" dialog: one feedback note without a reference code,
 // and "Close". A guest sees only the title and "Close".

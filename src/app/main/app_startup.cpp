@@ -26,6 +26,8 @@
 #include "services/app_log/app_log_direct_uploader.h"
 #include "services/app_log/app_log_sync.h"
 #include "services/discovery/host_identity.h"
+#include "services/discovery/own_ipv4_snapshot.h"
+#include "platform/own_ipv4_addresses.h"
 #include "services/identity/install_identity.h"
 #include "state/account_store.h"
 #include "state/arrival_store.h"
@@ -83,6 +85,11 @@ void AppStartup::start()
 QCoro::Task<> AppStartup::run()
 {
     QPointer<AppStartup> self(this);
+    // Before the first wait, so a menu call during start-up is answered; it
+    // finds the support services once they are published.
+    AppMenuChannel::installAppMenuHandler(_appMenuChannel, _root ? _root->overlayHost() : nullptr, [self] {
+        return self ? self->_providers.find<SupportServices>() : nullptr;
+    });
     // This frame keeps its share of the store while the identity load awaits it.
     const auto preferences = std::make_shared<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
     _providers.publishShared<PreferenceStore>(preferences);
@@ -102,6 +109,8 @@ QCoro::Task<> AppStartup::run()
     startDetached(AppLog::initialize(boot.installClass, boot.installId), kStartupTag, QStringLiteral("opening the log"));
     // After the log is open, so that a failed identity load is a fatal line of this session.
     boot.reportFailure(false);
+    // Not awaited here: the root gate waits for it before it dials the saved address.
+    _providers.publishOwned(std::make_unique<OwnIpv4Snapshot>(&OwnIpv4Addresses::read)).warm();
 
     // The application-wide stores are published in their start-up order:
     // those of the engine link, the tips controller, the account, the
@@ -109,8 +118,6 @@ QCoro::Task<> AppStartup::run()
     publishEngineLink(_providers, Clock::system(), *hostIdentity, preferences);
     publishMixScreenServices(_providers);
     publishSupportServices(_providers);
-    if (SupportServices* support = _providers.find<SupportServices>())
-        AppMenuChannel::installAppMenuHandler(_appMenuChannel, _root ? _root->overlayHost() : nullptr, *support);
     if (PlaylistStore* playlists = _providers.find<PlaylistStore>())
         _providers.publishOwned<PlaylistAccess>(std::make_unique<PlaylistStoreAccess>(*playlists));
     AppErrorHooks::registerAppErrorHandlers();

@@ -4,6 +4,7 @@
 #include "main/root_gate.h"
 #include "services/boot_state/boot_state_hydrator.h"
 #include "services/discovery/host_identity.h"
+#include "services/discovery/own_ipv4_snapshot.h"
 #include "services/engine_build/engine_build_checker.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/library/library_feed.h"
@@ -137,6 +138,7 @@ void publishRootGate(ProviderRegistry& providers, Clock& clock, std::shared_ptr<
         HostSurfaceHydration(*link, std::move(bootState), hydrationRequests(providers)), clock));
     gate.setHostScopedReset([&providers] { resetHostScopedStores(providers); });
     gate.setBuildChecker(&buildChecker);
+    gate.setOwnAddresses(providers.find<OwnIpv4Snapshot>());
     gate.watchArrival(providers.find<ArrivalStore>(), providers.find<AccountStore>());
     QPointer<UpdateNudgeRefresher> refresher = providers.find<UpdateNudgeRefresher>();
     gate.start([refresher] {

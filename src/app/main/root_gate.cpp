@@ -3,6 +3,7 @@
 #include "main/connect_with_settings.h"
 #include "platform/preference_store.h"
 #include "services/discovery/local_lan_address.h"
+#include "services/discovery/own_ipv4_snapshot.h"
 #include "services/discovery/server_address_settings.h"
 #include "services/engine_build/engine_build_checker.h"
 #include "services/engine_link/link_log_tag.h"
@@ -89,6 +90,12 @@ QCoro::Task<> RootGate::initServices()
 {
     QPointer<RootGate> self(this);
     const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    if (const QPointer<OwnIpv4Snapshot> ownAddresses = _ownAddresses) {
+        QCoro::Task<> reading = ownAddresses->ready();
+        co_await reading;
+        if (!self)
+            co_return;
+    }
     QString address;
     try {
         address = co_await ServerAddressSettings::loadSettings(*preferences);
@@ -103,7 +110,28 @@ QCoro::Task<> RootGate::initServices()
     if (!self)
         co_return;
     setAndNotify(_settingsUnreadable, false);
-    connectTo(address);
+    connectTo(_ownAddresses ? _ownAddresses->preferLoopback(address) : address);
+}
+
+QCoro::Task<> RootGate::retrySavedSettings()
+{
+    QPointer<RootGate> self(this);
+    const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    if (preferences)
+        preferences->retryOpen();
+    if (const QPointer<AccountStore> account = _account) {
+        QCoro::Task<> loading = account->load(preferences);
+        co_await loading;
+        if (!self || !account || account->settingsUnreadable())
+            co_return;
+    }
+    QCoro::Task<> starting = initServices();
+    co_await starting;
+}
+
+void RootGate::setOwnAddresses(OwnIpv4Snapshot* snapshot)
+{
+    _ownAddresses = snapshot;
 }
 
 void RootGate::setBuildChecker(EngineBuildChecker* checker)

@@ -17,6 +17,7 @@ class Clock;
 class EngineBuildChecker;
 class HostIdentity;
 class MixStore;
+class OwnIpv4Snapshot;
 class PreferenceStore;
 class WebSocketService;
 
@@ -49,15 +50,23 @@ public:
     // this computer is held until it answered; without it nothing is held.
     void setBuildChecker(EngineBuildChecker* checker);
 
-    // Reads the saved address and connects to it; also the retry of an
-    // unreadable one.
+    // This computer's own addresses: a saved address naming one of them is
+    // dialled on loopback. Without them the saved address is dialled as it is.
+    void setOwnAddresses(OwnIpv4Snapshot* snapshot);
+
+    // Waits for this computer's own addresses, reads the saved address and
+    // connects to it; also the retry of an unreadable one.
     QCoro::Task<void> initServices();
+    // "Try again" on the saved-settings page: reads the saved settings
+    // again, reloads the account state when there is one and, once its
+    // settings read, runs the service start-up again.
+    QCoro::Task<void> retrySavedSettings();
     // Arms the clocks for `address` and dials it.
     void connectTo(const QString& address);
 
     // The arrival state to mark resolved when a host is first reached, and
-    // the account that tells whether a guest or signed-in user reached it.
-    // Either may be null.
+    // the account that tells whether a guest or signed-in user reached it
+    // (and whose state `retrySavedSettings` reloads). Either may be null.
     void watchArrival(ArrivalStore* arrival, AccountStore* account);
 
     // What a deliberate host switch forgets about the engine being left.
@@ -86,6 +95,7 @@ private:
     QPointer<ArrivalStore> _arrival;
     QPointer<AccountStore> _account;
     QPointer<EngineBuildChecker> _buildChecker;
+    QPointer<OwnIpv4Snapshot> _ownAddresses;
     EngineBuildVerdict _engineBuild = EngineBuildVerdict::notChecked();
     qint64 _buildCheckedGeneration = -1;
     bool _settingsUnreadable = false;

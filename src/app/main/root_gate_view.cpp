@@ -48,12 +48,12 @@ QString offlineName(std::optional<EngineOfflineVariant> variant)
     return {};
 }
 
-QCoro::Task<> retryStartUp(QPointer<RootGate> gate)
+QCoro::Task<> retrySavedSettings(QPointer<RootGate> gate)
 {
     if (!gate)
         co_return;
-    QCoro::Task<> starting = gate->initServices();
-    co_await starting;
+    QCoro::Task<> retrying = gate->retrySavedSettings();
+    co_await retrying;
 }
 
 bool samePage(const RootPageChoice& a, const RootPageChoice& b)
@@ -188,8 +188,7 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
     case RootPage::shell: return new AppShell(_providers, choice.initialTab);
     case RootPage::loading: return loadingPage();
     case RootPage::savedSettingsError:
-        // Without an account state to reload, the retry is the service start-up again.
-        return new SavedSettingsError([gate = _gate] { return retryStartUp(gate); });
+        return new SavedSettingsError([gate = _gate] { return retrySavedSettings(gate); });
     case RootPage::arrivalChooser: return unbuilt("arrival-chooser-page", QStringLiteral("Arrival: choose a role"));
     case RootPage::waitingRoom: return unbuilt("waiting-room-page", QStringLiteral("Waiting room"));
     case RootPage::accountGate: return unbuilt("account-gate-page", QStringLiteral("Account gate"));

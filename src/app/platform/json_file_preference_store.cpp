@@ -108,6 +108,16 @@ void JsonFilePreferenceStore::load()
     }
 }
 
+void JsonFilePreferenceStore::retryOpen()
+{
+    // While the file was unreadable every write failed, so nothing is queued and nothing held is lost.
+    if (!_openError)
+        return;
+    _openError.reset();
+    _values.clear();
+    load();
+}
+
 bool JsonFilePreferenceStore::contains(const QString& key) const
 {
     return _values.contains(key);

@@ -22,6 +22,7 @@ public:
 
     [[nodiscard]] const QString& path() const { return _path; }
     [[nodiscard]] std::optional<QString> openError() const override { return _openError; }
+    void retryOpen() override;
 
     [[nodiscard]] bool contains(const QString& key) const override;
     [[nodiscard]] std::optional<PreferenceValue> value(const QString& key) const override;

@@ -19,7 +19,11 @@ struct MethodCallResult {
     {
         return {Kind::Error, {}, std::move(code), std::move(message), std::move(details)};
     }
-    static MethodCallResult notImplemented() { return {}; }
+    // `message` says what was missing, for a handler that knows the channel but not the method.
+    static MethodCallResult notImplemented(QString message = {})
+    {
+        return {Kind::NotImplemented, {}, {}, std::move(message), {}};
+    }
 
     [[nodiscard]] bool isSuccess() const { return kind == Kind::Success; }
     [[nodiscard]] bool isError() const { return kind == Kind::Error; }

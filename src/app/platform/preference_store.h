@@ -27,6 +27,8 @@ public:
 
     // Why the stored preferences could not be read; none when they were.
     [[nodiscard]] virtual std::optional<QString> openError() const { return std::nullopt; }
+    // After an open error, reads the stored preferences again, as at opening.
+    virtual void retryOpen() {}
 
     [[nodiscard]] virtual bool contains(const QString& key) const = 0;
     [[nodiscard]] virtual std::optional<PreferenceValue> value(const QString& key) const = 0;

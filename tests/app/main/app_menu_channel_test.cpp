@@ -16,13 +16,18 @@ using TestSupport::waitUntil;
 
 class AppMenuChannelTest : public SupportFixture {
 protected:
-    std::optional<MethodCallResult> callSendFeedback()
+    std::optional<MethodCallResult> call(const QString& method)
     {
         std::optional<MethodCallResult> answer;
-        messenger.invokeMethod(QString::fromLatin1(ChannelNames::kAppMenu), QStringLiteral("sendFeedback"), {},
+        messenger.invokeMethod(QString::fromLatin1(ChannelNames::kAppMenu), method, {},
                                [&](MethodCallResult result) { answer = std::move(result); });
         EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
         return answer;
+    }
+    std::optional<MethodCallResult> callSendFeedback() { return call(QStringLiteral("sendFeedback")); }
+    std::function<SupportServices*()> published()
+    {
+        return [this] { return services.get(); };
     }
 
     LocalMethodChannelMessenger messenger;
@@ -31,7 +36,7 @@ protected:
 
 TEST_F(AppMenuChannelTest, SendFeedbackOpensTheDialogWithANoteWithoutReference)
 {
-    AppMenuChannel::installAppMenuHandler(channel, overlay, *services);
+    AppMenuChannel::installAppMenuHandler(channel, overlay, published());
 
     const auto answer = callSendFeedback();
     ASSERT_TRUE(answer && answer->isSuccess());
@@ -48,11 +53,31 @@ TEST_F(AppMenuChannelTest, SendFeedbackOpensTheDialogWithANoteWithoutReference)
 
 TEST_F(AppMenuChannelTest, WithoutAPageTheHostHearsFalse)
 {
-    AppMenuChannel::installAppMenuHandler(channel, nullptr, *services);
+    struct Case {
+        const char* name;
+        bool page;
+        bool servicesUp;
+    };
+    for (const Case& row : {Case{"no_page", false, true}, Case{"services_not_up_yet", true, false}}) {
+        SCOPED_TRACE(row.name);
+        const std::function<SupportServices*()> notYet = [] { return static_cast<SupportServices*>(nullptr); };
+        AppMenuChannel::installAppMenuHandler(channel, row.page ? overlay : nullptr, row.servicesUp ? published() : notYet);
 
-    const auto answer = callSendFeedback();
-    ASSERT_TRUE(answer && answer->isSuccess());
-    EXPECT_EQ(answer->value, QVariant(false));
+        const auto answer = callSendFeedback();
+        ASSERT_TRUE(answer && answer->isSuccess());
+        EXPECT_EQ(answer->value, QVariant(false));
+        EXPECT_EQ(overlay->topDialog(), nullptr);
+    }
+}
+
+TEST_F(AppMenuChannelTest, AnUnknownMethodIsNotImplementedAndNamed)
+{
+    AppMenuChannel::installAppMenuHandler(channel, overlay, published());
+
+    const auto answer = call(QStringLiteral("openPreferences"));
+    ASSERT_TRUE(answer && answer->isNotImplemented());
+    EXPECT_EQ(answer->errorMessage, QStringLiteral("app_menu: unknown method openPreferences"));
+    EXPECT_EQ(overlay->topDialog(), nullptr);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "main/publish_engine_link.h"
 #include "main/publish_root_gate.h"
 #include "main/root_gate.h"
+#include "main/root_gate_view.h"
+#include "platform/json_file_preference_store.h"
 #include "models/library/readiness_rollup.h"
 #include "platform/virtual_clock.h"
 #include "services/discovery/host_identity.h"
+#include "services/discovery/own_ipv4_snapshot.h"
 #include "services/library/library_progress_feed.h"
 #include "services/engine_link/web_socket_service.h"
+#include "state/account_store.h"
 #include "state/arrival_store.h"
 #include "state/mix_store.h"
 #include "state/readiness_store.h"
@@ -17,8 +21,13 @@
 #include "support/task_runner.h"
 #include "support/test_account_store.h"
 #include "utils/provider_registry.h"
+#include "widgets/root/saved_settings_error.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -43,9 +52,9 @@ struct GateRig {
         providers.clear();
     }
 
-    void startGate()
+    void startGate(std::shared_ptr<PreferenceStore> store = nullptr)
     {
-        publishRootGate(providers, clock, preferences);
+        publishRootGate(providers, clock, store ? std::move(store) : preferences);
         QCoreApplication::processEvents();
     }
 
@@ -92,6 +101,24 @@ TEST(RootGateTest, AHostSwitchForgetsTheOldEngineAndDialsTheNewOneWithoutReArmin
     EXPECT_TRUE(gate->clocks().connectTimedOut()) << "the first arming's connect clock still runs to its end";
 }
 
+TEST(RootGateTest, ASavedAddressOfThisComputerIsDialledOnLoopback)
+{
+    GateRig rig;
+    rig.preferences->seed(QStringLiteral("quorbel_server_address"), QStringLiteral("192.168.1.20:9"));
+    rig.providers.publishOwned(std::make_unique<OwnIpv4Snapshot>([] {
+        return QStringList{QStringLiteral("10.0.0.4"), QStringLiteral("192.168.1.20")};
+    })).warm();
+    rig.startGate();
+
+    auto* gate = rig.providers.find<RootGate>();
+    auto* link = rig.providers.find<WebSocketService>();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !link->url().isEmpty(); }));
+    EXPECT_EQ(link->url(), QStringLiteral("ws://127.0.0.1:9"));
+    EXPECT_EQ(gate->clocks().targetAddress(), QStringLiteral("127.0.0.1:9"));
+    EXPECT_TRUE(rig.log.contains(
+        QStringLiteral("dialling loopback instead of this box's own address 192.168.1.20:9 -> 127.0.0.1:9")));
+}
+
 struct ReachedCase {
     const char* name;
     bool loaded;
@@ -133,6 +160,38 @@ TEST(RootGateTest, TheFirstConnectionMarksTheArrivalResolvedOnceARoleOrAnAccount
         EXPECT_EQ(arrival.resolved(), c.resolved);
         EXPECT_EQ(rig.preferences->getBool(ArrivalStore::kResolvedKey), c.resolved ? std::optional(true) : std::nullopt);
     }
+}
+
+TEST(RootGateTest, TryAgainClearsTheSavedSettingsPageOnceTheAccountSettingsAreMended)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("preferences.json"));
+    const auto writeFile = [&](const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(writeFile("{\"quorbel_account_guid\": "));
+    const auto preferences = std::make_shared<JsonFilePreferenceStore>(path);
+    GateRig rig;
+    AccountStore& account = rig.providers.publishOwned(std::make_unique<AccountStore>());
+    TestSupport::run(account.load(preferences));
+    ASSERT_TRUE(account.settingsUnreadable());
+    rig.startGate(preferences);
+    QStackedWidget pages;
+    RootGateView view(rig.providers, pages);
+    ASSERT_EQ(view.choice().page, RootPage::savedSettingsError);
+
+    ASSERT_TRUE(writeFile(R"({"quorbel_account_guid": "device-7", "quorbel_server_address": "127.0.0.1:11"})"));
+    auto* retry = pages.currentWidget()->findChild<QPushButton*>(SavedSettingsError::kRetryKey);
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view.choice().page != RootPage::savedSettingsError; }));
+    EXPECT_EQ(account.status(), AccountStatus::guest) << "the mended file was read again";
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return rig.providers.find<RootGate>()->clocks().targetAddress() == QStringLiteral("127.0.0.1:11"); }))
+        << "the start-up ran again on the mended settings";
 }
 
 }  // namespace

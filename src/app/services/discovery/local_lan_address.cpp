@@ -1,5 +1,7 @@
 #include "services/discovery/local_lan_address.h"
 
+#include "services/discovery/host_address_result.h"
+
 #include <QHostAddress>
 #include <QUrl>
 
@@ -38,4 +40,14 @@ bool LocalLanAddress::engineIsOnAnotherMachine(const QString& url)
         return false;
     const QString host = QUrl(url.trimmed()).host();
     return !addressIsLoopbackHost(host.isEmpty() ? url : host);
+}
+
+QString LocalLanAddress::preferLoopbackForOwnAddress(const QString& address, const QSet<QString>& own)
+{
+    if (addressIsLoopbackHost(address))
+        return address;
+    const std::optional<HostAddress> parsed = parseHostAddress(address).address();
+    if (!parsed || parsed->isIpv6 || !own.contains(parsed->host))
+        return address;
+    return QStringLiteral("127.0.0.1:") + QString::number(parsed->port);
 }

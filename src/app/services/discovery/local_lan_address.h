@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 // Telling this computer's own addresses from the LAN's.
@@ -12,4 +13,8 @@ namespace LocalLanAddress {
 // False for an empty text; else whether the host of the URL (or of the
 // text, when it is no URL with a host) is not a loopback host.
 [[nodiscard]] bool engineIsOnAnotherMachine(const QString& url);
+// "127.0.0.1:" + port when `address` is an engine address whose host is one
+// of `own` (this computer's IPv4 addresses), with the default port when the
+// text had none; any other address, loopback, a name or IPv6, is unchanged.
+[[nodiscard]] QString preferLoopbackForOwnAddress(const QString& address, const QSet<QString>& own);
 }  // namespace LocalLanAddress

@@ -278,8 +278,8 @@ bool GestureTracker::acknowledge(const QString& id, const EngineFrame& reply)
         return true;
     }
 
-    // Only "success" is applied: "ignored" and any other answer mean the gesture did not take effect.
-    if (status != QStringLiteral("success")) {
+    // "ignored" is the engine turning the gesture down for this role: a refusal like "error".
+    if (status == QStringLiteral("error") || status == QStringLiteral("ignored")) {
         const TapRefusal refusal = TapRefusal::fromReply(reply.object());
         const bool expected = reply.isTrue("expected_refusal");
         AppLog::i(kLinkLogTag,
@@ -302,7 +302,9 @@ bool GestureTracker::acknowledge(const QString& id, const EngineFrame& reply)
         return true;
     }
 
-    if (action == kTransportPlay || action == kTransportPause)
+    // Any other answer, a missing status included, means the engine took the gesture; only a
+    // plain "success" confirms the transport state it asked for.
+    if (status == QStringLiteral("success") && (action == kTransportPlay || action == kTransportPause))
         emit transportAcknowledged(action == kTransportPlay);
     maybeRecordLate(action, rtt);
     reportOutcome(*pending, ActionAckOutcome::applied);

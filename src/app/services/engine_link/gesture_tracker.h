@@ -88,7 +88,7 @@ public:
 signals:
     // Before a play (false) or a pause (true) goes out.
     void pauseRequested(bool paused);
-    // A play or pause was acknowledged as applied.
+    // A play or pause was acknowledged with "success".
     void transportAcknowledged(bool playing);
     // A lane switch was refused: the lane shown at once goes back.
     void laneSwitchRefused();

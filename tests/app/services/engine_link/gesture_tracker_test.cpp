@@ -4,6 +4,8 @@
 #include "state/engine_event_log_store.h"
 #include "support/engine_link_fixture.h"
 
+#include <QSignalSpy>
+
 #include <optional>
 #include <vector>
 
@@ -190,32 +192,43 @@ TEST_F(GestureTrackerTest, TheSeventeenthReplayGivesUpTheOldestWaitingReplay)
         EXPECT_TRUE(outcomes[i].seen.empty()) << i;
 }
 
-TEST_F(GestureTrackerTest, OnlySuccessCountsAsApplied)
+// Refused means "error" or "ignored"; every answer that is neither a refusal,
+// superseded nor busy applied the gesture, and only "success" confirms a play.
+TEST_F(GestureTrackerTest, AnAckAppliesTheGestureUnlessItRefusesOrSupersedesIt)
 {
     struct Case {
         const char* name;
         Frame reply;
         ActionAckOutcome outcome;
         std::optional<QString> giveUpCause;
+        bool playConfirmed;
     };
     const Case cases[] = {
-        {"success", Frame{{"status", "success"}}, ActionAckOutcome::applied, std::nullopt},
-        {"ignored", Frame{{"status", "ignored"}}, ActionAckOutcome::refused, QStringLiteral("refused")},
+        {"success", Frame{{"status", "success"}}, ActionAckOutcome::applied, std::nullopt, true},
+        {"no_status", Frame::object(), ActionAckOutcome::applied, std::nullopt, false},
+        {"ok", Frame{{"status", "ok"}}, ActionAckOutcome::applied, std::nullopt, false},
+        {"computing", Frame{{"status", "computing"}, {"progress_id", "p1"}}, ActionAckOutcome::applied, std::nullopt,
+         false},
+        {"ignored", Frame{{"status", "ignored"}}, ActionAckOutcome::refused, QStringLiteral("refused"), false},
+        {"error", Frame{{"status", "error"}, {"code", "no_mix"}}, ActionAckOutcome::refused, QStringLiteral("refused"),
+         false},
         {"expected_refusal", Frame{{"status", "error"}, {"code", "role"}, {"expected_refusal", true}},
-         ActionAckOutcome::refused, std::nullopt},
-        {"superseded", Frame{{"status", "superseded"}}, ActionAckOutcome::superseded, std::nullopt},
+         ActionAckOutcome::refused, std::nullopt, false},
+        {"superseded", Frame{{"status", "superseded"}}, ActionAckOutcome::superseded, std::nullopt, false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         MixStore fresh;
         GestureNoticeFeed feed(service, &fresh, nullptr, nullptr);
-        sim.replyOnce(QStringLiteral("set_theme"), row.reply);
-        Outcomes theme;
-        ASSERT_TRUE(gestures().requestSetTheme(QStringLiteral("dusk"), theme.callback()));
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !theme.seen.empty(); }));
+        QSignalSpy confirmed(&gestures(), &GestureTracker::transportAcknowledged);
+        sim.replyOnce(QStringLiteral("transport_play"), row.reply);
+        Outcomes play;
+        ASSERT_TRUE(gestures().sendTracked(Frame{{"action", "transport_play"}}, true, play.callback()));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !play.seen.empty(); }));
         settle();
-        EXPECT_EQ(theme.seen, std::vector<ActionAckOutcome>{row.outcome});
+        EXPECT_EQ(play.seen, std::vector<ActionAckOutcome>{row.outcome});
         EXPECT_EQ(fresh.lastGiveUp() ? std::optional<QString>(fresh.lastGiveUp()->cause) : std::nullopt, row.giveUpCause);
+        EXPECT_EQ(confirmed.count(), row.playConfirmed ? 1 : 0);
     }
 }
 
