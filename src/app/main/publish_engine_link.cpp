@@ -30,6 +30,7 @@
 #include "services/update_nudge/update_nudge_refresher.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/library/playlist_store.h"
+#include "state/library/query_library_store.h"
 #include "state/mix_library_store.h"
 #include "state/mix_overview_store.h"
 #include "state/readiness_store.h"
@@ -70,6 +71,8 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     reprobe.setScanStoreSource([feed = QPointer<LibraryProgressFeed>(&libraryProgress)] {
         return feed ? feed->followedScan() : nullptr;
     });
+    QObject::connect(&libraryProgress, &LibraryProgressFeed::libraryCatalogChanged, stores.queryLibrary,
+                     &QueryLibraryStore::markCatalogChanged);
     // After the followed scan hears of scan progress, the live mix does.
     providers.publishOwned(std::make_unique<MixEventFeed>(link, mix));
     providers.publishOwned(std::make_unique<SongRequestFeed>(link, stores.requests));

@@ -53,7 +53,8 @@ LinkStores publishLinkStores(ProviderRegistry& providers, WebSocketService& link
     stores.events = &providers.publishOwned(std::make_unique<EngineEventLogStore>());
     providers.publishOwned(std::make_unique<LibraryFilterStore>()).load(preferences);
     stores.library = &providers.publishOwned(std::make_unique<LibraryStore>(connected));
-    providers.publishOwned(std::make_unique<QueryLibraryStore>(queryClipsThrough(linkEngineRequest(&link))));
+    stores.queryLibrary =
+        &providers.publishOwned(std::make_unique<QueryLibraryStore>(queryClipsThrough(linkEngineRequest(&link)), clock));
     stores.regenerate = &providers.publishOwned(std::make_unique<RegenerateStore>());
     stores.transcribe = &providers.publishOwned(std::make_unique<TranscribeStore>(clock));
     stores.catalogProcessing = &providers.publishOwned(std::make_unique<CatalogProcessingStore>());

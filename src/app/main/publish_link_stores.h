@@ -16,6 +16,7 @@ class MixStore;
 class PlaylistStore;
 class PreferenceStore;
 class ProviderRegistry;
+class QueryLibraryStore;
 class QueuedDropsStore;
 class ReadinessStore;
 class RegenerateStore;
@@ -33,6 +34,7 @@ struct LinkStores {
     QueuedDropsStore* queuedDrops = nullptr;
     EngineEventLogStore* events = nullptr;
     LibraryStore* library = nullptr;
+    QueryLibraryStore* queryLibrary = nullptr;
     RegenerateStore* regenerate = nullptr;
     TranscribeStore* transcribe = nullptr;
     CatalogProcessingStore* catalogProcessing = nullptr;

@@ -5,8 +5,11 @@
 #include "platform/system_standard_directories.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/support/support_services.h"
+#include "state/engine_event_log_store.h"
 #include "state/mix_store.h"
 #include "utils/provider_registry.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -19,5 +22,12 @@ void publishSupportServices(ProviderRegistry& providers)
     Clipboard& clipboard = providers.publishOwned<Clipboard>(std::make_unique<SystemClipboard>());
     StandardDirectories& directories =
         providers.publishOwned<StandardDirectories>(std::make_unique<SystemStandardDirectories>());
-    providers.publishOwned(std::make_unique<SupportServices>(*link, *mix, clipboard, directories, Clock::system()));
+    SupportServices& support =
+        providers.publishOwned(std::make_unique<SupportServices>(*link, *mix, clipboard, directories, Clock::system()));
+    if (QPointer<EngineEventLogStore> events = providers.find<EngineEventLogStore>()) {
+        support.requests().setEventRecorder([events](const EngineEvent& event) {
+            if (events)
+                events->record(event);
+        });
+    }
 }

@@ -1,4 +1,9 @@
 #include "main/publish_engine_link.h"
+#include "main/publish_support_services.h"
+#include "engine_sim.h"
+#include "library_query_responder.h"
+#include "models/library_query/clip_query.h"
+#include "models/library_query/field_sort.h"
 #include "platform/virtual_clock.h"
 #include "services/app_log/engine_event_log_binder.h"
 #include "services/boot_state/boot_state_hydrator.h"
@@ -8,13 +13,19 @@
 #include "services/mix/mix_status_poller.h"
 #include "services/mix/mix_store_feed.h"
 #include "services/mix/roll_edit_sender.h"
+#include "services/support/support_services.h"
 #include "services/update_nudge/update_nudge_refresher.h"
 #include "state/engine_event_log_store.h"
+#include "state/library/query_library_store.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
 #include "state/readiness_store.h"
 #include "state/update_nudge_store.h"
 #include "utils/provider_registry.h"
+
+#include "support/task_runner.h"
+
+#include <QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +65,82 @@ TEST(PublishEngineLink, PublishesTheLinkItsStoresAndTheirFeedersAndDialsNothing)
     EXPECT_EQ(events->key(), QStringLiteral("127.0.0.1:9"));
     link->disconnect();
     EXPECT_EQ(mix->wsStatus(), MixStore::kStatusDisconnected);
+}
+
+// The published link, stores and feeders connected to the test engine.
+class PublishedLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.listen());
+        sim.reply(QStringLiteral("get_playback_state"), {{"status", "success"}, {"playback", {{"current_downbeat", 1.0}}}});
+        publishEngineLink(providers, clock, hostIdentity);
+        link = providers.find<WebSocketService>();
+        MixStore* const mix = providers.find<MixStore>();
+        mix->setNeedsLibraryOnboarding(false);
+        link->connect(QStringLiteral("127.0.0.1"), sim.port());
+        ASSERT_TRUE(TestSupport::waitUntil([mix] { return mix->isConnected(); }));
+    }
+
+    void TearDown() override { link->disconnect(); }
+
+    [[nodiscard]] long received(const QString& action) const
+    {
+        return long(sim.receivedActions(action).size());
+    }
+
+    VirtualClock clock;
+    HostIdentity hostIdentity{clock};
+    EngineSim sim;
+    ProviderRegistry providers;
+    WebSocketService* link = nullptr;
+};
+
+TEST_F(PublishedLinkTest, TheSongListAsksAgainAfterTheEngineFinishedProcessingOrAScanStage)
+{
+    LibraryQueryResponder library(12);
+    library.serve(sim);
+    QueryLibraryStore* const query = providers.find<QueryLibraryStore>();
+    ASSERT_NE(query, nullptr);
+    TestSupport::run(query->setQuery(ClipQuery(ClipQuery::Parts{
+        .fields = {QStringLiteral("identity")},
+        .scope = QueryScope::catalog({}),
+        .sort = {std::make_shared<const FieldSort>(QStringLiteral("title"), SortDirection::asc)},
+    })));
+    ASSERT_EQ(query->storeGeneration(), QStringLiteral("1"));
+
+    const EngineSim::Frame pushes[] = {
+        {{"event", "processing_progress"}, {"stage", "completed"}},
+        {{"event", "scan_progress"}, {"stage", "analyze_completed"}},
+    };
+    long asked = received(QStringLiteral("query_clips"));
+    for (const EngineSim::Frame& push : pushes) {
+        SCOPED_TRACE(push.dump());
+        library.bumpStoreGeneration();
+        const QString generation = QString::number(library.storeGeneration());
+        sim.send(sim.lastClient(), push);
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            const qint64 due = clock.nextDueInUs();
+            if (due >= 0 && due <= QueryLibraryStore::kCatalogChangeDelayMs * 1000)
+                clock.advanceUs(due);
+            return query->storeGeneration() == generation;
+        }));
+        EXPECT_EQ(received(QStringLiteral("query_clips")), asked + 1) << "one fresh ask of the first page";
+        asked = received(QStringLiteral("query_clips"));
+    }
+}
+
+TEST_F(PublishedLinkTest, ASavedRecordingLandsInTheEngineEventLog)
+{
+    publishSupportServices(providers);
+    sim.reply(QStringLiteral("save_recording"), {{"status", "success"}, {"path", "/Users/a/Music/take.wav"}});
+    const EngineResult<SavedRecording> saved = TestSupport::run(providers.find<SupportServices>()->requests().requestSaveRecording());
+    ASSERT_TRUE(saved.ok());
+
+    const QList<EngineEvent>& events = providers.find<EngineEventLogStore>()->events();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.front().kind(), EngineEventKind::saveRecording);
+    EXPECT_EQ(events.front().summary(), QStringLiteral("take.wav"));
 }
 
 }  // namespace

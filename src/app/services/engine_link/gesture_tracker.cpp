@@ -3,6 +3,7 @@
 #include "models/engine/engine_event.h"
 #include "platform/clock.h"
 #include "platform/scheduled_timer.h"
+#include "services/app_log/action_telemetry.h"
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/engine_receive_marks.h"
 #include "services/engine_link/engine_requests.h"
@@ -86,7 +87,7 @@ bool GestureTracker::sendTransportPlay()
 {
     emit pauseRequested(false);
     const bool sent = sendTracked(OrderedJson{{"action", kTransportPlay.toStdString()}}, true);
-    AppLog::i(kLinkLogTag, QStringLiteral("action send ") + kTransportPlay + QStringLiteral(" sent=") + (sent ? "true" : "false"));
+    logActionSend(kTransportPlay, sent, _clock);
     return sent;
 }
 
@@ -94,7 +95,7 @@ bool GestureTracker::sendTransportPause()
 {
     emit pauseRequested(true);
     const bool sent = sendTracked(OrderedJson{{"action", kTransportPause.toStdString()}}, true);
-    AppLog::i(kLinkLogTag, QStringLiteral("action send ") + kTransportPause + QStringLiteral(" sent=") + (sent ? "true" : "false"));
+    logActionSend(kTransportPause, sent, _clock);
     return sent;
 }
 

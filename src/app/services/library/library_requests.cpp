@@ -1,9 +1,9 @@
 #include "services/library/library_requests.h"
 
+#include "services/app_log/action_telemetry.h"
 #include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/library/library_replies.h"
-#include "utils/app_log.h"
 #include "utils/argument_error.h"
 #include "utils/json_string_list.h"
 #include <QCoroTask>
@@ -23,11 +23,6 @@ OrderedJson withClip(const char* name, const QString& clipId)
     OrderedJson frame = action(name);
     frame["clip_id"] = JsonWriter::utf8(clipId);
     return frame;
-}
-
-void logSent(const QString& name)
-{
-    AppLog::i(QStringLiteral("ws"), QStringLiteral("action send ") + name + QStringLiteral(" sent=true"));
 }
 
 // Awaits `request` and reads its reply with `read`.
@@ -113,14 +108,14 @@ QCoro::Task<EngineFrame> LibraryRequests::requestTranscribeClip(QString clipId)
 
 QCoro::Task<EngineResult<ClipPreviewStarted>> LibraryRequests::requestPreviewClip(QString clipId)
 {
-    logSent(QStringLiteral("preview_clip"));
+    logActionSend(QStringLiteral("preview_clip"), true);
     return decoded<ClipPreviewStarted>(request(withClip("preview_clip", clipId), kPreviewTimeout),
                                        LibraryReplies::clipPreviewStarted);
 }
 
 QCoro::Task<EngineResult<void>> LibraryRequests::requestStopClipPreview()
 {
-    logSent(QStringLiteral("stop_clip_preview"));
+    logActionSend(QStringLiteral("stop_clip_preview"), true);
     return doneOf(request(action("stop_clip_preview")));
 }
 

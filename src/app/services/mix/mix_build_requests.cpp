@@ -1,5 +1,6 @@
 #include "services/mix/mix_build_requests.h"
 
+#include "services/app_log/action_telemetry.h"
 #include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
 #include "utils/app_log.h"
@@ -92,7 +93,7 @@ std::optional<QString> MixBuildRequests::refusalSentence(const EngineFrame& repl
 
 QCoro::Task<EngineResult<MixStartReply>> MixBuildRequests::send(QString action, OrderedJson frame)
 {
-    AppLog::i(QStringLiteral("ws"), QStringLiteral("action send ") + action + QStringLiteral(" sent=true"));
+    logActionSend(action, true);
     const EngineResult<EngineFrame> reply = co_await replyOf(_link.sendRequest(std::move(frame), kTimeout));
     if (!reply.ok())
         co_return reply.error();

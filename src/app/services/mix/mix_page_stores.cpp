@@ -12,13 +12,14 @@
 #include "state/roll_viewport_store.h"
 #include "utils/provider_registry.h"
 
-MixPageStores::MixPageStores(WebSocketService* link)
+MixPageStores::MixPageStores(WebSocketService* link, RegenerateFeed* regenerateFeed)
     : _link(link)
+    , _regenerateFeed(regenerateFeed)
 {
 }
 
 MixPageStores::MixPageStores(const ProviderRegistry& providers)
-    : MixPageStores(providers.find<WebSocketService>())
+    : MixPageStores(providers.find<WebSocketService>(), providers.find<RegenerateFeed>())
 {
 }
 
@@ -49,8 +50,8 @@ RegenerateStore& MixPageStores::regenerate()
 {
     if (!_regenerate) {
         _regenerate = std::make_unique<RegenerateStore>();
-        if (_link)
-            _regenerateFeed = std::make_unique<RegenerateFeed>(*_link, *_regenerate);
+        if (_regenerateFeed)
+            _regenerateFeed->pointAt(_regenerate.get());
     }
     return *_regenerate;
 }

@@ -16,12 +16,13 @@ class WebSocketService;
 
 // The stores one mix page shares among its parts. Each is made the first
 // time a part asks for it and lives as long as the page. The page's
-// regeneration store comes with its own feed from the link, so regeneration
-// progress lands on this page while it lives.
+// regeneration store takes the regeneration feed over from the
+// application-wide one, so regeneration progress lands on this page while it
+// lives.
 class MixPageStores final {
 public:
-    explicit MixPageStores(WebSocketService* link);
-    // Over the published engine link, if any.
+    MixPageStores(WebSocketService* link, RegenerateFeed* regenerateFeed);
+    // Over the published engine link and regeneration feed, if any.
     explicit MixPageStores(const ProviderRegistry& providers);
     ~MixPageStores();
 
@@ -39,9 +40,8 @@ private:
     std::unique_ptr<RollViewportStore> _viewport;
     std::unique_ptr<MixSurveyStore> _survey;
     std::unique_ptr<InspectorActionSlot> _actionSlot;
+    QPointer<RegenerateFeed> _regenerateFeed;
     std::unique_ptr<RegenerateStore> _regenerate;
-    // Declared after its store, so it goes first.
-    std::unique_ptr<RegenerateFeed> _regenerateFeed;
     std::unique_ptr<RollSelection> _selection;
     std::unique_ptr<MixEditRequests> _editRequests;
 };

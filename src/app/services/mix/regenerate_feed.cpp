@@ -8,17 +8,18 @@
 
 #include <simdjson.h>
 
-RegenerateFeed::RegenerateFeed(WebSocketService& link, RegenerateStore& store, QObject* parent)
+RegenerateFeed::RegenerateFeed(WebSocketService& link, RegenerateStore& appWide, QObject* parent)
     : QObject(parent)
-    , _store(&store)
+    , _slot(&appWide)
 {
     link.subscriptions().subscribe(QStringLiteral("compseg_regenerate_progress"), this, [this](const EngineFrame& frame) {
-        if (!_store)
+        RegenerateStore* const store = _slot.current();
+        if (!store)
             return true;
         Expected<RegenerateProgress, DecodeError> progress = RegenerateProgress::fromJson(jsonElementOf(frame.object()));
         if (!progress)
             throw FormatError(QStringLiteral("compseg_regenerate_progress: ") + QString::fromStdString(progress.error().message()));
-        _store->handleProgressEvent(progress.value());
+        store->handleProgressEvent(progress.value());
         return true;
     });
 }

@@ -3,6 +3,7 @@
 #include "widgets/mix_page/mix_page_keys.h"
 
 #include "constants/palette.h"
+#include "generated/product_copy.h"
 #include "models/engine/connection_class.h"
 #include "services/gestures/transport_gestures.h"
 #include "state/mix_store.h"
@@ -130,7 +131,8 @@ void MixPage::onStoreChanged()
     const void* segments = _store->segments().constData();
     if (segments != _lastSegments) {
         _lastSegments = segments;
-        _stores.selection().reresolve(_store->segments());
+        if (_stores.selection().reresolve(_store->segments()) == SelectionReresolve::vanished)
+            showVanishedSelection();
         refreshSurveyAfterFrame(true);
     }
 }
@@ -228,12 +230,24 @@ void MixPage::seek(double downbeat)
 
 void MixPage::showNotConnected()
 {
+    showNotice(kNotConnectedMessage, kNotConnectedMs);
+}
+
+void MixPage::showVanishedSelection()
+{
+    const std::optional<QString> label = _stores.selection().takeVanishedLabel();
+    showNotice(label ? ProductCopy::selectionLabelNoLongerInMix(*label) : kVanishedUnlabelledMessage,
+               kVanishedSelectionMs);
+}
+
+void MixPage::showNotice(const QString& message, qint64 durationMs)
+{
     OverlayHost* overlay = OverlayHost::of(this);
     if (!overlay)
         return;
     overlay->removeCurrentSnackBar();
     SnackBar snackBar;
-    snackBar.message = kNotConnectedMessage;
-    snackBar.durationMs = kNotConnectedMs;
+    snackBar.message = message;
+    snackBar.durationMs = durationMs;
     overlay->showSnackBar(std::move(snackBar));
 }

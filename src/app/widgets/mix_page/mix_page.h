@@ -33,6 +33,8 @@ public:
     static inline const QString kNotConnectedMessage =
         QStringLiteral("Not connected to the host. Try again once it's back.");
     static constexpr qint64 kNotConnectedMs = 2'000;
+    static inline const QString kVanishedUnlabelledMessage = QStringLiteral("That selection is no longer in the mix");
+    static constexpr qint64 kVanishedSelectionMs = 3'000;
 
     MixPage(const ProviderRegistry& providers, PlayheadController& playhead, LaneTap onLaneTap, SelectTab onSelectTab,
             QWidget* parent = nullptr);
@@ -67,6 +69,9 @@ private:
     void relayout();
     void refreshSurveyAfterFrame(bool segmentsChanged);
     void showNotConnected();
+    void showVanishedSelection();
+    // Replaces the snack bar on screen with `message` for `durationMs`.
+    void showNotice(const QString& message, qint64 durationMs);
 
     const ProviderRegistry& _providers;
     QPointer<MixStore> _store;

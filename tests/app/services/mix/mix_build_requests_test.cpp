@@ -49,7 +49,7 @@ TEST_F(MixBuildRequestsTest, APlainRebuildGivenASeedThrowsAndSendsNothing)
     EXPECT_THROW(requests.requestRebuildMix({}, {}, std::nullopt, QStringLiteral("clip-1")), std::invalid_argument);
     settle();
     EXPECT_EQ(sim.received().size(), before);
-    EXPECT_FALSE(log.contains(QStringLiteral("action send rebuild_mix")));
+    EXPECT_FALSE(log.contains(QStringLiteral("send action=rebuild_mix")));
 }
 
 TEST_F(MixBuildRequestsTest, ARebuildWithASeedPutsTheSeedFirst)

@@ -1,5 +1,6 @@
 #include "services/mix/mix_page_stores.h"
 
+#include "services/mix/regenerate_feed.h"
 #include "state/regenerate_store.h"
 #include "support/engine_link_fixture.h"
 
@@ -26,16 +27,26 @@ protected:
 
 TEST_F(MixPageStoresTest, TheMixPagesStoreHearsOfItsRegenerationUntilThePageGoes)
 {
-    auto page = std::make_unique<MixPageStores>(&service);
+    RegenerateStore appWide;
+    RegenerateFeed feed(service, appWide);
+    const auto runningAs = [](RegenerateStore& store, const QString& progressId) {
+        store.resetToIdle();
+        store.startRegenerate(2);
+        store.recordComputingReply(progressId);
+    };
+    runningAs(appWide, QStringLiteral("p1"));
+
+    auto page = std::make_unique<MixPageStores>(&service, &feed);
     RegenerateStore& store = page->regenerate();
-    store.startRegenerate(2);
-    store.recordComputingReply(QStringLiteral("p1"));
+    runningAs(store, QStringLiteral("p1"));
     pushRegenerateError("p1");
     EXPECT_EQ(store.regenerateErrorMessage(), QStringLiteral("no seed"));
+    EXPECT_TRUE(appWide.regenerating()) << "only the page's store hears the progress while the page lives";
 
     page.reset();
     pushRegenerateError("p1");
-    EXPECT_EQ(service.unhandledPushCount(), 1) << "the page's feed went with it";
+    EXPECT_EQ(appWide.regenerateErrorMessage(), QStringLiteral("no seed")) << "the page's store went with it";
+    EXPECT_EQ(service.unhandledPushCount(), 0);
 }
 
 }  // namespace

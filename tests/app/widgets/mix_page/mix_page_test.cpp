@@ -3,7 +3,9 @@
 #include "app/widgets/shell/shell_fixture.h"
 #include "models/engine/connection_class.h"
 #include "models/mix/mix_limit_read_warnings.h"
+#include "models/mix/mix_content_update.h"
 #include "models/mix/mix_limit_status.h"
+#include "models/mix/mix_segment_view.h"
 #include "state/playhead_controller.h"
 #include "models/mix/selected_roll_object.h"
 #include "state/roll_selection.h"
@@ -217,6 +219,39 @@ TEST_F(MixPageTest, TheSheetHandleTogglesOnATapAndFollowsTheDragsDirection)
     EXPECT_FALSE(sheet->expanded()) << "a drag without speed collapses";
     sheet->endDrag(-300);
     EXPECT_TRUE(sheet->expanded());
+}
+
+TEST_F(MixPageTest, ASelectionThatLeftTheMixClosesAndSaysSoForThreeSeconds)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> label;
+        QString message;
+    };
+    const Case cases[] = {
+        {"labelled", QStringLiteral("Artist - Song"), QStringLiteral("Artist - Song is no longer in the mix")},
+        {"unlabelled", std::nullopt, QStringLiteral("That selection is no longer in the mix")},
+    };
+    MixPage* page = makePage();
+    qint64 remaining = 0;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        SelectedRollObject part;
+        part.compseg = 50;
+        part.label = item.label;
+        page->stores().selection().select(part);
+
+        MixSegmentView other;  // a part before it: the selected one left the mix
+        other.compsegIndex = ++remaining;
+        mix.updateMixContent(MixContentUpdate{.segments = QList<MixSegmentView>{other}});
+        EXPECT_FALSE(page->stores().selection().selected().has_value());
+        EXPECT_EQ(snackBarText(), item.message);
+        clock.advanceMs(MixPage::kVanishedSelectionMs - 1);
+        EXPECT_EQ(snackBarText(), item.message);
+        clock.advanceMs(1);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(snackBarText().isEmpty());
+    }
 }
 
 TEST_F(MixPageTest, TheSpaceBarWithoutAConnectionSaysSoForTwoSeconds)
