@@ -92,7 +92,7 @@ QCoro::Task<EngineResult<void>> MixEditRequests::requestRegenerateCompseg(Regene
     if (regenerate) {
         if (status == QStringLiteral("computing") && progressId)
             regenerate->recordComputingReply(*progressId);
-        else if (status != QStringLiteral("success"))
+        else if (status != QStringLiteral("success") || !regenerate->progressEventId())
             regenerate->reset();  // a run without a progress id would never hear of its end
     }
     if (status != QStringLiteral("computing"))

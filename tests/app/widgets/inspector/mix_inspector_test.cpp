@@ -426,8 +426,6 @@ TEST_F(MixInspectorTest, ARegenerateAnswerOtherThanComputingIsARefusal)
     click(QStringLiteral("inspector_regenerate"));
     ASSERT_TRUE(waitUntil([this] { return find(QStringLiteral("inspector_notice")) != nullptr; }));
     EXPECT_EQ(textOf(QStringLiteral("inspector_notice")), QStringLiteral("Couldn't regenerate that part. Try again."));
-    EXPECT_TRUE(regenerate.regenerating()) << "a success leaves the started run as it is";
-    regenerate.resetToIdle();
     EXPECT_NE(button(QStringLiteral("inspector_regenerate")), nullptr) << "nothing runs any more";
 
     sim.reply(QStringLiteral("regenerate_compseg"), Frame{{"status", "computing"}, {"progress_event_id", "p-2"}});
