@@ -240,26 +240,37 @@ TEST(MixEditRequests, RegenerationRepliesDriveTheStore)
 {
     struct Case {
         const char* name;
+        std::optional<QString> runningAs;  // a regeneration of part 1 already runs under this id
         std::string reply;
         bool regenerating;
         std::optional<QString> progressId;
+        std::optional<qint64> compsegIndex;
     };
     const Case cases[] = {
-        {"computing with id", R"({"status":"computing","progress_event_id":"p1"})", true, QStringLiteral("p1")},
-        {"computing without id", R"({"status":"computing"})", false, std::nullopt},
-        {"computing with empty id", R"({"status":"computing","progress_event_id":""})", false, std::nullopt},
-        {"success without id", R"({"status":"success"})", false, std::nullopt},
-        {"refused", R"({"status":"error"})", false, std::nullopt},
+        {"computing with id", std::nullopt, R"({"status":"computing","progress_event_id":"p1"})", true, QStringLiteral("p1"), 3},
+        {"computing without id", std::nullopt, R"({"status":"computing"})", false, std::nullopt, std::nullopt},
+        {"computing with empty id", std::nullopt, R"({"status":"computing","progress_event_id":""})", false, std::nullopt,
+         std::nullopt},
+        // No progress id: no event could ever end the run, so it does not start.
+        {"success without id", std::nullopt, R"({"status":"success"})", false, std::nullopt, std::nullopt},
+        {"success while one runs", QStringLiteral("p0"), R"({"status":"success"})", true, QStringLiteral("p0"), 1},
+        {"refused", std::nullopt, R"({"status":"error"})", false, std::nullopt, std::nullopt},
+        {"refused while one runs", QStringLiteral("p0"), R"({"status":"error"})", false, std::nullopt, std::nullopt},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         FakeEngine engine;
         MixEditRequests requests = engine.requests();
         RegenerateStore store;
+        if (row.runningAs) {
+            store.startRegenerate(1);
+            store.recordComputingReply(*row.runningAs);
+        }
         engine.nextReply = row.reply;
         run(requests.requestRegenerateCompseg(&store, 3));
         EXPECT_EQ(store.regenerating(), row.regenerating);
         EXPECT_EQ(store.progressEventId(), row.progressId);
+        EXPECT_EQ(store.compsegIndex(), row.compsegIndex);
     }
 }
 
