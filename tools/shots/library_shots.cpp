@@ -78,17 +78,25 @@ bool takeLibraryShots(ShotSession& session)
     detail.feed = &feed;
     detail.launch = MixLaunchServices{.link = &link, .mix = &session.mixStore()};
     session.mixStore().setCanProcessNow(true);
+    // The playlists region as the application shows it, from the engine's playlists.
+    PlaylistRequests playlistRequests(link);
+    PlaylistStore playlists(&playlistRequests, [&link] { return link.isConnected(); }, nullptr, Clock::system());
+    PlaylistStoreAccess access(playlists);
+    startDetached(playlists.loadAll(), QStringLiteral("shots"), QStringLiteral("loading the playlists"));
 
     auto* page = new LibraryCurationPage(LibraryCurationPage::Services{
-        .mix = &session.mixStore(), .filters = &filters, .appStore = &store, .art = &images, .playlists = nullptr,
+        .mix = &session.mixStore(), .filters = &filters, .appStore = &store, .art = &images, .playlists = &access,
         .queries = LibraryQueries([&link](OrderedJson frame, std::chrono::milliseconds timeout) { return link.sendRequest(std::move(frame), timeout); }),
-        .clock = nullptr, .posture = nullptr, .detail = detail});
+        .clock = nullptr, .posture = nullptr, .playlistStore = &playlists, .detail = detail,
+        .playlistRequests = &playlistRequests});
     session.showPage(page);
     bool saved = true;
 
     session.window().resize(1700, 1000);
     if (!ShotSession::waitUntil([&store] { return store.rows().size() >= 100; }, 30000))
         return ShotSteps::fail("the library did not load");
+    if (!ShotSession::waitUntil([&playlists] { return playlists.loaded(); }, 10000))
+        return ShotSteps::fail("the playlists did not load");
     ShotSession::waitUntil([] { return false; }, 1500);  // album art
     saved &= session.save(QStringLiteral("library-wide"));
 
