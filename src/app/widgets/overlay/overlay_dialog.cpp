@@ -3,6 +3,7 @@
 #include "widgets/theme/rounded_surface.h"
 #include "widgets/theme/theme_roles.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,6 +70,14 @@ void OverlayDialog::setContent(QWidget* content)
     _content = content;
     _scroll->setWidget(content);
     content->setAutoFillBackground(false);  // the dialog's own surface shows through
+    content->installEventFilter(this);
+}
+
+bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _content && event->type() == QEvent::LayoutRequest)
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    return QWidget::eventFilter(watched, event);
 }
 
 QPushButton* OverlayDialog::addAction(const QString& label, const QString& key, std::function<void()> onPressed)

@@ -5,12 +5,14 @@
 #include "widgets/overlay/overlay_dialog.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,33 @@ TEST_F(OverlayHostTest, ADialogTakesTheKeyboardAndGivesItBackWhenClosed)
     EXPECT_EQ(QApplication::focusWidget(), page);
     EXPECT_EQ(overlay()->topDialog(), nullptr);
     EXPECT_EQ(hitAt(QPoint(5, 5)), page);
+}
+
+TEST_F(OverlayHostTest, ASheetGrowsWithContentThatArrivesAfterItOpenedUpToItsShareOfTheWindow)
+{
+    auto* sheet = new OverlayDialog(QStringLiteral("test_sheet"));
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    auto* first = new QLabel(QStringLiteral("Loading"));
+    first->setFixedHeight(40);
+    column->addWidget(first);
+    sheet->setContent(content);
+    sheet->setBottomSheet(0.9);
+    overlay()->showDialog(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int opened = sheet->height();
+
+    auto* loaded = new QLabel(QStringLiteral("The song's details"));
+    loaded->setFixedHeight(200);
+    column->addWidget(loaded);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->height() >= opened + 200; })) << "the sheet grows with what loaded";
+    EXPECT_EQ(sheet->geometry().bottom(), overlay()->height() - 1) << "it stays at the bottom";
+
+    auto* long_ = new QLabel(QStringLiteral("Lyrics"));
+    long_->setFixedHeight(2000);
+    column->addWidget(long_);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->height() == int(overlay()->height() * 0.9); }))
+        << "never more than its share of the window: the rest scrolls";
 }
 
 }  // namespace
