@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QPointer>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,6 +25,8 @@
 #include <QCoroTask>
 
 namespace {
+
+const QString kPlayingReason = QStringLiteral("The mix is playing. Pause it to preview a song");
 
 const QString kPreviewTag = QStringLiteral("preview");
 const QString kPreviewFailedKey = QStringLiteral("song_preview_failed_snackbar");
@@ -56,12 +59,17 @@ SongPreviewButton::SongPreviewButton(SongDetailServices services, QString clipId
     , _clipId(std::move(clipId))
     , _stopTimer(_services.clockOrSystem())
     , _button(new QPushButton(this))
+    , _whyDisabled(new QLabel(kPlayingReason, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _button->setObjectName(QStringLiteral("song_preview_button"));
     ThemeRoles::makeTextButton(_button, Palette::kAccent);
     column->addWidget(_button, 0, Qt::AlignLeft);
+    _whyDisabled->setObjectName(QStringLiteral("song_preview_disabled_reason"));
+    _whyDisabled->setWordWrap(true);
+    ThemeRoles::makeCaption(_whyDisabled);
+    column->addWidget(_whyDisabled);
     connect(_button, &QPushButton::clicked, this, [this] { startDetached(_press(), kPreviewTag, QStringLiteral("Previewing a song")); });
     if (_services.mixStatus)
         connect(_services.mixStatus, &MixStatusStore::changed, this, &SongPreviewButton::onMixStatusChanged);
@@ -88,8 +96,9 @@ void SongPreviewButton::render()
     const bool playing = mixPlaying();
     _button->setText(_previewing ? QStringLiteral("Stop preview") : QStringLiteral("Preview on the host"));
     _button->setIcon(themeIcon(_previewing ? ThemeIcon::pause : ThemeIcon::musicNote, ThemeRoles::accentOnDark()));
+    _whyDisabled->setVisible(playing);
     if (playing)
-        _button->setToolTip(QStringLiteral("The mix is playing. Pause it to preview a song"));
+        _button->setToolTip(kPlayingReason);
     else
         _button->setToolTip(_previewing ? QStringLiteral("Stop the preview")
                                         : QStringLiteral("Play a short preview on the host. The mix stays where it is."));

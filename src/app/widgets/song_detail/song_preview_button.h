@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QLabel;
 class QPushButton;
 
 // "Preview on the host": plays a short preview of one song on the host's
@@ -39,4 +40,5 @@ private:
     std::optional<double> _playheadAtStart;
     ScheduledTimer _stopTimer;
     QPushButton* _button;
+    QLabel* _whyDisabled;  // the reason a playing mix disables the button, on screen
 };

@@ -10,6 +10,7 @@
 #include "widgets/song_detail/prepare_for_mashups_button.h"
 #include "widgets/song_detail/song_preview_button.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -228,6 +229,10 @@ TEST_F(LyricsAndPreparationTest, APreviewRefusedWhileTheMixPlaysSaysSoAndTheMixS
     settleEvents();
     EXPECT_EQ(sent("stop_clip_preview").size(), 1u);
     EXPECT_FALSE(button->previewing());
+    EXPECT_FALSE(press->isEnabled());
+    auto* reason = find<QLabel>(QStringLiteral("song_preview_disabled_reason"));
+    EXPECT_TRUE(reason->isVisible()) << "why the button is off shows on screen, not only in its tooltip";
+    EXPECT_EQ(reason->text(), QStringLiteral("The mix is playing. Pause it to preview a song"));
 }
 
 TEST_F(LyricsAndPreparationTest, ARoleThatIsNotKnownSeesNoPreviewButton)
