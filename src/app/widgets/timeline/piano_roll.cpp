@@ -27,6 +27,7 @@
 #include "widgets/timeline/roll_pointer_recognizer.h"
 #include "widgets/timeline/roll_selection_geometry.h"
 #include "widgets/timeline/roll_selection_outline.h"
+#include "widgets/theme/theme_icon.h"
 
 #include <QIcon>
 #include <QMouseEvent>
@@ -128,7 +129,7 @@ PianoRoll::PianoRoll(PianoRollInputs inputs, QWidget* parent)
 
     _followButton = new QPushButton(QStringLiteral("Follow"), this);
     _followButton->setObjectName(kFollowKey);
-    _followButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    _followButton->setIcon(themeIcon(ThemeIcon::playCircle, palette().color(QPalette::ButtonText)));
     _followButton->setIconSize(QSize(kFollowIconSize, kFollowIconSize));
     _followButton->setFixedHeight(kFollowButtonHeight);
     connect(_followButton, &QPushButton::clicked, this, &PianoRoll::startSnapGlide);
