@@ -176,7 +176,7 @@ QFrame* DjControlsPanel::buildExpanded()
     panel->setMaximumWidth(kMaxWidth);
     panel->setFixedWidth(kMaxWidth);
     auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(12, 8, 8, 12);
+    column->setContentsMargins(12, 8, 12, 12);
 
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("DJ"), panel);
@@ -201,7 +201,7 @@ QFrame* DjControlsPanel::buildExpanded()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget(scroll);
     auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 0, 4, 0);
+    rows->setContentsMargins(0, 0, 0, 4);  // room under the last line's descenders
     rows->setSpacing(10);
     rows->addWidget(new SmoothSkipRow(_requests, body));
     auto* jump = new JumpToDownbeat(_requests, _jumpText, body);
@@ -216,6 +216,9 @@ QFrame* DjControlsPanel::buildExpanded()
     rows->addWidget(whyThisOne);
     rows->addWidget(new LiveCommitHorizonNotice(_mix, body));
     scroll->setWidget(body);
+    // The body lies on the panel's own surface, edge to edge with the header.
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     return panel;
 }

@@ -9,8 +9,8 @@
 #include "widgets/failure/engine_failure_report.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/theme/theme_roles.h"
+#include "widgets/theme/toggle_switch.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -45,7 +45,7 @@ TargetBpmControl::TargetBpmControl(DjControlRequests* requests, MixStore* mix, Q
     , _spinner(new QProgressBar(this))
     , _unavailable(new QLabel(this))
     , _content(new QWidget(this))
-    , _switch(new QCheckBox(_content))
+    , _switch(new ToggleSwitch(_content))
     , _readout(new QLabel(_content))
     , _autoLine(new QLabel(QStringLiteral("Auto. The mix follows BPMs from requested songs."), _content))
     , _stepper(new QWidget(_content))
@@ -100,7 +100,7 @@ TargetBpmControl::TargetBpmControl(DjControlRequests* requests, MixStore* mix, Q
     connect(_dec, &QPushButton::clicked, this, [this] { nudge(-1); });
     connect(_inc, &QPushButton::clicked, this, [this] { nudge(1); });
     // The switch follows the engine's reading: a click asks, the answer moves it.
-    connect(_switch, &QCheckBox::clicked, this, [this](bool on) {
+    connect(_switch, &ToggleSwitch::clicked, this, [this](bool on) {
         refresh();
         onToggle(on);
     });

@@ -10,10 +10,10 @@
 
 class DjControlRequests;
 class MixStore;
-class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class ToggleSwitch;
 
 // The mix's target tempo: Auto, or a fixed tempo from 40 to 220 BPM set with
 // a stepper. It reads the engine's target once when made; the switch and the
@@ -53,7 +53,7 @@ private:
     QProgressBar* _spinner;
     QLabel* _unavailable;
     QWidget* _content;
-    QCheckBox* _switch;
+    ToggleSwitch* _switch;
     QLabel* _readout;
     QLabel* _autoLine;
     QWidget* _stepper;

@@ -78,6 +78,18 @@ void OverlayHost::removeCurrentSnackBar()
         closed();
 }
 
+void OverlayHost::keepSnackBarsAbove(QWidget* floor)
+{
+    if (_snackBarFloor == floor)
+        return;
+    if (_snackBarFloor)
+        _snackBarFloor->removeEventFilter(this);
+    _snackBarFloor = floor;
+    if (floor)
+        floor->installEventFilter(this);
+    relayout();
+}
+
 QWidget* OverlayHost::currentSnackBar() const
 {
     return _snackBarView;
@@ -195,6 +207,17 @@ bool OverlayHost::eventFilter(QObject* watched, QEvent* event)
             // A page added after this layer would cover it.
             scheduleRelayout();
         }
+    } else if (watched == _snackBarFloor) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            scheduleRelayout();
+            break;
+        default:
+            break;
+        }
     } else if (event->type() == QEvent::LayoutRequest) {
         scheduleRelayout();
     }
@@ -221,7 +244,7 @@ void OverlayHost::relayout()
     if (_snackBarView) {
         const int snackWidth = std::max(0, std::min(width - 2 * kEdgeMargin, kSnackBarMaxWidth));
         const int snackHeight = heightAt(_snackBarView, snackWidth);
-        _snackBarView->setGeometry((width - snackWidth) / 2, height - kEdgeMargin - snackHeight, snackWidth, snackHeight);
+        _snackBarView->setGeometry((width - snackWidth) / 2, snackBarBottom() - kEdgeMargin - snackHeight, snackWidth, snackHeight);
     }
     for (const OpenDialog& open : _dialogs) {
         if (!open.dialog)
@@ -237,6 +260,16 @@ void OverlayHost::relayout()
         open.dialog->setGeometry((width - dialogWidth) / 2, (height - dialogHeight) / 2, dialogWidth, dialogHeight);
     }
     updateInputRegion();
+}
+
+int OverlayHost::snackBarBottom() const
+{
+    const int bottom = height();
+    QWidget* base = parentWidget();
+    if (!base || !_snackBarFloor || !base->isAncestorOf(_snackBarFloor) || !_snackBarFloor->isVisibleTo(base))
+        return bottom;
+    const int floorTop = _snackBarFloor->mapTo(base, QPoint(0, 0)).y();
+    return std::clamp(floorTop, 0, bottom);
 }
 
 void OverlayHost::updateInputRegion()

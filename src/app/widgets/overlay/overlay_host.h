@@ -47,6 +47,9 @@ public:
     [[nodiscard]] QWidget* currentSnackBar() const;
     // Snack bars waiting behind the one on screen.
     [[nodiscard]] qsizetype queuedSnackBarCount() const { return qsizetype(_snackBars.size()); }
+    // Snack bars rise above `floor` (a bottom bar of the page) while it shows,
+    // so they never cover it; they follow it when it moves or resizes.
+    void keepSnackBarsAbove(QWidget* floor);
 
     void showBanner(Banner banner);
     void hideCurrentBanner();
@@ -74,10 +77,12 @@ private:
     void scheduleRelayout();
     void relayout();
     void updateInputRegion();
+    [[nodiscard]] int snackBarBottom() const;
 
     ScheduledTimer _snackBarTimer;
     std::deque<SnackBar> _snackBars;
     QPointer<SnackBarView> _snackBarView;
+    QPointer<QWidget> _snackBarFloor;
     std::function<void()> _snackBarClosed;
     std::deque<Banner> _banners;
     QPointer<BannerView> _bannerView;

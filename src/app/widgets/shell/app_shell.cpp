@@ -89,11 +89,14 @@ AppShell::~AppShell()
 
 void AppShell::showEvent(QShowEvent*)
 {
-    // The crash-report offer shows its banners on the page's overlay, which is known once the shell is placed.
+    // The page's overlay is known once the shell is placed: its snack bars stay above the bar, and the
+    // crash-report offer shows its banners there.
+    OverlayHost* overlay = OverlayHost::of(this);
+    if (overlay)
+        overlay->keepSnackBarsAbove(_bar);
     if (_crashOfferMounted)
         return;
     auto* support = _providers.find<SupportServices>();
-    OverlayHost* overlay = OverlayHost::of(this);
     if (!support || !overlay)
         return;
     _crashOfferMounted = true;

@@ -1,6 +1,7 @@
 #include "widgets/shell/shell_nav_bar.h"
 
 #include "constants/palette.h"
+#include "widgets/shell/shell_nav_item.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
 
@@ -8,12 +9,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QToolButton>
-
-namespace {
-
-constexpr int kIconPx = 24;
-
-}  // namespace
 
 ShellNavBar::ShellNavBar(QWidget* parent)
     : QWidget(parent)
@@ -40,21 +35,17 @@ void ShellNavBar::setItems(const QList<Item>& items)
     }
     for (int index = 0; index < items.size(); ++index) {
         const Item& item = items[index];
-        auto* button = new QToolButton(this);
+        auto* button = new ShellNavItem(this);
         button->setObjectName(item.key);
         button->setAccessibleName(item.label);
         button->setText(item.label);
-        button->setCheckable(true);
-        button->setAutoRaise(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIconSize(QSize(kIconPx, kIconPx));
         button->setFont(TypeScale::appFont(TypeScale::kCaptionPx));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         QIcon icon;
         const QIcon normal = themeIcon(item.icon, QColor::fromRgba(Palette::kSecondaryText));
         const QIcon active = themeIcon(item.icon, ThemeRoles::accentOnDark());
-        icon.addPixmap(normal.pixmap(kIconPx, kIconPx), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(active.pixmap(kIconPx, kIconPx), QIcon::Normal, QIcon::On);
+        icon.addPixmap(normal.pixmap(ShellNavItem::kIconPx, ShellNavItem::kIconPx), QIcon::Normal, QIcon::Off);
+        icon.addPixmap(active.pixmap(ShellNavItem::kIconPx, ShellNavItem::kIconPx), QIcon::Normal, QIcon::On);
         button->setIcon(icon);
         connect(button, &QToolButton::clicked, this, [this, index] {
             setCurrentIndex(_current);  // the shell decides what is current

@@ -55,6 +55,7 @@ void EndSectionCell::resizeEvent(QResizeEvent* event)
 void EndSectionCell::place()
 {
     _tile->setGeometry(QRectF(0, (height() - _tileHeight) / 2, width(), _tileHeight).toRect());
-    _badge->move(width() - _badge->width(), 0);
+    // Clear of the window's edge and of the lane row's border.
+    _badge->move(width() - _badge->width() - kBadgeInset, kBadgeInset);
     _badge->raise();
 }

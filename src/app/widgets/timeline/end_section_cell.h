@@ -31,6 +31,8 @@ public:
     void setTutorial(TutorialController* tutorial);
 
     static inline const QString kSectionAdvanceTip = QStringLiteral("section-advance-double-tap");
+    // The swap badge's distance from the cell's top and right edges.
+    static constexpr int kBadgeInset = 4;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -19,6 +19,9 @@ struct RollDisplayItem {
     QString key;
     QRectF rect;
     double opacity = 1;
+    // A vocal run's words, text and song chip: they keep this opacity while an
+    // inactive lane fades the rest of the run, so they stay readable.
+    double textOpacity = 1;
     QString text;       // a word, a run's text, a song's name; a tile's title
     QString subText;    // a section's tempo line; a tile's artist line
     QString thirdText;  // a transition's destination song

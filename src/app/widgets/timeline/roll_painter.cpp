@@ -56,13 +56,15 @@ public:
     void item(const RollDisplayItem& item)
     {
         _painter.save();
+        if (item.kind == RollItemKind::VocalRect) {
+            vocalRect(item);
+            _painter.restore();
+            return;
+        }
         _painter.setOpacity(_painter.opacity() * item.opacity);
         switch (item.kind) {
         case RollItemKind::SegmentTile:
             segmentTile(item);
-            break;
-        case RollItemKind::VocalRect:
-            vocalRect(item);
             break;
         case RollItemKind::Veil:
             _painter.fillRect(item.rect, item.fill);
@@ -71,7 +73,7 @@ public:
             bandTile(item);
             break;
         default:
-            child(item);
+            child(item, _painter.opacity());
             break;
         }
         _painter.restore();
@@ -157,8 +159,11 @@ private:
                             tile.chip);
     }
 
+    // The run's body and marks take its opacity; its words take their own.
     void vocalRect(const RollDisplayItem& rect)
     {
+        const double base = _painter.opacity();
+        _painter.setOpacity(base * rect.opacity);
         _painter.setPen(Qt::NoPen);
         _painter.setBrush(rect.fill);
         _painter.drawRoundedRect(rect.rect, kTileRadius, kTileRadius);
@@ -166,8 +171,8 @@ private:
         _painter.setClipRect(rect.rect, Qt::IntersectClip);
         for (const RollDisplayItem& part : rect.children) {
             _painter.save();
-            _painter.setOpacity(_painter.opacity() * part.opacity);
-            child(part);
+            _painter.setOpacity(base * rect.opacity * part.opacity);
+            child(part, base * rect.textOpacity * part.opacity);
             _painter.restore();
         }
         _painter.restore();
@@ -175,24 +180,27 @@ private:
             strokeRounded(rect.rect, kTileRadius, rect.border, rect.borderWidth);
     }
 
-    void child(const RollDisplayItem& part)
+    // `textOpacity` is the opacity of any text the part carries.
+    void child(const RollDisplayItem& part, double textOpacity)
     {
         switch (part.kind) {
         case RollItemKind::VocalArt:
             artSquare(part.clipId, part.rect.topLeft(), part.rect.height(), true);
             break;
         case RollItemKind::WordChip:
-            wordChip(part);
+            wordChip(part, textOpacity);
             break;
         case RollItemKind::TextPill: {
             _painter.setPen(Qt::NoPen);
             _painter.setBrush(part.fill);
             _painter.drawRoundedRect(part.rect, kChipRadius, kChipRadius);
             const QFont font = uiFont(VocalRectBuilder::kPillTextSize, VocalRectBuilder::kPillWeight);
+            _painter.setOpacity(textOpacity);
             text(part.rect.topLeft() + QPointF(4, 1), part.text, font, Qt::white);
             break;
         }
         case RollItemKind::IdentityChip:
+            _painter.setOpacity(textOpacity);
             text(part.rect.topLeft(), part.text, uiFont(VocalRectBuilder::kIdentityTextSize, VocalRectBuilder::kIdentityWeight), Qt::white);
             break;
         case RollItemKind::InnerLine: {
@@ -215,11 +223,12 @@ private:
         }
     }
 
-    void wordChip(const RollDisplayItem& chip)
+    void wordChip(const RollDisplayItem& chip, double textOpacity)
     {
         _painter.setPen(Qt::NoPen);
         _painter.setBrush(chip.fill);
         _painter.drawRoundedRect(chip.rect, kChipRadius, kChipRadius);
+        _painter.setOpacity(textOpacity);
         const bool lit = chip.isLitAt(_frame.playhead);
         const QFont font = WordChipMetrics::font(lit);
         const QPointF at = chip.rect.topLeft() + QPointF(2, 1 + (WordChipMetrics::kTextSize - _texts.text(chip.text, font).size().height()) / 2);

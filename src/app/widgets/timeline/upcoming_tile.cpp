@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr double kBadgeTextSize = 9;
+constexpr double kBadgeTextSize = 10;
 constexpr int kBadgeWeight = 700;
 constexpr double kBadgeMarginX = 3;
 constexpr double kBadgeMarginY = 1;
-constexpr double kBadgeInset = 1;
+constexpr double kBadgeInset = 3;  // clear of the tile's rounded corner and the window's edge
 constexpr double kBadgeRadius = 4;
 
 }  // namespace

@@ -9,11 +9,16 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr double kWordTopNudge = 1.3;
 constexpr double kWordChipMarginX = 2;
 constexpr double kWordChipMarginY = 1;
+constexpr double kWordArtGap = 4;
+constexpr double kWordChipSpacing = 2;
 constexpr double kPillMarginX = 4;
 constexpr double kPillMarginY = 1;
 constexpr double kIdentityLeftGap = 4;
@@ -40,14 +45,21 @@ void addWordChips(RollDisplayItem& rect, const VocalRectInputs& in)
                                 &WordChipMetrics::measure);
     const double blockTop = (in.height - VocalRectBuilder::kWordBlockHeight) / 2;
     const QColor chipColor = shadedSurface(in.laneColor, 0.3);
+    // Words that fall on the art square start after it; a word so moved pushes
+    // the next ones of its row along rather than cover them.
+    const double textStart = rect.rect.left() + (in.hasArt ? in.height + kWordArtGap : 0.0);
+    std::array<double, 2> rowEnds{textStart - kWordChipMarginX, textStart - kWordChipMarginX};
     int index = 0;
     for (const WordPlacement& placement : placements) {
-        const double left = rect.rect.left() + (placement.start - line.startDownbeat) * in.pixelsPerDownbeat;
+        double& rowEnd = rowEnds[std::size_t(std::clamp(placement.row, 0, 1))];
+        const double left = std::max(rect.rect.left() + (placement.start - line.startDownbeat) * in.pixelsPerDownbeat,
+                                     rowEnd + kWordChipMarginX);
         const double top = rect.rect.top() + placement.row * VocalRectBuilder::kWordRowPitch + blockTop + kWordTopNudge;
         const double textWidth = WordChipMetrics::measure(placement.text) - WordChipMetrics::kChipExtra;
         RollDisplayItem chip = child(RollItemKind::WordChip, rect.key + QStringLiteral("/w%1").arg(index++),
                                      QRectF(left - kWordChipMarginX, top - kWordChipMarginY, textWidth + 2 * kWordChipMarginX,
                                             WordChipMetrics::kTextSize + 2 * kWordChipMarginY));
+        rowEnd = chip.rect.right() + kWordChipSpacing;
         chip.text = placement.text;
         chip.fill = chipColor;
         chip.wordStart = placement.start;
@@ -100,6 +112,7 @@ RollDisplayItem build(const VocalRectInputs& in)
                        (line.endDownbeat - line.startDownbeat) * in.pixelsPerDownbeat, in.height);
     const bool wordChips = in.detailed && !line.words.isEmpty();
     rect.opacity = in.pending == VocalEditKind::dismiss ? kDismissedOpacity : in.opacity;
+    rect.textOpacity = in.pending == VocalEditKind::dismiss ? kDismissedOpacity : 1.0;
     rect.fill = wordChips ? shadedSurface(in.laneColor, 0.3) : in.laneColor;
     rect.border = in.laneColor;
     const bool marked = in.pending == VocalEditKind::extend || in.pending == VocalEditKind::advance;

@@ -190,6 +190,9 @@ TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfSc
     EXPECT_GT(surface->height(), before) << "the panel grows with its body";
     EXPECT_LT(surface->height(), cap);
     EXPECT_EQ(bar->maximum(), 0) << "the whole body shows without scrolling";
+    QWidget* viewport = find<QScrollArea>(DjControlsPanel::kBodyKey)->viewport();
+    EXPECT_LE(headline->mapTo(viewport, QPoint(0, headline->height())).y(), viewport->height())
+        << "the headline's last line is not cut by the panel's edge";
     EXPECT_EQ(panel->height(), surface->height());
     EXPECT_EQ(panel->geometry().bottom() + 1, kWindowHeight - DjControlsPanel::kBottom);
 }

@@ -68,6 +68,51 @@ INSTANTIATE_TEST_SUITE_P(
                       RoleTabs{"guest", ConnectionClass::guest, {"Live Mix", "Requests"}, {"nav-tab-mix", "nav-tab-requests"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct WindowSize {
+    const char* name;
+    QSize size;
+};
+
+class AppShellSnackBarPlacement : public AppShellTest, public ::testing::WithParamInterface<WindowSize> {};
+
+TEST_P(AppShellSnackBarPlacement, ASnackBarSitsAboveTheBarAndLeavesItsLabelsUncovered)
+{
+    root.resize(GetParam().size);
+    AppShell* shell = makeShell(QStringLiteral("Live Mix"));
+    QWidget* bar = shell->findChild<QWidget*>(QStringLiteral("nav-bar"));
+    ASSERT_NE(bar, nullptr);
+    SnackBar snack;
+    snack.key = QStringLiteral("placement_snackbar");
+    snack.message = QStringLiteral("A notice long enough to need more than one line on a narrow window, so that its height grows "
+                                   "and it still has to clear the bar under it.");
+    snack.durationMs = 4000;
+    root.overlayHost()->showSnackBar(snack);
+    QWidget* shown = root.overlayHost()->currentSnackBar();
+    ASSERT_NE(shown, nullptr);
+
+    const auto barTop = [&] { return bar->mapTo(&root, QPoint(0, 0)).y(); };
+    const auto snackBottom = [&] { return shown->mapTo(&root, QPoint(0, shown->height())).y(); };
+    QTest::qWaitFor([&] { return shown->isVisible() && snackBottom() <= barTop(); });
+    EXPECT_EQ(root.size(), GetParam().size);
+    EXPECT_EQ(bar->mapTo(&root, QPoint(0, bar->height())).y(), root.height()) << "the bar ends at the window's bottom";
+    EXPECT_LE(snackBottom(), barTop()) << "the snack bar ends above the bar";
+    EXPECT_GE(shown->mapTo(&root, QPoint(0, 0)).y(), 0);
+    for (QToolButton* item : bar->findChildren<QToolButton*>()) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        const QPoint centre = item->mapTo(&root, item->rect().center());
+        EXPECT_EQ(root.childAt(centre), item) << "a press on the label reaches the tab";
+    }
+
+    // The bar moves with the window; the snack bar follows it.
+    root.resize(GetParam().size - QSize(0, 100));
+    QTest::qWaitFor([&] { return snackBottom() <= barTop() && barTop() == root.height() - bar->height(); });
+    EXPECT_LE(snackBottom(), barTop());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, AppShellSnackBarPlacement,
+                         ::testing::Values(WindowSize{"wide", QSize(1280, 800)}, WindowSize{"narrow", QSize(1000, 700)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AppShellTest, OpensOnTheFirstTabAndShowsTheAskedTabFromTheSecondFrame)
 {
     AppShell* shell = new AppShell(providers, QStringLiteral("Live Mix"));

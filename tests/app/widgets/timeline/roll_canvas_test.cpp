@@ -12,6 +12,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +119,58 @@ TEST_F(RollCanvasTest, WordsOfTheActiveLaneLightWhileSung)
     EXPECT_TRUE(second.isLitAt(1));
     EXPECT_FALSE(second.isLitAt(2)) << "its end is not part of it";
     EXPECT_FALSE(item(QStringLiteral("vl:vocal@0.0#0/w1")).isLitAt(1)) << "the section lane is not active";
+}
+
+// WCAG relative luminance and contrast ratio of two opaque colours.
+double luminance(const QColor& color)
+{
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// `top` at `alpha` laid over the opaque `under`.
+QColor over(const QColor& top, const QColor& under, double alpha)
+{
+    return QColor::fromRgbF(float(top.redF() * alpha + under.redF() * (1 - alpha)),
+                            float(top.greenF() * alpha + under.greenF() * (1 - alpha)),
+                            float(top.blueF() * alpha + under.blueF() * (1 - alpha)));
+}
+
+TEST_F(RollCanvasTest, WordsAtRestReadAtLeastFourAndAHalfToOneInEveryLaneActiveOrNot)
+{
+    constexpr double kUnlitWordAlpha = 0.78;  // white words at rest
+    DemoMix::Section section = plainSection(0, 16, 0);
+    section.lineLines = {line("line-song", 0, 2, "one two", true)};
+    section.sectionLines = {line("section-song", 0, 2, "three four", true)};
+    section.mainLines = {line("main-song", 0, 2, "five six", true)};
+    loadSections(store, {section});
+
+    const QList<std::pair<QString, QString>> runs = {{QStringLiteral("line"), QStringLiteral("vl:line-song@0.0#0")},
+                                                     {QStringLiteral("section"), QStringLiteral("vl:section-song@0.0#0")},
+                                                     {QStringLiteral("main"), QStringLiteral("vl:main-song@0.0#0")}};
+    for (const auto& [activeLane, unused] : runs) {
+        store.setActiveLaneOptimistic(activeLane);
+        for (const auto& [lane, key] : runs) {
+            SCOPED_TRACE((lane + QStringLiteral(" with ") + activeLane + QStringLiteral(" active")).toStdString());
+            const QColor row = item(QStringLiteral("lane_row_") + lane).fill;
+            const RollDisplayItem& rect = item(key);
+            const RollDisplayItem& word = item(key + QStringLiteral("/w0"));
+            EXPECT_EQ(rect.fill, shadedSurface(laneColorFor(lane), 0.3));
+            const QColor body = over(rect.fill, row, rect.opacity);
+            const QColor chip = over(word.fill, body, rect.opacity * word.opacity);
+            const QColor text = over(Qt::white, chip, kUnlitWordAlpha * rect.textOpacity * word.opacity);
+            EXPECT_GE(contrast(text, chip), 4.5) << "chip " << chip.name().toStdString() << ", text " << text.name().toStdString();
+        }
+    }
 }
 
 TEST_F(RollCanvasTest, APendingSwitchVeilsTheMainLaneFromItsSectionAndTheVocalsFromTheNext)
