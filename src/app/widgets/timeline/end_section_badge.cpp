@@ -35,7 +35,5 @@ void EndSectionBadge::paintEvent(QPaintEvent*)
     painter.setPen(QPen(border, 1));
     painter.setBrush(QColor::fromRgba(TimelineColors::kBadgeBackground));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    // The lighter tone of the section colour, so the small arrows read on the dark fill.
-    PaintedIcons::swapArrows(painter, QRectF(rect()).adjusted(kIconInset, kIconInset, -kIconInset, -kIconInset),
-                             glowBorderColor(section));
+    PaintedIcons::swapArrows(painter, QRectF(rect()).adjusted(kIconInset, kIconInset, -kIconInset, -kIconInset), section);
 }

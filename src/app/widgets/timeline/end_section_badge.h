@@ -7,7 +7,7 @@ class EndSectionBadge final : public QAbstractButton {
     Q_OBJECT
 
 public:
-    static constexpr int kSide = 18;  // a 14 px icon with 2 px around it
+    static constexpr int kSide = 16;  // a 12 px icon with 2 px around it
 
     explicit EndSectionBadge(QWidget* parent = nullptr);
 
