@@ -206,6 +206,13 @@ bool takePlaylistShots(ShotSession& session)
     ShotSession::waitUntil([&] { return false; }, 800);
     saved &= session.save(QStringLiteral("library-dropped-onto-playlist"));
 
+    // A short window: the playlists region in its compact form.
+    session.window().resize(520, 440);
+    ShotSession::settle();
+    saved &= session.save(QStringLiteral("library-playlists-short"));
+    session.window().resize(1400, 900);
+    ShotSession::settle();
+
     startDetached(page->openPlaylistNamed(QStringLiteral("Late night")), QStringLiteral("shots"), QStringLiteral("Opening a playlist"));
     if (!ShotSession::waitUntil([&] { return page->openPanel() && page->openPanel()->store()->rows().size() >= 2; }, 10000))
         return ShotSteps::fail("the open playlist did not load");

@@ -269,6 +269,35 @@ TEST_F(LibraryCurationPageTest, TheMixSourceCardSitsAboveThePlaylistsInItsCompac
 
 namespace {
 
+TEST_F(LibraryCurationPageTest, AShortPlaylistRegionShowsTheMixSourceCardOnOneLine)
+{
+    PlaylistStore store(nullptr, {}, nullptr, clock);
+    store.applyHydration({}, {}, {{QStringLiteral("Party"), std::nullopt}});
+    LibraryCurationPage::Services services = this->services();
+    services.playlistStore = &store;
+    delete page;
+    page = new LibraryCurationPage(std::move(services), &window);
+    page->show();
+
+    struct Case {
+        const char* name;
+        QSize size;
+        bool compact;
+    };
+    for (const Case& c : {Case{"tall and narrow", {700, 900}, false}, Case{"short", {400, 400}, true},
+                          Case{"tall again", {700, 900}, false}}) {
+        SCOPED_TRACE(c.name);
+        resize(c.size.width(), c.size.height());
+        EXPECT_EQ(page->regions().compact, c.compact);
+        const QList<MixSourceCard*> cards = page->findChildren<MixSourceCard*>(QStringLiteral("mix-source-card"));
+        ASSERT_EQ(cards.size(), 1);
+        EXPECT_EQ(cards.first()->oneLine(), c.compact);
+        EXPECT_EQ(cards.first()->mainSlot()->value(), QStringLiteral("Everything"));
+    }
+    delete page;
+    page = nullptr;
+}
+
 TEST_F(LibraryCurationPageTest, MixMyMusicLeadsTheWholeLibraryAndGoesWhileAPlaylistIsOpen)
 {
     EXPECT_EQ(find(QStringLiteral("library_mix_my_music")), nullptr) << "nothing to start a mix with, no button";
