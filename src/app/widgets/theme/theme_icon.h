@@ -35,6 +35,8 @@ enum class ThemeIcon {
     edit,
     bin,
     album,
+    chevronLeft,
+    chevronRight,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

@@ -13,6 +13,7 @@
 #include "support/task_runner.h"
 #include "widgets/home_mix/mix_source_card.h"
 #include "widgets/home_mix/mix_source_slot.h"
+#include "widgets/library/browse_chip_row.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/library/song_list_view.h"
@@ -22,6 +23,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -296,6 +299,36 @@ TEST_F(LibraryCurationPageTest, AShortPlaylistRegionShowsTheMixSourceCardOnOneLi
     }
     delete page;
     page = nullptr;
+}
+
+// In window coordinates.
+QRect windowRectOf(const QWidget* widget, const QWidget* window)
+{
+    return QRect(widget->mapTo(window, QPoint()), widget->size());
+}
+
+TEST_F(LibraryCurationPageTest, MoreAndClearFiltersStayInViewAndCutChipsShowACue)
+{
+    filters.toggleFilter(QStringLiteral("energy:high"));
+    for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        resize(size.width(), size.height());
+        auto* row = find<BrowseChipRow>(QStringLiteral("library_filter_chip_row"));
+        ASSERT_NE(row, nullptr);
+        const QRect shown = windowRectOf(row, &window) & window.rect();
+        const QScrollBar* bar = row->horizontalScrollBar();
+        auto* cue = row->findChild<QWidget*>(QStringLiteral("library_filter_chip_row_scroll_on"));
+        ASSERT_NE(cue, nullptr);
+        EXPECT_EQ(cue->isVisible(), bar->value() < bar->maximum()) << "chips cut at the edge show a cue";
+        for (const QString& key : {QStringLiteral("library_filter_chip_more"), QStringLiteral("library_filter_clear_chip")}) {
+            SCOPED_TRACE(key.toStdString());
+            auto* chip = find<QToolButton>(key);
+            ASSERT_NE(chip, nullptr);
+            EXPECT_TRUE(chip->isVisible());
+            EXPECT_TRUE(shown.contains(windowRectOf(chip, &window))) << "the whole chip is in view";
+            EXPECT_FALSE(cue->isVisible() && windowRectOf(cue, &window).intersects(windowRectOf(chip, &window)));
+        }
+    }
 }
 
 TEST_F(LibraryCurationPageTest, MixMyMusicLeadsTheWholeLibraryAndGoesWhileAPlaylistIsOpen)
