@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QToolButton>
@@ -125,6 +126,14 @@ bool takeLibraryShots(ShotSession& session)
         duration->click();
         ShotSession::settle();
         saved &= session.save(QStringLiteral("library-duration-sheet"));
+        // "Use range" with both fields empty: the refusal shows inside the sheet.
+        if (OverlayHost* host = OverlayHost::of(page); host && host->topDialog()) {
+            if (auto* use = host->topDialog()->findChild<QPushButton*>(QStringLiteral("library_filter_duration_custom_apply"))) {
+                use->click();
+                ShotSession::settle();
+                saved &= session.save(QStringLiteral("library-duration-sheet-refusal"));
+            }
+        }
     }
     if (OverlayHost* host = OverlayHost::of(page); host && host->topDialog())
         host->topDialog()->close();

@@ -307,7 +307,7 @@ QRect windowRectOf(const QWidget* widget, const QWidget* window)
     return QRect(widget->mapTo(window, QPoint()), widget->size());
 }
 
-TEST_F(LibraryCurationPageTest, MoreAndClearFiltersStayInViewAndCutChipsShowACue)
+TEST_F(LibraryCurationPageTest, MoreClearFiltersAndARangeRefusalStayInView)
 {
     filters.toggleFilter(QStringLiteral("energy:high"));
     for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
@@ -328,6 +328,22 @@ TEST_F(LibraryCurationPageTest, MoreAndClearFiltersStayInViewAndCutChipsShowACue
             EXPECT_TRUE(shown.contains(windowRectOf(chip, &window))) << "the whole chip is in view";
             EXPECT_FALSE(cue->isVisible() && windowRectOf(cue, &window).intersects(windowRectOf(chip, &window)));
         }
+
+        find<QToolButton>(QStringLiteral("library_filter_chip_bpm"))->click();
+        OverlayDialog* sheet = host->topDialog();
+        ASSERT_NE(sheet, nullptr);
+        sheet->findChild<QPushButton*>(QStringLiteral("library_filter_bpm_custom_apply"))->click();
+        auto* refusal = sheet->findChild<QLabel*>(QStringLiteral("library_filter_bpm_custom_error"));
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_EQ(refusal->text().toStdString(), "Enter a minimum or maximum BPM, or both.");
+        QWidget* viewport = sheet->content()->parentWidget();
+        const auto inView = [&] {
+            return refusal->isVisible() && host->rect().contains(sheet->geometry())
+                && viewport->rect().contains(QRect(refusal->mapTo(viewport, QPoint()), refusal->size()));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(inView));
+        sheet->close();
+        settle();
     }
 }
 
