@@ -260,6 +260,19 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
     case ThemeIcon::chevronRight:
         strokeLines(painter, color, {{10, 7}, {15, 12}, {10, 17}});
         return;
+    case ThemeIcon::moreVertical: {
+        QPainterPath dots;
+        for (const qreal y : {5.0, 12.0, 19.0})
+            dots.addEllipse(QPointF(12, y), 2, 2);
+        fill(painter, color, dots);
+        return;
+    }
+    case ThemeIcon::sort:
+        outline(painter, color);
+        painter.drawLine(QPointF(4, 7), QPointF(20, 7));
+        painter.drawLine(QPointF(4, 12), QPointF(15, 12));
+        painter.drawLine(QPointF(4, 17), QPointF(10, 17));
+        return;
     }
 }
 

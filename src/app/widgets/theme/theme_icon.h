@@ -37,6 +37,8 @@ enum class ThemeIcon {
     album,
     chevronLeft,
     chevronRight,
+    moreVertical,
+    sort,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);
