@@ -253,6 +253,8 @@ void LibraryCurationPage::build()
     section->addStretch(1);
     scroll->setWidget(_playlistsSection);
     playlistColumn->addWidget(scroll);
+    // A song carried to its top or bottom edge scrolls it toward the playlists out of sight.
+    new DragScrollRegion(scroll);
 
     _openPanel = new QWidget(_playlistRegion);
     auto* openColumn = new QVBoxLayout(_openPanel);

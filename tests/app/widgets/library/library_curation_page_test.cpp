@@ -11,6 +11,8 @@
 #include "state/mix_store.h"
 #include "support/synthetic_library_engine.h"
 #include "support/task_runner.h"
+#include "widgets/clip_drag/clip_drag_data.h"
+#include "widgets/clip_drag/clip_drag_session.h"
 #include "widgets/home_mix/mix_source_card.h"
 #include "widgets/home_mix/mix_source_slot.h"
 #include "widgets/library/browse_chip_row.h"
@@ -23,10 +25,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +300,35 @@ TEST_F(LibraryCurationPageTest, AShortPlaylistRegionShowsTheMixSourceCardOnOneLi
         EXPECT_EQ(cards.first()->oneLine(), c.compact);
         EXPECT_EQ(cards.first()->mainSlot()->value(), QStringLiteral("Everything"));
     }
+    delete page;
+    page = nullptr;
+}
+
+TEST_F(LibraryCurationPageTest, ACarriedSongNearTheBottomOfThePlaylistsScrollsThem)
+{
+    PlaylistStore store(nullptr, {}, nullptr, clock);
+    PlaylistEntries entries;
+    for (int i = 0; i < 30; ++i)
+        entries.append({QStringLiteral("List %1").arg(i), std::nullopt});
+    store.applyHydration({}, {}, entries);
+    LibraryCurationPage::Services services = this->services();
+    services.playlistStore = &store;
+    delete page;
+    page = new LibraryCurationPage(std::move(services), &window);
+    page->show();
+    resize(1200, 700);
+
+    auto* playlists = find<QScrollArea>(QStringLiteral("library_curation_playlists_section"));
+    ASSERT_NE(playlists, nullptr);
+    QScrollBar* bar = playlists->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "more playlists than fit";
+    ASSERT_EQ(bar->value(), 0);
+    QWidget* viewport = playlists->viewport();
+    ClipDragSession& drag = ClipDragSession::instance();
+    drag.begin(ClipDragData{QStringLiteral("a"), QStringLiteral("A song"), QString()});
+    drag.move(viewport->mapToGlobal(QPoint(viewport->width() / 2, viewport->height() - 2)));
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() > 0; }));
+    drag.end();
     delete page;
     page = nullptr;
 }
