@@ -361,16 +361,21 @@ TEST_F(LibraryCurationPageTest, MoreClearFiltersAndARangeRefusalStayInView)
             EXPECT_FALSE(cue->isVisible() && windowRectOf(cue, &window).intersects(windowRectOf(chip, &window)));
         }
 
+        // With the songs in, the sheet shows its histogram above the custom range.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !appStore.rows().isEmpty(); }));
         find<QToolButton>(QStringLiteral("library_filter_chip_bpm"))->click();
         OverlayDialog* sheet = host->topDialog();
         ASSERT_NE(sheet, nullptr);
+        settle();  // the sheet sized to what it shows before the refusal
         sheet->findChild<QPushButton*>(QStringLiteral("library_filter_bpm_custom_apply"))->click();
         auto* refusal = sheet->findChild<QLabel*>(QStringLiteral("library_filter_bpm_custom_error"));
         ASSERT_NE(refusal, nullptr);
         EXPECT_EQ(refusal->text().toStdString(), "Enter a minimum or maximum BPM, or both.");
         QWidget* viewport = sheet->content()->parentWidget();
+        // The sheet grows to what it now shows, up to its cap, and the refusal is inside what shows.
         const auto inView = [&] {
-            return refusal->isVisible() && host->rect().contains(sheet->geometry())
+            const int wanted = std::min(sheet->preferredHeight(sheet->width()), int(host->height() * *sheet->sheetHeightShare()));
+            return refusal->isVisible() && host->rect().contains(sheet->geometry()) && sheet->height() == wanted
                 && viewport->rect().contains(QRect(refusal->mapTo(viewport, QPoint()), refusal->size()));
         };
         EXPECT_TRUE(QTest::qWaitFor(inView));
