@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QToolButton>
@@ -133,6 +134,14 @@ bool takeLibraryShots(ShotSession& session)
         duration->click();
         ShotSession::settle();
         saved &= session.save(QStringLiteral("library-duration-sheet"));
+        // "Use range" with both fields empty: the refusal shows inside the sheet.
+        if (OverlayHost* host = OverlayHost::of(page); host && host->topDialog()) {
+            if (auto* use = host->topDialog()->findChild<QPushButton*>(QStringLiteral("library_filter_duration_custom_apply"))) {
+                use->click();
+                ShotSession::settle();
+                saved &= session.save(QStringLiteral("library-duration-sheet-refusal"));
+            }
+        }
     }
     if (OverlayHost* host = OverlayHost::of(page); host && host->topDialog())
         host->topDialog()->close();
@@ -213,6 +222,13 @@ bool takePlaylistShots(ShotSession& session)
     mouseAt(list->viewport(), QEvent::MouseButtonRelease, over);
     ShotSession::waitUntil([&] { return false; }, 800);
     saved &= session.save(QStringLiteral("library-dropped-onto-playlist"));
+
+    // A short window: the playlists region in its compact form.
+    session.window().resize(520, 440);
+    ShotSession::settle();
+    saved &= session.save(QStringLiteral("library-playlists-short"));
+    session.window().resize(1400, 900);
+    ShotSession::settle();
 
     startDetached(page->openPlaylistNamed(QStringLiteral("Late night")), QStringLiteral("shots"), QStringLiteral("Opening a playlist"));
     if (!ShotSession::waitUntil([&] { return page->openPanel() && page->openPanel()->store()->rows().size() >= 2; }, 10000))

@@ -34,6 +34,7 @@ public:
 
     [[nodiscard]] MixSourceSlot* mainSlot() const { return _main; }
     [[nodiscard]] MixSourceSlot* vocalsSlot() const { return _vocals; }
+    [[nodiscard]] bool oneLine() const { return _options.oneLine; }
     // The picker on screen, or null.
     [[nodiscard]] MixSourcePicker* picker() const { return _picker; }
 

@@ -8,6 +8,7 @@
 #include "widgets/library/browse_range_sheet.h"
 #include "widgets/library/browse_range_spec.h"
 #include "widgets/library/browse_texts.h"
+#include "widgets/library/chip_scroll_cue.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 
@@ -77,6 +78,10 @@ BrowseChipRow::BrowseChipRow(LibraryFilterStore* filters, QueryLibraryStore* sto
     , _onFacetWanted(std::move(onFacetWanted))
     , _content(new QWidget(this))
     , _row(new QHBoxLayout(_content))
+    , _trailing(new QWidget(this))
+    , _trailingRow(new QHBoxLayout(_trailing))
+    , _backCue(new ChipScrollCue(ChipScrollCue::Side::left, viewport()))
+    , _onCue(new ChipScrollCue(ChipScrollCue::Side::right, viewport()))
 {
     setObjectName(QStringLiteral("library_filter_chip_row"));
     setFrameShape(QFrame::NoFrame);
@@ -90,13 +95,22 @@ BrowseChipRow::BrowseChipRow(LibraryFilterStore* filters, QueryLibraryStore* sto
     _row->setContentsMargins(0, 0, 0, 0);
     _row->setSpacing(kSpacing);
     setWidget(_content);
+    _trailing->setObjectName(QStringLiteral("library_filter_chip_row_end"));
+    _trailingRow->setContentsMargins(kSpacing, 0, 0, 0);
+    _trailingRow->setSpacing(kSpacing);
+    _backCue->hide();
+    _onCue->hide();
+    connect(_backCue, &ChipScrollCue::pressed, this, [this] { scrollBy(-1); });
+    connect(_onCue, &ChipScrollCue::pressed, this, [this] { scrollBy(1); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &BrowseChipRow::updateCues);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BrowseChipRow::updateCues);
 
-    QToolButton* genre = addChip(QStringLiteral("genre"), BrowseCountsSpec::genre().label);
+    QToolButton* genre = addChip(QStringLiteral("genre"), BrowseCountsSpec::genre().label, _content, _row);
     connect(genre, &QToolButton::clicked, this, [this] { openCountsSheet(true); });
-    QToolButton* bpm = addChip(QStringLiteral("bpm"), BrowseRangeSpec::bpm().label);
+    QToolButton* bpm = addChip(QStringLiteral("bpm"), BrowseRangeSpec::bpm().label, _content, _row);
     connect(bpm, &QToolButton::clicked, this, [this] { openRangeSheet(true); });
 
-    QToolButton* vocals = addChip(QStringLiteral("vocals"), QStringLiteral("Vocals"));
+    QToolButton* vocals = addChip(QStringLiteral("vocals"), QStringLiteral("Vocals"), _content, _row);
     QMenu* vocalsMenu = addMenu(vocals, QStringLiteral("library_filter_chip_vocals_menu"), QStringLiteral("Filter by vocals"));
     for (const auto& [value, label] : kVocalsOptions) {
         QAction* action = vocalsMenu->addAction(label);
@@ -118,12 +132,12 @@ BrowseChipRow::BrowseChipRow(LibraryFilterStore* filters, QueryLibraryStore* sto
     addBandChip(QStringLiteral("danceability"), QStringLiteral("Danceability"), QStringLiteral("Filter by danceability"),
                 {{QStringLiteral("low"), QStringLiteral("Low")}, {QStringLiteral("medium"), QStringLiteral("Medium")}, {QStringLiteral("high"), QStringLiteral("High")}});
 
-    QToolButton* duration = addChip(QStringLiteral("duration"), BrowseRangeSpec::duration().label);
+    QToolButton* duration = addChip(QStringLiteral("duration"), BrowseRangeSpec::duration().label, _content, _row);
     connect(duration, &QToolButton::clicked, this, [this] { openRangeSheet(false); });
-    QToolButton* key = addChip(QStringLiteral("key"), BrowseCountsSpec::key().label);
+    QToolButton* key = addChip(QStringLiteral("key"), BrowseCountsSpec::key().label, _content, _row);
     connect(key, &QToolButton::clicked, this, [this] { openCountsSheet(false); });
 
-    QToolButton* more = addChip(QStringLiteral("more"), QStringLiteral("More"));
+    QToolButton* more = addChip(QStringLiteral("more"), QStringLiteral("More"), _trailing, _trailingRow);
     QMenu* moreMenu = addMenu(more, QStringLiteral("library_filter_chip_more_menu"), QStringLiteral("More filters"));
     for (const auto& [token, label] : kMoreOptions) {
         QAction* action = moreMenu->addAction(label);
@@ -137,7 +151,8 @@ BrowseChipRow::BrowseChipRow(LibraryFilterStore* filters, QueryLibraryStore* sto
         });
     }
 
-    _clear = new QToolButton(_content);
+    _row->addStretch(1);
+    _clear = new QToolButton(_trailing);
     _clear->setObjectName(QStringLiteral("library_filter_clear_chip"));
     _clear->setText(QStringLiteral("Clear filters"));
     _clear->setProperty("chip", true);
@@ -146,8 +161,7 @@ BrowseChipRow::BrowseChipRow(LibraryFilterStore* filters, QueryLibraryStore* sto
         if (_filters)
             _filters->clear();
     });
-    _row->addWidget(_clear);
-    _row->addStretch(1);
+    _trailingRow->addWidget(_clear);
 
     if (_filters)
         connect(_filters, &LibraryFilterStore::changed, this, &BrowseChipRow::refresh);
@@ -162,6 +176,43 @@ void BrowseChipRow::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void BrowseChipRow::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    placeTrailing();
+}
+
+void BrowseChipRow::placeTrailing()
+{
+    _trailingRow->activate();
+    _row->activate();
+    const int width = std::min(_trailing->sizeHint().width(), this->width());
+    // When everything fits the end follows the last chip; else it keeps the right edge.
+    const int chips = std::max(0, std::min(_content->sizeHint().width(), this->width() - width));
+    setViewportMargins(0, 0, this->width() - chips, 0);
+    _trailing->setGeometry(chips, 0, width, height());
+    updateCues();
+}
+
+void BrowseChipRow::updateCues()
+{
+    const QScrollBar* bar = horizontalScrollBar();
+    const QRect area = viewport()->rect();
+    _backCue->setGeometry(area.left(), area.top(), ChipScrollCue::kWidth, area.height());
+    _onCue->setGeometry(area.right() + 1 - ChipScrollCue::kWidth, area.top(), ChipScrollCue::kWidth, area.height());
+    _backCue->setVisible(bar->value() > bar->minimum());
+    _onCue->setVisible(bar->value() < bar->maximum());
+    _backCue->raise();
+    _onCue->raise();
+}
+
+void BrowseChipRow::scrollBy(int direction)
+{
+    QScrollBar* bar = horizontalScrollBar();
+    const int step = std::max(viewport()->width() - 2 * ChipScrollCue::kWidth, ChipScrollCue::kWidth);
+    bar->setValue(bar->value() + direction * step);
+}
+
 void BrowseChipRow::setQueryStore(QueryLibraryStore* store)
 {
     _store = store;
@@ -172,16 +223,16 @@ QString BrowseChipRow::multiLabel(const QString& label, qsizetype count)
     return count == 0 ? label : label + QStringLiteral(" (") + QString::number(count) + u')';
 }
 
-QToolButton* BrowseChipRow::addChip(const QString& id, const QString& label)
+QToolButton* BrowseChipRow::addChip(const QString& id, const QString& label, QWidget* parent, QHBoxLayout* row)
 {
-    auto* chip = new QToolButton(_content);
+    auto* chip = new QToolButton(parent);
     chip->setObjectName(chipKey(id));
     chip->setText(label);
     chip->setCheckable(true);
     styleChip(chip, QStringLiteral("▾"));
     // The look follows the store, never the press.
     connect(chip, &QToolButton::toggled, this, [this] { QMetaObject::invokeMethod(this, &BrowseChipRow::refresh, Qt::QueuedConnection); });
-    _row->addWidget(chip);
+    row->addWidget(chip);
     _chips.insert(id, chip);
     return chip;
 }
@@ -200,7 +251,7 @@ QMenu* BrowseChipRow::addMenu(QToolButton* chip, const QString& key, const QStri
 
 void BrowseChipRow::addBandChip(const QString& axis, const QString& label, const QString& tooltip, const QList<MenuOption>& options)
 {
-    QToolButton* chip = addChip(axis, label);
+    QToolButton* chip = addChip(axis, label, _content, _row);
     QMenu* menu = addMenu(chip, QStringLiteral("library_filter_chip_") + axis + QStringLiteral("_menu"), tooltip);
     for (const MenuOption& option : options) {
         QAction* action = menu->addAction(option.label);
@@ -276,22 +327,23 @@ void BrowseChipRow::refresh()
          moreActive > 0, true);
     refreshLegacy();
     _clear->setVisible(!_filters->active().isEmpty());
+    placeTrailing();
 }
 
 void BrowseChipRow::refreshLegacy()
 {
     for (QToolButton* chip : std::as_const(_legacy)) {
         QWidget* wrapper = chip->parentWidget();
-        _row->removeWidget(wrapper);
+        _trailingRow->removeWidget(wrapper);
         wrapper->hide();
         wrapper->deleteLater();
     }
     _legacy.clear();
-    int position = _row->indexOf(_clear);
+    int position = _trailingRow->indexOf(_clear);
     for (const QString& axis : _filters->activeAxes()) {
         if (kKnownAxes.contains(axis))
             continue;
-        auto* wrapper = new QWidget(_content);
+        auto* wrapper = new QWidget(_trailing);
         wrapper->setObjectName(QStringLiteral("library_filter_chip_") + axis + QStringLiteral("_legacy_tooltip"));
         wrapper->setToolTip(QStringLiteral("Clear an old filter that's limiting this list"));
         auto* layout = new QHBoxLayout(wrapper);
@@ -311,7 +363,7 @@ void BrowseChipRow::refreshLegacy()
                 _filters->clearAxis(axis);
         });
         layout->addWidget(chip);
-        _row->insertWidget(position++, wrapper);
+        _trailingRow->insertWidget(position++, wrapper);
         _legacy.append(chip);
     }
 }

@@ -5,6 +5,7 @@
 #include "state/library/query_library_store.h"
 #include "widgets/library/browse_facet.h"
 #include "widgets/library/browse_histogram.h"
+#include "widgets/overlay/overlay_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,6 +136,8 @@ void BrowseRangeSheet::applyCustom()
     if (result.index() == 1) {
         _error->setText(std::get<1>(result));
         _error->show();
+        if (OverlayDialog* dialog = OverlayDialog::of(this))
+            dialog->keepInView(_error);
         return;
     }
     _error->hide();

@@ -5,13 +5,14 @@
 #include <QMenu>
 
 BrowseSortMenu::BrowseSortMenu(LibraryFilterStore* filters, QWidget* parent)
-    : QToolButton(parent)
+    : MenuToolButton(parent)
     , _filters(filters)
 {
     setObjectName(kKey);
     setToolTip(QStringLiteral("Sort the list"));
-    setPopupMode(QToolButton::InstantPopup);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setThemeIcon(ThemeIcon::sort);
+    setTrailingArrow(true);
     setMenu(new QMenu(this));
 }
 
@@ -26,7 +27,7 @@ QString BrowseSortMenu::buttonLabel(const QList<QuerySortAxis>& axes, QuerySort 
 
 void BrowseSortMenu::setAxes(const QList<QuerySortAxis>& axes, QuerySort current)
 {
-    const QString label = QStringLiteral("⇅ ") + buttonLabel(axes, current);
+    const QString label = buttonLabel(axes, current);
     if (text() != label)
         setText(label);
     if (axes == _axes && current == _current && !menu()->isEmpty())

@@ -2,16 +2,17 @@
 
 #include "state/library/query_sort.h"
 #include "state/library/query_sort_axis.h"
+#include "widgets/menu_tool_button.h"
 
 #include <QList>
 #include <QPointer>
-#include <QToolButton>
 
 class LibraryFilterStore;
 
-// The sort button of a song list: its label names the current sort, and its
-// menu has one entry per axis; choosing the current axis again flips it.
-class BrowseSortMenu final : public QToolButton {
+// The sort button of a song list: a sort icon, a label naming the current
+// sort and a drop-down arrow; its menu has one entry per axis, and choosing
+// the current axis again flips it.
+class BrowseSortMenu final : public MenuToolButton {
     Q_OBJECT
 
 public:

@@ -28,6 +28,7 @@
 #include "widgets/library/plain_label.h"
 #include "widgets/library/song_list_model.h"
 #include "widgets/library/song_list_view.h"
+#include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QGraphicsOpacityEffect>
@@ -56,7 +57,10 @@ QPushButton* button(const QString& text, const QString& key, QWidget* parent, bo
 {
     auto* pushButton = new QPushButton(text, parent);
     pushButton->setObjectName(key);
-    pushButton->setFlat(!outlined);
+    if (outlined)
+        pushButton->setFlat(false);
+    else
+        ThemeRoles::makeTextButton(pushButton, Palette::kAccent);
     return pushButton;
 }
 
@@ -176,10 +180,13 @@ void BrowseSurface::buildControls()
     _search = new QLineEdit(_topRow);
     _search->setObjectName(QStringLiteral("library_curation_search_field"));
     _search->setClearButtonEnabled(true);
-    _search->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+    _search->addAction(themeIcon(ThemeIcon::search, QColor::fromRgba(Palette::kSecondaryText)), QLineEdit::LeadingPosition);
     connect(_search, &QLineEdit::textChanged, this, &BrowseSurface::onSearch);
     _searchBlank = new QWidget(_topRow);
-    _selectToggle = button(QStringLiteral("Select"), QStringLiteral("library_curation_select_toggle"), _topRow);
+    // Its label turns to the accent only in select mode.
+    _selectToggle = new QPushButton(QStringLiteral("Select"), _topRow);
+    _selectToggle->setObjectName(QStringLiteral("library_curation_select_toggle"));
+    _selectToggle->setFlat(true);
     connect(_selectToggle, &QPushButton::clicked, this, [this] { setSelecting(!_selecting); });
     _sortMenu = new BrowseSortMenu(_services.filters, _topRow);
 

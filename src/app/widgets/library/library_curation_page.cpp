@@ -69,6 +69,11 @@ namespace {
 
 constexpr int kDrawerWidth = ClipDetailDrawer::kWidth;
 constexpr int kCollapsedStripHeight = 44;
+constexpr int kSectionSideMargin = 16;
+constexpr int kSectionMargin = 8;
+constexpr int kCompactSectionMargin = 4;
+constexpr int kSectionSpacing = 10;
+constexpr int kCompactSectionSpacing = 4;
 
 QWidget* divider(QWidget* parent)
 {
@@ -189,8 +194,7 @@ void LibraryCurationPage::build()
     scroll->setWidgetResizable(true);
     _playlistsSection = new QWidget(scroll);
     auto* section = new QVBoxLayout(_playlistsSection);
-    section->setContentsMargins(16, 8, 16, 8);
-    section->setSpacing(10);
+    _playlistsColumn = section;
     QLabel* header = plainLabel(QStringLiteral("Playlists"), QString(), _playlistsSection);
     QFont headerFont = header->font();
     headerFont.setBold(true);
@@ -200,12 +204,9 @@ void LibraryCurationPage::build()
                                   QStringLiteral("library_curation_pool_group_subtitle"), _playlistsSection);
     ThemeRoles::setTextColor(subtitle, Palette::kSecondaryText);
     section->addWidget(subtitle);
-    if (_services.playlistStore) {
-        // Its "What can play" link opens the same sheet as the top bar's entry.
-        MixSourceCard::Options source{.compact = true, .oneLine = false, .onShowDetails = [pool] { pool->click(); }};
-        auto* card = new MixSourceCard(*_services.playlistStore, std::move(source), _playlistsSection);
-        section->addWidget(card);
-    }
+    _poolEntry = pool;
+    if (_services.playlistStore)
+        setPlaylistsDensity(false);
 
     _scopeBanner = new QWidget(_playlistsSection);
     _scopeBanner->setObjectName(QStringLiteral("library_curation_scope_banner"));
@@ -252,6 +253,8 @@ void LibraryCurationPage::build()
     section->addStretch(1);
     scroll->setWidget(_playlistsSection);
     playlistColumn->addWidget(scroll);
+    // A song carried to its top or bottom edge scrolls it toward the playlists out of sight.
+    new DragScrollRegion(scroll);
 
     _openPanel = new QWidget(_playlistRegion);
     auto* openColumn = new QVBoxLayout(_openPanel);
@@ -485,7 +488,28 @@ void LibraryCurationPage::layoutRegions()
         _divider->setGeometry(0, cap, w, 1);
         _libraryRegion->setGeometry(0, cap + 1, w, std::max(0, h - cap - 1));
     }
+    setPlaylistsDensity(_layout.compact);
     updateLibraryRegion();
+}
+
+void LibraryCurationPage::setPlaylistsDensity(bool compact)
+{
+    _playlistsColumn->setContentsMargins(kSectionSideMargin, compact ? kCompactSectionMargin : kSectionMargin, kSectionSideMargin,
+                                         compact ? kCompactSectionMargin : kSectionMargin);
+    _playlistsColumn->setSpacing(compact ? kCompactSectionSpacing : kSectionSpacing);
+    if (!_services.playlistStore || (_sourceCard && (_sourceCard->oneLine() == compact || _sourceCard->picker())))
+        return;
+    // Its "What can play" link opens the same sheet as the top bar's entry.
+    MixSourceCard::Options source{.compact = true, .oneLine = compact, .onShowDetails = [pool = QPointer<QPushButton>(_poolEntry)] {
+                                      if (pool)
+                                          pool->click();
+                                  }};
+    auto* card = new MixSourceCard(*_services.playlistStore, std::move(source), _playlistsSection);
+    // Under the header and its subtitle.
+    const int index = _sourceCard ? _playlistsColumn->indexOf(_sourceCard.data()) : 2;
+    delete _sourceCard.data();
+    _playlistsColumn->insertWidget(index, card);
+    _sourceCard = card;
 }
 
 void LibraryCurationPage::updatePlaylistRegion()

@@ -22,6 +22,7 @@ class AlbumArtImages;
 class BrowseSurface;
 class ClipDetailDrawer;
 class LyricsBatchRetryBar;
+class MixSourceCard;
 class OpenPlaylistController;
 class OpenPlaylistPanel;
 class PlaylistDropTarget;
@@ -39,6 +40,7 @@ class ProviderRegistry;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 class TutorialController;
 
 // The host's "Library" tab: a top bar over the playlist region and the song
@@ -110,6 +112,8 @@ private:
     void rebuild();
     void layoutRegions();
     void updatePlaylistRegion();
+    // Smaller gaps and a one-line mix source card when the region is short.
+    void setPlaylistsDensity(bool compact);
     void updateLibraryRegion();
     void updateScopeBanner();
     void updateAddContext();
@@ -137,6 +141,9 @@ private:
     QWidget* _regions = nullptr;
     QWidget* _playlistRegion = nullptr;
     QWidget* _playlistsSection = nullptr;
+    QVBoxLayout* _playlistsColumn = nullptr;
+    QPushButton* _poolEntry = nullptr;
+    QPointer<MixSourceCard> _sourceCard;
     QWidget* _scopeBanner = nullptr;
     QLabel* _scopeText = nullptr;
     QWidget* _openPanel = nullptr;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -69,6 +70,8 @@ void OverlayDialog::setContent(QWidget* content)
         _content->deleteLater();
     _content = content;
     _scroll->setWidget(content);
+    // When the content's size changes the host sizes the dialog again.
+    content->installEventFilter(this);
     content->setAutoFillBackground(false);  // the dialog's own surface shows through
     content->installEventFilter(this);
 }
@@ -118,6 +121,37 @@ void OverlayDialog::focusFirst()
 {
     if (!focusNextPrevChild(true))
         setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayDialog::keepInView(QWidget* child)
+{
+    _inView = child;
+    if (_content && _content->layout())
+        _content->layout()->activate();
+    _scroll->ensureWidgetVisible(child, 0, 0);
+}
+
+OverlayDialog* OverlayDialog::of(QWidget* widget)
+{
+    for (QWidget* at = widget; at; at = at->parentWidget()) {
+        if (auto* dialog = qobject_cast<OverlayDialog*>(at))
+            return dialog;
+    }
+    return nullptr;
+}
+
+bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _content && event->type() == QEvent::LayoutRequest)
+        _column->invalidate();
+    return QFrame::eventFilter(watched, event);
+}
+
+void OverlayDialog::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (_inView && _inView->isVisible())
+        _scroll->ensureWidgetVisible(_inView, 0, 0);
 }
 
 void OverlayDialog::close()

@@ -45,6 +45,11 @@ public:
     [[nodiscard]] bool isClosed() const { return _closed; }
     // Gives the focus to its first control, else to itself.
     void focusFirst();
+    // Scrolls its content so that `child` shows, now and after the dialog
+    // next changes size (a message that just appeared makes it grow).
+    void keepInView(QWidget* child);
+    // The dialog that `widget` is part of, or null.
+    [[nodiscard]] static OverlayDialog* of(QWidget* widget);
 
 public slots:
     // Emits `closed` once and goes; also what a press outside it does.
@@ -54,6 +59,8 @@ signals:
     void closed();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +75,7 @@ private:
     QScrollArea* _scroll;
     QHBoxLayout* _actions;
     QPointer<QWidget> _content;
+    QPointer<QWidget> _inView;
     bool _closed = false;
     std::optional<double> _sheetHeightShare;
 };

@@ -22,6 +22,7 @@
 #include "widgets/library/browse_sort_menu.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/song_list_view.h"
+#include "widgets/menu_tool_button.h"
 #include "widgets/playlists/glyph_icon.h"
 #include "widgets/playlists/playlist_cover.h"
 #include "widgets/playlists/playlist_cover_view.h"
@@ -244,8 +245,12 @@ void OpenPlaylistPanel::buildHeader()
     _theme = toolButton(QStringLiteral("✦"), QStringLiteral("Add by theme"), QStringLiteral("open_playlist_add_by_theme"), actions);
     connect(_theme, &QToolButton::clicked, this, [this] { startDetached(addByTheme(), kOpenPlaylistTag, QStringLiteral("Adding songs by theme")); });
     actionRow->addWidget(_theme);
-    _overflow = toolButton(QStringLiteral("⋮"), QStringLiteral("Playlist actions"), QStringLiteral("open_playlist_overflow"), actions);
-    _overflow->setPopupMode(QToolButton::InstantPopup);
+    auto* overflow = new MenuToolButton(actions);
+    overflow->setObjectName(QStringLiteral("open_playlist_overflow"));
+    overflow->setToolTip(QStringLiteral("Playlist actions"));
+    overflow->setAccessibleName(QStringLiteral("Playlist actions"));
+    overflow->setThemeIcon(ThemeIcon::moreVertical);
+    _overflow = overflow;
     auto* menu = new QMenu(_overflow);
     menu->setObjectName(QStringLiteral("open_playlist_overflow_menu"));
     const std::pair<QString, QString> items[] = {{QStringLiteral("rename"), QStringLiteral("Rename")},

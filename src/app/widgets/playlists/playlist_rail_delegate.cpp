@@ -3,6 +3,8 @@
 #include "constants/palette.h"
 #include "generated/product_copy.h"
 #include "widgets/playlists/playlist_rail_model.h"
+#include "widgets/theme/theme_icon.h"
+#include "widgets/theme/theme_roles.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -25,6 +27,8 @@ constexpr int kLabelLineExtra = 12;
 constexpr int kMinButtonHeight = 30;
 constexpr int kToolWidth = 28;
 constexpr int kMixPadding = 10;
+constexpr int kMixIconPx = 16;
+constexpr int kMixIconGap = 4;
 constexpr int kPartGap = 4;
 constexpr int kActionGap = 2;
 constexpr qreal kFrameRadius = 8;
@@ -40,7 +44,7 @@ ToolFace faceOf(PlaylistRailDelegate::Kind kind)
 {
     static const ToolFace rename{QIcon::fromTheme(QStringLiteral("edit-rename")), QStringLiteral("✎")};
     static const ToolFace remove{QIcon::fromTheme(QStringLiteral("edit-delete")), QStringLiteral("✕")};
-    static const ToolFace menu{QIcon::fromTheme(QStringLiteral("view-more-symbolic")), QStringLiteral("⋮")};
+    static const ToolFace menu{themeIcon(ThemeIcon::moreVertical, QColor::fromRgba(Palette::kSecondaryText)), QStringLiteral("⋮")};
     switch (kind) {
     case PlaylistRailDelegate::Kind::rename: return rename;
     case PlaylistRailDelegate::Kind::remove: return remove;
@@ -98,7 +102,7 @@ QList<PlaylistRailDelegate::Part> PlaylistRailDelegate::parts(const QRect& rect,
     const QString mixText = QStringLiteral("Mix");
     place({Kind::mix, QStringLiteral("playlist_mix_") + name, {}, mixText,
            empty ? QStringLiteral("No songs on this playlist yet") : ProductCopy::openPlaylistMixTooltip(name), !empty},
-          QFontMetrics(font).horizontalAdvance(mixText) + 2 * kMixPadding, kPartGap);
+          kMixIconPx + kMixIconGap + QFontMetrics(font).horizontalAdvance(mixText) + 2 * kMixPadding, kPartGap);
     const QString lensTooltip = lensOn ? QStringLiteral("Clear filter") : QStringLiteral("Show only these songs");
     place({Kind::lens, QStringLiteral("library_curation_playlist_") + name + QStringLiteral("_lens"), {},
            lensLoading ? QStringLiteral("…") : QStringLiteral("◎"), lensTooltip},
@@ -139,10 +143,16 @@ void PlaylistRailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             painter->setPen(QColor::fromRgba(lensOn ? Palette::kAccent : Palette::kSecondaryText));
             painter->drawText(part.rect, Qt::AlignCenter, part.text);
             break;
-        case Kind::mix:
-            painter->setPen(part.enabled ? text : option.palette.color(QPalette::Disabled, QPalette::ButtonText));
-            painter->drawText(part.rect, Qt::AlignCenter, part.text);
+        case Kind::mix: {
+            // A text button: the play icon and "Mix" in the accent.
+            const QColor ink = part.enabled ? ThemeRoles::accentOnDark() : option.palette.color(QPalette::Disabled, QPalette::ButtonText);
+            const QRect content = part.rect.adjusted(kMixPadding, 0, -kMixPadding, 0);
+            const QRect icon(content.left(), content.center().y() - kMixIconPx / 2 + 1, kMixIconPx, kMixIconPx);
+            themeIcon(ThemeIcon::play, ink).paint(painter, icon);
+            painter->setPen(ink);
+            painter->drawText(content.adjusted(kMixIconPx + kMixIconGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, part.text);
             break;
+        }
         default: {
             const ToolFace face = faceOf(part.kind);
             if (!face.icon.isNull()) {

@@ -245,13 +245,33 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         painter.drawLine(QPointF(10, 10), QPointF(10, 17));
         painter.drawLine(QPointF(14, 10), QPointF(14, 17));
         return;
-    case ThemeIcon::album:
+    case ThemeIcon::album: {
         outline(painter, color);
         painter.drawRoundedRect(QRectF(3, 3, 18, 18), 2, 2);
         painter.drawEllipse(QRectF(8, 8, 8, 8));
         QPainterPath dot;
         dot.addEllipse(QPointF(12, 12), 1.5, 1.5);
         fill(painter, color, dot);
+        return;
+    }
+    case ThemeIcon::chevronLeft:
+        strokeLines(painter, color, {{14, 7}, {9, 12}, {14, 17}});
+        return;
+    case ThemeIcon::chevronRight:
+        strokeLines(painter, color, {{10, 7}, {15, 12}, {10, 17}});
+        return;
+    case ThemeIcon::moreVertical: {
+        QPainterPath dots;
+        for (const qreal y : {5.0, 12.0, 19.0})
+            dots.addEllipse(QPointF(12, y), 2, 2);
+        fill(painter, color, dots);
+        return;
+    }
+    case ThemeIcon::sort:
+        outline(painter, color);
+        painter.drawLine(QPointF(4, 7), QPointF(20, 7));
+        painter.drawLine(QPointF(4, 12), QPointF(15, 12));
+        painter.drawLine(QPointF(4, 17), QPointF(10, 17));
         return;
     }
 }

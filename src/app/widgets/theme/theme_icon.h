@@ -35,6 +35,10 @@ enum class ThemeIcon {
     edit,
     bin,
     album,
+    chevronLeft,
+    chevronRight,
+    moreVertical,
+    sort,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

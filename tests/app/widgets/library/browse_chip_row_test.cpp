@@ -28,20 +28,22 @@ protected:
         page.show();
     }
 
-    // The chips shown, left to right, as their keys.
+    // The chips shown, left to right, as their keys: the scrolling part, then the end that stays in view.
     std::string visibleChips() const
     {
         QCoreApplication::processEvents();
-        row->widget()->layout()->activate();
-        QList<std::pair<int, QString>> placed;
-        for (QToolButton* chip : row->widget()->findChildren<QToolButton*>()) {
-            if (chip->isVisibleTo(&page))
-                placed.append({chip->mapTo(row->widget(), QPoint()).x(), chip->objectName()});
-        }
-        std::sort(placed.begin(), placed.end());
         QStringList keys;
-        for (const auto& [x, key] : placed)
-            keys.append(key);
+        for (QWidget* part : {row->widget(), row->trailing()}) {
+            part->layout()->activate();
+            QList<std::pair<int, QString>> placed;
+            for (QToolButton* chip : part->findChildren<QToolButton*>()) {
+                if (chip->isVisibleTo(&page))
+                    placed.append({chip->mapTo(part, QPoint()).x(), chip->objectName()});
+            }
+            std::sort(placed.begin(), placed.end());
+            for (const auto& [x, key] : placed)
+                keys.append(key);
+        }
         return keys.join(u' ').toStdString();
     }
 

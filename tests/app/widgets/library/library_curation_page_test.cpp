@@ -11,8 +11,11 @@
 #include "state/mix_store.h"
 #include "support/synthetic_library_engine.h"
 #include "support/task_runner.h"
+#include "widgets/clip_drag/clip_drag_data.h"
+#include "widgets/clip_drag/clip_drag_session.h"
 #include "widgets/home_mix/mix_source_card.h"
 #include "widgets/home_mix/mix_source_slot.h"
+#include "widgets/library/browse_chip_row.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/library/song_list_view.h"
@@ -22,8 +25,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +274,115 @@ TEST_F(LibraryCurationPageTest, TheMixSourceCardSitsAboveThePlaylistsInItsCompac
 }  // namespace
 
 namespace {
+
+TEST_F(LibraryCurationPageTest, AShortPlaylistRegionShowsTheMixSourceCardOnOneLine)
+{
+    PlaylistStore store(nullptr, {}, nullptr, clock);
+    store.applyHydration({}, {}, {{QStringLiteral("Party"), std::nullopt}});
+    LibraryCurationPage::Services services = this->services();
+    services.playlistStore = &store;
+    delete page;
+    page = new LibraryCurationPage(std::move(services), &window);
+    page->show();
+
+    struct Case {
+        const char* name;
+        QSize size;
+        bool compact;
+    };
+    for (const Case& c : {Case{"tall and narrow", {700, 900}, false}, Case{"short", {400, 400}, true},
+                          Case{"tall again", {700, 900}, false}}) {
+        SCOPED_TRACE(c.name);
+        resize(c.size.width(), c.size.height());
+        EXPECT_EQ(page->regions().compact, c.compact);
+        const QList<MixSourceCard*> cards = page->findChildren<MixSourceCard*>(QStringLiteral("mix-source-card"));
+        ASSERT_EQ(cards.size(), 1);
+        EXPECT_EQ(cards.first()->oneLine(), c.compact);
+        EXPECT_EQ(cards.first()->mainSlot()->value(), QStringLiteral("Everything"));
+    }
+    delete page;
+    page = nullptr;
+}
+
+TEST_F(LibraryCurationPageTest, ACarriedSongNearTheBottomOfThePlaylistsScrollsThem)
+{
+    PlaylistStore store(nullptr, {}, nullptr, clock);
+    PlaylistEntries entries;
+    for (int i = 0; i < 30; ++i)
+        entries.append({QStringLiteral("List %1").arg(i), std::nullopt});
+    store.applyHydration({}, {}, entries);
+    LibraryCurationPage::Services services = this->services();
+    services.playlistStore = &store;
+    delete page;
+    page = new LibraryCurationPage(std::move(services), &window);
+    page->show();
+    resize(1200, 700);
+
+    auto* playlists = find<QScrollArea>(QStringLiteral("library_curation_playlists_section"));
+    ASSERT_NE(playlists, nullptr);
+    QScrollBar* bar = playlists->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "more playlists than fit";
+    ASSERT_EQ(bar->value(), 0);
+    QWidget* viewport = playlists->viewport();
+    ClipDragSession& drag = ClipDragSession::instance();
+    drag.begin(ClipDragData{QStringLiteral("a"), QStringLiteral("A song"), QString()});
+    drag.move(viewport->mapToGlobal(QPoint(viewport->width() / 2, viewport->height() - 2)));
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() > 0; }));
+    drag.end();
+    delete page;
+    page = nullptr;
+}
+
+// In window coordinates.
+QRect windowRectOf(const QWidget* widget, const QWidget* window)
+{
+    return QRect(widget->mapTo(window, QPoint()), widget->size());
+}
+
+TEST_F(LibraryCurationPageTest, MoreClearFiltersAndARangeRefusalStayInView)
+{
+    filters.toggleFilter(QStringLiteral("energy:high"));
+    for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        resize(size.width(), size.height());
+        auto* row = find<BrowseChipRow>(QStringLiteral("library_filter_chip_row"));
+        ASSERT_NE(row, nullptr);
+        const QRect shown = windowRectOf(row, &window) & window.rect();
+        const QScrollBar* bar = row->horizontalScrollBar();
+        auto* cue = row->findChild<QWidget*>(QStringLiteral("library_filter_chip_row_scroll_on"));
+        ASSERT_NE(cue, nullptr);
+        EXPECT_EQ(cue->isVisible(), bar->value() < bar->maximum()) << "chips cut at the edge show a cue";
+        for (const QString& key : {QStringLiteral("library_filter_chip_more"), QStringLiteral("library_filter_clear_chip")}) {
+            SCOPED_TRACE(key.toStdString());
+            auto* chip = find<QToolButton>(key);
+            ASSERT_NE(chip, nullptr);
+            EXPECT_TRUE(chip->isVisible());
+            EXPECT_TRUE(shown.contains(windowRectOf(chip, &window))) << "the whole chip is in view";
+            EXPECT_FALSE(cue->isVisible() && windowRectOf(cue, &window).intersects(windowRectOf(chip, &window)));
+        }
+
+        // With the songs in, the sheet shows its histogram above the custom range.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !appStore.rows().isEmpty(); }));
+        find<QToolButton>(QStringLiteral("library_filter_chip_bpm"))->click();
+        OverlayDialog* sheet = host->topDialog();
+        ASSERT_NE(sheet, nullptr);
+        settle();  // the sheet sized to what it shows before the refusal
+        sheet->findChild<QPushButton*>(QStringLiteral("library_filter_bpm_custom_apply"))->click();
+        auto* refusal = sheet->findChild<QLabel*>(QStringLiteral("library_filter_bpm_custom_error"));
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_EQ(refusal->text().toStdString(), "Enter a minimum or maximum BPM, or both.");
+        QWidget* viewport = sheet->content()->parentWidget();
+        // The sheet grows to what it now shows, up to its cap, and the refusal is inside what shows.
+        const auto inView = [&] {
+            const int wanted = std::min(sheet->preferredHeight(sheet->width()), int(host->height() * *sheet->sheetHeightShare()));
+            return refusal->isVisible() && host->rect().contains(sheet->geometry()) && sheet->height() == wanted
+                && viewport->rect().contains(QRect(refusal->mapTo(viewport, QPoint()), refusal->size()));
+        };
+        EXPECT_TRUE(QTest::qWaitFor(inView));
+        sheet->close();
+        settle();
+    }
+}
 
 TEST_F(LibraryCurationPageTest, MixMyMusicLeadsTheWholeLibraryAndGoesWhileAPlaylistIsOpen)
 {
