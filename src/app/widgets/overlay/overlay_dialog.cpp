@@ -3,7 +3,6 @@
 #include "widgets/theme/rounded_surface.h"
 #include "widgets/theme/theme_roles.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,14 +72,6 @@ void OverlayDialog::setContent(QWidget* content)
     // When the content's size changes the host sizes the dialog again.
     content->installEventFilter(this);
     content->setAutoFillBackground(false);  // the dialog's own surface shows through
-    content->installEventFilter(this);
-}
-
-bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == _content && event->type() == QEvent::LayoutRequest)
-        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
-    return QWidget::eventFilter(watched, event);
 }
 
 QPushButton* OverlayDialog::addAction(const QString& label, const QString& key, std::function<void()> onPressed)

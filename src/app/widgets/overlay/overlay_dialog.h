@@ -64,9 +64,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
-    // A content that grows once it has loaded asks for a new size: the
-    // scroll area keeps its layout requests, so they are passed on here.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRgb _background = Palette::kSurface;
