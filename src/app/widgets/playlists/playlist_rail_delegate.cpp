@@ -9,7 +9,6 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QIcon>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -171,27 +170,18 @@ void PlaylistRailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
 bool PlaylistRailDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+    const std::optional<QPoint> point = PaintedPartClick::pointerOf(event);
+    if (!point)
         return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    const QPoint point = mouse->position().toPoint();
     std::optional<Part> hit;
     for (const Part& part : parts(option.rect, index, option.font)) {
-        if (part.kind != Kind::row && part.enabled && part.rect.contains(point))
+        if (part.kind != Kind::row && part.enabled && part.rect.contains(*point))
             hit = part;
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        _pressedKey = hit ? hit->key : QString();
-        return hit.has_value();
-    }
-    // A click is a press and a release on the same part.
-    const bool clicked = hit && hit->key == _pressedKey;
-    _pressedKey.clear();
-    if (clicked)
+    const bool taken = _click.take(event, hit ? std::optional<QString>(hit->key) : std::nullopt);
+    if (taken && event->type() == QEvent::MouseButtonRelease)
         emit partClicked(hit->kind, index.data(PlaylistRailModel::NameRole).toString(), hit->rect);
-    return clicked;
+    return taken;
 }
 
 bool PlaylistRailDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QIcon>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -177,28 +176,19 @@ void SavedMixDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
 bool SavedMixDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+    const std::optional<QPoint> point = PaintedPartClick::pointerOf(event);
+    if (!point)
         return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    const QPoint point = mouse->position().toPoint();
     const QList<Part> rowParts = parts(option.rect, index, option.font);
     const Part* hit = nullptr;
     for (const Part& part : rowParts) {
-        if (isButton(part.kind) && part.rect.contains(point))
+        if (isButton(part.kind) && part.rect.contains(*point))
             hit = &part;
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-        _pressedKey = hit ? hit->key : QString();
-        return hit != nullptr;
-    }
-    // A click is a press and a release on the same button.
-    const bool clicked = hit && hit->key == _pressedKey;
-    _pressedKey.clear();
-    if (clicked)
+    const bool taken = _click.take(event, hit ? std::optional<QString>(hit->key) : std::nullopt);
+    if (taken && event->type() == QEvent::MouseButtonRelease)
         emit actionClicked(hit->kind, index.data(SavedMixListModel::NameRole).toString());
-    return clicked;
+    return taken;
 }
 
 bool SavedMixDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/tiles/painted_part_click.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -48,5 +50,5 @@ protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
 private:
-    QString _pressedKey;
+    PaintedPartClick _click;
 };
