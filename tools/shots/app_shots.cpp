@@ -12,13 +12,23 @@
 #include "state/arrival_store.h"
 #include "state/mix_store.h"
 #include "state/roll_selection.h"
+#include "state/library/playlist_store.h"
+#include "state/library/query_library_store.h"
+#include "utils/detached_task.h"
+#include "widgets/dj_controls/dj_controls_panel.h"
+#include "widgets/library/browse_surface.h"
+#include "widgets/library/browse_surface_inputs.h"
+#include "widgets/library/library_curation_page.h"
 #include "widgets/mix_page/mix_page.h"
+#include "widgets/overlay/overlay_dialog.h"
+#include "widgets/overlay/overlay_host.h"
 #include "widgets/shell/app_shell.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QMainWindow>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QTextStream>
 
 // The application library's entry point, which the host program looks up at run time.
@@ -39,6 +49,84 @@ struct TabShot {
     const char* label;
     const char* name;
 };
+
+void closeTopDialog(QWidget* page)
+{
+    if (OverlayHost* host = OverlayHost::of(page); host && host->topDialog())
+        host->topDialog()->close();
+    ShotSession::settle();
+}
+
+// Waits a moment for what has no signal to wait on: album art, an identity answer, an animation.
+void pause(int ms)
+{
+    ShotSession::waitUntil([] { return false; }, ms);
+}
+
+// The library, an open playlist, a song's detail and the BPM range sheet, then
+// the mix page with the DJ panel open and with the inspector, at one window size.
+bool takeSizedShots(QMainWindow& window, AppShell& shell, AppStartup& startup, const QDir& folder, QSize size)
+{
+    const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+    const auto save = [&](const char* name) { return saveWindow(window, folder, QString::fromLatin1(name) + suffix); };
+    window.resize(size);
+    bool saved = true;
+
+    shell.selectTabByLabel(QStringLiteral("Library"));
+    auto* library = window.findChild<LibraryCurationPage*>();
+    QueryLibraryStore* rows = library ? library->surface()->store() : nullptr;
+    if (!rows || !ShotSession::waitUntil([rows] { return !rows->rows().isEmpty(); }, 30000)) {
+        QTextStream(stderr) << "shots: the library did not load" << Qt::endl;
+        return false;
+    }
+    pause(800);
+    saved &= save("app_library");
+
+    library->surface()->inputs().onRowTap(rows->rows().first());
+    pause(800);
+    saved &= save("app_library_song_detail");
+    closeTopDialog(library);
+
+    if (auto* bpm = library->findChild<QToolButton*>(QStringLiteral("library_filter_chip_bpm"))) {
+        bpm->click();
+        ShotSession::settle();
+        saved &= save("app_library_bpm_sheet");
+        closeTopDialog(library);
+    }
+
+    PlaylistStore* playlists = startup.providers().find<PlaylistStore>();
+    if (playlists && ShotSession::waitUntil([playlists] { return playlists->loaded() && !playlists->playlists().isEmpty(); })) {
+        startDetached(library->openPlaylistNamed(playlists->playlists().constFirst()), QStringLiteral("shots"),
+                      QStringLiteral("Opening a playlist"));
+        ShotSession::waitUntil([library] { return library->openPanel() != nullptr; });
+        pause(800);
+        saved &= save("app_library_playlist");
+        library->closePlaylist();
+        ShotSession::settle();
+    }
+
+    shell.selectTabByLabel(QStringLiteral("Live Mix"));
+    MixPage* mix = shell.mixPage();
+    if (!mix)
+        return false;
+    saved &= save("app_mix");
+    if (auto* panel = mix->findChild<DjControlsPanel*>()) {
+        panel->expand();
+        pause(DjControlsPanel::kResizeMs + 300);
+        saved &= save("app_mix_dj_panel");
+        panel->collapse();
+        pause(DjControlsPanel::kResizeMs + 300);
+    }
+    const MixSegmentView& part = startup.providers().find<MixStore>()->segments().constFirst();
+    SelectedRollObject selected;
+    selected.compseg = part.compsegIndex;
+    selected.mainClip = part.instrumentalClipId;
+    mix->stores().selection().select(selected);
+    saved &= save("app_mix_inspector");
+    mix->stores().selection().clear();
+    ShotSession::settle();
+    return saved;
+}
 
 }  // namespace
 
@@ -99,5 +187,7 @@ bool takeAppShots(const QString& outputFolder, const QString& engineAddress)
         page->stores().selection().clear();
         saved &= saveWindow(window, folder, QStringLiteral("app_tab_live_mix_1000"));
     }
+    for (const QSize size : {QSize(1280, 800), QSize(1000, 700)})
+        saved &= takeSizedShots(window, *shell(), *startup, folder, size);
     return saved;
 }

@@ -21,9 +21,11 @@
 #include "widgets/alternatives/eligible_pool_dialog.h"
 #include "utils/provider_registry.h"
 #include "widgets/home_mix/mix_source_card.h"
+#include "widgets/elided_label.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/first_song_row_anchors.h"
 #include "widgets/library/plain_label.h"
+#include "widgets/library/row_control_anchor.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/mix_launcher/start_with_mix_controls.h"
 #include "widgets/overlay/overlay_dialog.h"
@@ -164,9 +166,11 @@ void LibraryCurationPage::build()
 
     _topBar = new QWidget(_center);
     _topBar->setMinimumHeight(kTopBarMinHeight);
-    auto* bar = new QHBoxLayout(_topBar);
+    auto* bar = new QBoxLayout(QBoxLayout::LeftToRight, _topBar);
+    _topBarRow = bar;
     bar->setContentsMargins(16, 8, 16, 8);
     QLabel* title = plainLabel(QStringLiteral("Library"), QStringLiteral("library_curation_title"), _topBar);
+    _topBarTitle = title;
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
     titleFont.setBold(true);
@@ -174,7 +178,7 @@ void LibraryCurationPage::build()
     bar->addWidget(title, 1);
     auto* pool = new QPushButton(QStringLiteral("See what can play"), _topBar);
     pool->setObjectName(QStringLiteral("library_curation_eligible_pool_entry"));
-    pool->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
+    pool->setIcon(themedOrGlyphIcon(QStringLiteral("help-about"), QStringLiteral("?")));
     pool->setFlat(true);
     connect(pool, &QPushButton::clicked, this, [this] {
         if (_showEligiblePool)
@@ -195,15 +199,21 @@ void LibraryCurationPage::build()
     _playlistsSection = new QWidget(scroll);
     auto* section = new QVBoxLayout(_playlistsSection);
     _playlistsColumn = section;
+    // The group header: its title and, beside it, the subtitle cut short to the room left.
+    auto* groupHeader = new QHBoxLayout;
+    groupHeader->setSpacing(8);
     QLabel* header = plainLabel(QStringLiteral("Playlists"), QString(), _playlistsSection);
     QFont headerFont = header->font();
     headerFont.setBold(true);
     header->setFont(headerFont);
-    section->addWidget(header);
-    QLabel* subtitle = plainLabel(QStringLiteral("Choose playlists in Mix source to set what the mix can play."),
-                                  QStringLiteral("library_curation_pool_group_subtitle"), _playlistsSection);
+    groupHeader->addWidget(header);
+    const QString subtitleText = QStringLiteral("Choose playlists in Mix source to set what the mix can play.");
+    auto* subtitle = new ElidedLabel(subtitleText, _playlistsSection);
+    subtitle->setObjectName(QStringLiteral("library_curation_pool_group_subtitle"));
+    subtitle->setToolTip(subtitleText);
     ThemeRoles::setTextColor(subtitle, Palette::kSecondaryText);
-    section->addWidget(subtitle);
+    groupHeader->addWidget(subtitle, 1);
+    section->addLayout(groupHeader);
     _poolEntry = pool;
     if (_services.playlistStore)
         setPlaylistsDensity(false);
@@ -343,6 +353,11 @@ void LibraryCurationPage::build()
     libraryColumn->addWidget(_surface, 1);
     if (_services.playlistStore) {
         _rowControls = new SongRowPlaylistControls(_services.playlistStore, this);
+        _rowControls->setAnchorOf([this](const QString& clipId, const QString& key) -> std::optional<QRect> {
+            if (!_surface)
+                return std::nullopt;
+            return rowControlAnchor(*_surface->list(), *_surface->tile(), clipId, key);
+        });
         _stripDrop = new PlaylistDropTarget(
             _collapsedStrip, [this](ClipDragData data) { return dropOnOpenPlaylist(data.clipId); },
             [this](bool hovering) {
@@ -468,6 +483,13 @@ void LibraryCurationPage::layoutRegions()
         _drawerDivider->setGeometry(centerWidth, 0, 1, height());
         _drawer->setGeometry(centerWidth + 1, 0, kDrawerWidth, height());
     }
+    // The title and "See what can play" share a line while both fit, else stack.
+    const QMargins barMargins = _topBarRow->contentsMargins();
+    const int barRoom = centerWidth - barMargins.left() - barMargins.right() - _topBarRow->spacing();
+    const bool barStacked = _topBarTitle->sizeHint().width() + _poolEntry->sizeHint().width() > barRoom;
+    _topBarRow->setDirection(barStacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    _topBarRow->setAlignment(_poolEntry, barStacked ? Qt::AlignLeft : Qt::Alignment());
+    _topBarRow->activate();
     const int barHeight = std::max(kTopBarMinHeight, _topBar->sizeHint().height());
     _topBar->setGeometry(0, 0, centerWidth, barHeight);
     const int w = centerWidth;
@@ -505,8 +527,8 @@ void LibraryCurationPage::setPlaylistsDensity(bool compact)
                                           pool->click();
                                   }};
     auto* card = new MixSourceCard(*_services.playlistStore, std::move(source), _playlistsSection);
-    // Under the header and its subtitle.
-    const int index = _sourceCard ? _playlistsColumn->indexOf(_sourceCard.data()) : 2;
+    // Under the group header.
+    const int index = _sourceCard ? _playlistsColumn->indexOf(_sourceCard.data()) : 1;
     delete _sourceCard.data();
     _playlistsColumn->insertWidget(index, card);
     _sourceCard = card;

@@ -37,6 +37,7 @@ class PlaylistAccess;
 class PlaylistStore;
 class ProcessingPostureStore;
 class ProviderRegistry;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -165,6 +166,8 @@ private:
     QWidget* _openFallback = nullptr;
     QLabel* _regionNotice = nullptr;
     BrowseSurface* _surface = nullptr;
+    QBoxLayout* _topBarRow = nullptr;
+    QLabel* _topBarTitle = nullptr;
     QWidget* _drawerDivider = nullptr;
     ClipDetailDrawer* _drawer = nullptr;
     QPointer<LyricsBatchRetryBar> _lyricsBar;

@@ -1,7 +1,7 @@
 #include "widgets/mix_launcher/opener_option.h"
 
 #include "constants/palette.h"
-#include "widgets/mix_launcher/elided_label.h"
+#include "widgets/elided_label.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QHBoxLayout>

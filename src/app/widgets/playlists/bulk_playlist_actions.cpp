@@ -119,7 +119,7 @@ QCoro::Task<bool> bulkAddToPlaylist(QWidget* context, QueryRowList rows, Playlis
     const QStringList targets = targetsOf(store);
     if (targets.isEmpty()) {
         showPlaylistSnack(context, QStringLiteral("library_curation_bulk_add_no_targets"),
-                          QStringLiteral("No editable playlists. Create one first."), 6000);
+                          QStringLiteral("No editable playlists. Create one first."));
         co_return false;
     }
     const std::optional<QString> chosen = co_await chooseTarget(context, rows.size(), targets);

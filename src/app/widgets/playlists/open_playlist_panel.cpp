@@ -520,7 +520,7 @@ QCoro::Task<> OpenPlaylistPanel::onMenuSelected(QString value)
         co_return;
     }
     showPlaylistSnack(this, QStringLiteral("playlist_source_set_failed_snackbar"),
-                      ProductCopy::mixSourceApplyFailed(store->actionError().value_or(FailureCopy::kTryAgain)), 6000);
+                      ProductCopy::mixSourceApplyFailed(store->actionError().value_or(FailureCopy::kTryAgain)));
     store->clearActionError();
 }
 

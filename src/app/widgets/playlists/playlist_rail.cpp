@@ -11,6 +11,7 @@
 #include "widgets/playlists/playlist_row_actions.h"
 #include "widgets/playlists/playlist_snack.h"
 #include "widgets/playlists/show_playlist_edit.h"
+#include "widgets/progress_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,8 +40,10 @@ PlaylistRail::PlaylistRail(PlaylistStore* store, LibraryFilterStore* filters, Op
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kRowGap);
-    _loading = plainLabel(QStringLiteral("Loading…"), QStringLiteral("library_curation_existing_playlists_loading"), this);
-    column->addWidget(_loading);
+    _loading = new ProgressRing(kSpinnerPx, 2, this);
+    _loading->setObjectName(QStringLiteral("library_curation_existing_playlists_loading"));
+    _loading->setAccessibleName(QStringLiteral("Loading your playlists"));
+    column->addWidget(_loading, 0, Qt::AlignLeft);
     _empty = plainLabel(QStringLiteral("No playlists yet. Create one with \"New playlist\", then add songs from the library below."),
                         QStringLiteral("library_curation_existing_playlists_empty"), this);
     column->addWidget(_empty);
@@ -211,8 +214,7 @@ QCoro::Task<> PlaylistRail::toggleLens(QString name)
     if (!members) {
         showPlaylistSnack(this, QStringLiteral("library_curation_playlist_lens_failed_snackbar"),
                           ProductCopy::libraryCurationLensFailed(store ? store->actionError().value_or(QStringLiteral("Try again."))
-                                                                       : QStringLiteral("Try again.")),
-                          6000);
+                                                                       : QStringLiteral("Try again.")));
         if (store)
             store->clearActionError();
         co_return;

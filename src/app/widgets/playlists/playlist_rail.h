@@ -14,6 +14,7 @@ class LibraryFilterStore;
 class PlaylistRailDropTarget;
 class PlaylistStore;
 class QLabel;
+class ProgressRing;
 class QListView;
 
 // The host's playlists on the library page, in the store's order: a list
@@ -31,6 +32,7 @@ public:
     static constexpr int kNameRole = PlaylistRailModel::NameRole;
     // Between two rows.
     static constexpr int kRowGap = PlaylistRailDelegate::kRowGap;
+    static constexpr int kSpinnerPx = 18;
 
     PlaylistRail(PlaylistStore* store, LibraryFilterStore* filters, OpenPlaylist onOpen, QWidget* parent = nullptr);
 
@@ -58,7 +60,7 @@ private:
     QPointer<PlaylistStore> _store;
     QPointer<LibraryFilterStore> _filters;
     OpenPlaylist _onOpen;
-    QLabel* _loading;
+    ProgressRing* _loading;
     QLabel* _empty;
     QWidget* _error;
     PlaylistRailModel* _model;

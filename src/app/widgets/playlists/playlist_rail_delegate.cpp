@@ -69,6 +69,19 @@ QSize PlaylistRailDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return {0, rowHeight(option.font) + kRowGap};
 }
 
+namespace {
+
+bool anyRowEditable(const QAbstractItemModel* model)
+{
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data(PlaylistRailModel::EditableRole).toBool())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QList<PlaylistRailDelegate::Part> PlaylistRailDelegate::parts(const QRect& rect, const QModelIndex& index, const QFont& font) const
 {
     const QString name = index.data(PlaylistRailModel::NameRole).toString();
@@ -96,6 +109,9 @@ QList<PlaylistRailDelegate::Part> PlaylistRailDelegate::parts(const QRect& rect,
         place({Kind::rename, QStringLiteral("playlist_rename_") + name, {}, faceOf(Kind::rename).glyph,
                QStringLiteral("Rename playlist")},
               kToolWidth, kActionGap);
+    } else if (anyRowEditable(index.model())) {
+        // Keep ◎ and Mix in one column with the rows that show ✎ and ✕.
+        right -= 2 * (kToolWidth + kActionGap);
     }
     const bool empty = count.isValid() && count.toLongLong() == 0;
     const QString mixText = QStringLiteral("Mix");

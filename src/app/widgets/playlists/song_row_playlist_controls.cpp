@@ -162,7 +162,9 @@ QCoro::Task<> SongRowPlaylistControls::openMenu(QString clipId)
             startDetached(toggle(clipId, name, member), QStringLiteral("library"), QStringLiteral("Adding to a playlist"));
         });
     }
-    menu->popup(QCursor::pos());
+    // The rows may have moved while memberships loaded: ask where the button is now.
+    const std::optional<QRect> anchor = _anchorOf ? _anchorOf(clipId, kAddToPlaylistKey) : std::nullopt;
+    menu->popup(anchor ? anchor->bottomLeft() : QCursor::pos());
 }
 
 QCoro::Task<> SongRowPlaylistControls::toggle(QString clipId, QString target, bool member)

@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
+#include <optional>
+
 class OpenPlaylistController;
 class PlaylistStore;
 class QWidget;
@@ -24,8 +27,12 @@ public:
     static inline const QString kAddToPlaylistKey = QStringLiteral("library_curation_add_to_playlist_");
     static inline const QString kDragHandleKey = QStringLiteral("clip_drag_handle");
 
+    // Where a row's control sits on screen, in global coordinates; none when the row is not shown.
+    using AnchorOf = std::function<std::optional<QRect>(const QString& clipId, const QString& key)>;
+
     SongRowPlaylistControls(PlaylistStore* store, QWidget* context);
 
+    void setAnchorOf(AnchorOf anchorOf) { _anchorOf = std::move(anchorOf); }
     void setOpenPlaylist(OpenPlaylistController* controller) { _open = controller; }
     [[nodiscard]] QList<RowControl> controlsFor(const QueryClipRow& row) const;
     // Runs the control `key` pressed on `clipId`'s row; false for a key not of these controls.
@@ -42,5 +49,6 @@ private:
     QPointer<PlaylistStore> _store;
     QPointer<QWidget> _context;
     QPointer<OpenPlaylistController> _open;
+    AnchorOf _anchorOf;
     QSet<QString> _busy;  // clip ids whose add or menu is under way
 };

@@ -2,7 +2,7 @@
 
 #include "constants/palette.h"
 #include "widgets/library/plain_label.h"
-#include "widgets/mix_launcher/elided_label.h"
+#include "widgets/elided_label.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QHBoxLayout>

@@ -16,6 +16,10 @@
 #include <QVBoxLayout>
 #include <QCoroTask>
 
+namespace {
+const QString kTagsKey = QStringLiteral("library_curation_clip_detail_tags");
+}
+
 TagSection::TagSection(SongDetailServices services, const ClipFeatures& clip, bool editable, QWidget* parent)
     : QWidget(parent)
     , _services(std::move(services))
@@ -28,7 +32,6 @@ TagSection::TagSection(SongDetailServices services, const ClipFeatures& clip, bo
     setObjectName(QStringLiteral("library_curation_clip_detail_tag_section_") + _clipId);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    _chips->setObjectName(QStringLiteral("library_curation_clip_detail_tags"));
     column->addWidget(_chips);
     if (_editable) {
         _field = new QLineEdit(_chips);
@@ -56,8 +59,11 @@ void TagSection::render()
             delete item->widget();
         delete item;
     }
-    if (!_editable && _tags.isEmpty()) {
-        QLabel* none = plainLabel(QStringLiteral("No tags"), QStringLiteral("library_curation_clip_detail_no_tags"), _chips);
+    // A guest's "No tags" stands in for the row of chips and answers to the row's key.
+    const bool showsNoTags = !_editable && _tags.isEmpty();
+    _chips->setObjectName(showsNoTags ? QString() : kTagsKey);
+    if (showsNoTags) {
+        QLabel* none = plainLabel(QStringLiteral("No tags"), kTagsKey, _chips);
         QFont italic = none->font();
         italic.setItalic(true);
         none->setFont(italic);

@@ -411,3 +411,26 @@ TEST_F(LibraryCurationPageTest, MixMyMusicLeadsTheWholeLibraryAndGoesWhileAPlayl
 }
 
 }  // namespace
+
+TEST_F(LibraryCurationPageTest, TheTopBarStacksTitleAndPoolButtonOnlyWhenTheyDoNotFitOneLine)
+{
+    auto* title = page->findChild<QLabel*>(QStringLiteral("library_curation_title"));
+    auto* pool = page->findChild<QPushButton*>(QStringLiteral("library_curation_eligible_pool_entry"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(pool, nullptr);
+    struct Case {
+        const char* name;
+        int width;
+        bool stacked;
+    };
+    for (const Case& c : {Case{"desktop", 1000, false}, Case{"narrow", 240, true}, Case{"desktop again", 1000, false}}) {
+        SCOPED_TRACE(c.name);
+        resize(c.width, 700);
+        QCoreApplication::processEvents();
+        const QRect titleRect = title->geometry();
+        const QRect poolRect = pool->geometry();
+        EXPECT_EQ(poolRect.top() >= titleRect.bottom(), c.stacked);
+        EXPECT_FALSE(titleRect.intersects(poolRect));
+        EXPECT_LE(poolRect.right(), title->parentWidget()->width()) << "the button is not cut at the edge";
+    }
+}

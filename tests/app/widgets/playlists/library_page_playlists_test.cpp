@@ -11,6 +11,7 @@
 #include "widgets/library/playlist_store_access.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/playlists/playlist_rail.h"
+#include "widgets/playlists/song_row_playlist_controls.h"
 
 #include "widgets/library/song_list_view.h"
 #include "widgets/playlists/open_playlist_panel.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QPushButton>
@@ -187,6 +189,18 @@ TEST_F(LibraryPagePlaylistsTest, TheRailPaintsOneRowPerPlaylistInTheStoresOrder)
         }
     }
     EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    // ◎ and Mix stand in one column whether or not a row shows ✎ and ✕.
+    for (const QString& prefix : {QStringLiteral("playlist_mix_"), QStringLiteral("library_curation_playlist_")}) {
+        const QString suffix = prefix == QStringLiteral("playlist_mix_") ? QString() : QStringLiteral("_lens");
+        const std::optional<PlaylistRailDelegate::Part> first = rail->part(prefix + names.first() + suffix);
+        ASSERT_TRUE(first.has_value());
+        for (const QString& name : names) {
+            SCOPED_TRACE((prefix + name).toStdString());
+            const std::optional<PlaylistRailDelegate::Part> part = rail->part(prefix + name + suffix);
+            ASSERT_TRUE(part.has_value());
+            EXPECT_EQ(part->rect.left(), first->rect.left());
+        }
+    }
 
     // A new playlist gets its row in the store's order; the lens of a row scopes the songs to it.
     ASSERT_TRUE(run(store.createPlaylist(QStringLiteral("Q"))));
@@ -224,3 +238,42 @@ TEST_F(LibraryPagePlaylistsTest, ASongDroppedOnARailRowIsAddedToThatPlaylist)
 }
 
 }  // namespace
+
+TEST_F(LibraryPagePlaylistsTest, TheAddToPlaylistMenuDropsFromItsButtonWithTheSongsMembershipTicked)
+{
+    // Small enough for the whole page to fit the test screen, so the menu is not pushed back onto it.
+    window.resize(760, 520);
+    page->resize(760, 520);
+    ASSERT_TRUE(waitUntil([&] { return appStore->rows().size() >= 2; }));
+    const QueryRowPtr first = appStore->rows().at(0);
+    ASSERT_TRUE(run(store.updatePlaylistClips(QStringLiteral("P"), {first->clipId})));
+    QCoreApplication::processEvents();
+    SongListView* list = page->surface()->list();
+    ClipRowTile* tile = page->surface()->tile();
+    const QRect rowRect = list->visualRect(list->model()->index(0, 0));
+    const QList<RowControl> controls = tile->controlsOf(*first, 0);
+    const QList<QRect> rects = tile->geometry(rowRect, *first, list->font()).controls;
+    qsizetype button = -1;
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        if (controls.at(i).key == SongRowPlaylistControls::kAddToPlaylistKey)
+            button = i;
+    }
+    ASSERT_GE(button, 0);
+    ASSERT_LT(button, rects.size());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rects.at(button).center());
+
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        menu = page->findChild<QMenu*>(QStringLiteral("library_curation_add_to_playlist_menu"));
+        return menu && menu->isVisible();
+    }));
+    EXPECT_EQ(menu->pos(), list->viewport()->mapToGlobal(rects.at(button).bottomLeft()));
+    QAction* own = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QStringLiteral("library_curation_add_target_P"))
+            own = action;
+    }
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isChecked());
+    menu->close();
+}

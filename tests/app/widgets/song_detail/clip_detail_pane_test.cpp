@@ -74,7 +74,8 @@ TEST_F(ClipDetailPaneTest, AGuestSeesNoEditButtonPlainStarsAndNoTags)
     EXPECT_EQ(find(QStringLiteral("library_curation_metadata_edit_button")), nullptr);
     EXPECT_EQ(find(QStringLiteral("library_curation_rating_star_1")), nullptr);
     EXPECT_EQ(find<QLabel>(QStringLiteral("library_curation_rating_star_plain_1"))->text().toStdString(), "★");
-    EXPECT_EQ(find<QLabel>(QStringLiteral("library_curation_clip_detail_no_tags"))->text().toStdString(), "No tags");
+    EXPECT_EQ(find<QLabel>(QStringLiteral("library_curation_clip_detail_tags"))->text().toStdString(), "No tags");
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("library_curation_clip_detail_tags"))->font().italic());
     EXPECT_EQ(find(QStringLiteral("library_curation_tag_add_field")), nullptr);
 }
 

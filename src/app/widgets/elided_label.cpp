@@ -1,4 +1,4 @@
-#include "widgets/mix_launcher/elided_label.h"
+#include "widgets/elided_label.h"
 
 #include <QEvent>
 
