@@ -12,6 +12,7 @@
 #include "state/arrival_store.h"
 #include "state/mix_store.h"
 #include "state/roll_selection.h"
+#include "state/roll_viewport_store.h"
 #include "state/library/playlist_store.h"
 #include "state/library/query_library_store.h"
 #include "utils/detached_task.h"
@@ -123,6 +124,11 @@ bool takeSizedShots(QMainWindow& window, AppShell& shell, AppStartup& startup, c
     selected.mainClip = part.instrumentalClipId;
     mix->stores().selection().select(selected);
     saved &= save("app_mix_inspector");
+    // A manual view a little zoomed out: the ruler bar, its lane chips and the Follow button.
+    mix->stores().viewport().setView(RollViewport(0.75, false, part.startDownbeat));
+    ShotSession::settle();
+    saved &= save("app_mix_inspector_manual");
+    mix->stores().viewport().setView(RollViewport::followView());
     mix->stores().selection().clear();
     ShotSession::settle();
     return saved;

@@ -132,8 +132,10 @@ bool takeHomeMixShots(ShotSession& session)
     if (!source->picker())
         return ShotSteps::fail("no mix source picker");
     source->picker()->findChild<QCheckBox*>(MixSourcePicker::kItemKeyPrefix + QStringLiteral("Late night"))->click();
-    saved &= session.saveWidget(QStringLiteral("home-mix-source-picker"), *source->picker());
-    source->picker()->reject();
+    ShotSession::settle();
+    saved &= session.save(QStringLiteral("home-mix-source-picker"));
+    source->picker()->dismiss();
+    ShotSession::settle();
 
     setlist->button()->click();
     OverlayHost* overlay = session.root().overlayHost();

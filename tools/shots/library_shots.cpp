@@ -200,6 +200,11 @@ bool takePlaylistShots(ShotSession& session)
         return ShotSteps::fail("no tip on the library's first song");
     ShotSession::settle();
     saved &= session.save(QStringLiteral("library-tip-drag-to-add"));
+    session.window().resize(1000, 700);
+    ShotSession::waitUntil([] { return false; }, 400);  // the anchor poll moves the card
+    saved &= session.save(QStringLiteral("library-tip-drag-to-add-1000x700"));
+    session.window().resize(1400, 900);
+    ShotSession::settle();
     tips.dismissVisible(true);
     ShotSession::settle();
 

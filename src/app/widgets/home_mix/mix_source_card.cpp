@@ -7,6 +7,7 @@
 #include "widgets/home_mix/mix_source_picker.h"
 #include "widgets/home_mix/mix_source_slot.h"
 #include "widgets/home_mix/mix_source_values.h"
+#include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/theme/theme_icon_view.h"
 #include "widgets/theme/theme_roles.h"
@@ -145,12 +146,15 @@ void MixSourceCard::openPicker(bool vocals)
     inputs.clipCounts = _store->clipCounts();
     inputs.selection = vocals ? _store->vocalsSelection() : _store->mainSelection();
     inputs.followMain = vocals && _store->vocalsFollowMain();
-    _picker = new MixSourcePicker(std::move(inputs), window());
-    _picker->setAttribute(Qt::WA_DeleteOnClose);
+    OverlayHost* host = OverlayHost::of(this);
+    if (!host)
+        return;
+    _picker = MixSourcePicker::open(*host, std::move(inputs));
+    // The sheet goes later; the picker counts as closed from the moment it closes.
+    connect(OverlayDialog::of(_picker), &OverlayDialog::closed, this, [this] { _picker = nullptr; });
     connect(_picker, &MixSourcePicker::picked, this, [this, vocals](const MixSourcePick& pick) {
         startDetached(apply(vocals, pick), QStringLiteral("mixSource"), QStringLiteral("changing the mix source"));
     });
-    _picker->open();
 }
 
 QCoro::Task<> MixSourceCard::apply(bool vocals, MixSourcePick pick)

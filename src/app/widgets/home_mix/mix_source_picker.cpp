@@ -4,19 +4,19 @@
 #include "widgets/theme/theme_colors.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/library/plain_label.h"
+#include "widgets/overlay/overlay_dialog.h"
+#include "widgets/overlay/overlay_host.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kWidth = 440;
 
 // An option with a title and a grey line under it.
 QRadioButton* option(const QString& key, const QString& title, const QString& subtitle, QVBoxLayout* column,
@@ -46,12 +46,11 @@ void setSelectedLook(QAbstractButton* button, bool selected)
 }  // namespace
 
 MixSourcePicker::MixSourcePicker(Inputs inputs, QWidget* parent)
-    : QDialog(parent)
+    : QWidget(parent)
     , _inputs(std::move(inputs))
     , _sameAsMain(_inputs.forVocals && _inputs.followMain)
 {
     setObjectName(QStringLiteral("mix-source-picker"));
-    setModal(true);
     setWindowTitle(_inputs.forVocals ? QStringLiteral("Choose a source for vocals")
                                      : QStringLiteral("Choose a source for main songs"));
     if (!_sameAsMain)
@@ -113,26 +112,40 @@ MixSourcePicker::MixSourcePicker(Inputs inputs, QWidget* parent)
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("mix-source-picker-cancel"));
     ThemeRoles::makeTextButton(cancel, Palette::kAccent);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel, &QPushButton::clicked, this, &MixSourcePicker::dismiss);
     auto* apply = new QPushButton(QStringLiteral("Use this"), this);
     apply->setObjectName(QStringLiteral("mix-source-picker-apply"));
     ThemeRoles::makeFilledButton(apply);
     apply->setDefault(true);
     connect(apply, &QPushButton::clicked, this, [this] {
         const MixSourcePick pick = answer();
-        accept();
+        QPointer<MixSourcePicker> self(this);
         emit picked(pick);
+        if (self)
+            dismiss();
     });
     buttons->addWidget(cancel);
     buttons->addWidget(apply);
     root->addLayout(buttons);
 
-    const int wanted = sizeHint().height();
-    const QScreen* shown = parent ? parent->screen() : screen();
-    const int limit = shown ? int(shown->availableGeometry().height() * kMaxScreenShare) : wanted;
-    resize(kWidth, std::min(wanted, limit));
-    setMaximumHeight(limit);
     refresh();
+}
+
+MixSourcePicker* MixSourcePicker::open(OverlayHost& host, Inputs inputs)
+{
+    auto* sheet = new OverlayDialog(kSheetKey);
+    sheet->setBottomSheet(kMaxScreenShare);
+    auto* picker = new MixSourcePicker(std::move(inputs), sheet);
+    sheet->setAccessibleName(picker->windowTitle());
+    sheet->setContent(picker);
+    host.showDialog(sheet);
+    return picker;
+}
+
+void MixSourcePicker::dismiss()
+{
+    if (OverlayDialog* sheet = OverlayDialog::of(this))
+        sheet->close();
 }
 
 MixSourcePick MixSourcePicker::answer() const

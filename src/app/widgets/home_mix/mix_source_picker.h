@@ -2,20 +2,22 @@
 
 #include "widgets/home_mix/mix_source_pick.h"
 
-#include <QDialog>
+#include <QWidget>
 #include <QMap>
 #include <QStringList>
 
 #include <vector>
 
+class OverlayHost;
 class QAbstractButton;
 class QCheckBox;
 class QRadioButton;
 
-// The sheet on which the host chooses a lane's source: for vocals "Same as
-// main", then "Everything" and one check row per playlist. "Use this"
-// answers with `picked`; "Cancel" or closing answers nothing.
-class MixSourcePicker final : public QDialog {
+// What the host chooses a lane's source on: for vocals "Same as main", then
+// "Everything" and one check row per playlist. It is the content of a bottom
+// sheet in the window (`open`). "Use this" answers with `picked` and closes the
+// sheet; "Cancel" or closing the sheet answers nothing.
+class MixSourcePicker final : public QWidget {
     Q_OBJECT
 
 public:
@@ -29,8 +31,14 @@ public:
 
     static constexpr double kMaxScreenShare = 0.85;
     static inline const QString kItemKeyPrefix = QStringLiteral("mix-source-picker-item-");
+    static inline const QString kSheetKey = QStringLiteral("mix-source-picker-sheet");
 
     explicit MixSourcePicker(Inputs inputs, QWidget* parent = nullptr);
+
+    // Shows a picker on a bottom sheet of `host`.
+    static MixSourcePicker* open(OverlayHost& host, Inputs inputs);
+    // Closes the sheet without an answer.
+    void dismiss();
 
     [[nodiscard]] const QStringList& selected() const { return _selected; }
     [[nodiscard]] bool sameAsMain() const { return _sameAsMain; }

@@ -10,6 +10,7 @@
 #include "state/regenerate_store.h"
 #include "utils/inspector_fact_text.h"
 #include "utils/inspector_targets.h"
+#include "widgets/chip_flow_layout.h"
 #include "widgets/failure/failure_details.h"
 #include "widgets/inspector/inspector_column.h"
 #include "widgets/inspector/inspector_details_section.h"
@@ -19,7 +20,6 @@
 #include "widgets/theme/theme_roles.h"
 
 #include <QAccessible>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -32,6 +32,8 @@
 namespace {
 
 constexpr int kPadding = 16;
+// The sheet's handle strip already leaves room above the header.
+constexpr int kSheetTopPadding = 4;
 constexpr QRgb kNoticeColor = Palette::kWarning;
 
 using InspectorFactText::fixed;
@@ -135,6 +137,11 @@ void MixInspector::setSelection(const SelectedRollObject& selected, bool outside
         askEngineState();
 }
 
+void MixInspector::setScrollBarShown(bool shown)
+{
+    _scroll->setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
 void MixInspector::setHost(bool isHost)
 {
     if (_isHost == isHost)
@@ -189,7 +196,7 @@ void MixInspector::rebuild()
     _lastReading = std::make_unique<MixReading>(readMix());
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    layout->setContentsMargins(kPadding, _asRail ? kPadding : kSheetTopPadding, kPadding, kPadding);
     layout->setSpacing(6);
     InspectorColumn column(layout);
     build(column);
@@ -312,8 +319,9 @@ void MixInspector::vocalControls(InspectorColumn& column, const VocalLineView& r
     const SelectedRollObject selected = *_selected;
     const MixEditRequests::VocalRect rect = rectOf(selected, run);
     auto* buttons = new QWidget;
-    auto* grid = new QGridLayout(buttons);
-    grid->setContentsMargins(0, 4, 0, 4);
+    // One row that wraps where the panel is too narrow for all four.
+    auto* row = new ChipFlowLayout(buttons, 8);
+    row->setContentsMargins(0, 4, 0, 4);
     struct Verb {
         QString text;
         const char* key;
@@ -331,7 +339,6 @@ void MixInspector::vocalControls(InspectorColumn& column, const VocalLineView& r
         {InspectorVerbs::kShowAlternatives, "inspector_vocal_alternatives",
          [this, selected, owning] { _verbs->showAlternatives(selected, owning); }, false},
     };
-    int index = 0;
     for (const Verb& verb : verbs) {
         auto* button = new QPushButton(verb.text, buttons);
         button->setObjectName(QString::fromLatin1(verb.key));
@@ -340,8 +347,7 @@ void MixInspector::vocalControls(InspectorColumn& column, const VocalLineView& r
         else
             ThemeRoles::makeTextButton(button, Palette::kAccent);
         connect(button, &QPushButton::clicked, this, verb.press);
-        grid->addWidget(button, index / 2, index % 2);
-        ++index;
+        row->addWidget(button);
     }
     column.add(buttons);
     alternativesPane(column, owning);

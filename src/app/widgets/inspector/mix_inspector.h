@@ -51,6 +51,8 @@ public:
 
     // A selection that lies before the part of the mix the engine still keeps is `outsideWindow`.
     void setSelection(const SelectedRollObject& selected, bool outsideWindow);
+    // The sheet hides its scroll bar while collapsed; the content still scrolls.
+    void setScrollBarShown(bool shown);
     void setHost(bool isHost);
     // The width of the window the inspector is shown in, in logical pixels.
     void setWindowWidth(qreal width);

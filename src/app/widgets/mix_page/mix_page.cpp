@@ -78,6 +78,12 @@ MixPage::MixPage(const ProviderRegistry& providers, PlayheadController& playhead
     connect(&_stores.selection(), &RollSelection::changed, this, &MixPage::onSelectionChanged);
 
     connect(_sheet, &InspectorSheet::expandedChanged, this, &MixPage::relayout);
+    // The collapsed sheet shows the header and first facts; the rest is one expand away, not a nested scroll bar.
+    if (_sheetInspector) {
+        _sheetInspector->setScrollBarShown(false);
+        connect(_sheet, &InspectorSheet::expandedChanged, _sheetInspector,
+                [this] { _sheetInspector->setScrollBarShown(_sheet->expanded()); });
+    }
     connect(&viewport, &RollViewportStore::changed, this, [this] {
         relayout();
         refreshSurveyAfterFrame(false);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -86,10 +87,31 @@ double RollRuler::leftDownbeat() const
     return _viewport.view().leftDownbeat(_playhead.value(), width());
 }
 
+void RollRuler::setCoveredLeft(int px)
+{
+    if (_coveredLeft == px)
+        return;
+    _coveredLeft = px;
+    update();
+}
+
 RulerMarks RollRuler::marks() const
 {
-    return RulerScale::marksFor(leftDownbeat(), _viewport.view().pixelsPerDownbeat(), width(), _store.bpm(),
-                                RulerScale::boundariesFor(_boundaries, _store.segments()));
+    RulerMarks marks = RulerScale::marksFor(leftDownbeat(), _viewport.view().pixelsPerDownbeat(), width(), _store.bpm(),
+                                            RulerScale::boundariesFor(_boundaries, _store.segments()));
+    // A label is written whole or not at all: never under the lane chips, never cut by the right edge.
+    const QFontMetricsF labelMetrics(uiFont(kLabelSize, QFont::Normal));
+    const QFontMetricsF minuteMetrics(uiFont(kMinuteLabelSize, kMinuteLabelWeight));
+    const auto fits = [this](double x, double textWidth) {
+        return x + kLabelInset >= _coveredLeft && x + kLabelInset + textWidth <= width();
+    };
+    marks.downbeatLabels.removeIf([&](const RulerMarks::Label& label) {
+        return !fits(label.x, labelMetrics.horizontalAdvance(label.text));
+    });
+    marks.minuteLabels.removeIf([&](const RulerMarks::Minute& minute) {
+        return !fits(minute.x, minuteMetrics.horizontalAdvance(QStringLiteral("%1:00").arg(minute.minute)));
+    });
+    return marks;
 }
 
 QStringList RollRuler::drawnKeys() const
@@ -171,7 +193,7 @@ const QPixmap& RollRuler::staticLayer()
 {
     const RulerMarks current = marks();
     LayerKey key{_viewport.view().pixelsPerDownbeat(), leftDownbeat(), size(), current.tickSpacing,
-                 current.minuteSpacing, current.boundaries};
+                 current.minuteSpacing, current.boundaries, _coveredLeft};
     if (key == _layerKey && !_layer.isNull())
         return _layer;
     _layerKey = std::move(key);

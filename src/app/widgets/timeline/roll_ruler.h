@@ -34,6 +34,8 @@ public:
     void setSeekAction(std::function<void(double)> seek) { _seek = std::move(seek); }
     // The survey's section starts; empty uses the loaded segments' starts.
     void setBoundaries(QList<double> boundaries);
+    // The ruler's left `px` lie under the lane chips: no label is written there.
+    void setCoveredLeft(int px);
 
     [[nodiscard]] double leftDownbeat() const;
     [[nodiscard]] RulerMarks marks() const;
@@ -70,6 +72,7 @@ private:
     bool _interactive = false;
     std::function<void(double)> _seek;
     QList<double> _boundaries;
+    int _coveredLeft = 0;
     std::optional<double> _dragDownbeat;
     bool _pressed = false;
     bool _dragging = false;
@@ -82,6 +85,7 @@ private:
         int tickSpacing = 0;
         double minuteSpacing = 0;
         QList<double> boundaries;
+        int coveredLeft = 0;
 
         bool operator==(const LayerKey&) const = default;
     };

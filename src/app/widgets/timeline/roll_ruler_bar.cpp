@@ -94,4 +94,5 @@ void RollRulerBar::place()
     _chips->adjustSize();
     _chips->setGeometry(kChipsInset + kChipMarginX, kChipMarginY, _chips->sizeHint().width(), chipHeight);
     _chips->raise();
+    _ruler->setCoveredLeft(_chips->isVisibleTo(this) ? _chips->geometry().right() + 1 + kChipMarginX : 0);
 }

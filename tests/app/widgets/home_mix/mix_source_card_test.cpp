@@ -7,6 +7,7 @@
 #include "support/memory_preference_store.h"
 #include "support/task_runner.h"
 #include "widgets/home_mix/mix_source_picker.h"
+#include "widgets/overlay/overlay_dialog.h"
 #include "widgets/home_mix/mix_source_slot.h"
 #include "widgets/home_mix/mix_source_values.h"
 #include "widgets/overlay/overlay_host.h"
@@ -118,6 +119,10 @@ TEST_F(MixSourceCardTest, TheVocalsPickerMovesBetweenSameAsMainEverythingAndPlay
     MixSourcePicker* picker = card->picker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->windowTitle(), QStringLiteral("Choose a source for vocals"));
+    ASSERT_NE(overlay->topDialog(), nullptr);
+    EXPECT_EQ(overlay->topDialog()->objectName(), MixSourcePicker::kSheetKey) << "a sheet in the window";
+    EXPECT_EQ(OverlayDialog::of(picker), overlay->topDialog());
+    EXPECT_EQ(picker->window(), card->window()) << "not a window of its own";
     auto* same = picker->findChild<QRadioButton*>(QStringLiteral("mix-source-picker-same-as-main"));
     auto* everything = picker->findChild<QRadioButton*>(QStringLiteral("mix-source-picker-everything"));
     auto* focus = picker->findChild<QCheckBox*>(MixSourcePicker::kItemKeyPrefix + kFocus);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -212,8 +213,11 @@ TEST_F(MixPageTest, TheSheetHandleTogglesOnATapAndFollowsTheDragsDirection)
     MixPage* page = makePage();
     page->setSelectionPresent(true);
     auto* sheet = find<InspectorSheet>(InspectorSheet::kKey);
+    const auto scrollBarPolicy = [sheet] { return sheet->findChild<QScrollArea*>()->verticalScrollBarPolicy(); };
+    EXPECT_EQ(scrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "no nested scroll bar in the collapsed sheet";
     QTest::mouseClick(find(InspectorSheet::kHandleKey), Qt::LeftButton);
     EXPECT_TRUE(sheet->expanded());
+    EXPECT_EQ(scrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(sheet->height(), 450);
     sheet->endDrag(0);
     EXPECT_FALSE(sheet->expanded()) << "a drag without speed collapses";

@@ -78,11 +78,32 @@ TEST_F(RollRulerTest, DrawsLabelsMinutesAndThePlayhead)
 {
     viewport.setView(RollViewport(0.25, false, 25));  // 50 px a downbeat: downbeats 25 … 45
     const QStringList keys = bar.ruler()->drawnKeys();
-    EXPECT_TRUE(keys.contains(QStringLiteral("roll_ruler_db_26")));
+    EXPECT_TRUE(keys.contains(QStringLiteral("roll_ruler_db_30"))) << "clear of the lane chips";
     EXPECT_TRUE(keys.contains(QStringLiteral("roll_ruler_minute_1"))) << "120 bpm: 30 downbeats a minute";
     EXPECT_FALSE(keys.contains(QStringLiteral("roll_ruler_playhead"))) << "the playhead at 11 is off the bar";
     playhead.publish(30);
     EXPECT_TRUE(bar.ruler()->drawnKeys().contains(QStringLiteral("roll_ruler_playhead")));
+}
+
+TEST_F(RollRulerTest, LabelsAreWrittenWholeNeitherUnderTheLaneChipsNorCutByTheRightEdge)
+{
+    // 200 px a downbeat from downbeat 0, labels at x = 0, 200, …: "5" at x = 1000 keeps the last 8 px free,
+    // but written 3 px right of its tick it would run past the edge of a 1008 px bar.
+    viewport.setView(RollViewport(1, false, 0));
+    bar.resize(1008, RollRulerBar::kHeight);
+    struct Case {
+        const char* name;
+        bool interactive;
+        bool zeroShown;
+    };
+    for (const Case& c : {Case{"host, with lane chips", true, false}, Case{"guest, no chips", false, true}}) {
+        SCOPED_TRACE(c.name);
+        bar.setInteractive(c.interactive, {}, {});
+        const QStringList keys = bar.ruler()->drawnKeys();
+        EXPECT_EQ(keys.contains(QStringLiteral("roll_ruler_db_0")), c.zeroShown);
+        EXPECT_TRUE(keys.contains(QStringLiteral("roll_ruler_db_4")));
+        EXPECT_FALSE(keys.contains(QStringLiteral("roll_ruler_db_5"))) << "it would be cut by the edge";
+    }
 }
 
 TEST_F(RollRulerTest, AccessibilityReadsTheViewAndJumps)
