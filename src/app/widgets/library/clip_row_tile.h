@@ -73,7 +73,9 @@ public:
     void setArtImages(AlbumArtImages* images);
     void setPosture(const std::optional<ReadinessPosture>& posture) { _posture = posture; }
     void setSelecting(bool selecting) { _selecting = selecting; }
+    [[nodiscard]] bool selecting() const { return _selecting; }
     void setCheckedIds(const QSet<QString>& ids) { _checked = ids; }
+    [[nodiscard]] bool isChecked(const QString& clipId) const { return _checked.contains(clipId); }
     // Where the selected song is read from while painting; none: no row is outlined.
     void setSelection(LibraryStore* selection);
     void setControlsOf(ControlsOf controlsOf) { _controlsOf = std::move(controlsOf); }

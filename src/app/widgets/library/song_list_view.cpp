@@ -1,6 +1,7 @@
 #include "widgets/library/song_list_view.h"
 
 #include "widgets/library/clip_row_tile.h"
+#include "widgets/library/song_list_accessible.h"
 
 SongListView::SongListView(QWidget* parent)
     : QListView(parent)
@@ -10,4 +11,5 @@ SongListView::SongListView(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new ClipRowTile(this));
+    SongListAccessible::install();
 }

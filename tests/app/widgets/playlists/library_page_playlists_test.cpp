@@ -7,6 +7,7 @@
 #include "state/library/query_library_store.h"
 #include "support/mouse_events.h"
 #include "widgets/library/browse_surface.h"
+#include "widgets/library/clip_row_tile.h"
 #include "widgets/library/library_curation_page.h"
 #include "widgets/library/playlist_store_access.h"
 #include "widgets/overlay/overlay_host.h"
@@ -19,6 +20,9 @@
 #include "widgets/clip_drag/clip_drag_data.h"
 #include "widgets/clip_drag/clip_drag_session.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QListView>
 #include <QMenu>
@@ -276,4 +280,97 @@ TEST_F(LibraryPagePlaylistsTest, TheAddToPlaylistMenuDropsFromItsButtonWithTheSo
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(own->isChecked());
     menu->close();
+}
+
+// The accessible children of `node`, by their stable keys.
+QHash<QString, QAccessibleInterface*> childrenByKey(QAccessibleInterface* node)
+{
+    QHash<QString, QAccessibleInterface*> children;
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        children.insert(child->text(QAccessible::UserText), child);
+    }
+    return children;
+}
+
+TEST_F(LibraryPagePlaylistsTest, EveryPaintedRowInViewIsAnAccessibleChildWithItsParts)
+{
+    ASSERT_TRUE(waitUntil([&] { return appStore->rows().size() >= 4; }));
+    QCoreApplication::processEvents();
+    SongListView* list = page->surface()->list();
+    QAccessibleInterface* listNode = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(listNode, nullptr);
+    ASSERT_GT(listNode->childCount(), 0);
+
+    const QHash<QString, QAccessibleInterface*> rows = childrenByKey(listNode);
+    int badges = 0;
+    int gettingReady = 0;
+    for (int i = 0; i < listNode->childCount(); ++i) {
+        const QueryRowPtr& row = appStore->rows().at(i);
+        SCOPED_TRACE(row->clipId.toStdString());
+        QAccessibleInterface* node = rows.value(QStringLiteral("library_curation_library_clip_row_") + row->clipId);
+        ASSERT_NE(node, nullptr) << "rows in view, in order";
+        EXPECT_EQ(node->role(), QAccessible::ListItem);
+        EXPECT_TRUE(node->text(QAccessible::Name).startsWith(ClipRowTile::textsOf(*row).title));
+        EXPECT_EQ(node->rect(), QRect(list->viewport()->mapToGlobal(list->visualRect(list->model()->index(i, 0)).topLeft()),
+                                      list->visualRect(list->model()->index(i, 0)).size()));
+        const QHash<QString, QAccessibleInterface*> parts = childrenByKey(node);
+        EXPECT_TRUE(parts.contains(QStringLiteral("library_curation_readiness_dot_") + row->clipId));
+        EXPECT_FALSE(parts.value(QStringLiteral("library_curation_readiness_dot_") + row->clipId)->text(QAccessible::Name).isEmpty());
+        EXPECT_TRUE(parts.contains(QStringLiteral("clip_row_art_") + row->clipId));
+        EXPECT_TRUE(parts.contains(SongRowPlaylistControls::kAddToPlaylistKey + row->clipId));
+        if (QAccessibleInterface* badge = parts.value(QStringLiteral("library_curation_nonlyrical_badge_") + row->clipId)) {
+            EXPECT_EQ(row->isNonLyrical, true);
+            EXPECT_EQ(badge->text(QAccessible::Description), ClipRowTile::kBadgeTooltip);
+            ++badges;
+        }
+        if (QAccessibleInterface* label = parts.value(QStringLiteral("library_curation_getting_ready_") + row->clipId)) {
+            EXPECT_EQ(label->text(QAccessible::Name), row->readinessGapLabel().value_or(QString()));
+            ++gettingReady;
+        }
+        EXPECT_EQ(listNode->indexOfChild(node), i);
+    }
+    EXPECT_GT(gettingReady, 0) << "the test library has songs still getting ready in view";
+    if (badges == 0) {
+        // An instrumental song, scrolled into view.
+        const auto instrumental = std::find_if(appStore->rows().begin(), appStore->rows().end(),
+                                               [](const QueryRowPtr& row) { return row->isNonLyrical == true; });
+        ASSERT_NE(instrumental, appStore->rows().end());
+        list->scrollTo(list->model()->index(int(instrumental - appStore->rows().begin()), 0));
+        QCoreApplication::processEvents();
+        QAccessibleInterface* node = childrenByKey(listNode).value(QStringLiteral("library_curation_library_clip_row_") + (*instrumental)->clipId);
+        ASSERT_NE(node, nullptr);
+        QAccessibleInterface* badge = childrenByKey(node).value(QStringLiteral("library_curation_nonlyrical_badge_") + (*instrumental)->clipId);
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->text(QAccessible::Description), ClipRowTile::kBadgeTooltip);
+        list->scrollToTop();
+        QCoreApplication::processEvents();
+    }
+
+    // A part's press does what a click does: the add-to-playlist menu opens.
+    const QueryRowPtr first = appStore->rows().at(0);
+    QAccessibleInterface* firstNode = childrenByKey(listNode).value(QStringLiteral("library_curation_library_clip_row_") + first->clipId);
+    ASSERT_NE(firstNode, nullptr);
+    QAccessibleInterface* add = childrenByKey(firstNode).value(SongRowPlaylistControls::kAddToPlaylistKey + first->clipId);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->role(), QAccessible::Button);
+    add->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(waitUntil([&] {
+        auto* menu = page->findChild<QMenu*>(QStringLiteral("library_curation_add_to_playlist_menu"));
+        return menu && menu->isVisible();
+    }));
+    page->findChild<QMenu*>(QStringLiteral("library_curation_add_to_playlist_menu"))->close();
+
+    // In select mode the row leads with a checkbox whose toggle checks the song.
+    page->findChild<QAbstractButton*>(QStringLiteral("library_curation_select_toggle"))->click();
+    QCoreApplication::processEvents();
+    QAccessibleInterface* firstRow = childrenByKey(listNode).value(QStringLiteral("library_curation_library_clip_row_") + first->clipId);
+    ASSERT_NE(firstRow, nullptr);
+    QAccessibleInterface* checkbox = childrenByKey(firstRow).value(QStringLiteral("library_curation_row_checkbox_") + first->clipId);
+    ASSERT_NE(checkbox, nullptr);
+    EXPECT_TRUE(checkbox->state().checkable);
+    EXPECT_FALSE(checkbox->state().checked);
+    checkbox->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(waitUntil([&] { return page->surface()->selectedIds().contains(first->clipId); }));
+    EXPECT_TRUE(checkbox->state().checked);
 }
