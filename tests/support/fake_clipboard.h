@@ -15,6 +15,9 @@ public:
         return std::nullopt;
     }
 
+    [[nodiscard]] std::optional<QString> text() const override { return held; }
+
     std::optional<QString> failure;
     QStringList texts;
+    std::optional<QString> held;  // what a read finds
 };

@@ -7,4 +7,5 @@
 class SystemClipboard final : public Clipboard {
 public:
     [[nodiscard]] std::optional<QString> setText(const QString& text) override;
+    [[nodiscard]] std::optional<QString> text() const override;
 };
