@@ -16,13 +16,19 @@
 #include "services/library/query_clips_request.h"
 #include "services/library/query_reply_rows.h"
 #include "state/library/query_library_store.h"
+#include "widgets/library/clip_row_tile.h"
 #include "widgets/library/song_list_model.h"
 #include "widgets/library/song_list_view.h"
+#include "widgets/playlists/glyph_icon.h"
+#include "widgets/song_detail/hide_toggle.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -360,6 +366,59 @@ void BM_AppendPageToFiftyThousand(benchmark::State& state)
     state.counters["longest_turn_ms"] = turnMs;
 }
 
+// What the library's rows carry at their right end: the hide toggle and the
+// drag handle, asked for on every paint as the library page asks.
+QList<RowControl> libraryRowControls(const QueryClipRow& row, int)
+{
+    return {HideToggle::control(row),
+            RowControl{QStringLiteral("drag"), themedOrGlyphIcon(QStringLiteral("drag-handle-symbolic"), QStringLiteral("⠿")),
+                       QStringLiteral("Drag to a playlist")}};
+}
+
+// Scrolling a page at a time down the 50,000 rows and painting each page
+// (argument 0: the song list with its painted rows and controls; 1: a plain
+// list of the same titles, in the same run). Every page is new to the view.
+void BM_ScrollPage(benchmark::State& state)
+{
+    application();
+    SongList list;
+    list.answerWith(replyText(0, kRowCount));
+    QCoro::Task<> landing = list.store.setQuery(libraryQuery());
+    list.waitForRows(kRowCount);
+    qobject_cast<ClipRowTile*>(list.view.itemDelegate())->setControlsOf(libraryRowControls);
+
+    QStringList titles;
+    titles.reserve(kRowCount);
+    for (const QueryRowPtr& row : list.store.rows())
+        titles.append(ClipRowTile::textsOf(*row).title);
+    QStringListModel plainModel(titles);
+    QListView plain;
+    plain.setUniformItemSizes(true);
+    plain.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    plain.setModel(&plainModel);
+    plain.resize(kWidth, kHeight);
+    plain.setAttribute(Qt::WA_DontShowOnScreen);
+    plain.show();
+    QApplication::processEvents();
+
+    QAbstractItemView& view = state.range(0) == 0 ? static_cast<QAbstractItemView&>(list.view) : plain;
+    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar& bar = *view.verticalScrollBar();
+    const int page = view.viewport()->height();
+    std::vector<double> pageMs;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        bar.setValue(bar.value() + page >= bar.maximum() ? 0 : bar.value() + page);
+        view.viewport()->render(&image);
+        const qint64 ns = timer.nsecsElapsed();
+        pageMs.push_back(milliseconds(ns));
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    state.counters["median_ms"] = median(pageMs);
+    state.counters["max_ms"] = *std::max_element(pageMs.begin(), pageMs.end());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ParseFreshPage)->Arg(5'000)->Arg(10'000)->Arg(20'000)->Arg(kRowCount)->Unit(benchmark::kMillisecond);
@@ -367,3 +426,4 @@ BENCHMARK(BM_DecodeFreshPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyFreshPageAndFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_FreshPageThroughTheLink)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_AppendPageToFiftyThousand)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ScrollPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);

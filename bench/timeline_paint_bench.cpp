@@ -1,45 +1,97 @@
 // One frame of the mix timeline painted into a 1600×900 image, for a mix of
-// 600 and of 6,000 sections: the canvas walks only the items in view after a
-// binary search, so both should cost the same and stay within 4 ms. Beside
-// it, what a frame does not do: building the display list (on a store or view
-// change, and from scratch after new segments), and the end column's
-// per-frame search for what comes next.
+// 1,000, 6,000 and 12,000 sections: the canvas walks only the items in view
+// after a binary search, so all should cost the same. Beside it, what a frame
+// does not do: building the display list (on a store or view change, and from
+// scratch after new segments); the end column's per-frame search for what
+// comes next; the paint after a playback report that rebuilds the list; and a
+// whole frame of the mix page's timeline, with the end column and the
+// readouts over it, as the window system paints it.
 
 #include "demo_mix.h"
+#include "services/mix/mix_page_stores.h"
 #include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
 #include "state/published_value.h"
 #include "state/roll_viewport_store.h"
 #include "utils/json_document.h"
 #include "utils/json_writer.h"
+#include "utils/provider_registry.h"
+#include "widgets/mix_page/mix_timeline_stack.h"
 #include "widgets/timeline/end_column.h"
 #include "widgets/timeline/roll_build_inputs.h"
 #include "widgets/timeline/roll_canvas.h"
 #include "widgets/timeline/roll_display_list_builder.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 #include <simdjson.h>
 
 namespace {
 
 constexpr QSize kFrame(1600, 900);
 
-void ensureApplication()
+// Times every paint event the widgets receive while a frame is counted.
+class PaintTimingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const bool outermost = _depth++ == 0;
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        --_depth;
+        const qint64 ns = timer.nsecsElapsed();
+        if (outermost)
+            turnsNs += ns;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            longestPaintNs = std::max(longestPaintNs, ns);
+        }
+        return handled;
+    }
+
+    qint64 turnsNs = 0;
+    qint64 longestPaintNs = 0;
+    int paints = 0;
+
+private:
+    int _depth = 0;
+};
+
+PaintTimingApplication& ensureApplication()
 {
-    static std::unique_ptr<QApplication> application;
-    if (application)
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "timeline_paint_bench";
-    static char* argv[] = {name, nullptr};
-    application = std::make_unique<QApplication>(argc, argv);
+    static PaintTimingApplication* application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "timeline_paint_bench";
+        static char* argv[] = {name, nullptr};
+        return new PaintTimingApplication(argc, argv);
+    }();
+    return *application;
+}
+
+std::string playbackReport(double downbeat)
+{
+    return JsonWriter::compact(
+        DemoMix::Frame{{"current_downbeat", downbeat}, {"active_lane_id", "section"}, {"bpm", 124.0}, {"is_playing", true}});
+}
+
+void applyPlayback(MixStore& store, double downbeat)
+{
+    const JsonDocument report = JsonDocument::parse(playbackReport(downbeat));
+    MixStoreFeed::applyPlaybackReport(store, report.root().get_object().value_unsafe(), 0, 0);
 }
 
 // A live mix of `sections` sections with the playhead in the middle of it.
@@ -47,7 +99,7 @@ struct Timeline {
     explicit Timeline(int sections, const RollViewport& view)
     {
         canvas.resize(kFrame);
-        const std::vector<DemoMix::Section> mix = DemoMix::generatedSections(sections);
+        mix = DemoMix::generatedSections(sections);
         middle = mix[mix.size() / 2].start + 1.3;
         const JsonDocument document =
             JsonDocument::parse(JsonWriter::compact(DemoMix::mixContent(mix, DemoMix::generatedDirectory(mix), middle)));
@@ -61,6 +113,7 @@ struct Timeline {
     RollViewportStore viewport;
     PublishedValue<double> playhead{0.0};
     RollCanvas canvas{store, viewport, playhead};
+    std::vector<DemoMix::Section> mix;
     double middle = 0;
 };
 
@@ -133,10 +186,82 @@ void BM_EndColumnFrame(benchmark::State& state)
     }
 }
 
+// A playback report that carries the position past the end of a section
+// with alternatives rebuilds the list; the paint that follows is timed.
+void BM_PaintAfterPlaybackReport(benchmark::State& state)
+{
+    ensureApplication();
+    Timeline timeline(int(state.range(0)), RollViewport::followView());
+    const auto offering = std::find_if(timeline.mix.begin() + qsizetype(timeline.mix.size() / 2), timeline.mix.end(),
+                                       [](const DemoMix::Section& section) { return !section.secondaryMains.empty(); });
+    const double end = offering->start + offering->length;
+    QImage image(kFrame, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    timeline.canvas.paintFrame(painter, QRectF(QPointF(), kFrame));
+    int report = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        applyPlayback(timeline.store, end + (report++ % 2 == 0 ? 0.1 : -0.1));
+        state.ResumeTiming();
+        timeline.canvas.paintFrame(painter, QRectF(QPointF(), kFrame));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The mix page's timeline shown in a 1600×900 window, following the playhead:
+// a frame is a step of the playhead and the paints it causes, the end column,
+// the readouts and every other widget over the canvas included. Counted: the
+// widgets painted per frame and the longest paint.
+void BM_PageFrameFollowing(benchmark::State& state)
+{
+    PaintTimingApplication& app = ensureApplication();
+    Timeline timeline(int(state.range(0)), RollViewport::followView());
+    timeline.store.setWsStatus(MixStore::kStatusConnected);
+    ProviderRegistry providers;
+    MixPageStores pageStores(providers);
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(kFrame);
+    auto* stack = new MixTimelineStack(providers, timeline.store, pageStores, timeline.playhead, {}, {}, &window);
+    stack->setGeometry(QRect(QPoint(), kFrame));
+    window.show();
+    QApplication::processEvents();
+
+    int frame = 0;
+    std::vector<double> frameMs;
+    qint64 longestPaintNs = 0;
+    qint64 paints = 0;
+    for (auto _ : state) {
+        app.turnsNs = 0;
+        app.paints = 0;
+        app.longestPaintNs = 0;
+        QElapsedTimer timer;
+        timer.start();
+        timeline.playhead.publish(timeline.middle + 0.008 * (frame++ % 100));
+        qint64 ns = timer.nsecsElapsed();
+        // The frame is done when the window system has had its paint.
+        const QDeadlineTimer deadline(5'000);
+        while (app.paints == 0 && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+        QApplication::processEvents();
+        ns += app.turnsNs;
+        frameMs.push_back(double(ns) / 1e6);
+        longestPaintNs = std::max(longestPaintNs, app.longestPaintNs);
+        paints += app.paints;
+        state.SetIterationTime(double(ns) / 1e9);
+    }
+    std::sort(frameMs.begin(), frameMs.end());
+    state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+    state.counters["longest_paint_ms"] = double(longestPaintNs) / 1e6;
+    state.counters["paints_per_frame"] = double(paints) / double(frameMs.size());
+}
+
 }  // namespace
 
-BENCHMARK(BM_PaintFrameFollowing)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintFrameZoomedOut)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RebuildOnViewChange)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildAfterNewSegments)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EndColumnFrame)->Arg(600)->Arg(6000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFrameFollowing)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFrameZoomedOut)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildOnViewChange)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAfterNewSegments)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndColumnFrame)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintAfterPlaybackReport)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageFrameFollowing)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);

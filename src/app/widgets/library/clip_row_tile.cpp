@@ -9,6 +9,7 @@
 #include "state/library/library_store.h"
 #include "widgets/library/browse_row_detail.h"
 #include "widgets/library/song_list_model.h"
+#include "widgets/library/song_row_paint_cache.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -45,8 +46,11 @@ QRect centred(int x, int width, const QRect& row, int height)
 
 ClipRowTile::ClipRowTile(QObject* parent)
     : QStyledItemDelegate(parent)
+    , _cache(std::make_unique<SongRowPaintCache>())
 {
 }
+
+ClipRowTile::~ClipRowTile() = default;
 
 void ClipRowTile::setArtImages(AlbumArtImages* images)
 {
@@ -83,6 +87,13 @@ QList<RowControl> ClipRowTile::controlsOf(const QueryClipRow& row, int index) co
 
 ClipRowTile::Geometry ClipRowTile::geometry(const QRect& rect, const QueryClipRow& row, const QFont& font) const
 {
+    const Texts texts = textsOf(row);
+    return geometryFor(rect, row, font, texts, QFontMetrics(font).horizontalAdvance(texts.title));
+}
+
+ClipRowTile::Geometry ClipRowTile::geometryFor(const QRect& rect, const QueryClipRow& row, const QFont& font,
+                                               const Texts& texts, int titleAdvance) const
+{
     Geometry g;
     int x = rect.left() + kHorizontalPadding;
     g.leading = centred(x, kLeadingSide, rect, kLeadingSide);
@@ -102,7 +113,6 @@ ClipRowTile::Geometry ClipRowTile::geometry(const QRect& rect, const QueryClipRo
         right -= kGap - kControlGap;
     const int textWidth = std::max(0, right - x);
 
-    const Texts texts = textsOf(row);
     const QFontMetrics titleMetrics(font);
     const QFontMetrics smallMetrics(smallerFont(font));
     const int lines = 1 + (texts.artist.isEmpty() ? 0 : 1) + (texts.detail.isEmpty() ? 0 : 1);
@@ -113,7 +123,7 @@ ClipRowTile::Geometry ClipRowTile::geometry(const QRect& rect, const QueryClipRo
     const QFontMetrics badgeMetrics(badgeFont(font));
     const int badgeWidth = badge ? badgeMetrics.horizontalAdvance(kBadgeText) + 2 * kBadgePadding : 0;
     const int titleRoom = std::max(0, textWidth - (badge ? badgeWidth + kBadgeGap : 0));
-    const int titleWidth = std::min(titleRoom, titleMetrics.horizontalAdvance(texts.title) + 1);
+    const int titleWidth = std::min(titleRoom, titleAdvance + 1);
     g.title = QRect(x, y, titleRoom, titleMetrics.height());
     if (badge)
         g.badge = QRect(x + titleWidth + kBadgeGap, y + (titleMetrics.height() - badgeMetrics.height() - 2) / 2, badgeWidth,
@@ -176,12 +186,35 @@ void ClipRowTile::paint(QPainter* painter, const QStyleOptionViewItem& option, c
         paintRow(painter, option, *row, index.row());
 }
 
+namespace {
+
+// Where a line of `font` starts so that it sits centred in `rect`, as drawText centres it.
+QPointF lineOrigin(const QRect& rect, const QFont& font)
+{
+    return QPointF(rect.left(), rect.top() + (rect.height() - QFontMetricsF(font).height()) / 2);
+}
+
+// `laid` is `text` elided to `width`, laid out again only when the width changed.
+const QStaticText& elidedTo(QStaticText& laid, int& laidWidth, const QString& text, const QFont& font, int width)
+{
+    if (laidWidth != width) {
+        laid = SongRowPaintCache::elided(text, font, width);
+        laidWidth = width;
+    }
+    return laid;
+}
+
+}  // namespace
+
 void ClipRowTile::paintRow(QPainter* painter, const QStyleOptionViewItem& option, const QueryClipRow& clip, int index) const
 {
     const QueryClipRow* row = &clip;
     const QRect rect = option.rect;
-    const Geometry g = geometry(rect, *row, option.font);
-    const Texts texts = textsOf(*row);
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    SongRowPaintCache::Texts& laid =
+        _cache->texts(row->clipId, textsOf(*row), option.font, option.palette.cacheKey(), dpr);
+    const Texts& texts = laid.source;
+    const Geometry g = geometryFor(rect, *row, option.font, texts, laid.titleAdvance);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setOpacity(painter->opacity() * rowOpacity(*row));
@@ -190,10 +223,10 @@ void ClipRowTile::paintRow(QPainter* painter, const QStyleOptionViewItem& option
     paintArt(painter, g.art, row->clipId);
 
     // Drawn as text runs, never as markup: a title reads as typed.
-    const QFontMetrics titleMetrics(option.font);
     painter->setFont(option.font);
     painter->setPen(option.palette.color(QPalette::Text));
-    painter->drawText(g.title, Qt::AlignLeft | Qt::AlignVCenter, titleMetrics.elidedText(texts.title, Qt::ElideRight, g.title.width()));
+    painter->drawStaticText(lineOrigin(g.title, option.font),
+                            elidedTo(laid.title, laid.titleWidth, texts.title, option.font, g.title.width()));
     if (!g.badge.isEmpty()) {
         painter->setPen(QPen(QColor::fromRgba(Palette::kSecondaryText), 1));
         painter->setBrush(Qt::NoBrush);
@@ -202,11 +235,11 @@ void ClipRowTile::paintRow(QPainter* painter, const QStyleOptionViewItem& option
         painter->drawText(g.badge, Qt::AlignCenter, kBadgeText);
     }
     const QFont small = smallerFont(option.font);
-    const QFontMetrics smallMetrics(small);
     painter->setPen(QColor::fromRgba(Palette::kSecondaryText));
     if (!g.artist.isEmpty()) {
         painter->setFont(small);
-        painter->drawText(g.artist, Qt::AlignLeft | Qt::AlignVCenter, smallMetrics.elidedText(texts.artist, Qt::ElideRight, g.artist.width()));
+        painter->drawStaticText(lineOrigin(g.artist, small),
+                                elidedTo(laid.artist, laid.artistWidth, texts.artist, small, g.artist.width()));
     }
     if (!g.detail.isEmpty()) {
         QFont detailFont = small;
@@ -223,8 +256,8 @@ void ClipRowTile::paintRow(QPainter* painter, const QStyleOptionViewItem& option
             detailRect.setLeft(detailRect.left() + side + 6);
         }
         painter->setFont(detailFont);
-        painter->drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(detailFont).elidedText(texts.detail, Qt::ElideRight, detailRect.width()));
+        painter->drawStaticText(lineOrigin(detailRect, detailFont),
+                                elidedTo(laid.detail, laid.detailWidth, texts.detail, detailFont, detailRect.width()));
     }
 
     const QList<RowControl> controls = controlsOf(*row, index);

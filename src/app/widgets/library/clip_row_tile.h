@@ -11,10 +11,12 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AlbumArtImages;
 class LibraryStore;
+class SongRowPaintCache;
 struct QueryClipRow;
 
 // One trailing control of a song row, painted and hit-tested by the row.
@@ -32,6 +34,7 @@ struct RowControl {
 // in the accent colour. Every row has
 // the same height, so the list never measures rows. The same geometry
 // answers hit tests and tooltips, and a press is reported as what it hit.
+// Laid-out texts are kept between paints.
 class ClipRowTile : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -54,6 +57,8 @@ public:
         QString artist;  // empty when there is none
         QString detail;  // empty when there is none
         bool detailIsGap = false;
+
+        bool operator==(const Texts&) const = default;
     };
 
     struct Hit {
@@ -69,6 +74,7 @@ public:
     static inline const QString kBadgeTooltip = QStringLiteral("Instrumental, no lyrics");
 
     explicit ClipRowTile(QObject* parent = nullptr);
+    ~ClipRowTile() override;
 
     void setArtImages(AlbumArtImages* images);
     void setPosture(const std::optional<ReadinessPosture>& posture) { _posture = posture; }
@@ -111,6 +117,9 @@ protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
 private:
+    // The geometry for `texts`, whose title is `titleAdvance` wide in `font`.
+    [[nodiscard]] Geometry geometryFor(const QRect& rect, const QueryClipRow& row, const QFont& font, const Texts& texts,
+                                       int titleAdvance) const;
     void paintLeading(QPainter* painter, const Geometry& geometry, const QueryClipRow& row) const;
     void paintArt(QPainter* painter, const QRect& rect, const QString& clipId) const;
 
@@ -121,6 +130,7 @@ private:
     QPointer<LibraryStore> _selection;
     std::optional<QString> _carriedClipId;
     ControlsOf _controlsOf;
+    std::unique_ptr<SongRowPaintCache> _cache;
 };
 
 // The row that `index` of a song list shows, or null.

@@ -3,6 +3,7 @@
 #include "constants/palette.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 
@@ -10,9 +11,7 @@ namespace {
 
 constexpr int kSize = 32;
 
-}  // namespace
-
-QIcon themedOrGlyphIcon(const QString& name, const QString& glyph)
+QIcon drawnThemedOrGlyphIcon(const QString& name, const QString& glyph)
 {
     const QIcon themed = QIcon::fromTheme(name);
     if (!themed.isNull())
@@ -28,4 +27,18 @@ QIcon themedOrGlyphIcon(const QString& name, const QString& glyph)
     painter.drawText(pixmap.rect(), Qt::AlignCenter, glyph);
     painter.end();
     return QIcon(pixmap);
+}
+
+}  // namespace
+
+QIcon themedOrGlyphIcon(const QString& name, const QString& glyph)
+{
+    // Song rows ask for their icons on every paint: each is looked up and
+    // drawn once, and kept for the process (a pixmap must not outlive the
+    // application at exit).
+    static auto* const made = new QHash<QString, QIcon>();
+    const QString key = name + QChar(0x1F) + glyph;
+    if (const auto found = made->constFind(key); found != made->constEnd())
+        return *found;
+    return *made->insert(key, drawnThemedOrGlyphIcon(name, glyph));
 }

@@ -35,6 +35,7 @@ EndColumn::EndColumn(const MixStore& store, const RollViewportStore& viewport, c
     , _viewport(viewport)
     , _playhead(playhead)
     , _lookup(&store)
+    , _index(store.segments())
     , _lineCell(new QWidget(this))
     , _sectionCell(new EndSectionCell(art, clock, this))
     , _mainCell(new EndMainCell(art, this))
@@ -44,6 +45,7 @@ EndColumn::EndColumn(const MixStore& store, const RollViewportStore& viewport, c
     _lineCell->setObjectName(QStringLiteral("end_line_cell"));
     connect(&_store, &MixStore::contentChanged, this, [this] {
         _lookup.forget();
+        _index = OffscreenIndex(_store.segments());
         refresh();
     });
     connect(&_viewport, &RollViewportStore::changed, this, &EndColumn::refresh);
@@ -107,9 +109,9 @@ void EndColumn::refresh()
     const double right = left + view.visibleSpan(_timelineWidth);
     // The column covers the window's right end: look beyond what it leaves visible.
     const double searchEnd = right - h / view.pixelsPerDownbeat();
-    const QSet<QString> occupied = OffscreenSelection::occupiedClipIds(segments, now, left, searchEnd);
-    _sectionTarget = OffscreenSelection::nextOffscreenSectionClip(segments, occupied, searchEnd);
-    _mainTarget = OffscreenSelection::nextOffscreenMainTransition(segments, occupied, searchEnd);
+    const OffscreenIndex::Choice& next = _index.select(now, left, searchEnd);
+    _sectionTarget = next.section;
+    _mainTarget = next.main;
     const double tileHeight = upcomingTileHeight(h);
 
     UpcomingTile section;

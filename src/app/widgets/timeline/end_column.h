@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "state/published_value.h"
+#include "utils/timeline/offscreen_index.h"
 #include "utils/timeline/offscreen_section_target.h"
 #include "widgets/timeline/clip_directory_lookup.h"
 #include "widgets/timeline/end_column_actions.h"
@@ -26,7 +27,8 @@ struct UpcomingTile;
 // and that change's alternative main songs). The host places it against the
 // timeline's right edge, a lane height wide and the timeline's height high,
 // and says how wide the timeline is. It updates with every frame of the
-// playhead.
+// playhead; what comes next is searched again only when the window's ends or
+// the playhead cross a span boundary, or the content changes.
 class EndColumn final : public QWidget {
     Q_OBJECT
 
@@ -57,6 +59,7 @@ private:
     const RollViewportStore& _viewport;
     const PublishedValue<double>& _playhead;
     ClipDirectoryLookup _lookup;
+    OffscreenIndex _index;
     EndColumnActions _actions;
     double _timelineWidth = 0;
     QWidget* _lineCell;

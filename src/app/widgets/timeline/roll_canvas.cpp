@@ -13,7 +13,23 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Whether two lists paint the same backdrop: the size and the row frames.
+bool sameBackdrop(const RollDisplayList& a, const RollDisplayList& b)
+{
+    const auto sameFrame = [](const RollDisplayList::Row& x, const RollDisplayList::Row& y) {
+        return x.frame.rect == y.frame.rect && x.frame.fill == y.frame.fill && x.frame.border == y.frame.border
+               && x.frame.borderWidth == y.frame.borderWidth;
+    };
+    return a.width == b.width && a.height == b.height
+           && std::equal(a.rows.begin(), a.rows.end(), b.rows.begin(), b.rows.end(), sameFrame);
+}
+
+}  // namespace
 
 RollCanvas::RollCanvas(const MixStore& store, const RollViewportStore& viewport, const PublishedValue<double>& playhead,
                        AlbumArtImages* art, QWidget* parent)
@@ -73,8 +89,9 @@ void RollCanvas::rebuild()
     inputs.processing = _processing.data();
     _builtLaneId = inputs.activeLaneId;
     _builtDownbeat = inputs.currentDownbeat;
-    _list = _builder.build(inputs);
-    _backdrop = QPixmap();
+    RollDisplayList next = _builder.build(inputs);
+    _backdropStale = _backdropStale || !sameBackdrop(_list, next);
+    _list = std::move(next);
     update();
     emit displayListBuilt();
 }
@@ -167,11 +184,17 @@ RollFrame RollCanvas::frameAt(double playhead)
 void RollCanvas::paintFrame(QPainter& painter, const QRectF& exposed)
 {
     const double dpr = painter.device()->devicePixelRatioF();
-    if (_backdrop.isNull() || _backdrop.devicePixelRatio() != dpr) {
-        _backdrop = QPixmap((QSizeF(_list.width, _list.height) * dpr).toSize().expandedTo(QSize(1, 1)));
+    const QSize backdropSize = (QSizeF(_list.width, _list.height) * dpr).toSize().expandedTo(QSize(1, 1));
+    if (_backdrop.size() != backdropSize || _backdrop.devicePixelRatio() != dpr) {
+        _backdrop = QPixmap(backdropSize);
         _backdrop.setDevicePixelRatio(dpr);
+        _backdropStale = true;
+    }
+    if (_backdropStale) {
+        // Painted over in place: the background fill covers all of it.
         QPainter backdrop(&_backdrop);
         RollPainter::paintBackdrop(backdrop, _list);
+        _backdropStale = false;
     }
     painter.drawPixmap(exposed, _backdrop, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));
     RollPainter::paint(painter, _list, frameAt(_framePlayhead), exposed);

@@ -27,7 +27,8 @@ struct RollFrame;
 // and repaints what follows the playhead (the now line and the lit words of
 // the active lane, or everything while the view follows). When the view
 // moves past what was built, the list is built again, so the whole view is
-// painted at any width.
+// painted at any width. The backdrop is kept from list to list and painted
+// again only when the size or the row frames change.
 class RollCanvas final : public QWidget {
     Q_OBJECT
 
@@ -70,6 +71,7 @@ private:
     RollDisplayListBuilder _builder;
     RollDisplayList _list;
     QPixmap _backdrop;  // background and row frames of the current list
+    bool _backdropStale = true;  // the list's row frames or size changed since it was painted
     double _framePlayhead = 0;
     // The playback readings the current list was built with.
     QString _builtLaneId;

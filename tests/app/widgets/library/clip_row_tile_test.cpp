@@ -174,4 +174,60 @@ TEST_F(ClipRowTileTest, TheCarriedSongsRowIsPaintedAtThirtyFivePercent)
     EXPECT_EQ(dotAlpha(carried), 255);
 }
 
+// A row painted again after a change looks as a tile that never saw it paints
+// it: nothing laid out for the row before the change is reused.
+TEST_F(ClipRowTileTest, ARowPaintedAfterAChangeMatchesAFreshTile)
+{
+    struct Change {
+        const char* name;
+        std::function<void(QueryClipRow&)> edit;
+        int width;
+        qreal pointSizeFactor;
+        qreal dpr;
+    };
+    const auto longTitle = [](QueryClipRow& r) {
+        r.title = QStringLiteral("A rather long song title that runs well past the middle of the row");
+        r.artists = QStringList{QStringLiteral("Some Artist")};
+        r.bpm = 124;
+    };
+    const Change changes[] = {
+        {"title", [](QueryClipRow& r) { r.title = QStringLiteral("Another title entirely, long enough to elide too"); }, 640, 1, 1},
+        {"artist", [](QueryClipRow& r) { r.artists = QStringList{QStringLiteral("Another Artist")}; }, 640, 1, 1},
+        {"width", [](QueryClipRow&) {}, 300, 1, 1},
+        {"font", [](QueryClipRow&) {}, 640, 1.5, 1},
+        {"pixel_ratio", [](QueryClipRow&) {}, 640, 1, 2},
+    };
+    QPalette palette;
+    palette.setColor(QPalette::Text, Qt::white);
+    const auto paint = [&palette](ClipRowTile& with, const QueryClipRow& row, int width, const QFont& font, qreal dpr) {
+        QImage image((QSizeF(width, 60) * dpr).toSize(), QImage::Format_ARGB32);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, width, 60);
+        option.font = font;
+        option.palette = palette;
+        with.paintRow(&painter, option, row, 0);
+        painter.end();
+        return image;
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        ClipRowTile warm;
+        const QueryClipRow before = rowWith(longTitle);
+        const QImage first = paint(warm, before, 640, font, 1);
+        QueryClipRow after = before;
+        change.edit(after);
+        QFont changedFont = font;
+        changedFont.setPointSizeF(font.pointSizeF() * change.pointSizeFactor);
+
+        ClipRowTile fresh;
+        const QImage expected = paint(fresh, after, change.width, changedFont, change.dpr);
+        const QImage repainted = paint(warm, after, change.width, changedFont, change.dpr);
+        EXPECT_TRUE(repainted == expected);
+        EXPECT_FALSE(repainted == first);
+    }
+}
+
 }  // namespace
