@@ -2,10 +2,12 @@
 
 #include "constants/palette.h"
 #include "main/root_gate.h"
+#include "services/library/library_progress_feed.h"
 #include "state/account_store.h"
 #include "state/arrival_store.h"
 #include "state/guest_session_store.h"
 #include "state/mix_store.h"
+#include "state/scan_library_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/provider_registry.h"
@@ -73,6 +75,7 @@ RootGateView::RootGateView(const ProviderRegistry& providers, QStackedWidget& pa
     , _account(providers.find<AccountStore>())
     , _arrival(providers.find<ArrivalStore>())
     , _guests(providers.find<GuestSessionStore>())
+    , _libraryProgress(providers.find<LibraryProgressFeed>())
 {
     if (_gate)
         connect(_gate, &RootGate::changed, this, &RootGateView::choose);
@@ -84,7 +87,26 @@ RootGateView::RootGateView(const ProviderRegistry& providers, QStackedWidget& pa
         connect(_arrival, &ArrivalStore::changed, this, &RootGateView::choose);
     if (_guests)
         connect(_guests, &GuestSessionStore::changed, this, &RootGateView::choose);
+    if (_libraryProgress) {
+        connect(_libraryProgress, &LibraryProgressFeed::followedScanChanged, this, [this] {
+            watchFollowedScan();
+            choose();
+        });
+        watchFollowedScan();
+    }
     choose();
+}
+
+void RootGateView::watchFollowedScan()
+{
+    ScanLibraryStore* followed = _libraryProgress ? _libraryProgress->followedScan() : nullptr;
+    if (followed == _watchedScan)
+        return;
+    if (_watchedScan)
+        disconnect(_watchedScan, nullptr, this, nullptr);
+    _watchedScan = followed;
+    if (followed)
+        connect(followed, &ScanLibraryStore::changed, this, &RootGateView::choose);
 }
 
 RootGateView::~RootGateView()
@@ -114,6 +136,8 @@ RootGateFacts RootGateView::facts() const
         facts.connected = _mix->isConnected();
         facts.needsLibraryOnboarding = _mix->needsLibraryOnboarding();
     }
+    if (const ScanLibraryStore* scan = _libraryProgress ? _libraryProgress->followedScan() : nullptr)
+        facts.scanEngaged = scan->stage() != ScanStage::idle;
     if (_guests)
         facts.guestPhase = _guests->phase();
     if (_account)

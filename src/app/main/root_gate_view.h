@@ -11,6 +11,8 @@ class AccountStore;
 class AppShell;
 class ArrivalStore;
 class GuestSessionStore;
+class LibraryProgressFeed;
+class ScanLibraryStore;
 class MixStore;
 class ProviderRegistry;
 class QStackedWidget;
@@ -44,6 +46,8 @@ public:
 
 private:
     void choose();
+    // Watches the scan store the wizard follows, in place of the one before.
+    void watchFollowedScan();
     [[nodiscard]] QWidget* makePage(const RootPageChoice& choice);
 
     const ProviderRegistry& _providers;
@@ -53,6 +57,8 @@ private:
     QPointer<AccountStore> _account;
     QPointer<ArrivalStore> _arrival;
     QPointer<GuestSessionStore> _guests;
+    QPointer<LibraryProgressFeed> _libraryProgress;
+    QPointer<ScanLibraryStore> _watchedScan;
     QPointer<QWidget> _page;
     RootPageChoice _choice;
     bool _chosen = false;

@@ -1,5 +1,6 @@
 #include "utils/json_object_reader.h"
 
+#include "utils/json_count.h"
 #include "utils/json_type_names.h"
 
 #include <cmath>
@@ -52,12 +53,7 @@ double numberOf(element value)
 
 std::optional<qint64> truncatedWholeNumber(element value)
 {
-    if (isInteger(value))
-        return integerOf(value);
-    const double real = value.get_double().value_unsafe();
-    if (!std::isfinite(real) || real >= 9.2e18 || real <= -9.2e18)
-        return std::nullopt;
-    return qint64(std::trunc(real));
+    return jsonCountOf(value);
 }
 
 }  // namespace

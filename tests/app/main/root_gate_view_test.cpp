@@ -3,8 +3,10 @@
 #include "app/widgets/shell/shell_fixture.h"
 #include "main/restore_arrival_state.h"
 #include "services/guests/guest_session_link.h"
+#include "services/library/library_progress_feed.h"
 #include "state/arrival_store.h"
 #include "state/guest_session_store.h"
+#include "state/scan_library_store.h"
 #include "support/app_log_capture.h"
 #include "support/memory_preference_store.h"
 #include "support/task_runner.h"
@@ -46,6 +48,28 @@ TEST_F(RootGateViewTest, AWizardThatStartedAMixOpensTheShellOnLiveMix)
     gate.wizardStartedMix();
     EXPECT_EQ(gate.choice().page, RootPage::shell);
     EXPECT_EQ(gate.choice().initialTab, QStringLiteral("Live Mix"));
+}
+
+TEST_F(RootGateViewTest, AScanTheWizardFollowsKeepsItUpUntilTheScanStoreGoes)
+{
+    LibraryProgressFeed feed(link, {});
+    providers.publish(&feed);
+    mix.setWsStatus(MixStore::kStatusConnected);
+    mix.setNeedsLibraryOnboarding(true);
+    RootGateView gate(providers, *root.pageStack());
+    ASSERT_EQ(gate.choice().page, RootPage::firstRunWizard);
+
+    ScanLibraryStore scan;
+    feed.followScan(scan);
+    scan.startScan();
+    ASSERT_NE(scan.stage(), ScanStage::idle);
+    EXPECT_EQ(gate.facts().scanEngaged, true);
+    mix.setNeedsLibraryOnboarding(false);
+    EXPECT_EQ(gate.choice().page, RootPage::firstRunWizard) << "the engine stopped asking, but the scan still runs";
+
+    feed.stopFollowingScan(scan);
+    EXPECT_EQ(gate.facts().scanEngaged, std::nullopt);
+    EXPECT_EQ(gate.choice().page, RootPage::shell);
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
 #include "state/scan_library_store.h"
 
 #include "models/onboarding/library_resume_report.h"
+#include "models/onboarding/library_resume_state.h"
+#include "models/onboarding/systemic_failure_kind.h"
+#include "utils/json_document.h"
 #include "support/app_log_capture.h"
 #include "support/engine_frame_of.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
+
+#include <simdjson.h>
+
+#include <limits>
 
 #include <optional>
 #include <vector>
@@ -327,6 +335,72 @@ TEST_F(ScanLibraryStoreTest, AStatusReplyFollowsARunningScanAndAFinishedOnesIdOn
     EXPECT_EQ(store.progressEventId(), QStringLiteral("p8"));
     store.recordScanStatus(statusOf(R"({"status":"success","progress_event_id":"p9","summary":{"scanned":2}})"));
     EXPECT_EQ(store.progressEventId(), QStringLiteral("p8")) << "a followed scan is kept";
+}
+
+}  // namespace
+
+namespace {
+
+struct CountCase {
+    const char* name;
+    const char* neededBytes;
+    std::optional<qint64> read;  // none: the earlier value is kept
+};
+
+class ScanCountReading : public ScanLibraryStoreTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(ScanCountReading, NeverWrapsOrCastsOutOfRange)
+{
+    event(R"({"progress_event_id":"p1","stage":"error","code":"disk_full","message":"No space","needed_bytes":500})");
+    ASSERT_EQ(store.state().diskNeededBytes, 500);
+    event(std::string(R"({"progress_event_id":"p1","stage":"error","code":"disk_full","message":"No space","needed_bytes":)")
+          + GetParam().neededBytes + "}");
+    EXPECT_EQ(store.state().diskNeededBytes, GetParam().read.value_or(500));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ScanCountReading,
+                         ::testing::Values(CountCase{"six_gigabytes_stay_whole", "6000000000", 6000000000},
+                                           CountCase{"real_truncated", "2.9", 2},
+                                           CountCase{"real_beyond_range_is_absent", "1e300", std::nullopt},
+                                           CountCase{"unsigned_beyond_range_is_the_maximum", "18446744073709551615",
+                                                     std::numeric_limits<qint64>::max()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LibraryResumeStateTest, SaysUnknownWithoutACountAndTellsFoldersApart)
+{
+    const LibraryResumeState pending{true, std::nullopt, std::nullopt};
+    EXPECT_EQ(pending.remainingLabel(), QStringLiteral("unknown"));
+    EXPECT_EQ(pending.toString(), QStringLiteral("LibraryResumeState(pending: true, remaining: unknown, directory: null)"));
+    const LibraryResumeState here{true, 3, QStringLiteral("/music")};
+    const LibraryResumeState there{true, 3, QStringLiteral("/other")};
+    EXPECT_NE(here, there);
+    EXPECT_EQ(here.toString(), QStringLiteral("LibraryResumeState(pending: true, remaining: 3, directory: /music)"));
+    EXPECT_EQ(systemicFailureKindText(SystemicFailureKind::cloudDelivery), QStringLiteral("SystemicFailureKind.cloudDelivery"));
+}
+
+TEST_F(ScanLibraryStoreTest, MangledEventsAndStatusRepliesAreReadWithoutHarm)
+{
+    const std::string samples[] = {
+        R"({"progress_event_id":"p1","stage":"started","total":50000,"directory":"/music"})",
+        R"({"progress_event_id":"p1","stage":"localize_progress","index":7,"total":5e4,"clip_id":"A - B","failures":[{"path":"x","error":"y"}]})",
+        R"({"progress_event_id":"p1","stage":"completed","summary":{"scanned":2,"matched":1.5,"failed":18446744073709551615}})",
+        R"({"status":"success","running":true,"progress_event_id":"p7","summary":{"scanned":-1e308}})",
+    };
+    const std::string alphabet = "{}[]\":,0123456789.e-+ntrufalsx";
+    QRandomGenerator random(5);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = samples[random.bounded(4)];
+        for (int i = 0, edits = 1 + int(random.bounded(4)); i < edits; ++i)
+            text[random.bounded(quint32(text.size()))] = alphabet[random.bounded(quint32(alphabet.size()))];
+        const JsonDocument document = JsonDocument::parse(text);
+        simdjson::dom::object object;
+        if (!document.ok() || document.root().get_object().get(object))
+            continue;
+        if (const std::optional<ScanProgressEvent> decoded = ScanProgressEvent::fromJson(object))
+            store.handleProgressEvent(*decoded);
+        store.recordScanStatus(ScanStatusReply::fromJson(object));
+        EXPECT_GE(store.state().diskNeededBytes.value_or(0), 0) << text;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <optional>
@@ -12,4 +13,21 @@ struct LibraryResumeState {
     std::optional<QString> directory;
 
     bool operator==(const LibraryResumeState&) const = default;
+
+    // The number of waiting songs, or "unknown".
+    [[nodiscard]] QString remainingLabel() const { return remaining ? QString::number(*remaining) : QStringLiteral("unknown"); }
+
+    // For logs.
+    [[nodiscard]] QString toString() const
+    {
+        return QStringLiteral("LibraryResumeState(pending: ") + (pending ? QStringLiteral("true") : QStringLiteral("false"))
+               + QStringLiteral(", remaining: ") + remainingLabel() + QStringLiteral(", directory: ")
+               + directory.value_or(QStringLiteral("null")) + u')';
+    }
 };
+
+inline size_t qHash(const LibraryResumeState& state, size_t seed = 0)
+{
+    return qHashMulti(seed, state.pending, state.remaining.value_or(-1), state.remaining.has_value(), state.directory.value_or(QString()),
+                      state.directory.has_value());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/clip/clip_id.h"
+#include "utils/json_count.h"
 #include "utils/json_object_reader.h"
 
 #include <simdjson.h>
@@ -32,22 +33,11 @@ inline bool hasKey(Object object, std::string_view key)
     return object.at_key(key).get(value) == simdjson::SUCCESS;
 }
 
-// An integer, or a real truncated toward zero; none for anything else.
+// An integer, or a real truncated toward zero; none for anything else (see `jsonCountOf`).
 inline std::optional<qint64> optionalCountOf(Object object, std::string_view key)
 {
     const std::optional<simdjson::dom::element> value = valueOf(object, key);
-    if (!value)
-        return std::nullopt;
-    if (value->is_int64())
-        return value->get_int64().value_unsafe();
-    if (value->is_uint64())
-        return qint64(value->get_uint64().value_unsafe());
-    if (value->is_double()) {
-        const double real = value->get_double().value_unsafe();
-        if (std::isfinite(real))
-            return qint64(std::trunc(real));
-    }
-    return std::nullopt;
+    return value ? jsonCountOf(*value) : std::nullopt;
 }
 
 inline qint64 countOf(Object object, std::string_view key) { return optionalCountOf(object, key).value_or(0); }

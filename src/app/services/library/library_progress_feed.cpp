@@ -28,7 +28,12 @@ LibraryProgressFeed::LibraryProgressFeed(WebSocketService& link, Stores stores, 
 
 void LibraryProgressFeed::followScan(ScanLibraryStore& store)
 {
+    if (_followedScan == &store)
+        return;
     _followedScan = &store;
+    // A store that goes away stops being followed.
+    connect(&store, &QObject::destroyed, this, [this] { emit followedScanChanged(); }, Qt::UniqueConnection);
+    emit followedScanChanged();
 }
 
 ScanLibraryStore* LibraryProgressFeed::followedScan() const
@@ -38,8 +43,10 @@ ScanLibraryStore* LibraryProgressFeed::followedScan() const
 
 void LibraryProgressFeed::stopFollowingScan(const ScanLibraryStore& store)
 {
-    if (_followedScan == &store)
-        _followedScan = nullptr;
+    if (_followedScan != &store)
+        return;
+    _followedScan = nullptr;
+    emit followedScanChanged();
 }
 
 void LibraryProgressFeed::applyScanProgress(const EngineFrame& frame)

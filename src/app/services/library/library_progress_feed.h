@@ -36,6 +36,8 @@ public:
 signals:
     // Songs were analysed, localised or processed: library results may be stale.
     void libraryCatalogChanged();
+    // Another scan store is followed, or none any more.
+    void followedScanChanged();
 
 private:
     void applyScanProgress(const EngineFrame& frame);

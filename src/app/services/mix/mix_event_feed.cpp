@@ -7,6 +7,7 @@
 #include "services/mix/dropped_push.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
+#include "utils/json_count.h"
 #include "utils/json_object_reader.h"
 
 #include <simdjson.h>
@@ -26,11 +27,8 @@ std::optional<double> pushNumberOf(const EngineFrame& frame, std::string_view ke
 // A number truncated towards zero, as the engine's counts are read.
 std::optional<qint64> pushCountOf(const EngineFrame& frame, std::string_view key)
 {
-    if (const std::optional<qint64> whole = frame.integer(key))
-        return whole;
-    if (const std::optional<double> number = pushNumberOf(frame, key))
-        return qint64(*number);
-    return std::nullopt;
+    const std::optional<simdjson::dom::element> value = frame.member(key);
+    return value ? jsonCountOf(*value) : std::nullopt;
 }
 
 }  // namespace

@@ -45,10 +45,11 @@ TEST_F(MixBuildRequestsTest, StartMixSendsTheSeedAfterTheVocalPlaylistsAndNoThem
 
 TEST_F(MixBuildRequestsTest, APlainRebuildGivenASeedThrowsAndSendsNothing)
 {
-    const std::size_t before = sim.received().size();
     EXPECT_THROW(requests.requestRebuildMix({}, {}, std::nullopt, QStringLiteral("clip-1")), std::invalid_argument);
     settle();
-    EXPECT_EQ(sim.received().size(), before);
+    // The link's own frames (hello, heartbeats) may still arrive; no rebuild may.
+    EXPECT_TRUE(sim.receivedActions(QStringLiteral("rebuild_mix")).empty());
+    EXPECT_TRUE(sim.receivedActions(QStringLiteral("rebuild_mix_with_seed")).empty());
     EXPECT_FALSE(log.contains(QStringLiteral("send action=rebuild_mix")));
 }
 
