@@ -1,5 +1,6 @@
 #include "main/publish_root_gate.h"
 
+#include "main/engine_address_override.h"
 #include "main/reset_host_scoped_stores.h"
 #include "main/root_gate.h"
 #include "services/boot_state/boot_state_hydrator.h"
@@ -139,6 +140,7 @@ void publishRootGate(ProviderRegistry& providers, Clock& clock, std::shared_ptr<
     gate.setHostScopedReset([&providers] { resetHostScopedStores(providers); });
     gate.setBuildChecker(&buildChecker);
     gate.setOwnAddresses(providers.find<OwnIpv4Snapshot>());
+    gate.setAddressOverride(engineAddressOverride());
     gate.watchArrival(providers.find<ArrivalStore>(), providers.find<AccountStore>());
     QPointer<UpdateNudgeRefresher> refresher = providers.find<UpdateNudgeRefresher>();
     gate.start([refresher] {

@@ -96,6 +96,11 @@ QCoro::Task<> RootGate::initServices()
         if (!self)
             co_return;
     }
+    if (_addressOverride) {
+        setAndNotify(_settingsUnreadable, false);
+        connectTo(_ownAddresses ? _ownAddresses->preferLoopback(*_addressOverride) : *_addressOverride);
+        co_return;
+    }
     QString address;
     try {
         address = co_await ServerAddressSettings::loadSettings(*preferences);

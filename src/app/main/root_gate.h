@@ -8,6 +8,8 @@
 #include <QCoroFwd>
 #include <QPointer>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 
@@ -53,6 +55,8 @@ public:
     // This computer's own addresses: a saved address naming one of them is
     // dialled on loopback. Without them the saved address is dialled as it is.
     void setOwnAddresses(OwnIpv4Snapshot* snapshot);
+    // An address dialled at start-up in place of the saved one, never saved.
+    void setAddressOverride(std::optional<QString> address) { _addressOverride = std::move(address); }
 
     // Waits for this computer's own addresses, reads the saved address and
     // connects to it; also the retry of an unreadable one.
@@ -96,6 +100,7 @@ private:
     QPointer<AccountStore> _account;
     QPointer<EngineBuildChecker> _buildChecker;
     QPointer<OwnIpv4Snapshot> _ownAddresses;
+    std::optional<QString> _addressOverride;
     EngineBuildVerdict _engineBuild = EngineBuildVerdict::notChecked();
     qint64 _buildCheckedGeneration = -1;
     bool _settingsUnreadable = false;

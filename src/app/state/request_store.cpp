@@ -6,8 +6,8 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/failure_copy.h"
+#include "utils/signal_once.h"
 
-#include <QCoroSignal>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
@@ -60,8 +60,11 @@ QCoro::Task<> RequestStore::loadAll()
         _reloadQueued = true;
     }
     QPointer<RequestStore> self(this);
-    while (self && self->_endedRuns < run)
-        co_await qCoro(self.data(), &RequestStore::loadEnded);
+    while (self && self->_endedRuns < run) {
+        // A named awaiter: GCC 12 mishandles a temporary one kept across the suspension.
+        SignalOnce ended(self.data(), &RequestStore::loadEnded);
+        co_await ended;
+    }
 }
 
 QCoro::Task<> RequestStore::runLoadAll(qint64 run)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <cctype>
 #include <nlohmann/json.hpp>
 
@@ -43,6 +44,32 @@ QString maskLooseText(const QString& text)
     return masked;
 }
 
+// Whether brackets outside strings nest deeper than `limit`.
+bool nestsDeeperThan(const QString& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const QChar c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == u'\\')
+                escaped = true;
+            else if (c == u'"')
+                inString = false;
+        } else if (c == u'"') {
+            inString = true;
+        } else if (c == u'[' || c == u'{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == u']' || c == u'}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool SecretRedaction::isSecretKey(std::string_view key)
@@ -53,19 +80,27 @@ bool SecretRedaction::isSecretKey(std::string_view key)
 
 bool SecretRedaction::redact(OrderedJson& value)
 {
+    // Walked with a stack of its own: a value from outside may nest deeper than the call stack reaches.
     bool masked = false;
-    if (value.is_object()) {
-        for (auto& [key, member] : value.items()) {
-            if (isSecretKey(key)) {
-                member = std::string(kMask);
-                masked = true;
-            } else {
-                masked |= redact(member);
+    std::vector<OrderedJson*> pending{&value};
+    while (!pending.empty()) {
+        OrderedJson* next = pending.back();
+        pending.pop_back();
+        if (next->is_object()) {
+            for (auto& [key, member] : next->items()) {
+                if (isSecretKey(key)) {
+                    member = std::string(kMask);
+                    masked = true;
+                } else if (member.is_structured()) {
+                    pending.push_back(&member);
+                }
+            }
+        } else if (next->is_array()) {
+            for (OrderedJson& element : *next) {
+                if (element.is_structured())
+                    pending.push_back(&element);
             }
         }
-    } else if (value.is_array()) {
-        for (OrderedJson& element : value)
-            masked |= redact(element);
     }
     return masked;
 }
@@ -74,6 +109,9 @@ QString SecretRedaction::redactText(const QString& text)
 {
     if (!mentionsSecretKey(text))
         return text;
+    // Deeply nested text is masked as loose text: it is never built into a tree.
+    if (nestsDeeperThan(text, kMaxParsedDepth))
+        return maskLooseText(text);
     OrderedJson parsed = OrderedJson::parse(text.toStdString(), nullptr, false);
     if (parsed.is_discarded())
         return maskLooseText(text);

@@ -11,6 +11,8 @@
 // one. Keys are matched whole, in any letter case, at any depth.
 namespace SecretRedaction {
 inline constexpr std::string_view kMask = "[redacted]";
+// JSON text nested deeper is masked as loose text, never parsed.
+inline constexpr int kMaxParsedDepth = 64;
 
 [[nodiscard]] bool isSecretKey(std::string_view key);
 // Masks in place; answers whether anything was masked.

@@ -1,3 +1,4 @@
+#include "main/engine_address_override.h"
 #include "main/publish_engine_link.h"
 #include "main/publish_root_gate.h"
 #include "main/root_gate.h"
@@ -117,6 +118,23 @@ TEST(RootGateTest, ASavedAddressOfThisComputerIsDialledOnLoopback)
     EXPECT_EQ(gate->clocks().targetAddress(), QStringLiteral("127.0.0.1:9"));
     EXPECT_TRUE(rig.log.contains(
         QStringLiteral("dialling loopback instead of this box's own address 192.168.1.20:9 -> 127.0.0.1:9")));
+}
+
+TEST(RootGateTest, TheEngineNamedAtStartUpIsDialledInPlaceOfTheSavedOneAndNotSaved)
+{
+    GateRig rig;
+    rig.preferences->seed(QStringLiteral("quorbel_server_address"), QStringLiteral("192.168.1.20:9"));
+    qputenv("QUORBEL_ENGINE", "not an address:x");
+    EXPECT_EQ(engineAddressOverride(), std::nullopt);
+    EXPECT_TRUE(rig.log.contains(QStringLiteral("QUORBEL_ENGINE is not an engine address — ignored")));
+    qputenv("QUORBEL_ENGINE", " 127.0.0.1:7000 ");
+    EXPECT_EQ(engineAddressOverride(), QStringLiteral("127.0.0.1:7000"));
+    rig.startGate();
+    qunsetenv("QUORBEL_ENGINE");
+    auto* link = rig.providers.find<WebSocketService>();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !link->url().isEmpty(); }));
+    EXPECT_EQ(link->url(), QStringLiteral("ws://127.0.0.1:7000"));
+    EXPECT_EQ(rig.preferences->getString(QStringLiteral("quorbel_server_address")), QStringLiteral("192.168.1.20:9"));
 }
 
 struct ReachedCase {

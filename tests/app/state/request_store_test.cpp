@@ -88,6 +88,21 @@ TEST_F(RequestStoreTest, LoadsDuringALoadCoalesceIntoOneMore)
     EXPECT_EQ(loads(), 2U);
 }
 
+TEST_F(RequestStoreTest, LoadsWaitingWhenTheLinkDropsEndOnceAndNothingRunsAfter)
+{
+    sim.holdReplies(QStringLiteral("get_request_page_state"));
+    int completed = 0;
+    for (int call = 0; call < 2; ++call)
+        QCoro::connect(store.loadAll(), &store, [&completed] { ++completed; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loads() == 1; }));
+    // The running load fails and the queued one fails at once: the end is signalled twice in one pass.
+    sim.stop();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return completed == 2; }));
+    settle();
+    EXPECT_EQ(completed, 2);
+    EXPECT_FALSE(store.isLoading());
+}
+
 TEST_F(RequestStoreTest, FailedLoadsWordTheirSentenceByWhetherALoadSucceeded)
 {
     sim.replyOnce(QStringLiteral("get_request_page_state"), {{"status", "success"}});

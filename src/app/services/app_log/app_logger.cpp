@@ -9,6 +9,7 @@
 #include "state/change_notifier.h"
 #include "utils/app_log.h"
 #include "utils/logged_failure.h"
+#include "utils/log_field_cap.h"
 #include "utils/secret_redaction.h"
 
 #include <QCoroFuture>
@@ -76,10 +77,12 @@ void AppLogger::write(AppLogLevel level, const QString& tag, const QString& summ
                       const std::optional<QString>& detail)
 {
     try {
+        // Cut before masking, so a huge text costs no more than a short one.
         const std::optional<QString> encoded =
-            detail ? std::optional<QString>(SecretRedaction::redactText(*detail)) : std::nullopt;
+            detail ? std::optional<QString>(SecretRedaction::redactText(LogFieldCap::cut(*detail))) : std::nullopt;
         const std::shared_ptr<AppLogSink> live = sink();
-        live->append(appLogLevelName(level), tag, summary, encoded, currentHostId(*live));
+        live->append(appLogLevelName(level), tag, LogFieldCap::cut(summary), encoded,
+                     currentHostId(*live));
     } catch (const std::exception& error) {
         DebugConsole::print(QStringLiteral("AppLog: could not write a record (%1)").arg(QString::fromUtf8(error.what())));
         return;

@@ -10,8 +10,9 @@ constexpr qsizetype kSnippetLength = 120;
 
 QString droppedFrameSnippet(const QString& text)
 {
-    const QString masked = SecretRedaction::redactText(text);
-    if (masked.size() <= kSnippetLength)
-        return masked;
-    return masked.left(kSnippetLength) + QStringLiteral("…");
+    // Cut before masking: the frame may be megabytes long or nested past any parser's depth.
+    // The mask can be longer than what it hides, so the masked text is cut again.
+    if (text.size() <= kSnippetLength)
+        return SecretRedaction::redactText(text);
+    return SecretRedaction::redactText(text.left(kSnippetLength)).left(kSnippetLength) + QStringLiteral("…");
 }

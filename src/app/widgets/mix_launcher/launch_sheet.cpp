@@ -1,10 +1,11 @@
 #include "widgets/mix_launcher/launch_sheet.h"
 
+#include "utils/signal_once.h"
+
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/theme/theme_roles.h"
 
-#include <QCoroSignal>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -68,8 +69,10 @@ QCoro::Task<> showAndWait(QPointer<OverlayHost> host, OverlayDialog* dialog)
     QPointer<OverlayDialog> shown(dialog);
     host->showDialog(dialog);
     // A dialog that goes without closing still reports `closed` from its destructor.
-    if (shown && !shown->isClosed())
-        co_await qCoro(shown.data(), &OverlayDialog::closed);
+    if (shown && !shown->isClosed()) {
+        SignalOnce closed(shown.data(), &OverlayDialog::closed);
+        co_await closed;
+    }
 }
 
 }  // namespace LaunchSheet

@@ -1,9 +1,9 @@
 #include "widgets/playlists/playlist_dialogs.h"
 
 #include "generated/product_copy.h"
+#include "utils/signal_once.h"
 #include "widgets/library/plain_label.h"
 
-#include <QCoroSignal>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,9 +52,12 @@ QCoro::Task<int> run(QDialog* dialog)
 {
     QPointer<QDialog> guard(dialog);
     dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (guard)
-        guard->deleteLater();
+    SignalOnce finished(dialog, &QDialog::finished);
+    co_await finished;
+    if (!guard)
+        co_return QDialog::Rejected;
+    const int result = guard->result();
+    guard->deleteLater();
     co_return result;
 }
 

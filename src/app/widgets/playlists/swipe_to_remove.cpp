@@ -12,6 +12,7 @@
 SwipeToRemove::SwipeToRemove(QAbstractItemView* list, ClipAt clipAt, Remove remove)
     : QObject(list)
     , _list(list)
+    , _viewport(list->viewport())
     , _clipAt(std::move(clipAt))
     , _remove(std::move(remove))
     , _band(new QLabel(QStringLiteral("✕  "), list->viewport()))
@@ -40,7 +41,11 @@ void SwipeToRemove::reset()
 
 bool SwipeToRemove::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!_enabled || !_list || watched != _list->viewport())
+    // Only mouse events are read: others also come while the list is being torn down, when it must not be touched.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    if (!_enabled || !_list || watched != _viewport)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

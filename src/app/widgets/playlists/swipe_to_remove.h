@@ -35,6 +35,7 @@ private:
     void reset();
 
     QPointer<QAbstractItemView> _list;
+    QPointer<QWidget> _viewport;
     ClipAt _clipAt;
     Remove _remove;
     QLabel* _band;

@@ -116,7 +116,10 @@ TEST_F(AppLogSyncUploadTest, TheMinuteTimerSends1200RecordsAsThreeBatchesInOrder
 TEST_F(AppLogSyncUploadTest, ARecordAbove256KiBGoesAlone)
 {
     AppLog::i(QStringLiteral("test"), QStringLiteral("before"));
-    AppLog::i(QStringLiteral("test"), QStringLiteral("huge"), QString(300 * 1024, u'x'));
+    // The logger cuts what it is given to a few kB; a record this big can only be in a file already.
+    const std::shared_ptr<AppLogSink> live = log.logger().pendingSinks().back();
+    live->append(QStringLiteral("info"), QStringLiteral("test"), QStringLiteral("huge"), QString(300 * 1024, u'x'), live->header().hostId)
+        .waitForFinished();
     AppLog::i(QStringLiteral("test"), QStringLiteral("after"));
     flushNow();
 

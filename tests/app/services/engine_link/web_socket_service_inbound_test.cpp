@@ -1,7 +1,10 @@
 #include "services/engine_link/dropped_frame_snippet.h"
 #include "services/engine_link/reply_routing_exception.h"
 #include "support/engine_link_fixture.h"
+#include "support/app_log_capture.h"
 #include "support/task_runner.h"
+#include "utils/app_log.h"
+#include "utils/log_field_cap.h"
 
 #include <nlohmann/json.hpp>
 
@@ -216,9 +219,41 @@ struct SnippetCase {
     QString snippet;
 };
 
+TEST_F(EngineInboundTest, HostileFramesAreDroppedWithOneShortLineAndTheLinkKeepsWorking)
+{
+    const QString deep = QStringLiteral(R"({"event":"pool_changed","token":1,"a":)") + QString(30000, u'[') + QString(30000, u']')
+                         + QStringLiteral("}");
+    const QString huge = QStringLiteral(R"({"event":"x","token":")") + QString(10 * 1024 * 1024, u't') + QStringLiteral(R"(" oops)");
+    for (const QString& frame : {deep, huge}) {
+        const qint64 dropped = service.droppedMessageCount();
+        sim.sendText(sim.lastClient(), frame);
+        // A large frame is parsed on the link's worker: wait for its verdict.
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return service.droppedMessageCount() == dropped + 1; }, 20000));
+    }
+    const QStringList lines = log.lines().filter(QStringLiteral("dropping malformed/unhandled inbound frame"));
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines) {
+        EXPECT_LT(line.size(), 1000);
+        EXPECT_FALSE(line.contains(QStringLiteral("tttttttttt")));
+    }
+    EXPECT_TRUE(service.isConnected());
+}
+
+TEST(AppLogBoundsTest, AHugeRecordIsCutAndLeavesTheSessionsEarlierRecords)
+{
+    AppLogCapture log;
+    AppLog::i(QStringLiteral("test"), QStringLiteral("before"));
+    AppLog::i(QStringLiteral("test"), QString(3 * 1024 * 1024, u's'), QString(50 * 1024 * 1024, u'd'));
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.first(), QStringLiteral("[info] [test] before"));
+    EXPECT_LT(lines.last().size(), 3 * LogFieldCap::kMaxChars);
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("more characters cut]")));
+}
+
 TEST(DroppedFrameSnippetTest, CutsAtOneHundredTwentyCharactersAfterMasking)
 {
-    // The password's value starts before the cut, so cutting first would leave part of it.
+    // The password's value starts before the cut: the cut text's masking still hides it.
     const QString longPrefix = QStringLiteral(R"({"a":")") + QString(90, u'a') + QStringLiteral(R"(",)");
     const SnippetCase cases[] = {
         {"short_text_unchanged", QStringLiteral("{oops"), QStringLiteral("{oops")},
