@@ -136,24 +136,37 @@ TEST_F(SystemSecureStoreTest, CallsAnswerOnTheCallingThreadInTheOrderMade)
 
 class LockedKeyringTest : public KeyringTest {};
 
-TEST_F(LockedKeyringTest, ReadWithoutPromptAnswersLockedNeverNoItem)
+using NamedCall = std::pair<const char*, std::function<QCoro::Task<SecureStoreAnswer>()>>;
+
+// The private bus has no prompter: an unlock the keyring asks for is refused.
+TEST_F(LockedKeyringTest, EveryCallAnswersLockedNeverNoItem)
 {
     ASSERT_EQ(answerOf(_store.write(SecureItems::kPairingSecret, "pairing")).status, SecureStoreStatus::done);
     ASSERT_TRUE(SecretServiceProbe::lockDefaultCollection());
 
-    const SecureStoreAnswer stored = answerOf(_store.read(SecureItems::kPairingSecret, false));
-    EXPECT_EQ(stored.status, SecureStoreStatus::locked);
-    EXPECT_TRUE(stored.value.isEmpty());
-    EXPECT_FALSE(stored.found());
-    // Whether a locked collection holds an item is not known for sure.
-    EXPECT_EQ(answerOf(_store.read(SecureItems::kRefreshToken, false)).status, SecureStoreStatus::locked);
+    const std::vector<NamedCall> calls{
+        {"read without prompt", [&] { return _store.read(SecureItems::kPairingSecret, false); }},
+        // Whether a locked collection holds an item is not known for sure.
+        {"read of a missing item without prompt", [&] { return _store.read(SecureItems::kRefreshToken, false); }},
+        {"read with a refused prompt", [&] { return _store.read(SecureItems::kPairingSecret, true); }},
+        {"write with a refused prompt", [&] { return _store.write(SecureItems::kPairingSecret, "replaced"); }},
+        {"remove with a refused prompt", [&] { return _store.remove(SecureItems::kPairingSecret); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        const SecureStoreAnswer answer = answerOf(call());
+        EXPECT_EQ(answer.status, SecureStoreStatus::locked);
+        EXPECT_TRUE(answer.value.isEmpty());
+        EXPECT_FALSE(answer.found());
+    }
+    EXPECT_EQ(SecretServiceProbe::labelsOf(SecureItems::kPairingSecret).size(), 1);
 }
 
 class SecretServiceAbsentTest : public KeyringTest {};
 
 TEST_F(SecretServiceAbsentTest, EveryCallAnswersUnavailable)
 {
-    const std::vector<std::pair<const char*, std::function<QCoro::Task<SecureStoreAnswer>()>>> calls{
+    const std::vector<NamedCall> calls{
         {"read", [&] { return _store.read(SecureItems::kRefreshToken); }},
         {"read without prompt", [&] { return _store.read(SecureItems::kRefreshToken, false); }},
         {"write", [&] { return _store.write(SecureItems::kRefreshToken, "token"); }},
