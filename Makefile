@@ -2,10 +2,14 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench shots layers clean
+.PHONY: deps test-deps configure build run test bench shots layers clean
 
 deps:
 	@scripts/install-deps.sh
+
+# The build's packages and the keyring the secret store's tests run against.
+test-deps:
+	@scripts/install-deps.sh --tests
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -16,7 +20,7 @@ build: configure
 run: build
 	@scripts/run.sh $(BUILD_DIR)
 
-test: build
+test: test-deps build
 	@scripts/check-layers.sh
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs, only those that are missing.
+# With --tests, also those the tests need: a keyring of their own runs on a
+# private session bus (scripts/with-private-keyring.sh).
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,9 @@ packages=(
   libssl-dev zlib1g-dev libqrencode-dev libavahi-client-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+if [ "${1:-}" = --tests ]; then
+  packages+=(gnome-keyring dbus-daemon libglib2.0-bin)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
