@@ -33,7 +33,7 @@ AuthApiError badResponse(std::optional<int> status, QString detail)
 }
 
 // A 2xx answer is the reply object; any other status is the service's refusal.
-AuthReplyPtr replyOf(const AuthResponse& response)
+AuthReplyPtr authReplyOf(const AuthResponse& response)
 {
     const int status = response.statusCode;
     const bool success = status >= 200 && status <= 299;
@@ -64,7 +64,7 @@ QCoro::Task<AuthReplyPtr> replyTo(AuthTransport transport, AuthRequest request)
 {
     QCoro::Task<AuthResponse> sending = transport(std::move(request));
     const AuthResponse response = co_await sending;
-    co_return replyOf(response);
+    co_return authReplyOf(response);
 }
 
 template <typename T>

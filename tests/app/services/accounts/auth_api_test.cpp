@@ -1,5 +1,6 @@
 #include "services/accounts/auth_api.h"
 
+#include "platform/virtual_clock.h"
 #include "services/accounts/auth_error_message.h"
 #include "services/accounts/http_auth_transport.h"
 #include "support/loopback_http_server.h"
@@ -215,6 +216,29 @@ TEST(AuthApiTransport, NoAnswerIsANetworkFailureWithoutStatus)
         EXPECT_EQ(error->error(), QStringLiteral("network"));
         EXPECT_EQ(error->status(), std::nullopt);
         EXPECT_TRUE(error->detail().has_value());
+    }
+}
+
+TEST(AuthApiTransport, AServiceThatNeverAnswersFailsAfterTheStageLimit)
+{
+    VirtualClock clock;
+    LoopbackHttpServer server;
+    server.answerNext({200, "{}", true});
+    const AuthApi api(server.baseUrl(), HttpAuthTransport::transport(clock));
+    const auto outcome = TestSupport::start(api.revoke("r"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !server.requests().empty(); }));
+    EXPECT_FALSE(outcome->done);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        clock.advanceMs(HttpAuthTransport::kStageTimeoutMs);
+        return outcome->done;
+    }));
+    ASSERT_TRUE(outcome->failure);
+    try {
+        std::rethrow_exception(outcome->failure);
+    } catch (const AuthApiError& error) {
+        EXPECT_EQ(error.error(), QStringLiteral("network"));
+        EXPECT_EQ(error.status(), std::nullopt);
+        EXPECT_EQ(error.detail(), QStringLiteral("no answer within 20 s"));
     }
 }
 
