@@ -58,8 +58,11 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
     }
     if (response.silent)
         return;
+    QByteArray extraHeaders;
+    for (const auto& [name, value] : response.headers)
+        extraHeaders += name + ": " + value + "\r\n";
     socket->write("HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\nContent-Type: application/json\r\n"
-                  + "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n"
-                  + response.body);
+                  + extraHeaders + "Content-Length: " + QByteArray::number(response.body.size())
+                  + "\r\nConnection: close\r\n\r\n" + response.body);
     socket->disconnectFromHost();
 }

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QTcpServer>
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 class QTcpSocket;
@@ -22,6 +24,7 @@ struct ScriptedHttpResponse {
     int status = 200;
     QByteArray body = R"({"ok":true})";
     bool silent = false;
+    QList<std::pair<QByteArray, QByteArray>> headers = {};  // sent besides the usual ones
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for the cloud clients' tests: it

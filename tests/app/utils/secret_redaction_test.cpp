@@ -33,6 +33,8 @@ TEST(SecretRedaction, MasksTextWhetherOrNotItIsWholeJson)
         {"json_is_recompacted", R"({ "password" : "hunter2" })", R"({"password":"[redacted]"})"},
         {"cut_off_frame", R"({"type":"join","join_secret":"abc\"def","media_token":12,"refresh_token":"tail)",
          R"({"type":"join","join_secret":"[redacted]","media_token":"[redacted]","refresh_token":"[redacted]")"},
+        {"google_code_exchange", R"({"code_verifier":"v","redirect_uri":"r","id_token":"i"})",
+         R"({"code_verifier":"[redacted]","redirect_uri":"r","id_token":"[redacted]"})"},
         {"cut_off_frame_any_case", R"([{"Password": "x"}, {"token":)", R"([{"Password": "[redacted]"}, {"token":)"},
     };
     for (const Row& row : rows) {

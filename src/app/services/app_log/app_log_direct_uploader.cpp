@@ -13,8 +13,8 @@
 #include "utils/gzip.h"
 #include "utils/json_document.h"
 #include "utils/json_object_reader.h"
+#include "utils/secure_address.h"
 
-#include <QHostAddress>
 #include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -40,17 +40,6 @@ QUrl uploadUrlFor(const QString& baseUrl)
         path.chop(1);
     url.setPath(path + kUploadPath);
     return url;
-}
-
-// A bearer token and the records may travel only encrypted, or not leave this computer.
-bool isSecureAddress(const QUrl& url)
-{
-    if (url.scheme() == QStringLiteral("https"))
-        return true;
-    if (url.scheme() != QStringLiteral("http"))
-        return false;
-    const QString host = url.host();
-    return host == QStringLiteral("localhost") || QHostAddress(host).isLoopback();
 }
 
 QString requiredText(const OrderedJson& object, const char* key, const char* objectName)
