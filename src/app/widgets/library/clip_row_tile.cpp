@@ -7,6 +7,7 @@
 #include "models/clip/query_clip_row.h"
 #include "services/album_art/album_art_images.h"
 #include "state/library/library_store.h"
+#include "utils/shown_text.h"
 #include "widgets/library/browse_row_detail.h"
 #include "widgets/library/song_list_model.h"
 #include "widgets/library/song_row_paint_cache.h"
@@ -71,10 +72,10 @@ void ClipRowTile::setSelection(LibraryStore* selection)
 ClipRowTile::Texts ClipRowTile::textsOf(const QueryClipRow& row)
 {
     Texts texts;
-    texts.title = clipLabelOrPlaceholder(row.displayTitleWithVersion(), row.clipId);
-    texts.artist = artistLine(row.artists.value_or(QStringList()), row.displayArtist());
+    texts.title = ShownText::bounded(clipLabelOrPlaceholder(row.displayTitleWithVersion(), row.clipId));
+    texts.artist = ShownText::bounded(artistLine(row.artists.value_or(QStringList()), row.displayArtist()));
     if (const std::optional<BrowseRowDetail> detail = BrowseRowDetail::of(row)) {
-        texts.detail = detail->text;
+        texts.detail = ShownText::bounded(detail->text);
         texts.detailIsGap = detail->readinessGap;
     }
     return texts;

@@ -2,6 +2,7 @@
 
 #include "state/library/library_filter_store.h"
 #include "state/library/playlist_store.h"
+#include "utils/shown_text.h"
 
 PlaylistRailModel::PlaylistRailModel(PlaylistStore* store, LibraryFilterStore* filters, QObject* parent)
     : QAbstractListModel(parent)
@@ -46,7 +47,7 @@ QVariant PlaylistRailModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
     case LabelRole: {
-        QString label = _store ? _store->displayName(name) : name;
+        QString label = ShownText::bounded(_store ? _store->displayName(name) : name);
         if (counted)
             label += QStringLiteral(" (%1)").arg(*count);
         return label;

@@ -6,6 +6,7 @@
 #include "services/library/query_clips_request.h"
 #include "state/library/query_library_store.h"
 #include "support/mouse_events.h"
+#include "utils/shown_text.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/clip_row_tile.h"
 #include "widgets/library/library_curation_page.h"
@@ -373,4 +374,23 @@ TEST_F(LibraryPagePlaylistsTest, EveryPaintedRowInViewIsAnAccessibleChildWithIts
     checkbox->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(waitUntil([&] { return page->surface()->selectedIds().contains(first->clipId); }));
     EXPECT_TRUE(checkbox->state().checked);
+}
+
+TEST_F(LibraryPagePlaylistsTest, AHugeEngineSuppliedNameIsShownCutAndKeptWholeForTheWire)
+{
+    const QString huge(10 * 1024 * 1024, u'n');
+    ASSERT_TRUE(run(store.createPlaylist(huge)));
+    auto* rail = page->findChild<PlaylistRail*>();
+    ASSERT_TRUE(waitUntil([&] { return rail->list()->model()->rowCount() == store.playlists().size(); }));
+    const int row = int(store.playlists().indexOf(huge));
+    ASSERT_GE(row, 0);
+    const QModelIndex index = rail->list()->model()->index(row, 0);
+    EXPECT_EQ(index.data(PlaylistRail::kNameRole).toString(), huge);
+    EXPECT_LE(index.data(Qt::DisplayRole).toString().size(), ShownText::kMaxChars + 1);
+    QCoreApplication::processEvents();
+
+    QueryClipRow song;
+    song.clipId = QStringLiteral("c");
+    song.title = huge;
+    EXPECT_LE(ClipRowTile::textsOf(song).title.size(), ShownText::kMaxChars + 1);
 }
