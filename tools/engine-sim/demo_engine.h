@@ -28,8 +28,7 @@ public:
     static constexpr int kSectionCount = 48;
     static constexpr double kBpm = 124.0;
 
-    // A mix of `sectionCount` sections; measurements serve long ones.
-    explicit DemoEngine(EngineSim& sim, int sectionCount = kSectionCount);
+    explicit DemoEngine(EngineSim& sim);
 
     [[nodiscard]] double playheadDownbeat() const;
     [[nodiscard]] bool playing() const { return _playing; }

@@ -1,42 +1,31 @@
 #include "services/engine_link/engine_channel.h"
 
-#include "services/engine_link/link_socket.h"
-#include "services/engine_link/link_thread.h"
-
-EngineChannel::EngineChannel(LinkThread& thread, std::shared_ptr<const FrameDecoders> decoders, QObject* parent)
+EngineChannel::EngineChannel(QObject* parent)
     : QObject(parent)
-    , _socket(new LinkSocket(std::move(decoders)))
 {
-    thread.adopt(_socket);
-    // Queued: each report reaches this thread in the order the socket made it.
-    connect(_socket, &LinkSocket::opened, this, &EngineChannel::onOpened, Qt::QueuedConnection);
-    connect(_socket, &LinkSocket::errorRaised, this, &EngineChannel::onError, Qt::QueuedConnection);
-    connect(_socket, &LinkSocket::ended, this, &EngineChannel::onEnded, Qt::QueuedConnection);
-    connect(_socket, &LinkSocket::frameArrived, this, &EngineChannel::onFrame, Qt::QueuedConnection);
+    connect(&_socket, &QWebSocket::connected, this, &EngineChannel::onConnected);
+    connect(&_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &EngineChannel::onError);
+    connect(&_socket, &QWebSocket::disconnected, this, &EngineChannel::onDisconnected);
+    connect(&_socket, &QWebSocket::textMessageReceived, this, &EngineChannel::textReceived);
+    connect(&_socket, &QWebSocket::binaryMessageReceived, this, &EngineChannel::binaryReceived);
 }
 
 EngineChannel::~EngineChannel()
 {
-    QObject::disconnect(_socket, nullptr, this, nullptr);
-    // Closes the socket on its own thread.
-    _socket->deleteLater();
-}
-
-void EngineChannel::post(std::function<void(LinkSocket&)> call)
-{
-    QMetaObject::invokeMethod(_socket, [socket = _socket, call = std::move(call)] { call(*socket); }, Qt::QueuedConnection);
+    _socket.disconnect(this);
+    _socket.abort();
 }
 
 void EngineChannel::open(const QUrl& url)
 {
     _phase = Phase::Opening;
-    post([url](LinkSocket& socket) { socket.open(url); });
+    _socket.open(url);
 }
 
 void EngineChannel::sendText(const QString& text)
 {
     if (_phase == Phase::Open)
-        post([text](LinkSocket& socket) { socket.send(text); });
+        _socket.sendTextMessage(text);
     else if (_phase == Phase::Opening)
         _queued.append(text);
 }
@@ -44,59 +33,51 @@ void EngineChannel::sendText(const QString& text)
 void EngineChannel::close()
 {
     _queued.clear();
-    post([](LinkSocket& socket) { socket.close(); });
+    _socket.close();
 }
 
 std::optional<int> EngineChannel::closeCode() const
 {
     if (!hasClosed())
         return std::nullopt;
-    return _closeCode;
+    return int(_socket.closeCode());
 }
 
 std::optional<QString> EngineChannel::closeReason() const
 {
     if (!hasClosed())
         return std::nullopt;
-    return _closeReason;
+    return _socket.closeReason();
 }
 
 bool EngineChannel::hasClosed() const
 {
-    return _phase == Phase::Done || (_phase == Phase::Open && _socketClosed);
+    return _phase == Phase::Done || (_phase == Phase::Open && _socket.state() != QAbstractSocket::ConnectedState);
 }
 
-void EngineChannel::onOpened()
+void EngineChannel::onConnected()
 {
     if (_phase != Phase::Opening)
         return;
     _phase = Phase::Open;
     for (const QString& text : std::exchange(_queued, {}))
-        post([text](LinkSocket& socket) { socket.send(text); });
+        _socket.sendTextMessage(text);
     emit ready();
 }
 
-void EngineChannel::onError(const QString& error, bool closed, int closeCode, const QString& closeReason)
+void EngineChannel::onError(QAbstractSocket::SocketError)
 {
-    if (closed) {
-        _socketClosed = true;
-        _closeCode = closeCode;
-        _closeReason = closeReason;
-    }
     if (_phase == Phase::Opening) {
         _phase = Phase::Failed;
         _queued.clear();
-        emit readyFailed(error);
+        emit readyFailed(_socket.errorString());
     } else if (_phase == Phase::Open) {
-        emit streamError(error);
+        emit streamError(_socket.errorString());
     }
 }
 
-void EngineChannel::onEnded(int closeCode, const QString& closeReason)
+void EngineChannel::onDisconnected()
 {
-    _socketClosed = true;
-    _closeCode = closeCode;
-    _closeReason = closeReason;
     if (_phase == Phase::Opening) {
         _phase = Phase::Failed;
         _queued.clear();
@@ -105,11 +86,4 @@ void EngineChannel::onEnded(int closeCode, const QString& closeReason)
         _phase = Phase::Done;
         emit streamDone();
     }
-}
-
-void EngineChannel::onFrame(const LinkArrival& arrival)
-{
-    // Frames come only between the hand-shake and the end of the stream.
-    if (_phase == Phase::Open)
-        emit frameReceived(arrival);
 }

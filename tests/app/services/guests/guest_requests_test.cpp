@@ -33,8 +33,8 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        // The cold open has arrived: what the engine received after it is the tests' own.
-        connectPastColdOpen();
+        mixStore.setNeedsLibraryOnboarding(false);
+        connectToSim();
     }
 
     GuestRequests requests{service};

@@ -14,8 +14,8 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        // The cold open has arrived: what the engine received after it is the tests' own.
-        connectPastColdOpen();
+        mixStore.setNeedsLibraryOnboarding(false);
+        connectToSim();
     }
 
     MixBuildRequests requests{service};

@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        // The cold open has arrived: what the engine received after it is the tests' own.
-        connectPastColdOpen();
+        mixStore.setNeedsLibraryOnboarding(false);
+        connectToSim();
     }
 
     EngineSettingsRequests settings{service};
