@@ -118,20 +118,21 @@ QCoro::Task<void> AuthApi::requestOtp(QString email) const
     co_await calling;
 }
 
+QCoro::Task<AuthSession> AuthApi::sessionFrom(QString path, OrderedJson body, bool userIdRequired) const
+{
+    QCoro::Task<AuthReplyPtr> calling = replyTo(_transport, request(path, std::move(body)));
+    const AuthReplyPtr reply = co_await calling;
+    co_return valueOrThrow(AuthSession::fromReply(reply->object(), userIdRequired));
+}
+
 QCoro::Task<AuthSession> AuthApi::verifyOtp(QString code, QString email) const
 {
-    QCoro::Task<AuthReplyPtr> calling =
-        replyTo(_transport, request(QStringLiteral("/v1/otp/verify"), bodyOf({{"email", email}, {"code", code}})));
-    const AuthReplyPtr reply = co_await calling;
-    co_return valueOrThrow(AuthSession::fromReply(reply->object(), true));
+    return sessionFrom(QStringLiteral("/v1/otp/verify"), bodyOf({{"email", email}, {"code", code}}), true);
 }
 
 QCoro::Task<AuthSession> AuthApi::googleSignIn(QString idToken) const
 {
-    QCoro::Task<AuthReplyPtr> calling =
-        replyTo(_transport, request(QStringLiteral("/v1/google/signin"), bodyOf({{"id_token", idToken}})));
-    const AuthReplyPtr reply = co_await calling;
-    co_return valueOrThrow(AuthSession::fromReply(reply->object(), true));
+    return sessionFrom(QStringLiteral("/v1/google/signin"), bodyOf({{"id_token", idToken}}), true);
 }
 
 QCoro::Task<QString> AuthApi::googleDesktopExchange(QString code, QString codeVerifier, QString redirectUri) const
@@ -146,10 +147,7 @@ QCoro::Task<QString> AuthApi::googleDesktopExchange(QString code, QString codeVe
 
 QCoro::Task<AuthSession> AuthApi::refreshSession(QString refreshToken) const
 {
-    QCoro::Task<AuthReplyPtr> calling =
-        replyTo(_transport, request(QStringLiteral("/v1/token/refresh"), bodyOf({{"refresh_token", refreshToken}})));
-    const AuthReplyPtr reply = co_await calling;
-    co_return valueOrThrow(AuthSession::fromReply(reply->object(), false));
+    return sessionFrom(QStringLiteral("/v1/token/refresh"), bodyOf({{"refresh_token", refreshToken}}), false);
 }
 
 QCoro::Task<void> AuthApi::revoke(QString refreshToken) const

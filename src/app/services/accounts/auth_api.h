@@ -39,6 +39,8 @@ public:
     QCoro::Task<AccountDisplay> accountDisplay(QString accessToken) const;
 
 private:
+    // Posts `body` to `path` and reads the session it answers; a refresh answer may leave the user id out.
+    QCoro::Task<AuthSession> sessionFrom(QString path, OrderedJson body, bool userIdRequired) const;
     [[nodiscard]] AuthRequest request(const QString& path, OrderedJson body, std::optional<QString> bearerToken = {},
                                       QString method = QStringLiteral("POST")) const;
 
