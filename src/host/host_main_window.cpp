@@ -1,6 +1,7 @@
 #include "host_main_window.h"
 
 #include "host_settings.h"
+#include "token_vault_keychain.h"
 #include "platform/channel_names.h"
 #include "platform/method_channel_messenger.h"
 
@@ -11,9 +12,10 @@
 #include <QMessageBox>
 #include <QPointer>
 
-HostMainWindow::HostMainWindow(MethodChannelMessenger* messenger, QWidget* parent)
+HostMainWindow::HostMainWindow(MethodChannelMessenger* messenger, SecureStore* secrets, QWidget* parent)
     : QMainWindow(parent)
     , _messenger(messenger)
+    , _secrets(secrets)
     , _openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
     setWindowTitle(QStringLiteral("Quorbel"));
@@ -26,12 +28,17 @@ HostMainWindow::HostMainWindow(MethodChannelMessenger* messenger, QWidget* paren
     feedback->setObjectName(QStringLiteral("host-menu-feedback"));
 }
 
+HostMainWindow::~HostMainWindow() = default;
+
 void HostMainWindow::installApplication(const std::function<void()>& install)
 {
     const QRect frame = geometry();
+    if (_messenger && _secrets && !_tokenVault) {
+        _tokenVault = std::make_unique<TokenVaultKeychain>(*_secrets);
+        _tokenVault->registerOn(*_messenger);
+    }
     install();
     setGeometry(frame);
-    // The token vault channel is answered by a later part of the host; until then its calls are not implemented.
     _appMenuChannelReady = _messenger != nullptr;
 }
 

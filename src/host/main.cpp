@@ -2,6 +2,7 @@
 #include "host_application.h"
 #include "host_main_window.h"
 #include "platform/local_method_channel_messenger.h"
+#include "platform/system_secure_store.h"
 
 #include <QMessageBox>
 
@@ -12,8 +13,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorbel"));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    // Made first, so it outlives the window whose token vault answers from it.
+    SystemSecureStore secrets;
     LocalMethodChannelMessenger messenger;
-    HostMainWindow window(&messenger);
+    HostMainWindow window(&messenger, &secrets);
     AppLibraryLoader loader;
     QString failure;
     window.installApplication([&] { failure = loader.attach(AppLibraryLoader::defaultLibraryPath(), &window, &messenger); });

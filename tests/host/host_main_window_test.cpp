@@ -3,6 +3,7 @@
 #include "main/app_root_view.h"
 #include "platform/channel_names.h"
 #include "platform/local_method_channel_messenger.h"
+#include "support/fake_secure_store.h"
 #include "support/task_runner.h"
 
 #include <QApplication>
@@ -65,6 +66,22 @@ TEST_F(HostWindowTest, LaunchChannelCallsEndAsNotImplemented)
         ASSERT_TRUE(waitUntil([&] { return reply.has_value(); })) << method;
         EXPECT_TRUE(reply->isNotImplemented()) << method;
     }
+}
+
+// The application reads the vault while it starts, so the host answers it first.
+TEST_F(HostWindowTest, TokenVaultIsAnsweredFromTheSecretStoreBeforeTheApplicationRuns)
+{
+    FakeSecureStore secrets;
+    secrets.items.insert(FakeSecureStore::key(SecureItems::kRefreshToken), "saved-token");
+    HostMainWindow window(&messenger, &secrets);
+    std::optional<MethodCallResult> reply;
+    window.installApplication([&] {
+        messenger.invokeMethod(QString::fromLatin1(ChannelNames::kTokenVault), QStringLiteral("read"), {},
+                               [&](MethodCallResult result) { reply = result; });
+    });
+    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
+    ASSERT_TRUE(reply->isSuccess());
+    EXPECT_EQ(reply->value.toString(), QStringLiteral("saved-token"));
 }
 
 TEST_F(HostWindowTest, FeedbackAlertUnlessTheApplicationAnswersTrue)

@@ -12,11 +12,14 @@
 
 namespace {
 
-// Starts the real program without a display, with `home` as its home folder.
+// Starts the real program without a display, with `home` as its home folder,
+// and with a session bus that cannot be reached, so its keyring never prompts.
 void startProgram(QProcess& program, const QTemporaryDir& home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Set, not unset: without an address the bus library may start a bus of its own.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     program.setProcessEnvironment(environment);

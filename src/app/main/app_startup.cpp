@@ -23,6 +23,7 @@
 #include "platform/connectivity_watcher.h"
 #include "platform/json_file_preference_store.h"
 #include "services/accounts/account_log_upload_authorizer.h"
+#include "services/accounts/channel_token_vault.h"
 #include "services/app_log/app_log_direct_uploader.h"
 #include "services/app_log/app_log_sync.h"
 #include "services/discovery/host_identity.h"
@@ -60,6 +61,7 @@ std::optional<QString> uploadAccountIdFor(const AccountStore* accounts, const QS
 AppStartup::AppStartup(QMainWindow* window, MethodChannelMessenger* messenger, QObject* parent)
     : QObject(parent)
     , _window(window)
+    , _messenger(messenger)
     , _launchChannel(QString::fromLatin1(ChannelNames::kLaunch), messenger)
     , _appMenuChannel(QString::fromLatin1(ChannelNames::kAppMenu), messenger)
 {
@@ -122,6 +124,8 @@ QCoro::Task<> AppStartup::run()
         _providers.publishOwned<PlaylistAccess>(std::make_unique<PlaylistStoreAccess>(*playlists));
     AppErrorHooks::registerAppErrorHandlers();
     publishTips(_providers, Clock::system(), preferences, _launchChannel);
+    // Where the account keeps its refresh token: the host answers it from the desktop's keyring.
+    _providers.publishOwned(defaultRefreshTokenVault(_messenger));
     AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
     // Bound before the account state loads, so a saved sign-in starts its own session file.
     AppLog::bindAccountSource(&accounts, [store = QPointer<AccountStore>(&accounts)] {

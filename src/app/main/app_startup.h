@@ -33,6 +33,7 @@ private:
 
     QPointer<QMainWindow> _window;
     QPointer<AppRootView> _root;
+    MethodChannelMessenger* _messenger;
     MethodChannel _launchChannel;
     MethodChannel _appMenuChannel;
     ProviderRegistry _providers;

@@ -2,7 +2,9 @@
 #include "main/app_startup.h"
 
 #include "main/root_gate.h"
+#include "platform/channel_names.h"
 #include "platform/local_method_channel_messenger.h"
+#include "services/accounts/refresh_token_vault.h"
 #include "state/account_store.h"
 #include "state/arrival_store.h"
 #include "state/eligible_pool_store.h"
@@ -68,6 +70,27 @@ TEST(AppStartupOrder, PublishesTheProvidersInTheTablesOrderAndLoadsTheArrivalSta
     EXPECT_EQ(stores, kStoreOrder);
     ASSERT_NE(providers.find<ArrivalStore>(), nullptr);
     EXPECT_TRUE(providers.find<ArrivalStore>()->loaded()) << "the arrival load is awaited at its row";
+}
+
+// The account store will keep its refresh token in this vault, so it comes first.
+TEST(AppStartupOrder, PublishesTheHostsTokenVaultBeforeTheAccountStore)
+{
+    StartedApp app;
+    app.messenger.setMethodCallHandler(QString::fromLatin1(ChannelNames::kTokenVault),
+                                       [](const QString& method, const QVariant&, MethodChannelMessenger::Reply reply) {
+                                           reply(MethodCallResult::success(QStringLiteral("token-for-") + method));
+                                       });
+    ASSERT_TRUE(app.start());
+    const ProviderRegistry& providers = app.startup->providers();
+    ASSERT_TRUE(waitUntil([&] { return providers.find<AccountStore>() != nullptr; }, 20000));
+
+    const std::vector<std::type_index>& order = providers.publicationOrder();
+    const auto vault = std::find(order.begin(), order.end(), std::type_index(typeid(RefreshTokenVault)));
+    EXPECT_LT(vault, std::find(order.begin(), order.end(), std::type_index(typeid(AccountStore))));
+    RefreshTokenVault* published = providers.find<RefreshTokenVault>();
+    ASSERT_NE(published, nullptr);
+    EXPECT_EQ(published->name(), QStringLiteral("keychain"));
+    EXPECT_EQ(TestSupport::run(published->read()), QStringLiteral("token-for-read"));
 }
 
 TEST(AppStartupOrder, TheTipsLearnOfEverySongTheEngineTookARequestFor)
