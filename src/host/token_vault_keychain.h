@@ -30,9 +30,9 @@ public:
     // outlives this handler.
     void registerOn(MethodChannelMessenger& messenger);
 
+private:
     void handle(const QString& method, const QVariant& arguments, MethodChannelMessenger::Reply reply);
 
-private:
     SecureStore& _store;
     MethodChannelMessenger* _messenger = nullptr;
 };
