@@ -30,13 +30,27 @@ void LinkSocket::open(const QUrl& url)
 {
     // Made here, on the link's thread, with everything it makes in turn.
     _socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    _socket->setMaxAllowedIncomingFrameSize(quint64(kMaxIncomingMessageBytes));
+    _socket->setMaxAllowedIncomingMessageSize(quint64(kMaxIncomingMessageBytes));
     connect(_socket, &QWebSocket::connected, this, &LinkSocket::opened);
+    // The socket reads its bytes in a queued call of its own, so the peer's
+    // close frame may still wait there when the connection's end is seen:
+    // reporting one turn later lets it land first, with its close code, and
+    // lets every frame read before the end go out before the end does.
     connect(_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        emit errorRaised(_socket->errorString(), _socket->state() != QAbstractSocket::ConnectedState, int(_socket->closeCode()),
-                         _socket->closeReason());
+        const QString error = _socket->errorString();
+        QMetaObject::invokeMethod(
+            this,
+            [this, error] {
+                emit errorRaised(error, _socket->state() != QAbstractSocket::ConnectedState, int(_socket->closeCode()),
+                                 _socket->closeReason());
+            },
+            Qt::QueuedConnection);
     });
-    connect(_socket, &QWebSocket::disconnected, this,
-            [this] { emit ended(int(_socket->closeCode()), _socket->closeReason()); });
+    connect(_socket, &QWebSocket::disconnected, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit ended(int(_socket->closeCode()), _socket->closeReason()); }, Qt::QueuedConnection);
+    });
     connect(_socket, &QWebSocket::textMessageReceived, this, &LinkSocket::onText);
     connect(_socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray&) {
         LinkArrival arrival;

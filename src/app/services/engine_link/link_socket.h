@@ -21,6 +21,11 @@ class LinkSocket final : public QObject {
     Q_OBJECT
 
 public:
+    // The largest message the engine may send: as much as a chunked reply may
+    // carry in all. A larger one ends the connection with close code 1009;
+    // no more than this is ever held for one message.
+    static constexpr qint64 kMaxIncomingMessageBytes = qint64(64) << 20;
+
     explicit LinkSocket(std::shared_ptr<const FrameDecoders> decoders);
     ~LinkSocket() override;
 
