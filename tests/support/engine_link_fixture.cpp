@@ -26,6 +26,15 @@ std::shared_ptr<RequestOutcome> startRequest(QCoro::Task<EngineFrame> request)
     return outcome;
 }
 
+bool linkSettled(const EngineSim& sim, const WebSocketService& link)
+{
+    const int client = sim.lastClient();
+    if (client == 0 || !link.isConnected())
+        return true;
+    return sim.receivedCount(client) >= std::size_t(link.lastClientSeq() + 1)
+        && qint64(sim.sentCount(client)) <= link.receivedFrameCount();
+}
+
 }  // namespace TestSupport
 
 void EngineLinkFixture::SetUp()
@@ -57,6 +66,14 @@ void EngineLinkFixture::connectHost()
 bool EngineLinkFixture::waitForReceived(std::size_t count)
 {
     return TestSupport::waitUntil([this, count] { return sim.received().size() >= count; });
+}
+
+bool EngineLinkFixture::linkSettled(const QElapsedTimer& handshakeWait) const
+{
+    constexpr qint64 kHandshakeWaitMs = 1000;
+    if (handshakeWait.isValid())
+        return handshakeWait.hasExpired(kHandshakeWaitMs);
+    return TestSupport::linkSettled(sim, service);
 }
 
 std::vector<std::string> EngineLinkFixture::receivedActionNames() const

@@ -12,6 +12,7 @@
 #include "support/task_runner.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,12 @@ struct RequestOutcome {
 // Lets a request run on its own; the outcome fills in when it ends.
 std::shared_ptr<RequestOutcome> startRequest(QCoro::Task<EngineFrame> request);
 
+// No frame is on its way between `link` and `sim`: each has read every frame
+// the other sent on their connection (true while they have none). A test
+// that moves a virtual clock waits for this first, since the link's socket
+// reads on a thread of its own and a reply takes a few turns to come back.
+[[nodiscard]] bool linkSettled(const EngineSim& sim, const WebSocketService& link);
+
 }  // namespace TestSupport
 
 // The engine client on a virtual clock against `engine_sim` over a real
@@ -67,9 +74,15 @@ protected:
     // Waits (in real time) until the engine has received `count` frames.
     [[nodiscard]] bool waitForReceived(std::size_t count);
     // Processes events until `condition` holds, moving the virtual clock to
-    // each timer due within `stepMs`; false after 5 s of real time.
+    // each timer due within `stepMs` once no frame is on its way between the
+    // link and the engine (the socket reads on a thread of its own, so a reply
+    // takes a few turns to come back); false after 5 s of real time.
     template <typename Condition>
     bool driveUntil(Condition condition, qint64 stepMs);
+    // Every frame either side sent has been read by the other, and no hand-shake
+    // is under way (one that has not ended after `kHandshakeWaitMs` of real time
+    // counts as stuck).
+    [[nodiscard]] bool linkSettled(const QElapsedTimer& handshakeWait) const;
     // `action` of each frame the engine received, in order.
     [[nodiscard]] std::vector<std::string> receivedActionNames() const;
     // Lets the event loop run for a short real time, for checks that something did not happen.
@@ -97,10 +110,20 @@ protected:
 template <typename Condition>
 bool EngineLinkFixture::driveUntil(Condition condition, qint64 stepMs)
 {
+    QElapsedTimer handshakeWait;
     return TestSupport::waitUntil([&] {
-        const qint64 due = clock.nextDueInUs();
-        if (due >= 0 && due <= stepMs * 1000)
-            clock.advanceUs(due);
+        if (condition())
+            return true;
+        const bool midHandshake = service.hasChannel() && !service.isConnected();
+        if (!midHandshake)
+            handshakeWait.invalidate();
+        else if (!handshakeWait.isValid())
+            handshakeWait.start();
+        if (linkSettled(handshakeWait)) {
+            const qint64 due = clock.nextDueInUs();
+            if (due >= 0 && due <= stepMs * 1000)
+                clock.advanceUs(due);
+        }
         return condition();
     });
 }

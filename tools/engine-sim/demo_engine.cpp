@@ -42,9 +42,9 @@ Frame libraryDirectory()
 
 }  // namespace
 
-DemoEngine::DemoEngine(EngineSim& sim)
+DemoEngine::DemoEngine(EngineSim& sim, int sectionCount)
     : _sim(sim)
-    , _sections(DemoMix::generatedSections(kSectionCount, [](int song) { return librarySongId(song % kMixSongs); }))
+    , _sections(DemoMix::generatedSections(std::max(1, sectionCount), [](int song) { return librarySongId(song % kMixSongs); }))
     , _directory(libraryDirectory())
 {
     // The whole mix plays at one tempo.
@@ -270,7 +270,7 @@ DemoEngine::Frame DemoEngine::mixStatusReply() const
 {
     const Frame pool = {{"pool_loaded", true}, {"clip_count", kMixSongs}, {"rebuilding", false}};
     return FrameFields::success({{"mix_name", kMixName},
-                    {"compseg_count", kSectionCount},
+                    {"compseg_count", int(_sections.size())},
                     {"total_downbeats", _totalDownbeats},
                     {"theme", {{"description", "Summer evening"}}},
                     {"pool", {{"main", pool}, {"vocals", pool}}},

@@ -28,7 +28,8 @@ public:
     static constexpr int kSectionCount = 48;
     static constexpr double kBpm = 124.0;
 
-    explicit DemoEngine(EngineSim& sim);
+    // A mix of `sectionCount` sections; measurements serve long ones.
+    explicit DemoEngine(EngineSim& sim, int sectionCount = kSectionCount);
 
     [[nodiscard]] double playheadDownbeat() const;
     [[nodiscard]] bool playing() const { return _playing; }

@@ -162,6 +162,7 @@ bool EngineSim::send(int client, Frame frame)
     if (it == _clients.end() || !it->second.socket)
         return false;
     it->second.socket->sendTextMessage(QString::fromStdString(stamped(it->second, std::move(frame)).dump()));
+    ++it->second.sent;
     return true;
 }
 
@@ -177,7 +178,20 @@ bool EngineSim::sendText(int client, const QString& text)
     if (it == _clients.end() || !it->second.socket)
         return false;
     it->second.socket->sendTextMessage(text);
+    ++it->second.sent;
     return true;
+}
+
+std::size_t EngineSim::sentCount(int client) const
+{
+    const auto it = _clients.find(client);
+    return it == _clients.end() ? 0 : it->second.sent;
+}
+
+std::size_t EngineSim::receivedCount(int client) const
+{
+    const auto it = _clients.find(client);
+    return it == _clients.end() ? 0 : it->second.received;
 }
 
 bool EngineSim::sendReply(int client, const Frame& request, Frame reply)
@@ -277,6 +291,8 @@ void EngineSim::onText(int client, const QString& text)
 {
     const Frame frame = Frame::parse(text.toStdString(), nullptr, false);
     const auto it = _clients.find(client);
+    if (it != _clients.end())
+        ++it->second.received;
     if (it != _clients.end() && frame.is_object()) {
         const auto seq = frame.find("client_seq");
         if (seq != frame.end() && seq->is_number_integer())

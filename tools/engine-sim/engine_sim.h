@@ -94,6 +94,9 @@ public:
     [[nodiscard]] int connectionCount() const { return _connectionCount; }
     [[nodiscard]] std::vector<int> clients() const;
     [[nodiscard]] int lastClient() const;  // newest open client, 0 for none
+    // The frames sent to and received from `client` so far.
+    [[nodiscard]] std::size_t sentCount(int client) const;
+    [[nodiscard]] std::size_t receivedCount(int client) const;
 
     // `request_id` of the request when it is text, "" otherwise.
     [[nodiscard]] static QString requestIdOf(const Frame& request);
@@ -108,6 +111,8 @@ private:
     struct Client {
         QPointer<QWebSocket> socket;
         ReceiveMarks marks;
+        std::size_t sent = 0;
+        std::size_t received = 0;
     };
 
     void acceptPending();

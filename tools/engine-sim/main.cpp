@@ -31,7 +31,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption artPortOption(QStringLiteral("art-port"),
                                            QStringLiteral("Port of the album art (default 6790, 0 for none)."),
                                            QStringLiteral("port"), QStringLiteral("6790"));
+    const QCommandLineOption mixSectionsOption(QStringLiteral("mix-sections"),
+                                               QStringLiteral("Sections in the demo mix (default 48)."), QStringLiteral("count"),
+                                               QString::number(DemoEngine::kSectionCount));
     parser.addOption(portOption);
+    parser.addOption(mixSectionsOption);
     parser.addOption(artPortOption);
     parser.addOption(installIdOption);
     parser.addOption(librarySizeOption);
@@ -52,11 +56,18 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    bool sectionsValid = false;
+    const int mixSections = parser.value(mixSectionsOption).toInt(&sectionsValid);
+    if (!sectionsValid || mixSections < 1) {
+        err << "engine_sim: invalid mix size " << parser.value(mixSectionsOption) << Qt::endl;
+        return 2;
+    }
+
     EngineSim sim;
     sim.setReceiveMarks(true);
     if (parser.isSet(installIdOption))
         sim.setHostInstallId(parser.value(installIdOption));
-    const DemoEngine demo(sim);
+    const DemoEngine demo(sim, mixSections);
     LibraryQueryResponder library(librarySize);
     library.serve(sim);
     LibraryStateResponder libraryState(librarySize);

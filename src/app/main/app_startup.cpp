@@ -1,6 +1,7 @@
 #include "main/app_startup.h"
 
 #include "constants/build_settings.h"
+#include "main/after_first_frame.h"
 #include "main/app_error_hooks.h"
 #include "main/app_menu_channel.h"
 #include "main/publish_support_services.h"
@@ -39,6 +40,8 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QSslSocket>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStackedWidget>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
@@ -54,6 +57,15 @@ std::optional<QString> uploadAccountIdFor(const AccountStore* accounts, const QS
     if (!accounts || accounts->status() == AccountStatus::unknown)
         return std::nullopt;
     return accounts->userId().value_or(AppLog::sentinelAccountIdFor(installClass));
+}
+
+// Loads the TLS plug-in on a worker, so that neither the first secure request
+// nor the engine socket loads it on a thread that has to answer.
+void loadTlsBackendOffThread()
+{
+#if QT_CONFIG(ssl)
+    (void)QtConcurrent::run([] { (void)QSslSocket::supportsSsl(); });
+#endif
 }
 
 }  // namespace
@@ -87,6 +99,7 @@ void AppStartup::start()
 QCoro::Task<> AppStartup::run()
 {
     QPointer<AppStartup> self(this);
+    loadTlsBackendOffThread();
     // Before the first wait, so a menu call during start-up is answered; it
     // finds the support services once they are published.
     AppMenuChannel::installAppMenuHandler(_appMenuChannel, _root ? _root->overlayHost() : nullptr, [self] {
@@ -147,7 +160,9 @@ QCoro::Task<> AppStartup::run()
 void AppStartup::startLogUpload(PreferenceStore& preferences, AccountStore& accounts)
 {
     ConnectivityWatcher& connectivity = _providers.publishOwned(std::make_unique<ConnectivityWatcher>());
-    connectivity.start();
+    // The system's network information is a plug-in that takes a while to
+    // load; until it answers, the link kind reads unknown.
+    afterFirstFrame(_window, &connectivity, [watcher = &connectivity] { watcher->start(); });
     AppLogDirectUploader& uploader = _providers.publishOwned(std::make_unique<AppLogDirectUploader>(
         QString::fromUtf8(BuildSettings::kLogServiceBaseUrl), accountLogUploadAuthorizer(accounts),
         [watcher = QPointer<ConnectivityWatcher>(&connectivity)] {

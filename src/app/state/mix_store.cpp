@@ -6,6 +6,7 @@
 #include "services/app_log/action_telemetry.h"
 #include "utils/app_log.h"
 #include "utils/assign_if_changed.h"
+#include "utils/release_off_thread.h"
 #include "utils/text_form.h"
 
 namespace {
@@ -240,7 +241,14 @@ void MixStore::updateMixContent(MixContentUpdate update)
     if (update.segments) {
         dirty |= hasPendingMarks();
         _marks.clearAll();
-        dirty |= assignIfChanged(_segments, *std::move(update.segments));
+        QList<MixSegmentView> incoming = *std::move(update.segments);
+        if (incoming != _segments) {
+            _segments.swap(incoming);
+            dirty = true;
+        }
+        // The list that lost (the one held before, or a repeat of it) is freed off this thread.
+        if (!incoming.isEmpty())
+            releaseOffThread(std::move(incoming));
     }
     if (update.undoLastAvailable)
         dirty |= assignIfChanged(_undoLastAvailable, *update.undoLastAvailable);

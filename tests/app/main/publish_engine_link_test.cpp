@@ -23,6 +23,7 @@
 #include "state/update_nudge_store.h"
 #include "utils/provider_registry.h"
 
+#include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 
 #include <QCoroTask>
@@ -121,7 +122,7 @@ TEST_F(PublishedLinkTest, TheSongListAsksAgainAfterTheEngineFinishedProcessingOr
         sim.send(sim.lastClient(), push);
         ASSERT_TRUE(TestSupport::waitUntil([&] {
             const qint64 due = clock.nextDueInUs();
-            if (due >= 0 && due <= QueryLibraryStore::kCatalogChangeDelayMs * 1000)
+            if (TestSupport::linkSettled(sim, *link) && due >= 0 && due <= QueryLibraryStore::kCatalogChangeDelayMs * 1000)
                 clock.advanceUs(due);
             return query->storeGeneration() == generation;
         }));

@@ -1,31 +1,42 @@
 #include "services/engine_link/engine_channel.h"
 
-EngineChannel::EngineChannel(QObject* parent)
+#include "services/engine_link/link_socket.h"
+#include "services/engine_link/link_thread.h"
+
+EngineChannel::EngineChannel(LinkThread& thread, std::shared_ptr<const FrameDecoders> decoders, QObject* parent)
     : QObject(parent)
+    , _socket(new LinkSocket(std::move(decoders)))
 {
-    connect(&_socket, &QWebSocket::connected, this, &EngineChannel::onConnected);
-    connect(&_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, &EngineChannel::onError);
-    connect(&_socket, &QWebSocket::disconnected, this, &EngineChannel::onDisconnected);
-    connect(&_socket, &QWebSocket::textMessageReceived, this, &EngineChannel::textReceived);
-    connect(&_socket, &QWebSocket::binaryMessageReceived, this, &EngineChannel::binaryReceived);
+    thread.adopt(_socket);
+    // Queued: each report reaches this thread in the order the socket made it.
+    connect(_socket, &LinkSocket::opened, this, &EngineChannel::onOpened, Qt::QueuedConnection);
+    connect(_socket, &LinkSocket::errorRaised, this, &EngineChannel::onError, Qt::QueuedConnection);
+    connect(_socket, &LinkSocket::ended, this, &EngineChannel::onEnded, Qt::QueuedConnection);
+    connect(_socket, &LinkSocket::frameArrived, this, &EngineChannel::onFrame, Qt::QueuedConnection);
 }
 
 EngineChannel::~EngineChannel()
 {
-    _socket.disconnect(this);
-    _socket.abort();
+    QObject::disconnect(_socket, nullptr, this, nullptr);
+    // Closes the socket on its own thread.
+    _socket->deleteLater();
+}
+
+void EngineChannel::post(std::function<void(LinkSocket&)> call)
+{
+    QMetaObject::invokeMethod(_socket, [socket = _socket, call = std::move(call)] { call(*socket); }, Qt::QueuedConnection);
 }
 
 void EngineChannel::open(const QUrl& url)
 {
     _phase = Phase::Opening;
-    _socket.open(url);
+    post([url](LinkSocket& socket) { socket.open(url); });
 }
 
 void EngineChannel::sendText(const QString& text)
 {
     if (_phase == Phase::Open)
-        _socket.sendTextMessage(text);
+        post([text](LinkSocket& socket) { socket.send(text); });
     else if (_phase == Phase::Opening)
         _queued.append(text);
 }
@@ -33,51 +44,59 @@ void EngineChannel::sendText(const QString& text)
 void EngineChannel::close()
 {
     _queued.clear();
-    _socket.close();
+    post([](LinkSocket& socket) { socket.close(); });
 }
 
 std::optional<int> EngineChannel::closeCode() const
 {
     if (!hasClosed())
         return std::nullopt;
-    return int(_socket.closeCode());
+    return _closeCode;
 }
 
 std::optional<QString> EngineChannel::closeReason() const
 {
     if (!hasClosed())
         return std::nullopt;
-    return _socket.closeReason();
+    return _closeReason;
 }
 
 bool EngineChannel::hasClosed() const
 {
-    return _phase == Phase::Done || (_phase == Phase::Open && _socket.state() != QAbstractSocket::ConnectedState);
+    return _phase == Phase::Done || (_phase == Phase::Open && _socketClosed);
 }
 
-void EngineChannel::onConnected()
+void EngineChannel::onOpened()
 {
     if (_phase != Phase::Opening)
         return;
     _phase = Phase::Open;
     for (const QString& text : std::exchange(_queued, {}))
-        _socket.sendTextMessage(text);
+        post([text](LinkSocket& socket) { socket.send(text); });
     emit ready();
 }
 
-void EngineChannel::onError(QAbstractSocket::SocketError)
+void EngineChannel::onError(const QString& error, bool closed, int closeCode, const QString& closeReason)
 {
+    if (closed) {
+        _socketClosed = true;
+        _closeCode = closeCode;
+        _closeReason = closeReason;
+    }
     if (_phase == Phase::Opening) {
         _phase = Phase::Failed;
         _queued.clear();
-        emit readyFailed(_socket.errorString());
+        emit readyFailed(error);
     } else if (_phase == Phase::Open) {
-        emit streamError(_socket.errorString());
+        emit streamError(error);
     }
 }
 
-void EngineChannel::onDisconnected()
+void EngineChannel::onEnded(int closeCode, const QString& closeReason)
 {
+    _socketClosed = true;
+    _closeCode = closeCode;
+    _closeReason = closeReason;
     if (_phase == Phase::Opening) {
         _phase = Phase::Failed;
         _queued.clear();
@@ -86,4 +105,11 @@ void EngineChannel::onDisconnected()
         _phase = Phase::Done;
         emit streamDone();
     }
+}
+
+void EngineChannel::onFrame(const LinkArrival& arrival)
+{
+    // Frames come only between the hand-shake and the end of the stream.
+    if (_phase == Phase::Open)
+        emit frameReceived(arrival);
 }

@@ -1,20 +1,33 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QWebSocket>
 
+#include <functional>
+
+#include <memory>
 #include <optional>
+
+class FrameDecoders;
+class LinkSocket;
+class LinkThread;
+struct LinkArrival;
 
 // One WebSocket to the engine for one connection attempt. Until the socket
 // opens, `ready` or `readyFailed` is pending and text handed to `sendText` is
 // queued; once open, the stream reports frames, an error, or its end.
+//
+// The socket itself lives on the link's thread, which parses every frame
+// (see `LinkSocket`); this side lives on the event loop's thread and reports
+// what the socket did in the order it happened. Once this is deleted, or its
+// signals are disconnected, nothing the socket still had in flight arrives.
 class EngineChannel final : public QObject {
     Q_OBJECT
 
 public:
-    explicit EngineChannel(QObject* parent = nullptr);
+    EngineChannel(LinkThread& thread, std::shared_ptr<const FrameDecoders> decoders, QObject* parent = nullptr);
     ~EngineChannel() override;
 
     void open(const QUrl& url);
@@ -28,8 +41,8 @@ public:
 signals:
     void ready();
     void readyFailed(const QString& error);
-    void textReceived(const QString& text);
-    void binaryReceived(const QByteArray& data);
+    // A text frame, parsed, or a binary frame.
+    void frameReceived(const LinkArrival& arrival);
     void streamError(const QString& error);
     void streamDone();
 
@@ -37,11 +50,16 @@ private:
     enum class Phase { Idle, Opening, Open, Failed, Done };
 
     [[nodiscard]] bool hasClosed() const;
-    void onConnected();
-    void onError(QAbstractSocket::SocketError error);
-    void onDisconnected();
+    void onOpened();
+    void onError(const QString& error, bool closed, int closeCode, const QString& closeReason);
+    void onEnded(int closeCode, const QString& closeReason);
+    void onFrame(const LinkArrival& arrival);
+    void post(std::function<void(LinkSocket&)> call);
 
-    QWebSocket _socket;
+    LinkSocket* _socket;  // deleted on the link's thread
     Phase _phase = Phase::Idle;
     QStringList _queued;
+    bool _socketClosed = false;
+    int _closeCode = 0;
+    QString _closeReason;
 };

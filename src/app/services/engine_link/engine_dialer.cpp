@@ -8,6 +8,7 @@
 #include "services/engine_link/engine_inbound.h"
 #include "services/engine_link/engine_requests.h"
 #include "services/engine_link/join_line.h"
+#include "services/engine_link/link_arrival.h"
 #include "services/engine_link/link_frames.h"
 #include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/link_state.h"
@@ -21,15 +22,11 @@
 #include <nlohmann/json.hpp>
 #include <QCoroTask>
 
-namespace {
-
-
-}  // namespace
-
-EngineDialer::EngineDialer(LinkState& state, EngineRequests& requests, EngineInbound& inbound, EngineHeartbeat& heartbeat,
-                           HostIdentity& hostIdentity, Clock& clock, QObject* parent)
+EngineDialer::EngineDialer(LinkState& state, LinkThread& thread, EngineRequests& requests, EngineInbound& inbound,
+                           EngineHeartbeat& heartbeat, HostIdentity& hostIdentity, Clock& clock, QObject* parent)
     : QObject(parent)
     , _state(state)
+    , _thread(thread)
     , _requests(requests)
     , _inbound(inbound)
     , _heartbeat(heartbeat)
@@ -55,17 +52,16 @@ void EngineDialer::attempt()
         return;
     }
 
-    auto* const channel = new EngineChannel(this);
+    auto* const channel = new EngineChannel(_thread, _inbound.sharedFrameDecoders(), this);
     _state.setChannel(channel);
     QObject::connect(channel, &EngineChannel::ready, this,
                      loggingFailure(kLinkLogTag, QStringLiteral("the hand-shake"), [this, channel, startedMs] { onChannelReady(channel, startedMs); }));
     QObject::connect(channel, &EngineChannel::readyFailed, this,
                      loggingFailure(kLinkLogTag, QStringLiteral("a failed hand-shake"),
                              [this, channel](const QString& error) { onChannelReadyFailed(channel, error); }));
-    QObject::connect(channel, &EngineChannel::textReceived, &_inbound,
-                     loggingFailure(kLinkLogTag, QStringLiteral("an inbound frame"), [this](const QString& text) { _inbound.receiveTextFrame(text); }));
-    QObject::connect(channel, &EngineChannel::binaryReceived, &_inbound,
-                     loggingFailure(kLinkLogTag, QStringLiteral("an inbound frame"), [this](const QByteArray& data) { _inbound.receiveBinaryFrame(data); }));
+    QObject::connect(channel, &EngineChannel::frameReceived, &_inbound,
+                     loggingFailure(kLinkLogTag, QStringLiteral("an inbound frame"),
+                                    [this](const LinkArrival& arrival) { _inbound.receiveLinkFrame(arrival); }));
     QObject::connect(channel, &EngineChannel::streamError, this,
                      loggingFailure(kLinkLogTag, QStringLiteral("a stream error"), [this](const QString& error) { emit streamFailed(error); }));
     QObject::connect(channel, &EngineChannel::streamDone, this,

@@ -16,6 +16,7 @@ class EngineInbound;
 class EngineRequests;
 class HostIdentity;
 class LinkState;
+class LinkThread;
 
 // One connection attempt at a time: it opens the socket to the current URL,
 // waits up to 15 s for its hand-shake, and then finishes it. A host's
@@ -32,8 +33,8 @@ public:
     // whether the host hand-shake may go on.
     using BuildCheckHold = std::function<std::optional<QCoro::Task<bool>>()>;
 
-    EngineDialer(LinkState& state, EngineRequests& requests, EngineInbound& inbound, EngineHeartbeat& heartbeat,
-                 HostIdentity& hostIdentity, Clock& clock, QObject* parent = nullptr);
+    EngineDialer(LinkState& state, LinkThread& thread, EngineRequests& requests, EngineInbound& inbound,
+                 EngineHeartbeat& heartbeat, HostIdentity& hostIdentity, Clock& clock, QObject* parent = nullptr);
 
     void setBuildCheckHold(BuildCheckHold hook) { _buildCheckHold = std::move(hook); }
 
@@ -73,6 +74,7 @@ private:
     void finishHostHandshake();
 
     LinkState& _state;
+    LinkThread& _thread;
     EngineRequests& _requests;
     EngineInbound& _inbound;
     EngineHeartbeat& _heartbeat;

@@ -27,7 +27,7 @@ std::shared_ptr<simdjson::dom::document> EngineDocumentPool::acquire()
         std::unique_ptr<simdjson::dom::document> owned(released);
         if (const std::shared_ptr<Idle> idle = home.lock()) {
             const std::lock_guard lock(idle->mutex);
-            if (idle->documents.size() < kMaxIdle)
+            if (idle->documents.size() < kMaxIdle && owned->capacity() <= kMaxIdleCapacityBytes)
                 idle->documents.push_back(std::move(owned));
         }
     });

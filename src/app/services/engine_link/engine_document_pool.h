@@ -12,6 +12,8 @@
 class EngineDocumentPool final {
 public:
     static constexpr std::size_t kMaxIdle = 4;
+    // A document grown for an outsized frame is freed rather than kept.
+    static constexpr std::size_t kMaxIdleCapacityBytes = std::size_t(16) << 20;
 
     EngineDocumentPool();
 

@@ -8,10 +8,13 @@
 struct EngineFrame::Held {
     std::shared_ptr<const simdjson::dom::document> document;
     simdjson::dom::object object;
+    // Written on the thread that parsed the frame before it is handed on, then
+    // read and taken on the event loop's thread only.
+    mutable std::any decoded;
 };
 
 EngineFrame::EngineFrame(std::shared_ptr<const simdjson::dom::document> document, simdjson::dom::object object)
-    : _held(std::make_shared<const Held>(Held{std::move(document), object}))
+    : _held(std::make_shared<const Held>(Held{std::move(document), object, {}}))
 {
 }
 
@@ -88,4 +91,14 @@ bool EngineFrame::isText(std::string_view key) const
 QString EngineFrame::toJsonText() const
 {
     return QString::fromStdString(simdjson::to_string(_held->object));
+}
+
+void EngineFrame::attachDecoded(std::any value) const
+{
+    _held->decoded = std::move(value);
+}
+
+std::any& EngineFrame::decodedSlot() const
+{
+    return _held->decoded;
 }

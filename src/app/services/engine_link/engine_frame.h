@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <any>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -42,7 +43,24 @@ public:
     // The compact JSON text of the whole frame.
     [[nodiscard]] QString toJsonText() const;
 
+    // A value a frame decoder read from this frame before it reached the
+    // event loop's thread (see `FrameDecoders`); every copy of the frame
+    // shares it. The first `takeDecoded` of its type moves it out.
+    void attachDecoded(std::any value) const;
+    template <typename T>
+    [[nodiscard]] std::optional<T> takeDecoded() const
+    {
+        T* const held = std::any_cast<T>(&decodedSlot());
+        if (!held)
+            return std::nullopt;
+        std::optional<T> taken(std::move(*held));
+        decodedSlot().reset();
+        return taken;
+    }
+
 private:
+    [[nodiscard]] std::any& decodedSlot() const;
+
     // The document and the object in one allocation, so this header needs no
     // parser types and a copy stays one reference count.
     struct Held;

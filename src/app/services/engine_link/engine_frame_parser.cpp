@@ -25,7 +25,12 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text)
     }
     char* const end = encoder.appendToBuffer(_utf8.get(), text);
     std::fill(end, end + simdjson::SIMDJSON_PADDING, '\0');
-    return parseInto(std::string_view(_utf8.get(), std::size_t(end - _utf8.get())), true);
+    Expected<EngineFrame, DecodeError> frame = parseInto(std::string_view(_utf8.get(), std::size_t(end - _utf8.get())), true);
+    if (_utf8Capacity > kKeptCapacityBytes) {
+        _utf8.reset();
+        _utf8Capacity = 0;
+    }
+    return frame;
 }
 
 Expected<EngineFrame, DecodeError> EngineFrameParser::parse(std::string_view utf8)
@@ -43,6 +48,8 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parseInto(std::string_view
     std::shared_ptr<simdjson::dom::document> document = _documents.acquire();
     simdjson::dom::element root;
     const simdjson::error_code error = _parser->parse_into_document(*document, utf8.data(), utf8.size(), !padded).get(root);
+    if (_parser->capacity() > kKeptCapacityBytes)
+        _parser = std::make_unique<simdjson::dom::parser>();
     if (error != simdjson::SUCCESS)
         return DecodeError{DecodeError::Code::Malformed, {}, simdjson::error_message(error)};
     simdjson::dom::object object;
@@ -50,4 +57,9 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parseInto(std::string_view
         return DecodeError{DecodeError::Code::WrongType, "(root)",
                            "expected object, got " + std::string(JsonTypeNames::of(root))};
     return EngineFrame(std::move(document), object);
+}
+
+std::size_t EngineFrameParser::retainedBytes() const
+{
+    return _utf8Capacity + _parser->capacity();
 }

@@ -14,8 +14,12 @@
 // Turns the engine's text frames into `EngineFrame`s. The parser's working
 // buffers are kept from frame to frame; each frame gets a document of its
 // own (reused once the frame is gone), so frames outlive the next parse.
+// Buffers grown for an outsized frame are let go once it is parsed, so one
+// such frame does not keep its memory for the rest of the session.
 class EngineFrameParser final {
 public:
+    static constexpr std::size_t kKeptCapacityBytes = std::size_t(16) << 20;
+
     EngineFrameParser();
     ~EngineFrameParser();
 
@@ -24,6 +28,9 @@ public:
     Expected<EngineFrame, DecodeError> parse(std::string_view utf8);
     // `padded` must have SIMDJSON_PADDING readable bytes after its end.
     Expected<EngineFrame, DecodeError> parsePadded(std::string_view padded);
+
+    // What the parser's working buffers hold between frames.
+    [[nodiscard]] std::size_t retainedBytes() const;
 
 private:
     Expected<EngineFrame, DecodeError> parseInto(std::string_view utf8, bool padded);

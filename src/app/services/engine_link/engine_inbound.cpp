@@ -4,6 +4,7 @@
 #include "services/engine_link/dropped_frame_snippet.h"
 #include "services/engine_link/gesture_ack_sink.h"
 #include "services/engine_link/inbound_arrival.h"
+#include "services/engine_link/link_arrival.h"
 #include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/link_state.h"
 #include "services/engine_link/outbound_framer.h"
@@ -23,6 +24,11 @@
 namespace {
 
 const QString kWorkerUnavailable = QStringLiteral("worker_unavailable");
+
+// A reply of chunks parsed off the event loop's thread is joined and parsed
+// off it too from this size on; below it, a hop to the worker costs more than
+// the work (and a mix of a few hundred sections is already larger).
+constexpr qint64 kOffThreadJoinBytes = qint64(64) << 10;
 
 QString describe(const std::exception_ptr& error)
 {
@@ -47,6 +53,7 @@ EngineInbound::EngineInbound(LinkState& state, PendingRequestTable& pending, Clo
     , _state(state)
     , _pending(pending)
     , _clock(clock)
+    , _arrivals(*_decoders)
 {
     QObject::connect(&_arrivals, &InboundArrivalQueue::parseFinished, this,
                      loggingFailure(kLinkLogTag, QStringLiteral("an inbound frame"), [this] { routeWaitingFrames(); }));
@@ -60,6 +67,7 @@ void EngineInbound::markInbound()
 void EngineInbound::resetSocket()
 {
     ++_socketEpoch;
+    _receivedFrameCount = 0;
     _lastInboundMs.reset();
     _marks.reset();
     _chunks.clear();
@@ -68,6 +76,7 @@ void EngineInbound::resetSocket()
 
 void EngineInbound::receiveTextFrame(const QString& text)
 {
+    ++_receivedFrameCount;
     markInbound();
     if (_gestureAcks)
         _gestureAcks->drainReplayQueue();
@@ -80,8 +89,27 @@ void EngineInbound::receiveTextFrame(const QString& text)
     routeWaitingFrames();
 }
 
+void EngineInbound::receiveLinkFrame(const LinkArrival& arrival)
+{
+    if (arrival.kind == LinkArrival::Kind::binary) {
+        receiveBinaryFrame({});
+        return;
+    }
+    ++_receivedFrameCount;
+    markInbound();
+    if (_gestureAcks)
+        _gestureAcks->drainReplayQueue();
+    const bool held = _state.hold().isHeld();
+    if (_arrivals.isEmpty() && !_routingWaitingFrames)
+        routeText(arrival.text, held, arrival.parsed);
+    else
+        _arrivals.pushParsed(arrival.text, held, arrival.parsed);
+    routeWaitingFrames();
+}
+
 void EngineInbound::receiveBinaryFrame(const QByteArray&)
 {
+    ++_receivedFrameCount;
     markInbound();
     if (_gestureAcks)
         _gestureAcks->drainReplayQueue();
@@ -106,7 +134,9 @@ void EngineInbound::routeWaitingFrames()
 
 void EngineInbound::routeArrival(const InboundArrival& arrival)
 {
-    const FrameParseWorker::Parsed parsed = arrival.parsing ? arrival.parsing->result() : nullptr;
+    const FrameParseWorker::Parsed parsed = arrival.parsed ? arrival.parsed
+                                            : arrival.parsing ? arrival.parsing->result()
+                                                              : nullptr;
     if (arrival.parsing && !parsed)
         return;  // abandoned with its socket
     switch (arrival.kind) {
@@ -129,7 +159,11 @@ void EngineInbound::routeArrival(const InboundArrival& arrival)
 void EngineInbound::routeText(const QString& text, bool held, const FrameParseWorker::Parsed& parsed)
 {
     const QString outer = std::exchange(_routedText, text);
-    const auto restore = qScopeGuard([this, &outer] { _routedText = outer; });
+    const bool outerOffThread = std::exchange(_routedOffThread, parsed != nullptr);
+    const auto restore = qScopeGuard([this, &outer, outerOffThread] {
+        _routedText = outer;
+        _routedOffThread = outerOffThread;
+    });
     try {
         const Expected<EngineFrame, DecodeError> frame = parsed ? *parsed : _parser.parse(text);
         if (!frame)
@@ -303,12 +337,12 @@ void EngineInbound::appendChunk(const QString& id, const EngineFrame& frame)
     if (!assembly->isComplete())
         return;
 
-    simdjson::padded_string joined = _chunks.take(id)->joined();
-    AppLog::d(kLinkLogTag, QStringLiteral("chunked reply complete rid=") + id + QStringLiteral(" bytes=") + QString::number(joined.size()));
-    if (_arrivals.parsesOnWorker(qsizetype(joined.size()))) {
-        _arrivals.pushJoinedFront(id, std::move(joined), _routedText);
+    AppLog::d(kLinkLogTag, QStringLiteral("chunked reply complete rid=") + id + QStringLiteral(" bytes=") + QString::number(assembly->bytes()));
+    if ((_routedOffThread && assembly->bytes() >= kOffThreadJoinBytes) || _arrivals.parsesOnWorker(qsizetype(assembly->bytes()))) {
+        _arrivals.pushJoinedFront(id, std::move(*_chunks.take(id)), _routedText);
         return;
     }
+    const simdjson::padded_string joined = _chunks.take(id)->joined();
     routeJoinedReply(id, _parser.parsePadded(std::string_view(joined.data(), joined.size())));
 }
 

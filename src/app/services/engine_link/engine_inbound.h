@@ -5,17 +5,20 @@
 #include "services/engine_link/engine_frame_parser.h"
 #include "services/engine_link/engine_receive_marks.h"
 #include "services/engine_link/engine_subscriptions.h"
+#include "services/engine_link/frame_decoders.h"
 #include "services/engine_link/inbound_arrival_queue.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class Clock;
 class GestureAckSink;
 class LinkState;
 class PendingRequestTable;
+struct LinkArrival;
 
 // The way in: from a text frame on the socket to the request waiting for
 // it or to the handlers subscribed for its event or reply shape. It decodes
@@ -23,7 +26,9 @@ class PendingRequestTable;
 // counts what it drops; a request that a handler took the reply of without
 // completing it is completed here all the same. A large frame is parsed on
 // a worker thread and routed whole once parsed; the frames that came after
-// it wait for it, so frames are always routed in the order they came.
+// it wait for it, so frames are always routed in the order they came. The
+// socket's own frames come parsed from the link's thread; the replies they
+// complete by chunks are joined and parsed on the worker.
 class EngineInbound final : public QObject {
     Q_OBJECT
 
@@ -35,8 +40,12 @@ public:
     // before it still wait.
     void receiveTextFrame(const QString& text);
     void receiveBinaryFrame(const QByteArray& data);
+    // The same for a frame the link's thread took off the socket.
+    void receiveLinkFrame(const LinkArrival& arrival);
     // Frames that came in and wait to be routed.
     [[nodiscard]] qsizetype waitingFrameCount() const { return _arrivals.size(); }
+    // Frames this socket has handed over so far.
+    [[nodiscard]] qint64 receivedFrameCount() const { return _receivedFrameCount; }
     // Measuring only: the size from which frames are parsed on the worker.
     void setWorkerParseSize(qsizetype size) { _arrivals.setWorkerParseSize(size); }
     // One decoded frame, handled as if it had just arrived (without a new
@@ -44,6 +53,10 @@ public:
     void handleMessage(const EngineFrame& frame);
 
     [[nodiscard]] EngineSubscriptions& subscriptions() { return _subscriptions; }
+    // What reads frames into features' values off the event loop's thread.
+    [[nodiscard]] FrameDecoders& frameDecoders() { return *_decoders; }
+    // The same for a socket, which may outlive this object on the link's thread.
+    [[nodiscard]] std::shared_ptr<const FrameDecoders> sharedFrameDecoders() const { return _decoders; }
     // Whoever tracks gestures: it resends held gestures before each frame is
     // read and takes the replies that name a gesture.
     void setGestureAcks(GestureAckSink* acks) { _gestureAcks = acks; }
@@ -95,15 +108,20 @@ private:
     EngineSubscriptions _subscriptions;
     GestureAckSink* _gestureAcks = nullptr;
     EngineFrameParser _parser;
+    std::shared_ptr<FrameDecoders> _decoders = std::make_shared<FrameDecoders>();
     EngineReceiveMarks _marks;
     ChunkAssembler _chunks;
     InboundArrivalQueue _arrivals;
     // The text frame being routed: the last chunk of a reply that is then
     // parsed on the worker names it when the reply is dropped.
     QString _routedText;
+    // The frame being routed was parsed off this thread: a reply it completes
+    // is joined and parsed off this thread as well, unless it is small.
+    bool _routedOffThread = false;
     bool _routingWaitingFrames = false;
     std::optional<qint64> _lastInboundMs;
     quint64 _socketEpoch = 0;
+    qint64 _receivedFrameCount = 0;
     qint64 _droppedMessageCount = 0;
     qint64 _unhandledPushCount = 0;
 };

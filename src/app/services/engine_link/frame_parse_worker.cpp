@@ -1,5 +1,6 @@
 #include "services/engine_link/frame_parse_worker.h"
 
+#include "services/engine_link/chunk_assembly.h"
 #include "services/engine_link/engine_frame_parser.h"
 
 #include <QFuture>
@@ -20,12 +21,16 @@ struct FrameParseWorker::Shared {
 namespace {
 
 template <typename Parse>
-FrameParseWorker::Parsed parseUnlessAbandoned(const std::atomic<quint64>& generation, quint64 asked, Parse parse)
+FrameParseWorker::Parsed parseUnlessAbandoned(const std::atomic<quint64>& generation, quint64 asked,
+                                              const FrameDecoders::Snapshot& decoders, Parse parse)
 {
     if (generation.load() != asked)
         return nullptr;
     try {
-        return std::make_shared<const Expected<EngineFrame, DecodeError>>(parse());
+        auto parsed = std::make_shared<const Expected<EngineFrame, DecodeError>>(parse());
+        if (*parsed)
+            FrameDecoders::decode(decoders, parsed->value());
+        return parsed;
     } catch (const std::exception& error) {
         return std::make_shared<const Expected<EngineFrame, DecodeError>>(
             DecodeError{DecodeError::Code::Malformed, {}, error.what()});
@@ -50,20 +55,23 @@ FrameParseWorker::~FrameParseWorker()
     _thread->waitForDone();
 }
 
-QFuture<FrameParseWorker::Parsed> FrameParseWorker::parse(QString text)
+QFuture<FrameParseWorker::Parsed> FrameParseWorker::parse(QString text, FrameDecoders::Snapshot decoders)
 {
     const quint64 asked = _shared->generation.load();
-    return QtConcurrent::run(_thread.get(), [shared = _shared, asked, text = std::move(text)] {
-        return parseUnlessAbandoned(shared->generation, asked, [&] { return shared->parser.parse(text); });
+    return QtConcurrent::run(_thread.get(), [shared = _shared, asked, text = std::move(text), decoders = std::move(decoders)] {
+        return parseUnlessAbandoned(shared->generation, asked, decoders, [&] { return shared->parser.parse(text); });
     });
 }
 
-QFuture<FrameParseWorker::Parsed> FrameParseWorker::parsePadded(std::shared_ptr<const simdjson::padded_string> padded)
+QFuture<FrameParseWorker::Parsed> FrameParseWorker::parseJoined(std::shared_ptr<ChunkAssembly> pieces,
+                                                                FrameDecoders::Snapshot decoders)
 {
     const quint64 asked = _shared->generation.load();
-    return QtConcurrent::run(_thread.get(), [shared = _shared, asked, padded = std::move(padded)] {
-        return parseUnlessAbandoned(shared->generation, asked, [&] {
-            return shared->parser.parsePadded(std::string_view(padded->data(), padded->size()));
+    return QtConcurrent::run(_thread.get(), [shared = _shared, asked, pieces = std::move(pieces), decoders = std::move(decoders)]() mutable {
+        return parseUnlessAbandoned(shared->generation, asked, decoders, [&] {
+            const simdjson::padded_string joined = pieces->joined();
+            pieces.reset();
+            return shared->parser.parsePadded(std::string_view(joined.data(), joined.size()));
         });
     });
 }

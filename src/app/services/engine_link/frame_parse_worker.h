@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/engine_link/engine_frame.h"
+#include "services/engine_link/frame_decoders.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
 #include "utils/json_dom_fwd.h"
@@ -9,13 +10,15 @@
 
 #include <memory>
 
+class ChunkAssembly;
 class QThreadPool;
 template <typename T>
 class QFuture;
 
 // Parses large frames on a thread of its own, one at a time in the order
 // they were handed over, so the event loop goes on meanwhile. A parsed frame
-// owns its document and may be handed back to the event loop's thread whole.
+// owns its document and may be handed back to the event loop's thread whole,
+// with the value the given decoders read from it attached.
 class FrameParseWorker final {
 public:
     // Null for a parse that was abandoned before it began.
@@ -27,9 +30,9 @@ public:
     FrameParseWorker(const FrameParseWorker&) = delete;
     FrameParseWorker& operator=(const FrameParseWorker&) = delete;
 
-    [[nodiscard]] QFuture<Parsed> parse(QString text);
-    // The pieces of a chunked reply, joined in a buffer the parser may read past the end of.
-    [[nodiscard]] QFuture<Parsed> parsePadded(std::shared_ptr<const simdjson::padded_string> padded);
+    [[nodiscard]] QFuture<Parsed> parse(QString text, FrameDecoders::Snapshot decoders = {});
+    // The pieces of a chunked reply, joined here and parsed; they are freed here too.
+    [[nodiscard]] QFuture<Parsed> parseJoined(std::shared_ptr<ChunkAssembly> pieces, FrameDecoders::Snapshot decoders = {});
 
     // The parses handed over so far are no longer wanted: those not begun
     // end at once without parsing; the one running finishes unseen.

@@ -20,4 +20,6 @@ struct InboundArrival final {
     bool held = false;
     // Its parse on the worker; none for a frame parsed as it is routed.
     std::optional<QFuture<FrameParseWorker::Parsed>> parsing;
+    // A frame the link's thread parsed as it came in.
+    FrameParseWorker::Parsed parsed;
 };

@@ -1,14 +1,15 @@
 #include "services/engine_link/inbound_arrival_queue.h"
 
+#include "services/engine_link/chunk_assembly.h"
 #include "services/engine_link/inbound_arrival.h"
 
 #include <QFuture>
 
 #include <memory>
-#include <simdjson.h>
 
-InboundArrivalQueue::InboundArrivalQueue(QObject* parent)
+InboundArrivalQueue::InboundArrivalQueue(const FrameDecoders& decoders, QObject* parent)
     : QObject(parent)
+    , _decoders(decoders)
 {
 }
 
@@ -30,9 +31,18 @@ void InboundArrivalQueue::pushText(const QString& text, bool held)
     arrival.text = text;
     arrival.held = held;
     if (parsesOnWorker(text.size())) {
-        arrival.parsing = _worker.parse(text);
+        arrival.parsing = _worker.parse(text, _decoders.snapshot());
         watch(*arrival.parsing);
     }
+    _arrivals.push_back(std::move(arrival));
+}
+
+void InboundArrivalQueue::pushParsed(const QString& text, bool held, FrameParseWorker::Parsed parsed)
+{
+    InboundArrival arrival;
+    arrival.text = text;
+    arrival.held = held;
+    arrival.parsed = std::move(parsed);
     _arrivals.push_back(std::move(arrival));
 }
 
@@ -44,13 +54,13 @@ void InboundArrivalQueue::pushBinary(bool held)
     _arrivals.push_back(std::move(arrival));
 }
 
-void InboundArrivalQueue::pushJoinedFront(const QString& id, simdjson::padded_string joined, const QString& lastChunkText)
+void InboundArrivalQueue::pushJoinedFront(const QString& id, ChunkAssembly pieces, const QString& lastChunkText)
 {
     InboundArrival arrival;
     arrival.kind = InboundArrival::Kind::joinedChunks;
     arrival.text = lastChunkText;
     arrival.chunkId = id;
-    arrival.parsing = _worker.parsePadded(std::make_shared<const simdjson::padded_string>(std::move(joined)));
+    arrival.parsing = _worker.parseJoined(std::make_shared<ChunkAssembly>(std::move(pieces)), _decoders.snapshot());
     watch(*arrival.parsing);
     _arrivals.insert(_arrivals.begin(), std::move(arrival));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "services/engine_link/frame_parse_worker.h"
-#include "utils/json_dom_fwd.h"
 
 #include <QObject>
 #include <QString>
@@ -9,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class ChunkAssembly;
 struct InboundArrival;
 
 // The frames of one socket that wait to be routed, in the order they came.
@@ -24,7 +24,8 @@ public:
     // event loop's thread, measured with a 50,000-song query reply.
     static constexpr qsizetype kWorkerParseSize = qsizetype(4) << 20;
 
-    explicit InboundArrivalQueue(QObject* parent = nullptr);
+    // What the worker parses is read by `decoders` there too.
+    explicit InboundArrivalQueue(const FrameDecoders& decoders, QObject* parent = nullptr);
     ~InboundArrivalQueue() override;
 
     [[nodiscard]] bool parsesOnWorker(qsizetype size) const { return size >= _workerParseSize; }
@@ -35,10 +36,13 @@ public:
     [[nodiscard]] qsizetype size() const;
 
     void pushText(const QString& text, bool held);
+    // A frame parsed on the link's thread as it came in.
+    void pushParsed(const QString& text, bool held, FrameParseWorker::Parsed parsed);
     void pushBinary(bool held);
-    // A reply whose last chunk is being routed: it goes before every frame
-    // that came after that chunk.
-    void pushJoinedFront(const QString& id, simdjson::padded_string joined, const QString& lastChunkText);
+    // A reply whose last chunk is being routed: its pieces are joined and
+    // parsed on the worker, and it goes before every frame that came after
+    // that chunk.
+    void pushJoinedFront(const QString& id, ChunkAssembly pieces, const QString& lastChunkText);
 
     // The first arrival when it may be routed now (it needs no parse on the
     // worker, or that parse is done), taken off the queue; none otherwise.
@@ -54,6 +58,7 @@ signals:
 private:
     void watch(const QFuture<FrameParseWorker::Parsed>& parsing);
 
+    const FrameDecoders& _decoders;
     FrameParseWorker _worker;
     std::vector<InboundArrival> _arrivals;  // a few at most
     qsizetype _workerParseSize = kWorkerParseSize;

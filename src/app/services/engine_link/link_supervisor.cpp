@@ -12,10 +12,13 @@
 #include "services/engine_link/lan_rediscovery.h"
 #include "services/engine_link/link_frames.h"
 #include "services/engine_link/link_log_tag.h"
+#include "services/engine_link/link_socket.h"
 #include "services/engine_link/link_state.h"
 #include "utils/app_log.h"
 #include "utils/logged_failure.h"
 #include "utils/text_form.h"
+
+#include <QWebSocketProtocol>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -113,6 +116,11 @@ void LinkSupervisor::recoverFromDrop()
     if (const EngineChannel* const channel = _state.channel()) {
         closeCode = channel->closeCode();
         closeReason = channel->closeReason();
+    }
+    if (closeCode == QWebSocketProtocol::CloseCodeTooMuchData) {
+        _inbound.countDroppedMessage();
+        AppLog::w(kLinkLogTag, QStringLiteral("refused an engine message over %1 MiB — the connection closed (1009)")
+                                   .arg(LinkSocket::kMaxIncomingMessageBytes >> 20));
     }
     cleanup();
     _rediscovery.rollBackUnconfirmedSupersede();

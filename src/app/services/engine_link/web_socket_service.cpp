@@ -14,7 +14,7 @@ WebSocketService::WebSocketService(Clock& clock, HostIdentity& hostIdentity, QOb
     , _health(clock, _inbound)
     , _heartbeat(_state, _requests, _inbound, clock)
     , _rediscovery(_state, hostIdentity, clock)
-    , _dialer(_state, _requests, _inbound, _heartbeat, hostIdentity, clock)
+    , _dialer(_state, _thread, _requests, _inbound, _heartbeat, hostIdentity, clock)
     , _supervisor(_state, _dialer, _requests, _inbound, _heartbeat, _health, _rediscovery, hostIdentity, clock)
     , _gestures(_state, _requests, _inbound.receiveMarks(), _heartbeat.wireLossCounters(), clock, [this] { _heartbeat.beat(); })
 {

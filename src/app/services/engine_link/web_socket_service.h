@@ -10,6 +10,7 @@
 #include "services/engine_link/lan_rediscovery.h"
 #include "services/engine_link/link_state.h"
 #include "services/engine_link/link_supervisor.h"
+#include "services/engine_link/link_thread.h"
 
 #include <QObject>
 #include <QString>
@@ -30,7 +31,9 @@ class HostIdentity;
 // stores: it announces what happens with signals and its subscriptions, and
 // the features that keep stores subscribe from their own folders.
 //
-// Everything runs on the event loop's thread; every timer runs on `clock`.
+// Everything runs on the event loop's thread but the socket, which reads and
+// parses its frames on a link thread of its own and hands them over in the
+// order they came; every timer runs on `clock`.
 class WebSocketService final : public QObject {
     Q_OBJECT
 
@@ -80,12 +83,16 @@ public:
     void receiveBinaryFrame(const QByteArray& data) { _inbound.receiveBinaryFrame(data); }
     // Frames that came in and wait to be routed (behind a large one being parsed).
     [[nodiscard]] qsizetype waitingFrameCount() const { return _inbound.waitingFrameCount(); }
+    // Frames the current socket has handed over so far.
+    [[nodiscard]] qint64 receivedFrameCount() const { return _inbound.receivedFrameCount(); }
     // Measuring only: the size from which inbound frames are parsed on a worker thread.
     void setWorkerParseSize(qsizetype size) { _inbound.setWorkerParseSize(size); }
     // A decoded frame handled as if it had just arrived; throws what routing threw.
     void handleMessage(const EngineFrame& frame) { _inbound.handleMessage(frame); }
     // Handlers for pushed events and state-carrying reply shapes.
     [[nodiscard]] EngineSubscriptions& subscriptions() { return _inbound.subscriptions(); }
+    // Decoders that read frames into features' values before they are routed.
+    [[nodiscard]] FrameDecoders& frameDecoders() { return _inbound.frameDecoders(); }
     // The host's tracked gestures and their outcomes.
     [[nodiscard]] GestureTracker& gestures() { return _gestures; }
 
@@ -156,6 +163,8 @@ signals:
 
 private:
     Clock& _clock;
+    // First in, last out: the sockets deleted with the parts below close on it.
+    LinkThread _thread;
     LinkState _state;
     EngineRequests _requests;
     EngineInbound _inbound;

@@ -4,10 +4,10 @@
 #include "models/mix/library_resume.h"
 #include "models/mix/live_transition.h"
 #include "models/mix/mashup_observability_state.h"
-#include "models/mix/mix_content_update.h"
 #include "models/mix/mix_limit_status.h"
 #include "models/mix/playback_report.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/mix/mix_content_decoding.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/format_error.h"
@@ -39,11 +39,12 @@ MixStoreFeed::MixStoreFeed(WebSocketService& link, MixStore& store, QObject* par
                              applyPlaybackReport(*_store, playback.object(), receivedAtMs, roundTripMs);
                      });
 
+    MixContentDecoding::registerWith(link);
     EngineSubscriptions& subscriptions = link.subscriptions();
     subscriptions.subscribe(ReplyShape::audioHealth, this, [this](const EngineFrame& frame) { applyAudioHealth(frame); });
     subscriptions.subscribe(ReplyShape::mixContent, this, [this](const EngineFrame& frame) {
         if (_store)
-            applyMixContent(*_store, frame.memberFrame("mix_content")->object());
+            applyMixContentOf(*_store, frame);
     });
     subscriptions.subscribe(ReplyShape::capabilities, this, [this](const EngineFrame& frame) { applyCapabilities(frame); });
     subscriptions.subscribe(ReplyShape::engineState, this, [this](const EngineFrame& frame) { applyEngineState(frame); });
@@ -60,7 +61,16 @@ void MixStoreFeed::applyPlaybackReport(MixStore& store, simdjson::dom::object pl
 
 void MixStoreFeed::applyMixContent(MixStore& store, simdjson::dom::object content)
 {
-    Expected<MixContentUpdate, DecodeError> decoded = MixContentUpdate::fromJson(content);
+    applyDecodedContent(store, MixContentUpdate::fromJson(content));
+}
+
+void MixStoreFeed::applyMixContentOf(MixStore& store, const EngineFrame& frame)
+{
+    applyDecodedContent(store, MixContentDecoding::of(frame));
+}
+
+void MixStoreFeed::applyDecodedContent(MixStore& store, Expected<MixContentUpdate, DecodeError> decoded)
+{
     if (!decoded) {
         const QString error = QString::fromStdString(decoded.error().message());
         AppLog::w(kMixFeedTag, QStringLiteral("mix content rejected; the mix stays as it was"), error);

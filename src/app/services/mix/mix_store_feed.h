@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/mix/mix_content_update.h"
 #include "models/mix/mix_limit_read_warnings.h"
 #include "utils/json_dom_fwd.h"
 
@@ -29,8 +30,12 @@ public:
     static void applyPlaybackReport(MixStore& store, simdjson::dom::object playback, qint64 receivedAtMs,
                                     qint64 replyTimeMs);
     static void applyMixContent(MixStore& store, simdjson::dom::object content);
+    // The same for the `mix_content` object of `frame`, read off the event
+    // loop's thread when the link parsed the frame there.
+    static void applyMixContentOf(MixStore& store, const EngineFrame& frame);
 
 private:
+    static void applyDecodedContent(MixStore& store, Expected<MixContentUpdate, DecodeError> decoded);
     void applyAudioHealth(const EngineFrame& frame);
     void applyCapabilities(const EngineFrame& frame);
     void applyEngineState(const EngineFrame& frame);

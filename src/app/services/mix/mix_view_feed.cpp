@@ -1,5 +1,6 @@
 #include "services/mix/mix_view_feed.h"
 
+#include "services/mix/mix_content_decoding.h"
 #include "services/mix/mix_store_feed.h"
 #include "models/mix/selected_vocals_applied.h"
 #include "services/engine_link/link_log_tag.h"
@@ -23,6 +24,7 @@ MixViewFeed::MixViewFeed(WebSocketService& link, Stores stores, QObject* parent)
 {
     _overviewRefetch->setStore(_stores.overview);
     QObject::connect(&link, &WebSocketService::socketReset, this, [this] { _lastMixName.reset(); });
+    MixContentDecoding::registerWith(link);
     EngineSubscriptions& subscriptions = link.subscriptions();
     subscriptions.subscribe(QStringLiteral("mix_view_updated"), this, [this](const EngineFrame& frame) { return applyView(frame); });
     subscriptions.subscribe(QStringLiteral("selected_vocals_applied"), this, [this](const EngineFrame& frame) {
@@ -39,7 +41,7 @@ bool MixViewFeed::applyView(const EngineFrame& frame)
     if (!content)
         return false;
     if (_stores.mix)
-        MixStoreFeed::applyMixContent(*_stores.mix, content->object());
+        MixStoreFeed::applyMixContentOf(*_stores.mix, frame);
 
     const std::optional<QString> name = content->text("mix_name");
     const bool switched = name && name != _lastMixName;

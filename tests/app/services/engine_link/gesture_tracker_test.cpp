@@ -243,6 +243,9 @@ TEST_F(GestureTrackerTest, AGestureCutOffByADropIsReplayedOnceTheLinkIsBack)
 
     sim.reply(QStringLiteral("set_theme"), Frame{{"status", "success"}});
     ASSERT_TRUE(sim.listen(sim.port()));
+    // The redial is due after the first back-off; its hand-shake takes real time.
+    clock.advanceMs(LinkSupervisor::kInitialReconnectDelayMs);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.isConnected(); }));
     ASSERT_TRUE(driveUntil([&] { return !theme.seen.empty(); }, 5'000));
     settle();
     EXPECT_EQ(theme.seen, std::vector<ActionAckOutcome>{ActionAckOutcome::applied});

@@ -1,4 +1,7 @@
 #include "services/engine_link/dropped_frame_snippet.h"
+#include "services/engine_link/engine_frame_parser.h"
+#include "services/engine_link/link_socket.h"
+#include "services/engine_link/link_supervisor.h"
 #include "services/engine_link/reply_routing_exception.h"
 #include "support/engine_link_fixture.h"
 #include "support/app_log_capture.h"
@@ -237,6 +240,39 @@ TEST_F(EngineInboundTest, HostileFramesAreDroppedWithOneShortLineAndTheLinkKeeps
         EXPECT_FALSE(line.contains(QStringLiteral("tttttttttt")));
     }
     EXPECT_TRUE(service.isConnected());
+}
+
+TEST_F(EngineInboundTest, AMessageOverTheBoundIsRefusedCountedAndTheLinkRedials)
+{
+    const qint64 dropped = service.droppedMessageCount();
+    const int connections = sim.connectionCount();
+    sim.sendText(sim.lastClient(), QString(LinkSocket::kMaxIncomingMessageBytes + 1, u'x'));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return service.droppedMessageCount() == dropped + 1; }, 20000));
+    const QStringList lines = log.lines().filter(QStringLiteral("refused an engine message over 64 MiB"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_LT(lines.first().size(), 200);
+
+    clock.advanceMs(LinkSupervisor::kInitialReconnectDelayMs);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return sim.connectionCount() > connections; }, 20000));
+}
+
+TEST(EngineFrameParserTest, LetsGoOfWhatAnOutsizedFrameGrewAndStillParsesAfter)
+{
+    EngineFrameParser parser;
+    ASSERT_TRUE(parser.parse(QStringLiteral(R"({"event":"small"})")));
+    const std::size_t small = parser.retainedBytes();
+    EXPECT_GT(small, 0U);
+
+    const QString outsized = QStringLiteral(R"({"event":"big","pad":")")
+                             + QString(qsizetype(EngineFrameParser::kKeptCapacityBytes), u'p') + QStringLiteral(R"("})");
+    const auto big = parser.parse(outsized);
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->text("event"), QStringLiteral("big"));
+    EXPECT_LE(parser.retainedBytes(), small);
+
+    const auto after = parser.parse(QStringLiteral(R"({"event":"after"})"));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->text("event"), QStringLiteral("after"));
 }
 
 TEST(AppLogBoundsTest, AHugeRecordIsCutAndLeavesTheSessionsEarlierRecords)

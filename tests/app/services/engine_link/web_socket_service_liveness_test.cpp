@@ -81,6 +81,7 @@ TEST_F(EngineLivenessTest, AStoppedEngineIsRedialledWithADoublingBackOffUntilDis
 TEST_F(EngineLivenessTest, AnEngineThatRestartsIsRejoinedOnItsOwn)
 {
     connectToSim();
+    ASSERT_TRUE(waitForReceived(5));  // the first cold-open burst
     QStringList statuses{mixStore.wsStatus()};
     QObject::connect(&mixStore, &MixStore::changed, [&] {
         if (statuses.last() != mixStore.wsStatus())

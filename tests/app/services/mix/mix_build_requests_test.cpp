@@ -14,8 +14,8 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        connectToSim();
+        // The cold open has arrived: what the engine received after it is the tests' own.
+        connectPastColdOpen();
     }
 
     MixBuildRequests requests{service};

@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        connectToSim();
+        // The cold open has arrived: what the engine received after it is the tests' own.
+        connectPastColdOpen();
     }
 
     EngineSettingsRequests settings{service};

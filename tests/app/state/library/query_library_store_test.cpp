@@ -86,6 +86,8 @@ protected:
     // Moves the virtual clock to its next timer and lets what that timer asked for be answered.
     [[nodiscard]] bool stepToNextTimer()
     {
+        if (!waitUntil([this] { return TestSupport::linkSettled(sim, service); }))
+            return false;
         clock.advanceUs(clock.nextDueInUs());
         return waitUntil([this] { return idle(); });
     }

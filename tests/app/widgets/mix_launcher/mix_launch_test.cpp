@@ -177,6 +177,8 @@ TEST_F(MixLaunchTest, LaunchOutcomes)
     };
     for (const Outcome& c : cases) {
         SCOPED_TRACE(c.name);
+        // What the last case sent has arrived before the engine's record is cleared.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::linkSettled(sim, service); }));
         sim.clearReceived();
         tabs.clear();
         overlay->removeCurrentSnackBar();

@@ -1,0 +1,35 @@
+#include "services/engine_link/frame_decoders.h"
+
+#include "services/engine_link/engine_frame.h"
+
+FrameDecoders::FrameDecoders()
+    : _decoders(std::make_shared<const std::map<QString, Decoder>>())
+{
+}
+
+void FrameDecoders::set(const QString& name, Decoder decoder)
+{
+    const std::lock_guard lock(_mutex);
+    auto next = std::make_shared<std::map<QString, Decoder>>(*_decoders);
+    (*next)[name] = std::move(decoder);
+    _decoders = std::move(next);
+}
+
+FrameDecoders::Snapshot FrameDecoders::snapshot() const
+{
+    const std::lock_guard lock(_mutex);
+    return _decoders;
+}
+
+void FrameDecoders::decode(const Snapshot& decoders, const EngineFrame& frame)
+{
+    if (!decoders)
+        return;
+    for (const auto& [name, decoder] : *decoders) {
+        std::any value = decoder(frame);
+        if (value.has_value()) {
+            frame.attachDecoded(std::move(value));
+            return;
+        }
+    }
+}

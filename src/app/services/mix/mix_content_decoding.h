@@ -1,0 +1,22 @@
+#pragma once
+
+#include "models/mix/mix_content_update.h"
+#include "utils/decode_error.h"
+#include "utils/expected.h"
+
+class EngineFrame;
+class WebSocketService;
+
+// A `mix_content` block is the largest thing the engine sends: it is read
+// into a `MixContentUpdate` on the thread that parsed its frame, and the
+// feeds take the value read there.
+namespace MixContentDecoding {
+
+// Has `link` read every frame's `mix_content` object as it parses the frame.
+void registerWith(WebSocketService& link);
+
+// The `mix_content` of `frame`, which has one as an object: the value read
+// when the frame was parsed, or else read now.
+[[nodiscard]] Expected<MixContentUpdate, DecodeError> of(const EngineFrame& frame);
+
+}  // namespace MixContentDecoding

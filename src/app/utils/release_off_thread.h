@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QThreadPool>
+
+#include <utility>
+
+// Frees `value` on a worker thread, so that dropping a large value (a long
+// mix's segment list) costs the event loop's thread nothing. What `value`
+// shares with others (implicitly shared Qt data) is only released there.
+template <typename T>
+void releaseOffThread(T value)
+{
+    QThreadPool::globalInstance()->start([held = std::move(value)]() mutable { T released = std::move(held); });
+}

@@ -1,0 +1,172 @@
+#include "demo_mix.h"
+#include "services/engine_link/frame_decoders.h"
+#include "services/mix/mix_view_feed.h"
+#include "support/engine_link_fixture.h"
+#include "support/task_runner.h"
+
+#include <any>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
+namespace {
+
+using Frame = EngineSim::Frame;
+
+Frame probe(const std::string& name)
+{
+    return {{"event", "probe"}, {"name", name}};
+}
+
+// The mix content of a generated mix of `sections` sections, named `name`.
+Frame mixContent(const std::string& name, int sections)
+{
+    const std::vector<DemoMix::Section> mix = DemoMix::generatedSections(sections);
+    Frame content = DemoMix::mixContent(mix, DemoMix::generatedDirectory(mix), 0);
+    content["mix_name"] = name;
+    return content;
+}
+
+MixViewFeed::Stores mixOnly(MixStore& store)
+{
+    MixViewFeed::Stores stores;
+    stores.mix = &store;
+    return stores;
+}
+
+Frame mixView(const std::string& name, int sections)
+{
+    return {{"event", "mix_view_updated"}, {"mix_content", mixContent(name, sections)}};
+}
+
+// Holds the link's thread inside the frame decoders while it reads a frame
+// with a "gate" member, until the test opens the gate: that frame and those
+// behind it are then still on their way when the test acts.
+struct DecoderGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> entered{false};
+
+    void release()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+
+    static FrameDecoders::Decoder decoder(std::shared_ptr<DecoderGate> gate)
+    {
+        return [gate](const EngineFrame& frame) -> std::any {
+            if (!frame.member("gate"))
+                return {};
+            gate->entered = true;
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, [&gate] { return gate->open; });
+            return {};
+        };
+    }
+};
+
+// Notes, in order, each "probe" a link routes and each mix its store takes.
+struct RoutedLog {
+    RoutedLog(WebSocketService& link, MixStore& store)
+    {
+        link.subscriptions().subscribe(QStringLiteral("probe"), &context, [this](const EngineFrame& frame) {
+            entries.push_back(QStringLiteral("probe ") + frame.text("name").value_or(QString()));
+            return true;
+        });
+        QObject::connect(&store, &MixStore::contentChanged, &context, [this, &store] {
+            entries.push_back(QStringLiteral("mix ") + store.mixName().value_or(QString()) + QStringLiteral(" of ")
+                              + QString::number(store.segments().size()));
+        });
+    }
+
+    QObject context;
+    QStringList entries;
+};
+
+class LinkThreadTest : public EngineLinkFixture {
+protected:
+    MixViewFeed viewFeed{service, mixOnly(mixStore)};
+    RoutedLog routed{service, mixStore};
+};
+
+TEST_F(LinkThreadTest, FramesReachTheStoresInTheOrderTheyArrived)
+{
+    connectPastColdOpen();
+    const int client = sim.lastClient();
+    // Large mixes are read on the link's thread (a reply in chunks joined and
+    // read on the worker), small frames pass at once: none may overtake another.
+    sim.send(client, probe("a"));
+    sim.send(client, mixView("one", 600));
+    sim.send(client, probe("b"));
+    sim.sendChunked(client, QStringLiteral("mix-two"), Frame{{"status", "success"}, {"mix_content", mixContent("two", 400)}}, 4);
+    sim.send(client, probe("c"));
+    sim.send(client, mixView("three", 3));
+    sim.send(client, probe("d"));
+
+    const QStringList expected = {"probe a", "mix one of 600", "probe b", "mix two of 400",
+                                  "probe c", "mix three of 3", "probe d"};
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return routed.entries.size() >= expected.size(); }));
+    EXPECT_EQ(routed.entries, expected);
+    EXPECT_EQ(service.droppedMessageCount(), 0);
+    EXPECT_EQ(service.chunkAssemblies().size(), 0);
+}
+
+TEST_F(LinkThreadTest, ASocketResetDropsTheFramesStillOnTheirWay)
+{
+    auto gate = std::make_shared<DecoderGate>();
+    service.frameDecoders().set(QStringLiteral("gate"), DecoderGate::decoder(gate));
+    connectPastColdOpen();
+    const int client = sim.lastClient();
+    Frame held = mixView("held", 50);
+    held["gate"] = true;
+    sim.send(client, probe("first"));
+    sim.send(client, held);
+    sim.send(client, probe("second"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !routed.entries.isEmpty() && gate->entered; }));
+
+    service.disconnect();
+    gate->release();
+    connectPastColdOpen();
+    push(probe("after"));
+
+    EXPECT_EQ(routed.entries, QStringList({"probe first", "probe after"}));
+    EXPECT_NE(mixStore.mixName(), std::optional<QString>(QStringLiteral("held")));
+}
+
+TEST_F(LinkThreadTest, ALinkDestroyedWithFramesOnTheirWayDeliversNothing)
+{
+    auto gate = std::make_shared<DecoderGate>();
+    MixStore store;
+    auto link = std::make_unique<WebSocketService>(clock, hostIdentity);
+    auto feed = std::make_unique<MixStoreFeed>(*link, store);
+    auto log = std::make_unique<RoutedLog>(*link, store);
+    link->frameDecoders().set(QStringLiteral("gate"), DecoderGate::decoder(gate));
+    link->connect(QStringLiteral("127.0.0.1"), sim.port());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return store.isConnected(); }));
+
+    const int client = sim.lastClient();
+    Frame held = {{"status", "success"}, {"mix_content", mixContent("held", 50)}, {"gate", true}};
+    sim.send(client, probe("first"));
+    sim.send(client, held);
+    sim.send(client, probe("second"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !log->entries.isEmpty() && gate->entered; }));
+
+    gate->release();
+    link.reset();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sim.lastClient() == 0; }));
+
+    EXPECT_EQ(log->entries, QStringList({"probe first"}));
+    EXPECT_NE(store.mixName(), std::optional<QString>(QStringLiteral("held")));
+}
+
+}  // namespace
