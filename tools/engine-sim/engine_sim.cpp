@@ -161,8 +161,11 @@ bool EngineSim::send(int client, Frame frame)
     const auto it = _clients.find(client);
     if (it == _clients.end() || !it->second.socket)
         return false;
-    it->second.socket->sendTextMessage(QString::fromStdString(stamped(it->second, std::move(frame)).dump()));
+    const QString text = QString::fromStdString(stamped(it->second, std::move(frame)).dump());
+    it->second.socket->sendTextMessage(text);
     ++it->second.sent;
+    if (_sentTap)
+        _sentTap(text);
     return true;
 }
 
@@ -179,6 +182,8 @@ bool EngineSim::sendText(int client, const QString& text)
         return false;
     it->second.socket->sendTextMessage(text);
     ++it->second.sent;
+    if (_sentTap)
+        _sentTap(text);
     return true;
 }
 

@@ -97,6 +97,8 @@ public:
     // The frames sent to and received from `client` so far.
     [[nodiscard]] std::size_t sentCount(int client) const;
     [[nodiscard]] std::size_t receivedCount(int client) const;
+    // Called with the text of every frame sent to any client.
+    void setSentTap(std::function<void(const QString& text)> tap) { _sentTap = std::move(tap); }
 
     // `request_id` of the request when it is text, "" otherwise.
     [[nodiscard]] static QString requestIdOf(const Frame& request);
@@ -128,6 +130,7 @@ private:
     int _connectionCount = 0;
     std::vector<ReceivedFrame> _received;
     std::map<QString, Handler> _scripts;
+    std::function<void(const QString& text)> _sentTap;
     std::map<QString, std::deque<Frame>> _onceReplies;
     std::map<QString, std::vector<ReceivedFrame>> _held;
     Handler _fallback;

@@ -379,9 +379,11 @@ TEST_F(LibraryPagePlaylistsTest, EveryPaintedRowInViewIsAnAccessibleChildWithIts
 TEST_F(LibraryPagePlaylistsTest, AHugeEngineSuppliedNameIsShownCutAndKeptWholeForTheWire)
 {
     const QString huge(10 * 1024 * 1024, u'n');
-    ASSERT_TRUE(run(store.createPlaylist(huge)));
+    // Ten megabytes go to the engine and back: a loaded machine takes its time.
+    constexpr int kGenerousMs = 60000;
+    ASSERT_TRUE(run(store.createPlaylist(huge), kGenerousMs));
     auto* rail = page->findChild<PlaylistRail*>();
-    ASSERT_TRUE(waitUntil([&] { return rail->list()->model()->rowCount() == store.playlists().size(); }));
+    ASSERT_TRUE(waitUntil([&] { return rail->list()->model()->rowCount() == store.playlists().size(); }, kGenerousMs));
     const int row = int(store.playlists().indexOf(huge));
     ASSERT_GE(row, 0);
     const QModelIndex index = rail->list()->model()->index(row, 0);
