@@ -1,5 +1,6 @@
 #include "state/account_store.h"
 
+#include "state/account_token_storage.h"
 #include "platform/preference_store.h"
 #include "services/accounts/account_diagnostic_nonce.h"
 #include "services/accounts/google_sign_in_adapter.h"
@@ -17,86 +18,6 @@
 namespace {
 
 const QString kAccountTag = QStringLiteral("account");
-
-using AccountPreferenceWrite = std::pair<QString, std::optional<PreferenceValue>>;
-
-// Writes (or, for none, removes) each key in turn; after a failed write the
-// others still run, then the first failure is raised.
-QCoro::Task<void> writeAccountPreferences(std::shared_ptr<PreferenceStore> preferences,
-                                          std::vector<AccountPreferenceWrite> writes)
-{
-    std::optional<QString> firstFailure;
-    for (AccountPreferenceWrite& write : writes) {
-        const QString key = write.first;
-        QCoro::Task<PreferenceWriteResult> writing = preferences->write(key, std::move(write.second));
-        const PreferenceWriteResult result = co_await writing;
-        if (!result.ok() && !firstFailure)
-            firstFailure = QStringLiteral("could not save ") + key + QStringLiteral(": ") + *result.error;
-    }
-    if (firstFailure)
-        throw std::runtime_error(firstFailure->toStdString());
-}
-
-// Puts the token into the vault and drops the legacy preference; a vault
-// failure leaves the token in memory only, for this run.
-QCoro::Task<void> storeAccountRefreshToken(std::shared_ptr<PreferenceStore> preferences, RefreshTokenVault* vault,
-                                           QString token, std::vector<AccountPreferenceWrite> alsoWrite)
-{
-    try {
-        QCoro::Task<void> writing = vault->write(std::move(token));
-        co_await writing;
-    } catch (const TokenVaultError& error) {
-        AppLog::e(kAccountTag,
-                  QStringLiteral("could not write the refresh token to ") + vault->name()
-                      + QStringLiteral(" — the session lasts until the app quits"),
-                  error.toString());
-    }
-    alsoWrite.insert(alsoWrite.begin(), {AccountStore::kLegacyRefreshTokenKey, std::nullopt});
-    QCoro::Task<void> writing = writeAccountPreferences(std::move(preferences), std::move(alsoWrite));
-    co_await writing;
-}
-
-QCoro::Task<void> removeAccountRefreshToken(std::shared_ptr<PreferenceStore> preferences, RefreshTokenVault* vault,
-                                            std::vector<AccountPreferenceWrite> alsoWrite)
-{
-    QCoro::Task<PreferenceWriteResult> removingLegacy = preferences->remove(AccountStore::kLegacyRefreshTokenKey);
-    const PreferenceWriteResult legacyRemoved = co_await removingLegacy;
-    try {
-        QCoro::Task<void> removing = vault->remove();
-        co_await removing;
-    } catch (const TokenVaultError& error) {
-        AppLog::e(kAccountTag, QStringLiteral("could not delete the refresh token from ") + vault->name(),
-                  error.toString());
-    }
-    QCoro::Task<void> writing = writeAccountPreferences(std::move(preferences), std::move(alsoWrite));
-    co_await writing;
-    if (!legacyRemoved.ok())
-        throw std::runtime_error(("could not remove the legacy refresh token: " + *legacyRemoved.error).toStdString());
-}
-
-// Moves a token found in the legacy preference into the vault, checking it
-// reads back; the preference is removed whatever the vault did.
-QCoro::Task<void> moveAccountTokenToVault(std::shared_ptr<PreferenceStore> preferences, RefreshTokenVault* vault,
-                                          QString token)
-{
-    try {
-        QCoro::Task<void> writing = vault->write(token);
-        co_await writing;
-        QCoro::Task<std::optional<QString>> reading = vault->read();
-        const std::optional<QString> readBack = co_await reading;
-        if (readBack != token)
-            throw TokenVaultError(QStringLiteral("verify"), QStringLiteral("read-back did not match"), false);
-        AppLog::i(kAccountTag, QStringLiteral("refresh token moved into ") + vault->name());
-    } catch (const TokenVaultError& error) {
-        AppLog::e(kAccountTag,
-                  QStringLiteral("could not move the refresh token into ") + vault->name()
-                      + QStringLiteral(" — it lasts for this run only"),
-                  error.toString());
-    }
-    QCoro::Task<void> writing =
-        writeAccountPreferences(std::move(preferences), {{AccountStore::kLegacyRefreshTokenKey, std::nullopt}});
-    co_await writing;
-}
 
 // The whole id when it has 8 characters or fewer, else its first 8.
 QString accountShortId(const QString& userId) { return userId.left(8); }
@@ -172,7 +93,6 @@ QCoro::Task<void> AccountStore::awaitBinding()
         co_await binding->wait();
 }
 
-// ---- persistence ---------------------------------------------------------
 
 QCoro::Task<void> AccountStore::persist(PersistStep step)
 {
@@ -209,7 +129,6 @@ QCoro::Task<void> AccountStore::persistLogged(PersistStep step, QString what)
     }
 }
 
-// ---- load ----------------------------------------------------------------
 
 QCoro::Task<std::optional<QString>> AccountStore::readVault()
 {
@@ -278,7 +197,7 @@ QCoro::Task<void> AccountStore::load(std::shared_ptr<PreferenceStore> preference
     if (legacyToken) {
         QCoro::Task<void> moving = persistLogged(
             [vault = _vault, legacy = *legacyToken](std::shared_ptr<PreferenceStore> store) {
-                return moveAccountTokenToVault(std::move(store), vault, legacy);
+                return AccountTokenStorage::moveLegacyToken(std::move(store), vault, legacy);
             },
             QStringLiteral("the moved refresh token"));
         co_await moving;
@@ -319,7 +238,6 @@ QCoro::Task<void> AccountStore::load(std::shared_ptr<PreferenceStore> preference
     startDisplayRefresh();
 }
 
-// ---- shared steps --------------------------------------------------------
 
 QCoro::Task<void> AccountStore::adoptSession(AuthSession session, std::uint64_t generation, bool handoffPending)
 {
@@ -333,13 +251,13 @@ QCoro::Task<void> AccountStore::adoptSession(AuthSession session, std::uint64_t 
     _handoffPending = handoffPending;
     if (session.userId)
         _userId = session.userId;
-    std::vector<AccountPreferenceWrite> writes;
+    std::vector<AccountTokenStorage::PreferenceWrite> writes;
     if (_userId)
         writes.emplace_back(kUserIdKey, *_userId);
     writes.emplace_back(kHandoffPendingKey, handoffPending ? std::optional<PreferenceValue>(true) : std::nullopt);
     QCoro::Task<void> storing = persistLogged(
         [vault = _vault, token = session.refreshToken, writes](std::shared_ptr<PreferenceStore> store) {
-            return storeAccountRefreshToken(std::move(store), vault, token, writes);
+            return AccountTokenStorage::storeRefreshToken(std::move(store), vault, token, writes);
         },
         QStringLiteral("the new session"));
     co_await storing;
@@ -361,7 +279,7 @@ QCoro::Task<void> AccountStore::clearSession()
     _handoffPending = false;
     QCoro::Task<void> removing = persistLogged(
         [vault = _vault](std::shared_ptr<PreferenceStore> store) {
-            return removeAccountRefreshToken(std::move(store), vault,
+            return AccountTokenStorage::removeRefreshToken(std::move(store), vault,
                                              {{kHandoffPendingKey, std::nullopt},
                                               {kUserIdKey, std::nullopt},
                                               {kHostBoundKey, std::nullopt}});
@@ -415,7 +333,7 @@ QCoro::Task<void> AccountStore::setProviderHint(std::optional<AccountProviderHin
         name = accountProviderHintName(*hint);
     QCoro::Task<void> writing = persistLogged(
         [name](std::shared_ptr<PreferenceStore> store) {
-            return writeAccountPreferences(std::move(store), {{kProviderHintKey, name}});
+            return AccountTokenStorage::writePreferences(std::move(store), {{kProviderHintKey, name}});
         },
         QStringLiteral("the sign-in provider"));
     co_await writing;
@@ -433,7 +351,7 @@ QCoro::Task<void> AccountStore::markGuidAbsorbed(std::optional<QString> owner)
         storedOwner = *owner;
     QCoro::Task<void> writing = persistLogged(
         [storedOwner](std::shared_ptr<PreferenceStore> store) {
-            return writeAccountPreferences(std::move(store),
+            return AccountTokenStorage::writePreferences(std::move(store),
                                            {{kGuidAbsorbedKey, true}, {kGuidAbsorbedOwnerKey, storedOwner}});
         },
         QStringLiteral("the absorbed device id"));
@@ -441,7 +359,6 @@ QCoro::Task<void> AccountStore::markGuidAbsorbed(std::optional<QString> owner)
     co_await writing;
 }
 
-// ---- small public entries ------------------------------------------------
 
 QCoro::Task<void> AccountStore::continueAsGuest()
 {
@@ -452,7 +369,7 @@ QCoro::Task<void> AccountStore::continueAsGuest()
         if (!preferences)
             throw std::logic_error("the account state is not loaded");
         // Written directly, not queued: the caller waits for the id to be stored.
-        QCoro::Task<void> writing = writeAccountPreferences(
+        QCoro::Task<void> writing = AccountTokenStorage::writePreferences(
             preferences, {{kGuidKey, guid}, {kGuidAbsorbedOwnerKey, std::nullopt}, {kGuidAbsorbedKey, std::nullopt}});
         co_await writing;
         if (!self)
@@ -475,7 +392,6 @@ void AccountStore::dismissSignOutNotice(const SignOutNotice& notice)
     notifyChanged();
 }
 
-// ---- refresh -------------------------------------------------------------
 
 QCoro::Task<void> AccountStore::refreshAccessToken()
 {
@@ -566,7 +482,6 @@ QCoro::Task<void> AccountStore::doRefresh()
     co_await adopting;
 }
 
-// ---- sign-in -------------------------------------------------------------
 
 QCoro::Task<QString> AccountStore::lanHostProof(QString hostInstallId, std::optional<QString> pairingPubkey)
 {
@@ -670,7 +585,6 @@ QCoro::Task<void> AccountStore::convertGuidToAccount()
     co_await marking;
 }
 
-// ---- display ---------------------------------------------------------------
 
 void AccountStore::startDisplayRefresh()
 {
@@ -716,7 +630,6 @@ QCoro::Task<void> AccountStore::refreshAccountDisplay()
         _displayFetchFor.reset();
 }
 
-// ---- vault retry -----------------------------------------------------------
 
 QCoro::Task<bool> AccountStore::retryVaultRead()
 {
@@ -759,7 +672,6 @@ QCoro::Task<bool> AccountStore::retryVaultRead()
     co_return false;
 }
 
-// ---- sign-out and deletion -------------------------------------------------
 
 QCoro::Task<void> AccountStore::signOut()
 {
@@ -865,7 +777,7 @@ QCoro::Task<AccountDeletionResult> AccountStore::deleteAccountAsked()
         _guidAbsorbedOwner.reset();
         startDetached(persistLogged(
                           [](std::shared_ptr<PreferenceStore> store) {
-                              return writeAccountPreferences(std::move(store), {{kGuidAbsorbedKey, std::nullopt},
+                              return AccountTokenStorage::writePreferences(std::move(store), {{kGuidAbsorbedKey, std::nullopt},
                                                                                 {kGuidAbsorbedOwnerKey, std::nullopt}});
                           },
                           QStringLiteral("the forgotten device id owner")),
