@@ -93,7 +93,6 @@ QCoro::Task<void> AccountStore::awaitBinding()
         co_await binding->wait();
 }
 
-
 QCoro::Task<void> AccountStore::persist(PersistStep step)
 {
     QPointer<AccountStore> self(this);
@@ -128,7 +127,6 @@ QCoro::Task<void> AccountStore::persistLogged(PersistStep step, QString what)
         AppLog::w(kAccountTag, QStringLiteral("could not save ") + what, QString::fromUtf8(error.what()));
     }
 }
-
 
 QCoro::Task<std::optional<QString>> AccountStore::readVault()
 {
@@ -238,7 +236,6 @@ QCoro::Task<void> AccountStore::load(std::shared_ptr<PreferenceStore> preference
     startDisplayRefresh();
 }
 
-
 QCoro::Task<void> AccountStore::adoptSession(AuthSession session, std::uint64_t generation, bool handoffPending)
 {
     QPointer<AccountStore> self(this);
@@ -279,10 +276,9 @@ QCoro::Task<void> AccountStore::clearSession()
     _handoffPending = false;
     QCoro::Task<void> removing = persistLogged(
         [vault = _vault](std::shared_ptr<PreferenceStore> store) {
-            return AccountTokenStorage::removeRefreshToken(std::move(store), vault,
-                                             {{kHandoffPendingKey, std::nullopt},
-                                              {kUserIdKey, std::nullopt},
-                                              {kHostBoundKey, std::nullopt}});
+            return AccountTokenStorage::removeRefreshToken(
+                std::move(store), vault,
+                {{kHandoffPendingKey, std::nullopt}, {kUserIdKey, std::nullopt}, {kHostBoundKey, std::nullopt}});
         },
         QStringLiteral("the cleared session"));
     co_await removing;
@@ -351,14 +347,13 @@ QCoro::Task<void> AccountStore::markGuidAbsorbed(std::optional<QString> owner)
         storedOwner = *owner;
     QCoro::Task<void> writing = persistLogged(
         [storedOwner](std::shared_ptr<PreferenceStore> store) {
-            return AccountTokenStorage::writePreferences(std::move(store),
-                                           {{kGuidAbsorbedKey, true}, {kGuidAbsorbedOwnerKey, storedOwner}});
+            return AccountTokenStorage::writePreferences(
+                std::move(store), {{kGuidAbsorbedKey, true}, {kGuidAbsorbedOwnerKey, storedOwner}});
         },
         QStringLiteral("the absorbed device id"));
     notifyChanged();
     co_await writing;
 }
-
 
 QCoro::Task<void> AccountStore::continueAsGuest()
 {
@@ -391,7 +386,6 @@ void AccountStore::dismissSignOutNotice(const SignOutNotice& notice)
     _signOutNotice.reset();
     notifyChanged();
 }
-
 
 QCoro::Task<void> AccountStore::refreshAccessToken()
 {
@@ -481,7 +475,6 @@ QCoro::Task<void> AccountStore::doRefresh()
     QCoro::Task<void> adopting = adoptSession(std::move(*session), generation);
     co_await adopting;
 }
-
 
 QCoro::Task<QString> AccountStore::lanHostProof(QString hostInstallId, std::optional<QString> pairingPubkey)
 {
@@ -585,7 +578,6 @@ QCoro::Task<void> AccountStore::convertGuidToAccount()
     co_await marking;
 }
 
-
 void AccountStore::startDisplayRefresh()
 {
     startDetached(refreshAccountDisplay(), kAccountTag, QStringLiteral("reading the account email"));
@@ -630,7 +622,6 @@ QCoro::Task<void> AccountStore::refreshAccountDisplay()
         _displayFetchFor.reset();
 }
 
-
 QCoro::Task<bool> AccountStore::retryVaultRead()
 {
     QPointer<AccountStore> self(this);
@@ -671,7 +662,6 @@ QCoro::Task<bool> AccountStore::retryVaultRead()
     notifyChanged();
     co_return false;
 }
-
 
 QCoro::Task<void> AccountStore::signOut()
 {
@@ -775,13 +765,12 @@ QCoro::Task<AccountDeletionResult> AccountStore::deleteAccountAsked()
     if (_guidAbsorbed && userId && _guidAbsorbedOwner == userId) {
         _guidAbsorbed = false;
         _guidAbsorbedOwner.reset();
-        startDetached(persistLogged(
-                          [](std::shared_ptr<PreferenceStore> store) {
-                              return AccountTokenStorage::writePreferences(std::move(store), {{kGuidAbsorbedKey, std::nullopt},
-                                                                                {kGuidAbsorbedOwnerKey, std::nullopt}});
-                          },
-                          QStringLiteral("the forgotten device id owner")),
-                      kAccountTag, QStringLiteral("forgetting the absorbed device id"));
+        PersistStep forget = [](std::shared_ptr<PreferenceStore> store) {
+            return AccountTokenStorage::writePreferences(
+                std::move(store), {{kGuidAbsorbedKey, std::nullopt}, {kGuidAbsorbedOwnerKey, std::nullopt}});
+        };
+        startDetached(persistLogged(std::move(forget), QStringLiteral("the forgotten device id owner")), kAccountTag,
+                      QStringLiteral("forgetting the absorbed device id"));
     }
     QCoro::Task<void> clearing = clearSession();
     co_await clearing;
