@@ -52,7 +52,11 @@ void LoopbackHttpServer::read(QTcpSocket* socket)
     _requests.push_back(std::move(request));
 
     ScriptedHttpResponse response;
-    if (!_script.empty()) {
+    std::deque<ScriptedHttpResponse>& forTarget = _scriptByTarget[_requests.back().target];
+    if (!forTarget.empty()) {
+        response = std::move(forTarget.front());
+        forTarget.pop_front();
+    } else if (!_script.empty()) {
         response = std::move(_script.front());
         _script.pop_front();
     }

@@ -39,6 +39,18 @@ public:
     // "http://127.0.0.1:<port>"
     [[nodiscard]] QString baseUrl() const;
     void answerNext(ScriptedHttpResponse response) { _script.push_back(std::move(response)); }
+    // Answers the next request for `target` (its path) with `response`, ahead of the general script.
+    void answerNextAt(const QByteArray& target, ScriptedHttpResponse response)
+    {
+        _scriptByTarget[target].push_back(std::move(response));
+    }
+    [[nodiscard]] int requestsTo(const QByteArray& target) const
+    {
+        int count = 0;
+        for (const RecordedHttpRequest& request : _requests)
+            count += request.target == target ? 1 : 0;
+        return count;
+    }
     [[nodiscard]] const std::vector<RecordedHttpRequest>& requests() const { return _requests; }
 
 private:
@@ -48,5 +60,6 @@ private:
     QTcpServer _server;
     QHash<QTcpSocket*, QByteArray> _buffers;
     std::deque<ScriptedHttpResponse> _script;
+    QHash<QByteArray, std::deque<ScriptedHttpResponse>> _scriptByTarget;
     std::vector<RecordedHttpRequest> _requests;
 };

@@ -1,37 +1,38 @@
 #pragma once
 
-#include "services/accounts/auth_api_error.h"
+#include "services/accounts/auth_api.h"
 #include "state/account_store.h"
+#include "support/memory_token_vault.h"
 
-#include <QStringList>
+#include <QCoroTask>
 
-// An account store whose state a test sets, and whose token refresh hands out
-// the tokens it was given, one per refresh, then fails with "no_session".
-class TestAccountStore final : public AccountStore {
+#include <memory>
+
+namespace TestSupport {
+// Holds the parts a stand-in account store is made of, ahead of the store itself.
+struct TestAccountStoreParts {
+    MemoryTokenVault vault;
+};
+}  // namespace TestSupport
+
+// An account store whose state a test sets directly, for screens that only
+// read it. It reaches no cloud: its accounts client has no transport.
+class TestAccountStore final : private TestSupport::TestAccountStoreParts, public AccountStore {
 public:
+    TestAccountStore()
+        : AccountStore(Parts{AuthApi(QStringLiteral("http://127.0.0.1:9"), unreachableCloud), &vault, nullptr, nullptr, {}})
+    {
+    }
+
     void forgetState() { applyAccount(AccountStatus::unknown, std::nullopt); }
     void signOut() { applyAccount(AccountStatus::signedOut, std::nullopt); }
     void becomeGuest() { applyAccount(AccountStatus::guest, std::nullopt); }
-    void signIn(QString userId, QString accessToken, QStringList refreshedTokens = {})
-    {
-        _refreshedTokens = std::move(refreshedTokens);
-        setAccessToken(std::move(accessToken));
-        applyAccount(AccountStatus::signedIn, std::move(userId));
-    }
-
-    [[nodiscard]] int refreshes() const { return _refreshes; }
-
-protected:
-    QCoro::Task<> refreshAccessToken() override
-    {
-        ++_refreshes;
-        if (_refreshedTokens.isEmpty())
-            throw AuthApiError::noSession();
-        setAccessToken(_refreshedTokens.takeFirst());
-        co_return;
-    }
+    void signIn(QString userId) { applyAccount(AccountStatus::signedIn, std::move(userId)); }
 
 private:
-    QStringList _refreshedTokens;
-    int _refreshes = 0;
+    static QCoro::Task<AuthResponse> unreachableCloud(AuthRequest)
+    {
+        throw AuthApiError(QStringLiteral("network"));
+        co_return AuthResponse{};
+    }
 };

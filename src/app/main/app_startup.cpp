@@ -25,6 +25,9 @@
 #include "platform/json_file_preference_store.h"
 #include "services/accounts/account_log_upload_authorizer.h"
 #include "services/accounts/channel_token_vault.h"
+#include "services/accounts/default_google_sign_in_adapter.h"
+#include "services/pairing/pairing_credential_store.h"
+#include "platform/system_secure_store.h"
 #include "services/app_log/app_log_direct_uploader.h"
 #include "services/app_log/app_log_sync.h"
 #include "services/discovery/host_identity.h"
@@ -138,8 +141,14 @@ QCoro::Task<> AppStartup::run()
     AppErrorHooks::registerAppErrorHandlers();
     publishTips(_providers, Clock::system(), preferences, _launchChannel);
     // Where the account keeps its refresh token: the host answers it from the desktop's keyring.
-    _providers.publishOwned(defaultRefreshTokenVault(_messenger));
-    AccountStore& accounts = _providers.publishOwned(std::make_unique<AccountStore>());
+    RefreshTokenVault& vault = _providers.publishOwned(defaultRefreshTokenVault(_messenger));
+    // The pairing secret is kept in the desktop's secret store; the account forgets the pairing when its session ends.
+    SecureStore& secrets = _providers.publishOwned<SecureStore>(std::make_unique<SystemSecureStore>());
+    PairingCredentialStore& pairing =
+        _providers.publishOwned(std::make_unique<PairingCredentialStore>(*preferences, secrets));
+    GoogleSignInAdapter& google = _providers.publishOwned(defaultGoogleSignInAdapter());
+    AccountStore& accounts = _providers.publishOwned(
+        std::make_unique<AccountStore>(AccountStore::Parts{AuthApi::production(), &vault, &pairing, &google, {}}));
     // Bound before the account state loads, so a saved sign-in starts its own session file.
     AppLog::bindAccountSource(&accounts, [store = QPointer<AccountStore>(&accounts)] {
         return store ? store->userId() : std::nullopt;

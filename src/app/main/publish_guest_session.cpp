@@ -23,8 +23,12 @@ void publishGuestSession(ProviderRegistry& providers, Clock& clock)
     // Asked afresh at every join: the account may change between journeys.
     GuestSessionStore::IdentitySource identity = [accounts = QPointer<AccountStore>(providers.find<AccountStore>())] {
         GuestIdentity current;
-        if (accounts)
+        if (accounts) {
             current.accountSub = accounts->userId();
+            // The device guest id stands for this installation only while no account is signed in.
+            if (accounts->status() != AccountStatus::signedIn)
+                current.guid = accounts->guid();
+        }
         return current;
     };
     GuestSessionStore::Wiring wiring;

@@ -8,6 +8,7 @@
 #include "utils/failure_copy.h"
 #include "utils/signal_once.h"
 
+#include <QCoroTask>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>

@@ -20,6 +20,7 @@
 #include "support/memory_preference_store.h"
 #include "support/parsed_json.h"
 #include "support/task_runner.h"
+#include "support/account_store_rig.h"
 #include "support/test_account_store.h"
 #include "utils/provider_registry.h"
 #include "widgets/root/saved_settings_error.h"
@@ -161,7 +162,7 @@ TEST(RootGateTest, TheFirstConnectionMarksTheArrivalResolvedOnceARoleOrAnAccount
             rig.preferences->seed(ArrivalStore::kRoleKey, arrivalRoleName(*c.role));
         TestAccountStore account;
         if (c.account == AccountStatus::signedIn)
-            account.signIn(QStringLiteral("user-1"), QStringLiteral("token"));
+            account.signIn(QStringLiteral("user-1"));
         else if (c.account == AccountStatus::guest)
             account.becomeGuest();
         else
@@ -191,8 +192,10 @@ TEST(RootGateTest, TryAgainClearsTheSavedSettingsPageOnceTheAccountSettingsAreMe
     };
     ASSERT_TRUE(writeFile("{\"quorbel_account_guid\": "));
     const auto preferences = std::make_shared<JsonFilePreferenceStore>(path);
+    TestSupport::AccountStoreRig accounts;
     GateRig rig;
-    AccountStore& account = rig.providers.publishOwned(std::make_unique<AccountStore>());
+    AccountStore& account = accounts.store;
+    rig.providers.publish<AccountStore>(&account);
     TestSupport::run(account.load(preferences));
     ASSERT_TRUE(account.settingsUnreadable());
     rig.startGate(preferences);

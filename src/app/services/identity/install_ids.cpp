@@ -2,9 +2,6 @@
 
 #include "utils/argument_error.h"
 
-#include <openssl/rand.h>
-
-#include <array>
 #include <stdexcept>
 
 namespace {
@@ -72,28 +69,31 @@ bool isMintableInstallId(const QString& id)
     return isTypedInstallId(id) && !isSentinelInstallId(id);
 }
 
-QString rawUuid4()
+QString rawUuid4() { return uuid4Of(SecureRandom::bytes); }
+
+QString uuid4Of(const SecureRandom::Source& random)
 {
-    std::array<unsigned char, 16> bytes{};
-    if (RAND_bytes(bytes.data(), int(bytes.size())) != 1)
-        throw std::runtime_error("the secure random source failed");
-    bytes[6] = (bytes[6] & 0x0F) | 0x40;
-    bytes[8] = (bytes[8] & 0x3F) | 0x80;
+    QByteArray bytes = random(16);
+    if (bytes.size() != 16)
+        throw std::runtime_error("the secure random source gave the wrong number of bytes");
+    bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = char((bytes[8] & 0x3F) | 0x80);
     static constexpr char kHex[] = "0123456789abcdef";
     QString text;
     text.reserve(36);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    for (int i = 0; i < bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             text.append(u'-');
-        text.append(QChar(kHex[bytes[i] >> 4]));
-        text.append(QChar(kHex[bytes[i] & 0x0F]));
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text.append(QChar(kHex[byte >> 4]));
+        text.append(QChar(kHex[byte & 0x0F]));
     }
     return text;
 }
 
-QString mintTypedInstallId(const QString& installClass)
+QString mintTypedInstallId(const QString& installClass, const SecureRandom::Source& random)
 {
-    return QString(installClassChar(installClass)) + rawUuid4().mid(1);
+    return QString(installClassChar(installClass)) + uuid4Of(random).mid(1);
 }
 
 QString mintUnpersistedInstallId()

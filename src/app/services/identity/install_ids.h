@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/secure_random.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,7 +23,11 @@ inline const QString kUnpersisted = QStringLiteral("unpersisted");
 [[nodiscard]] std::optional<QString> installIdClass(const QString& id);
 [[nodiscard]] bool isSentinelInstallId(const QString& id);
 [[nodiscard]] bool isMintableInstallId(const QString& id);
-[[nodiscard]] QString mintTypedInstallId(const QString& installClass);
+// A typed id of the class, from 16 bytes of `random`.
+[[nodiscard]] QString mintTypedInstallId(const QString& installClass,
+                                         const SecureRandom::Source& random = SecureRandom::bytes);
 [[nodiscard]] QString mintUnpersistedInstallId();
 // A random version-4 UUID in lower-case canonical form.
 [[nodiscard]] QString rawUuid4();
+// The same, from 16 bytes of `random`.
+[[nodiscard]] QString uuid4Of(const SecureRandom::Source& random);

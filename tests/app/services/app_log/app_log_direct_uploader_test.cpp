@@ -10,7 +10,8 @@
 #include "support/loopback_http_server.h"
 #include "support/memory_preference_store.h"
 #include "support/task_runner.h"
-#include "support/test_account_store.h"
+#include "support/account_store_rig.h"
+#include "services/accounts/account_log_upload_authorizer.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ std::string failureOf(const std::function<void()>& action)
 
 class AppLogDirectUploaderTest : public ::testing::Test {
 protected:
-    AppLogDirectUploaderTest() { accounts.signOut(); }
+    AppLogDirectUploaderTest() { account.load(); }
 
     OrderedJson send(OrderedJson request) { return TestSupport::run(uploader.send(std::move(request))); }
     [[nodiscard]] OrderedJson postedBody(std::size_t index) const
@@ -81,7 +82,8 @@ protected:
     LoopbackHttpServer server;
     MemoryPreferenceStore preferences;
     VirtualClock clock;
-    TestAccountStore accounts;
+    TestSupport::AccountStoreRig account;
+    AccountStore& accounts = account.store;
     NetworkKind networkKind = NetworkKind::unmetered;
     std::optional<QString> currentAccountId = kAccountId;
     // The trailing "/" of the base address must not double the upload path's.
@@ -160,7 +162,7 @@ TEST_F(AppLogDirectUploaderTest, AnswersWithoutAcknowledgementFail)
 
 TEST_F(AppLogDirectUploaderTest, SignedInPostCarriesTheTokenAndA401RefreshesItOnceChargingTwice)
 {
-    accounts.signIn(QStringLiteral("u-1"), QStringLiteral("token-1"), {QStringLiteral("token-2")});
+    account.signIn(QStringLiteral("u-1"), QStringLiteral("token-1"), {QStringLiteral("token-2")});
     currentAccountId = QStringLiteral("u-1");
     networkKind = NetworkKind::metered;
     server.answerNext({401, "{}"});
@@ -170,13 +172,13 @@ TEST_F(AppLogDirectUploaderTest, SignedInPostCarriesTheTokenAndA401RefreshesItOn
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(server.requests()[0].headers.value("authorization"), "Bearer token-1");
     EXPECT_EQ(server.requests()[1].headers.value("authorization"), "Bearer token-2");
-    EXPECT_EQ(accounts.refreshes(), 1);
+    EXPECT_EQ(account.refreshes(), 1);
     EXPECT_EQ(preferences.getInt(MeteredLogUploadBudget::kBytesKey), 2 * server.requests()[0].body.size());
 }
 
 TEST_F(AppLogDirectUploaderTest, ASecond401AfterTheRefreshIsFinal)
 {
-    accounts.signIn(QStringLiteral("u-1"), QStringLiteral("token-1"), {QStringLiteral("token-2"), QStringLiteral("token-3")});
+    account.signIn(QStringLiteral("u-1"), QStringLiteral("token-1"), {QStringLiteral("token-2"), QStringLiteral("token-3")});
     currentAccountId = QStringLiteral("u-1");
     server.answerNext({401, "{}"});
     server.answerNext({401, "{}"});
@@ -184,7 +186,7 @@ TEST_F(AppLogDirectUploaderTest, ASecond401AfterTheRefreshIsFinal)
     EXPECT_EQ(failureOf<AuthApiError>([&] { send(sampleRequest(3, QStringLiteral("u-1"))); }),
               "AuthApiError(unauthorized, HTTP 401)");
     EXPECT_EQ(server.requests().size(), 2u);
-    EXPECT_EQ(accounts.refreshes(), 1);
+    EXPECT_EQ(account.refreshes(), 1);
 }
 
 TEST_F(AppLogDirectUploaderTest, DefersWithoutPostingWhileTheAccountOrLinkIsNotReady)
@@ -196,17 +198,30 @@ TEST_F(AppLogDirectUploaderTest, DefersWithoutPostingWhileTheAccountOrLinkIsNotR
     };
     const std::vector<Case> cases{
         {"account_id_not_known", [&] { currentAccountId.reset(); }, "LogUploadDeferred: account identity is not loaded"},
-        {"account_store_not_loaded", [&] { accounts.forgetState(); }, "LogUploadDeferred: account identity is not loaded"},
         {"no_network", [&] { networkKind = NetworkKind::none; }, "LogUploadDeferred: no network"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         currentAccountId = kAccountId;
-        accounts.signOut();
         networkKind = NetworkKind::unmetered;
         c.arrange();
         EXPECT_EQ(failureOf<LogUploadDeferred>([&] { send(sampleRequest(5)); }), c.message);
     }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(preferences.writtenKeys().isEmpty());
+}
+
+TEST_F(AppLogDirectUploaderTest, DefersWithoutPostingWhileTheAccountStateIsNotLoaded)
+{
+    TestSupport::AccountStoreRig notLoaded;
+    AppLogDirectUploader early{server.baseUrl(),
+                               accountLogUploadAuthorizer(notLoaded.store),
+                               [this] { return networkKind; },
+                               [this](const QString&) { return currentAccountId; },
+                               preferences,
+                               clock};
+    EXPECT_EQ(failureOf<LogUploadDeferred>([&] { TestSupport::run(early.send(sampleRequest(5))); }),
+              "LogUploadDeferred: account identity is not loaded");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_TRUE(preferences.writtenKeys().isEmpty());
 }

@@ -10,7 +10,7 @@
 #include "support/loopback_http_server.h"
 #include "support/memory_preference_store.h"
 #include "support/task_runner.h"
-#include "support/test_account_store.h"
+#include "support/account_store_rig.h"
 #include "utils/app_log.h"
 
 #include <QFile>
@@ -54,7 +54,7 @@ std::vector<std::string> summariesOf(const OrderedJson& request)
 // uploader is kept in `sent`.
 class AppLogSyncUploadTest : public ::testing::Test {
 protected:
-    AppLogSyncUploadTest() { accounts.signOut(); }
+    AppLogSyncUploadTest() { account.load(); }
 
     // A hidden application flushes at once; waits for the flush to end.
     void flushNow()
@@ -76,7 +76,8 @@ protected:
     LoopbackHttpServer server;
     MemoryPreferenceStore preferences;
     VirtualClock clock;
-    TestAccountStore accounts;
+    TestSupport::AccountStoreRig account;
+    AccountStore& accounts = account.store;
     AppLogDirectUploader uploader{server.baseUrl(),
                                   accountLogUploadAuthorizer(accounts),
                                   [] { return NetworkKind::unmetered; },
@@ -171,7 +172,7 @@ TEST_F(AppLogSyncUploadTest, AnEarlierAccountsFileGoesFirstAndIsRetiredWithoutPo
 {
     AppLog::bindAccountSource(&accounts, [this] { return accounts.userId(); });
     AppLog::i(QStringLiteral("test"), QStringLiteral("under the sentinel"));
-    accounts.signIn(QStringLiteral("u-1"), QStringLiteral("token-1"));
+    account.signIn(QStringLiteral("u-1"), QStringLiteral("token-1"));
     AppLog::i(QStringLiteral("test"), QStringLiteral("under u-1"));
     flushNow();
 
