@@ -76,13 +76,20 @@ TEST(AppStartupOrder, PublishesTheProvidersInTheTablesOrderAndLoadsTheArrivalSta
 TEST(AppStartupOrder, PublishesTheHostsTokenVaultBeforeTheAccountStore)
 {
     StartedApp app;
-    app.messenger.setMethodCallHandler(QString::fromLatin1(ChannelNames::kTokenVault),
-                                       [](const QString& method, const QVariant&, MethodChannelMessenger::Reply reply) {
-                                           reply(MethodCallResult::success(QStringLiteral("token-for-") + method));
-                                       });
+    // Start-up's own read finds no token, so it never calls the cloud.
+    bool holdsToken = false;
+    app.messenger.setMethodCallHandler(
+        QString::fromLatin1(ChannelNames::kTokenVault),
+        [&holdsToken](const QString& method, const QVariant&, MethodChannelMessenger::Reply reply) {
+            reply(MethodCallResult::success(holdsToken ? QVariant(QStringLiteral("token-for-") + method) : QVariant()));
+        });
     ASSERT_TRUE(app.start());
     const ProviderRegistry& providers = app.startup->providers();
-    ASSERT_TRUE(waitUntil([&] { return providers.find<AccountStore>() != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] {
+        const AccountStore* const account = providers.find<AccountStore>();
+        return account && account->status() != AccountStatus::unknown;
+    }, 20000));
+    holdsToken = true;
 
     const std::vector<std::type_index>& order = providers.publicationOrder();
     const auto vault = std::find(order.begin(), order.end(), std::type_index(typeid(RefreshTokenVault)));
