@@ -59,6 +59,14 @@ bool EngineLinkFixture::waitForReceived(std::size_t count)
     return TestSupport::waitUntil([this, count] { return sim.received().size() >= count; });
 }
 
+bool EngineLinkFixture::waitForAnswered(const QString& action)
+{
+    return TestSupport::waitUntil([&] {
+        const auto sent = sim.receivedActions(action);
+        return !sent.empty() && !service.hasPendingCompleter(EngineSim::requestIdOf(sent.back()));
+    });
+}
+
 std::vector<std::string> EngineLinkFixture::receivedActionNames() const
 {
     std::vector<std::string> names;
@@ -69,7 +77,7 @@ std::vector<std::string> EngineLinkFixture::receivedActionNames() const
 
 void EngineLinkFixture::settle()
 {
-    TestSupport::waitUntil([] { return false; }, 100);
+    TestSupport::settleFor(100);
 }
 
 void EngineLinkFixture::push(const EngineSim::Frame& frame)

@@ -67,9 +67,12 @@ protected:
     // Waits (in real time) until the engine has received `count` frames.
     [[nodiscard]] bool waitForReceived(std::size_t count);
     // Processes events until `condition` holds, moving the virtual clock to
-    // each timer due within `stepMs`; false after 5 s of real time.
+    // each timer due within `stepMs`; false after `TestSupport::kDeadlineMs` of real time.
     template <typename Condition>
     bool driveUntil(Condition condition, qint64 stepMs);
+    // Waits until the client has taken in the engine's answer to the last
+    // request of `action` it sent (its reply reached the link).
+    [[nodiscard]] bool waitForAnswered(const QString& action);
     // `action` of each frame the engine received, in order.
     [[nodiscard]] std::vector<std::string> receivedActionNames() const;
     // Lets the event loop run for a short real time, for checks that something did not happen.
@@ -81,7 +84,7 @@ protected:
     void answerHeartbeats();
     // Moves the clock on by `ms` (whole heartbeats) one beat at a time,
     // waiting each time until the beat's answer came in, so the link never
-    // looks silent; false when an answer did not come within 5 s.
+    // looks silent; false when an answer did not come within the deadline.
     [[nodiscard]] bool advanceAnsweringBeats(qint64 ms);
 
     AppLogCapture log;

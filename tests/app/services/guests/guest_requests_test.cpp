@@ -33,8 +33,8 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        connectToSim();
+        // The cold-open frames are in before a test counts what it sent.
+        connectPastColdOpen();
     }
 
     GuestRequests requests{service};

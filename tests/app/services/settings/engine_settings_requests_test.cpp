@@ -22,8 +22,8 @@ protected:
     void SetUp() override
     {
         EngineLinkFixture::SetUp();
-        mixStore.setNeedsLibraryOnboarding(false);
-        connectToSim();
+        // The cold-open frames are in before a test counts what it sent.
+        connectPastColdOpen();
     }
 
     EngineSettingsRequests settings{service};
