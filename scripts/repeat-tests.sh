@@ -50,22 +50,32 @@ end=$(date +%s)
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 stop_load
 
-tests=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#' "$work_dir/ctest.log")
-failed=$(grep -E '^ *[0-9]+/[0-9]+ Test +#.*(\*\*\*|Failed|Timeout|Exception)' "$work_dir/ctest.log" \
-  | sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .*/\1/')
-echo "== $tests tests, up to $runs runs each, in $((end - start)) s; load average at the end $load_after"
+log="$build_dir/Testing/Temporary/repeat-tests.log"
+mkdir -p "$(dirname "$log")"
+cp "$work_dir/ctest.log" "$log"
+# One line per run: "Test #12: Name ....   Passed" (the last run of a test
+# leads with its place in the list); a failed run is followed by its output.
+summary=$(sed -nE 's/^ *([0-9]+\/[0-9]+ )?Test +#[0-9]+: ([^ ]+) \.*(.*)$/\2 \3/p' "$work_dir/ctest.log" \
+  | awk '{ runs[$1]++; if ($2 !~ /^Passed/) failed[$1]++ }
+         END { for (name in runs) printf "%s %d %d\n", name, runs[name], failed[name] }' | sort)
+tests=$(grep -c . <<<"$summary")
+total_runs=$(awk '{ n += $2 } END { print n + 0 }' <<<"$summary")
+echo "== $tests tests, $total_runs runs (up to $runs each), in $((end - start)) s; load average at the end $load_after"
+failed=$(awk '$3 > 0 { print $1 }' <<<"$summary")
 if [[ -z "$failed" ]]; then
   echo "no failure"
 else
-  echo "== failed (each stops at its first failing run):"
+  echo "== failed (a test stops at its first failing run):"
   while read -r name; do
-    echo "-- $name"
+    echo "-- $name: failed in run $(awk -v n="$name" '$1 == n { print $2 }' <<<"$summary")"
     # The failing run's output: gtest's failure lines and what a crash printed.
     awk -v name="$name" '
-      $0 ~ "Test +#[0-9]+: " name " " { inside = 1; next }
-      inside && /^ *[0-9]+\/[0-9]+ Test +#/ { inside = 0 }
+      $0 ~ "Test +#[0-9]+: " name " " && $0 !~ /Passed/ { inside = 1; next }
+      inside && /^ *(Start +[0-9]+:|([0-9]+\/[0-9]+ )?Test +#)/ { inside = 0 }
+      inside && /^[0-9]+% tests passed/ { inside = 0 }
       inside && (/Failure|error|Error|Expected|Which is|Value of|Actual|ERROR|runtime|timed out|Aborted|Segmentation|SIGSEGV/) { print "   " $0 }
     ' "$work_dir/ctest.log" | head -20
   done <<<"$failed"
 fi
+echo "full log: $log"
 exit "$status"
