@@ -65,12 +65,20 @@ protected:
         task.emplace(TestSupport::detail::capture(startMixFromSelection(context, services(), label, count, seed, selection), outcome));
     }
 
-    // The launch ran to its end; with `stepMs` the clock moves to each timer due within it.
+    // The launch ran to its end; with `stepMs` the clock moves to each timer due within it, and never on
+    // past the end, so what the launch showed last still has its whole time on screen.
     [[nodiscard]] bool finishes(std::optional<qint64> stepMs = std::nullopt)
     {
         if (!stepMs)
             return TestSupport::waitUntil([&] { return outcome->done; });
-        return driveUntil([&] { return outcome->done; }, *stepMs);
+        return TestSupport::waitUntil([&] {
+            if (outcome->done)
+                return true;
+            const qint64 due = clock.nextDueInUs();
+            if (due >= 0 && due <= *stepMs * 1000)
+                clock.advanceUs(due);
+            return false;
+        });
     }
 
     [[nodiscard]] OverlayDialog* sheet(const QString& key) const
