@@ -66,7 +66,10 @@ TEST_F(LyricsAndPreparationTest, ARetryAnsweredAtOnceRefreshesTheListOnce)
     section->show();
     find<QPushButton>(QStringLiteral("library_curation_lyrics_retry"))->click();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snackKey() == QStringLiteral("library_curation_lyrics_retry_done"); }));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return text("library_curation_clip_detail_lyrics_text") == QStringLiteral("Lyrics are ready."); }));
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        return sent("query_clips").size() >= 2 && text("library_curation_clip_detail_lyrics_text") == QStringLiteral("Lyrics are ready.");
+    }));
+    settleEvents();  // a second refresh, were one asked for, would go out in these turns
     EXPECT_EQ(sent("query_clips").size(), 2u) << "the completion and the answer share one refresh";
     EXPECT_EQ(text("library_curation_clip_detail_lyrics_text").toStdString(), "Lyrics are ready.");
 }
