@@ -3,6 +3,7 @@
 // object, through the client's own inbound entry (no socket involved),
 // against a plain simdjson parse of the same 4 MB. The reassembled reply is
 // parsed on the event loop's thread (argument 0) or on the link's worker (1).
+#include "benchmarks_with_application.h"
 #include "platform/virtual_clock.h"
 #include "services/app_log/app_logger.h"
 #include "services/discovery/host_identity.h"
@@ -104,20 +105,10 @@ struct QuietLog {
     ~QuietLog() { AppLog::use(nullptr); }
 };
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "engine_inbound_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 // The client with nothing connected: the benchmark hands it the frames itself.
 struct InboundClient {
     explicit InboundClient(int64_t onWorker)
     {
-        application();
         if (onWorker == 0)
             service.setWorkerParseSize(std::numeric_limits<qsizetype>::max());
     }
@@ -207,3 +198,8 @@ void BM_InboundSingleFrameReply(benchmark::State& state)
 BENCHMARK(BM_InboundSingleFrameReply)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksWithApplication<QCoreApplication>(argc, argv);
+}

@@ -4,6 +4,7 @@
 // in (text frame, parse, push routing) to the library progress feed and the
 // scan store the onboarding screens follow. Reported: the cost per event and
 // the longest single event.
+#include "benchmarks_with_application.h"
 #include "platform/virtual_clock.h"
 #include "services/app_log/app_logger.h"
 #include "services/discovery/host_identity.h"
@@ -59,19 +60,9 @@ const QStringList& scanEvents()
     return events;
 }
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "scan_events_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 struct ScanClient {
     ScanClient()
     {
-        application();
         AppLog::use(&logger);
         feed.followScan(scan);
     }
@@ -114,3 +105,8 @@ void BM_ScanOf50000Files(benchmark::State& state)
 BENCHMARK(BM_ScanOf50000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksWithApplication<QCoreApplication>(argc, argv);
+}

@@ -4,6 +4,7 @@
 // the whole way from the reply's text as the socket hands it over, with the
 // engine link parsing it on the event loop's thread or on its worker.
 // The rows come from the synthetic library that engine_sim serves.
+#include "benchmarks_with_application.h"
 #include "library_query_responder.h"
 #include "models/clip/query_clip_row.h"
 #include "models/library_query/clip_query.h"
@@ -82,16 +83,10 @@ private:
     int _depth = 0;
 };
 
+// The application `main` runs the benchmarks in.
 TurnTimingApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "song_list_bench";
-    static char* argv[] = {name, nullptr};
-    static TurnTimingApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new TurnTimingApplication(argc, argv);
-    }();
-    return *app;
+    return *static_cast<TurnTimingApplication*>(QCoreApplication::instance());
 }
 
 ClipQuery libraryQuery()
@@ -380,7 +375,6 @@ QList<RowControl> libraryRowControls(const QueryClipRow& row, int)
 // list of the same titles, in the same run). Every page is new to the view.
 void BM_ScrollPage(benchmark::State& state)
 {
-    application();
     SongList list;
     list.answerWith(replyText(0, kRowCount));
     QCoro::Task<> landing = list.store.setQuery(libraryQuery());
@@ -427,3 +421,8 @@ BENCHMARK(BM_ApplyFreshPageAndFirstPaint)->Unit(benchmark::kMillisecond)->UseMan
 BENCHMARK(BM_FreshPageThroughTheLink)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_AppendPageToFiftyThousand)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ScrollPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksWithApplication<TurnTimingApplication>(argc, argv);
+}

@@ -7,6 +7,7 @@
 // whole frame of the mix page's timeline, with the end column and the
 // readouts over it, as the window system paints it.
 
+#include "benchmarks_with_application.h"
 #include "demo_mix.h"
 #include "services/mix/mix_page_stores.h"
 #include "services/mix/mix_store_feed.h"
@@ -70,16 +71,10 @@ private:
     int _depth = 0;
 };
 
+// The application `main` runs the benchmarks in.
 PaintTimingApplication& ensureApplication()
 {
-    static PaintTimingApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "timeline_paint_bench";
-        static char* argv[] = {name, nullptr};
-        return new PaintTimingApplication(argc, argv);
-    }();
-    return *application;
+    return *static_cast<PaintTimingApplication*>(QCoreApplication::instance());
 }
 
 std::string playbackReport(double downbeat)
@@ -265,3 +260,8 @@ BENCHMARK(BM_BuildAfterNewSegments)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benc
 BENCHMARK(BM_EndColumnFrame)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintAfterPlaybackReport)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageFrameFollowing)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksWithApplication<PaintTimingApplication>(argc, argv);
+}

@@ -84,7 +84,7 @@ TEST(HostProgram, ConnectsToTheSavedEngineAndRejoinsItAfterARestart)
     const int connectionsBefore = sim.connectionCount();
 
     sim.stop();
-    TestSupport::waitUntil([] { return false; }, 1000);
+    TestSupport::settleFor(1000);  // the engine stays away a while
     ASSERT_TRUE(sim.listen(port));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return sim.connectionCount() > connectionsBefore; }, 60000))
         << "the engine was not rejoined";

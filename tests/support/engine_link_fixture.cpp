@@ -76,6 +76,14 @@ bool EngineLinkFixture::linkSettled(const QElapsedTimer& handshakeWait) const
     return TestSupport::linkSettled(sim, service);
 }
 
+bool EngineLinkFixture::waitForAnswered(const QString& action)
+{
+    return TestSupport::waitUntil([&] {
+        const auto sent = sim.receivedActions(action);
+        return !sent.empty() && !service.hasPendingCompleter(EngineSim::requestIdOf(sent.back()));
+    });
+}
+
 std::vector<std::string> EngineLinkFixture::receivedActionNames() const
 {
     std::vector<std::string> names;
@@ -86,7 +94,7 @@ std::vector<std::string> EngineLinkFixture::receivedActionNames() const
 
 void EngineLinkFixture::settle()
 {
-    TestSupport::waitUntil([] { return false; }, 100);
+    TestSupport::settleFor(100);
 }
 
 void EngineLinkFixture::push(const EngineSim::Frame& frame)

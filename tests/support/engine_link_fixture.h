@@ -76,13 +76,17 @@ protected:
     // Processes events until `condition` holds, moving the virtual clock to
     // each timer due within `stepMs` once no frame is on its way between the
     // link and the engine (the socket reads on a thread of its own, so a reply
-    // takes a few turns to come back); false after 5 s of real time.
+    // takes a few turns to come back); false after `TestSupport::kDeadlineMs`
+    // of real time.
     template <typename Condition>
     bool driveUntil(Condition condition, qint64 stepMs);
     // Every frame either side sent has been read by the other, and no hand-shake
     // is under way (one that has not ended after `kHandshakeWaitMs` of real time
     // counts as stuck).
     [[nodiscard]] bool linkSettled(const QElapsedTimer& handshakeWait) const;
+    // Waits until the client has taken in the engine's answer to the last
+    // request of `action` it sent (its reply reached the link).
+    [[nodiscard]] bool waitForAnswered(const QString& action);
     // `action` of each frame the engine received, in order.
     [[nodiscard]] std::vector<std::string> receivedActionNames() const;
     // Lets the event loop run for a short real time, for checks that something did not happen.
@@ -94,7 +98,7 @@ protected:
     void answerHeartbeats();
     // Moves the clock on by `ms` (whole heartbeats) one beat at a time,
     // waiting each time until the beat's answer came in, so the link never
-    // looks silent; false when an answer did not come within 5 s.
+    // looks silent; false when an answer did not come within the deadline.
     [[nodiscard]] bool advanceAnsweringBeats(qint64 ms);
 
     AppLogCapture log;

@@ -13,6 +13,11 @@
 
 namespace TestSupport {
 
+// How long a test waits in real time for what it checks before it fails. It
+// only runs out when the awaited thing never comes, so it is generous: a
+// loaded machine or a sanitizer build may take seconds for a loopback round.
+inline constexpr int kDeadlineMs = 30'000;
+
 namespace detail {
 
 // What a run found out. The waiting side and the coroutine share it, so a
@@ -82,19 +87,19 @@ std::shared_ptr<Outcome<T>> runToEnd(QCoro::Task<T> task, int timeoutMs)
 // rethrows its exception; fails instead of hanging after `timeoutMs` of real
 // time (the coroutine then goes on by itself).
 template <typename T>
-T run(QCoro::Task<T> task, int timeoutMs = 5000)
+T run(QCoro::Task<T> task, int timeoutMs = kDeadlineMs)
 {
     return std::move(*detail::runToEnd(std::move(task), timeoutMs)->result);
 }
 
-inline void run(QCoro::Task<> task, int timeoutMs = 5000)
+inline void run(QCoro::Task<> task, int timeoutMs = kDeadlineMs)
 {
     detail::runToEnd(std::move(task), timeoutMs);
 }
 
 // Processes events until `condition` holds or `timeoutMs` passes; answers whether it held.
 template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = 5000)
+bool waitUntil(Condition condition, int timeoutMs = kDeadlineMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
@@ -103,6 +108,15 @@ bool waitUntil(Condition condition, int timeoutMs = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
+}
+
+// Lets the event loop run for `ms` of real time, for checks that something did
+// not happen. Only such checks use it: a fixed wait there can let a fault slip
+// by on a slow machine but never fails a sound run, while a check that waits
+// for something to happen uses `waitUntil`.
+inline void settleFor(int ms)
+{
+    waitUntil([] { return false; }, ms);
 }
 
 }  // namespace TestSupport

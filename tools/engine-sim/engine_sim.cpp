@@ -240,14 +240,14 @@ bool EngineSim::closeClient(int client, QWebSocketProtocol::CloseCode code, cons
     return true;
 }
 
-std::vector<EngineSim::Frame> EngineSim::receivedActions(const QString& action) const
+EngineSim::Frames EngineSim::receivedActions(const QString& action) const
 {
     const std::string name = action.toStdString();
-    std::vector<Frame> frames;
+    Frames frames("the '" + name + "' frames the engine received");
     for (const ReceivedFrame& entry : _received) {
         const auto it = entry.frame.is_object() ? entry.frame.find("action") : entry.frame.end();
         if (it != entry.frame.end() && *it == name)
-            frames.push_back(entry.frame);
+            frames.append(entry.frame);
     }
     return frames;
 }
@@ -303,7 +303,7 @@ void EngineSim::onText(int client, const QString& text)
         if (seq != frame.end() && seq->is_number_integer())
             it->second.marks.note(seq->get<std::int64_t>());
     }
-    _received.push_back({client, frame});
+    _received.append({client, frame});
     emit frameReceived(client, static_cast<int>(_received.size()) - 1);
     if (frame.is_object())
         dispatch(client, frame);

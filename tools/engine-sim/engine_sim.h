@@ -1,5 +1,6 @@
 #pragma once
 
+#include "captured_frames.h"
 #include "health_endpoint.h"
 #include "receive_marks.h"
 
@@ -32,6 +33,7 @@ class EngineSim final : public QObject {
 
 public:
     using Frame = nlohmann::ordered_json;
+    using Frames = CapturedFrames<Frame>;
     // A scripted answer: called with the client's id and its request; it
     // answers with zero or more calls of send, sendReply, sendChunked, ….
     using Handler = std::function<void(int client, const Frame& request)>;
@@ -88,8 +90,9 @@ public:
     void setHealthSilent(bool silent) { _health.setSilent(silent); }
 
     // Observation.
-    [[nodiscard]] const std::vector<ReceivedFrame>& received() const { return _received; }
-    [[nodiscard]] std::vector<Frame> receivedActions(const QString& action) const;
+    // Reading a frame past those that arrived throws `std::out_of_range`.
+    [[nodiscard]] const CapturedFrames<ReceivedFrame>& received() const { return _received; }
+    [[nodiscard]] Frames receivedActions(const QString& action) const;
     void clearReceived() { _received.clear(); }
     [[nodiscard]] int connectionCount() const { return _connectionCount; }
     [[nodiscard]] std::vector<int> clients() const;
@@ -128,7 +131,7 @@ private:
     std::map<int, Client> _clients;
     int _nextClientId = 1;
     int _connectionCount = 0;
-    std::vector<ReceivedFrame> _received;
+    CapturedFrames<ReceivedFrame> _received{"the frames the engine received"};
     std::map<QString, Handler> _scripts;
     std::function<void(const QString& text)> _sentTap;
     std::map<QString, std::deque<Frame>> _onceReplies;

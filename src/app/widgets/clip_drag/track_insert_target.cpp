@@ -39,35 +39,38 @@ void TrackInsertTarget::setEnabled(bool enabled)
 
 QWidget* TrackInsertTarget::targetWidget() const
 {
-    return _list ? _list->viewport() : nullptr;
+    QAbstractItemView* const view = list();
+    return view ? view->viewport() : nullptr;
 }
 
 std::optional<TrackInsertTarget::Spot> TrackInsertTarget::spotAt(const QPoint& globalPos) const
 {
-    if (!_list)
+    QAbstractItemView* const view = list();
+    if (!view)
         return std::nullopt;
-    const QPoint local = _list->viewport()->mapFromGlobal(globalPos);
-    const QModelIndex index = _list->indexAt(local);
+    const QPoint local = view->viewport()->mapFromGlobal(globalPos);
+    const QModelIndex index = view->indexAt(local);
     if (!index.isValid())
         return std::nullopt;
-    const QRect rect = _list->visualRect(index);
+    const QRect rect = view->visualRect(index);
     return Spot{index.row(), slotFor(index.row(), rect.height(), local.y() - rect.top())};
 }
 
 void TrackInsertTarget::showLine(std::optional<Spot> spot)
 {
     const std::optional<int> slot = spot ? spot->slot : std::nullopt;
-    if (!slot || !_list) {
+    QAbstractItemView* const view = list();
+    if (!slot || !view) {
         _slot.reset();
         _line->hide();
         return;
     }
     _slot = slot;
-    const QRect rect = _list->visualRect(_list->model()->index(spot->index, 0));
+    const QRect rect = view->visualRect(view->model()->index(spot->index, 0));
     const int height = int(std::ceil(kLineHeight));
     const int y = *slot == spot->index ? rect.top() : rect.bottom() + 1 - height;
     _line->setObjectName(QStringLiteral("track_insert_line_%1_%2").arg(spot->index).arg(*slot));
-    _line->setGeometry(0, y, _list->viewport()->width(), height);
+    _line->setGeometry(0, y, view->viewport()->width(), height);
     _line->show();
     _line->raise();
 }
@@ -89,9 +92,15 @@ QCoro::Task<> TrackInsertTarget::dropped(ClipDragData data, QPoint globalPos)
     showLine(std::nullopt);
     if (!willAccept() || !_onInsert)
         co_return;
-    const int position = spot ? spot->slot.value_or(spot->index) : (_list ? _list->model()->rowCount() : 0);
+    QAbstractItemView* const view = list();
+    const int position = spot ? spot->slot.value_or(spot->index) : (view ? view->model()->rowCount() : 0);
     const OnInsert onInsert = _onInsert;
     QCoro::Task<> operation = onInsert(std::move(data), position);
     const QPointer<QObject> owner(this);
     co_await runDrop(owner, &_dropping, std::move(operation));
+}
+
+QAbstractItemView* TrackInsertTarget::list() const
+{
+    return qobject_cast<QAbstractItemView*>(_list.data());
 }

@@ -47,7 +47,10 @@ private:
     [[nodiscard]] std::optional<Spot> spotAt(const QPoint& globalPos) const;
     void showLine(std::optional<Spot> spot);
 
-    QPointer<QAbstractItemView> _list;
+    // The list while it is one: null once it is gone or is being torn down,
+    // when what is left of it is no longer a QAbstractItemView to read.
+    [[nodiscard]] QAbstractItemView* list() const;
+    QPointer<QObject> _list;
     OnInsert _onInsert;
     QWidget* _line;
     bool _enabled = true;

@@ -24,10 +24,11 @@ FirstSongRowAnchors::FirstSongRowAnchors(TutorialController* tips, QAbstractItem
 
 std::optional<QRectF> FirstSongRowAnchors::firstRowRect() const
 {
-    if (!_list || !_list->model() || _list->model()->rowCount() == 0)
+    QAbstractItemView* const view = list();
+    if (!view || !view->model() || view->model()->rowCount() == 0)
         return std::nullopt;
-    const QRect row = _list->visualRect(_list->model()->index(0, 0));
-    const QRect inView = row.intersected(_list->viewport()->rect());
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    const QRect inView = row.intersected(view->viewport()->rect());
     if (inView.isEmpty())
         return std::nullopt;
     return QRectF(inView);
@@ -52,7 +53,8 @@ bool FirstSongRowAnchors::eventFilter(QObject* watched, QEvent* event)
 
 void FirstSongRowAnchors::refresh()
 {
-    setRegistered(_list && _list->viewport()->isVisible() && firstRowRect().has_value());
+    QAbstractItemView* const view = list();
+    setRegistered(view && view->viewport()->isVisible() && firstRowRect().has_value());
 }
 
 void FirstSongRowAnchors::setRegistered(bool registered)
@@ -61,4 +63,9 @@ void FirstSongRowAnchors::setRegistered(bool registered)
         if (anchor->isEnabled() != registered)
             anchor->setEnabled(registered);
     }
+}
+
+QAbstractItemView* FirstSongRowAnchors::list() const
+{
+    return qobject_cast<QAbstractItemView*>(_list.data());
 }

@@ -36,7 +36,10 @@ private:
     void refresh();
     void setRegistered(bool registered);
 
-    QPointer<QAbstractItemView> _list;
+    // The list while it is one: null once it is gone or is being torn down,
+    // when what is left of it is no longer a QAbstractItemView to read.
+    [[nodiscard]] QAbstractItemView* list() const;
+    QPointer<QObject> _list;
     TutorialAnchor* _dragToAdd = nullptr;
     TutorialAnchor* _clipDetailTap = nullptr;
 };

@@ -18,7 +18,8 @@ SongRowAccessible::~SongRowAccessible()
 
 std::optional<SongRowReading> SongRowAccessible::reading() const
 {
-    return _list ? SongRowParts::read(*_list, _clipId) : std::nullopt;
+    QAbstractItemView* const view = list();
+    return view ? SongRowParts::read(*view, _clipId) : std::nullopt;
 }
 
 bool SongRowAccessible::isValid() const
@@ -28,12 +29,14 @@ bool SongRowAccessible::isValid() const
 
 QWindow* SongRowAccessible::window() const
 {
-    return _list ? _list->window()->windowHandle() : nullptr;
+    QAbstractItemView* const view = list();
+    return view ? view->window()->windowHandle() : nullptr;
 }
 
 QAccessibleInterface* SongRowAccessible::parent() const
 {
-    return _list ? QAccessible::queryAccessibleInterface(_list.data()) : nullptr;
+    QAbstractItemView* const view = list();
+    return view ? QAccessible::queryAccessibleInterface(view) : nullptr;
 }
 
 QAccessibleInterface* SongRowAccessible::partOf(const QString& key) const
@@ -95,9 +98,10 @@ QString SongRowAccessible::text(QAccessible::Text kind) const
 
 QRect SongRowAccessible::onScreen(const QRect& rect) const
 {
-    if (!_list)
+    QAbstractItemView* const view = list();
+    if (!view)
         return {};
-    return QRect(_list->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    return QRect(view->viewport()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
 QRect SongRowAccessible::rect() const
@@ -130,4 +134,9 @@ void SongRowAccessible::doAction(const QString& action)
         return;
     if (const std::optional<SongRowReading> now = reading(); now && now->press)
         now->press();
+}
+
+QAbstractItemView* SongRowAccessible::list() const
+{
+    return qobject_cast<QAbstractItemView*>(_list.data());
 }

@@ -46,7 +46,10 @@ public:
 private:
     [[nodiscard]] QAccessibleInterface* partOf(const QString& key) const;
 
-    QPointer<QAbstractItemView> _list;
+    // The list while it is one: null once it is gone or is being torn down,
+    // when what is left of it is no longer a QAbstractItemView to read.
+    [[nodiscard]] QAbstractItemView* list() const;
+    QPointer<QObject> _list;
     QString _clipId;
     mutable QHash<QString, QAccessible::Id> _parts;
 };

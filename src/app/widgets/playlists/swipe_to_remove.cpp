@@ -45,13 +45,14 @@ bool SwipeToRemove::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
-    if (!_enabled || !_list || watched != _viewport)
+    QAbstractItemView* const view = list();
+    if (!_enabled || !view || watched != _viewport)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         reset();
-        const QModelIndex index = _list->indexAt(mouse->position().toPoint());
+        const QModelIndex index = view->indexAt(mouse->position().toPoint());
         if (mouse->button() != Qt::LeftButton || !index.isValid())
             return false;
         _row = index.row();
@@ -67,7 +68,7 @@ bool SwipeToRemove::eventFilter(QObject* watched, QEvent* event)
             _swiping = true;
         if (!_swiping)
             return false;
-        const QRect rect = _list->visualRect(_list->model()->index(*_row, 0));
+        const QRect rect = view->visualRect(view->model()->index(*_row, 0));
         const int width = std::min(rect.width(), std::max(0, -delta.x()));
         _band->setObjectName(QStringLiteral("open_playlist_dismiss_") + *_clipId);
         _band->setGeometry(rect.right() + 1 - width, rect.top(), width, rect.height());
@@ -80,7 +81,7 @@ bool SwipeToRemove::eventFilter(QObject* watched, QEvent* event)
             reset();
             return false;
         }
-        const QRect rect = _list->visualRect(_list->model()->index(*_row, 0));
+        const QRect rect = view->visualRect(view->model()->index(*_row, 0));
         const int travelled = _down.x() - static_cast<QMouseEvent*>(event)->position().toPoint().x();
         const QString clipId = *_clipId;
         reset();
@@ -91,4 +92,9 @@ bool SwipeToRemove::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+QAbstractItemView* SwipeToRemove::list() const
+{
+    return qobject_cast<QAbstractItemView*>(_list.data());
 }

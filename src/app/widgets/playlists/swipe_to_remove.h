@@ -34,7 +34,10 @@ protected:
 private:
     void reset();
 
-    QPointer<QAbstractItemView> _list;
+    // The list while it is one: null once it is gone or is being torn down,
+    // when what is left of it is no longer a QAbstractItemView to read.
+    [[nodiscard]] QAbstractItemView* list() const;
+    QPointer<QObject> _list;
     QPointer<QWidget> _viewport;
     ClipAt _clipAt;
     Remove _remove;

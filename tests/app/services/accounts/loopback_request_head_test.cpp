@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoopbackRequestHeadFuzz, MangledHeadsParseToAnOriginFormRequestOrNothing)
 {
     const QByteArray valid = "GET /?code=4%2F0A&state=abc&error=x HTTP/1.1\r\nHost: 127.0.0.1:1\r\n";
-    const QByteArray alphabet("\r\n \0\x7f\xff%?&=#/:GETHTP1.a", 24);
+    // Its length comes from the literal, so the NUL inside counts and nothing past the end does.
+    static constexpr char kAlphabet[] = "\r\n \0\x7f\xff%?&=#/:GETHTP1.a";
+    const QByteArray alphabet(kAlphabet, sizeof(kAlphabet) - 1);
     QRandomGenerator random(44);
     for (int round = 0; round < 20000; ++round) {
         QByteArray head = valid;

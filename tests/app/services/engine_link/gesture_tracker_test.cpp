@@ -117,7 +117,7 @@ TEST_F(GestureTrackerTest, ABusyAnswerIsResentUnderTheSameIdAfterTheHintOrTheDef
         EXPECT_EQ(sentCount("set_theme"), 1U);
         advance(1);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !theme.seen.empty(); }));
-        const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("set_theme"));
+        const auto sent = sim.receivedActions(QStringLiteral("set_theme"));
         ASSERT_EQ(sent.size(), 2U);
         EXPECT_EQ(sent[0]["request_id"], sent[1]["request_id"]);
         EXPECT_EQ(theme.seen, std::vector<ActionAckOutcome>{ActionAckOutcome::applied});
@@ -249,7 +249,7 @@ TEST_F(GestureTrackerTest, AGestureCutOffByADropIsReplayedOnceTheLinkIsBack)
     ASSERT_TRUE(driveUntil([&] { return !theme.seen.empty(); }, 5'000));
     settle();
     EXPECT_EQ(theme.seen, std::vector<ActionAckOutcome>{ActionAckOutcome::applied});
-    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("set_theme"));
+    const auto sent = sim.receivedActions(QStringLiteral("set_theme"));
     ASSERT_EQ(sent.size(), 2U);
     EXPECT_EQ(sent[1]["request_id"], firstSend["request_id"]);
     EXPECT_EQ(service.wireLossCounters().redelivered, 1);
@@ -286,7 +286,7 @@ TEST_F(GestureTrackerTest, AReplayedGestureThatIsNotAnsweredEitherGivesUpAsRedel
     advance(GestureTracker::kAckDeadlineMs);
     EXPECT_TRUE(theme.seen.empty());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sentCount("set_theme") == 2; }));
-    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("set_theme"));
+    const auto sent = sim.receivedActions(QStringLiteral("set_theme"));
     EXPECT_EQ(sent[0]["request_id"], sent[1]["request_id"]);
     EXPECT_EQ(gestures().replayOutboxSize(), 0);
     advance(GestureTracker::kAckDeadlineMs);

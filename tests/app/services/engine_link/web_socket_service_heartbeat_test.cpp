@@ -53,7 +53,7 @@ TEST_F(EngineHeartbeatTest, BeatsCarryWireStatsFirstAndAskForTheMixStatusEveryTh
     EXPECT_EQ(beatsBeforeEachMixStatus(), (std::vector<int>{3, 6, 9}));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStatus.hasStatus() && mixStore.audioStreamDead(); }));
 
-    const std::vector<Frame> beats = sim.receivedActions(QStringLiteral("get_playback_state"));
+    const auto beats = sim.receivedActions(QStringLiteral("get_playback_state"));
     ASSERT_EQ(beats.size(), 9U);
     EXPECT_EQ(beats[0].dump(),
               R"({"action":"get_playback_state","request_id":"hb5","wire_stats":{"frames":5,"unacked":0,"wire":0,)"

@@ -23,7 +23,7 @@ OrderedJson probe()
     return OrderedJson{{"action", "get_readiness"}, {"scope", "all"}};
 }
 
-std::vector<Frame> framesOf(const EngineSim& sim, const QString& action)
+EngineSim::Frames framesOf(const EngineSim& sim, const QString& action)
 {
     return sim.receivedActions(action);
 }
@@ -92,7 +92,7 @@ TEST_P(EngineBusyRetryTest, GivesUpBusyAfterTheAllowedResends)
     } catch (const BusyRejectException& busy) {
         EXPECT_EQ(busy.heldBy(), QStringLiteral("library scan"));
     }
-    const std::vector<Frame> sent = framesOf(sim, kProbe);
+    const auto sent = framesOf(sim, kProbe);
     EXPECT_EQ(sent.size(), row.framesSent);
     std::set<std::string> ids;
     for (const Frame& frame : sent)
@@ -118,7 +118,7 @@ TEST_F(EngineRequestTest, GestureKeepsItsIdAcrossBusyResends)
     ASSERT_TRUE(driveUntil([&] { return outcome->done; }, kBusyStepMs));
 
     ASSERT_TRUE(outcome->reply);
-    const std::vector<Frame> sent = framesOf(sim, QStringLiteral("seek"));
+    const auto sent = framesOf(sim, QStringLiteral("seek"));
     ASSERT_EQ(sent.size(), 3U);
     EXPECT_EQ(sent[0]["request_id"], sent[1]["request_id"]);
     EXPECT_EQ(sent[1]["request_id"], sent[2]["request_id"]);

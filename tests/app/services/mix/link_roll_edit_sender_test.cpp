@@ -31,7 +31,7 @@ TEST_F(LinkRollEditSenderTest, AnExtendReachesTheEngineWithItsFieldsAndTheNextGe
     ASSERT_TRUE(outcome->reply);
     EXPECT_EQ(outcome->reply->text("status"), QStringLiteral("completed"));
 
-    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("extend_vocal_rect"));
+    const auto sent = sim.receivedActions(QStringLiteral("extend_vocal_rect"));
     ASSERT_EQ(sent.size(), 1u);
     std::vector<std::string> keys;
     for (const auto& [key, value] : sent.front().items())
@@ -64,7 +64,7 @@ TEST_F(LinkRollEditSenderTest, VocalRectGesturesSendTheirMembersInOrderWithTheNe
     const int firstSeq = extended["gesture_seq"].get<int>();
     EXPECT_EQ(extended, (Frame{{"action", "extend_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},
                                {"rect_end_downbeat", 12.0}, {"clip_id", "c1"}, {"gesture_seq", firstSeq}}));
-    const std::vector<Frame> dismissals = sim.receivedActions(QStringLiteral("dismiss_vocal_rect"));
+    const auto dismissals = sim.receivedActions(QStringLiteral("dismiss_vocal_rect"));
     ASSERT_EQ(dismissals.size(), 2U);
     EXPECT_EQ(withoutIds(dismissals[0]),
               (Frame{{"action", "dismiss_vocal_rect"}, {"lane", "line"}, {"rect_start_downbeat", 4.0},

@@ -223,7 +223,7 @@ TEST_F(MixEditRequestsOverLink, ASwitchToASecondaryMainAnswersItsOutcomeOrItsFai
     ASSERT_TRUE(busy && !busy->ok());
     EXPECT_EQ(busy->error().code(), EngineFailure::Code::busy);
     EXPECT_TRUE(busy->error().detail().contains(QStringLiteral("held by render")));
-    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("switch_to_secondary_main"));
+    const auto sent = sim.receivedActions(QStringLiteral("switch_to_secondary_main"));
     ASSERT_GT(sent.size(), 2U);
     EXPECT_EQ(sent[1]["request_id"], sent.back()["request_id"]);
 

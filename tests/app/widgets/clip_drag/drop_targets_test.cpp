@@ -2,11 +2,10 @@
 #include "widgets/clip_drag/playlist_drop_target.h"
 #include "widgets/clip_drag/track_insert_target.h"
 
+#include "platform/clock.h"
 #include "support/task_runner.h"
 
-#include <QCoroSignal>
 #include <QListView>
-#include <QTimer>
 #include <QStringListModel>
 #include <QTest>
 
@@ -21,13 +20,11 @@ QCoro::Task<> done()
     co_return;
 }
 
-// Finishes once `*released` holds.
+// Finishes once `*released` holds, looking every few milliseconds.
 QCoro::Task<> holdUntil(const bool* released)
 {
-    QTimer timer;
-    timer.start(5);
     while (!*released)
-        co_await qCoro(&timer, &QTimer::timeout);
+        co_await Clock::system().sleep(5);
 }
 
 class TrackInsertTargetTest : public ::testing::Test {
@@ -93,7 +90,7 @@ TEST_F(TrackInsertTargetTest, AListOutOfItsOwnOrderTakesNoInsert)
     EXPECT_FALSE(target->slot());
     EXPECT_EQ(list.viewport()->findChild<QWidget*>(QStringLiteral("track_insert_line_2_3")), nullptr);
     session.release(globalIn(2, 0.75));
-    QTest::qWait(20);
+    TestSupport::settleFor(20);
     EXPECT_TRUE(inserted.isEmpty());
 }
 

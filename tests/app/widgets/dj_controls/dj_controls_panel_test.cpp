@@ -140,10 +140,14 @@ TEST_F(DjControlsPanelTest, ThePanelIsAsTallAsItsBodyUpToItsCap)
         panel->expand();
         ticker->stepMs(DjControlsPanel::kResizeMs);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("target-bpm-value")); }));
-        settle();
         const int cap = std::max(DjControlsPanel::kMinMaxHeight, c.windowHeight - DjControlsPanel::kHeightReserve);
         QWidget* surface = find(DjControlsPanel::kPanelKey);
         QScrollBar* bar = find<QScrollArea>(DjControlsPanel::kBodyKey)->verticalScrollBar();
+        // The body's later rows and the panel's layout follow the reading in turns of the event loop.
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            return panel->height() == surface->height() && (c.capped ? surface->height() == cap && bar->maximum() > 0
+                                                                     : surface->height() < cap && bar->maximum() == 0);
+        }));
         EXPECT_EQ(panel->height(), surface->height());
         if (c.capped) {
             EXPECT_EQ(surface->height(), cap);
@@ -168,11 +172,10 @@ TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfSc
     panel->expand();
     ticker->stepMs(DjControlsPanel::kResizeMs);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("target-bpm-readout")); }));
-    settle();
     QWidget* surface = find(DjControlsPanel::kPanelKey);
     QScrollBar* bar = find<QScrollArea>(DjControlsPanel::kBodyKey)->verticalScrollBar();
     ASSERT_TRUE(shown(QStringLiteral("commit_horizon_unknown")));
-    ASSERT_EQ(bar->maximum(), 0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return panel->height() == surface->height() && bar->maximum() == 0; }));
     const int before = surface->height();
 
     // Five sections of 16 downbeats ahead: the headline is long enough to wrap.
@@ -180,9 +183,11 @@ TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfSc
     for (int i = 0; i < 5; ++i)
         sections.push_back(TestSupport::plainSection(16.0 * i, 16, i, "song-" + std::to_string(i)));
     TestSupport::loadSections(mixStore, sections, 0);
-    settle();
-    auto* headline = find<QLabel>(QStringLiteral("commit_horizon_headline"));
-    ASSERT_TRUE(headline && headline->isVisible());
+    QLabel* headline = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        headline = find<QLabel>(QStringLiteral("commit_horizon_headline"));
+        return headline && headline->isVisible() && panel->height() == surface->height() && surface->height() > before;
+    }));
     EXPECT_EQ(headline->text(), QStringLiteral("Changes play in about 2m 35s, after 4 locked-in parts."));
     ASSERT_GT(headline->height(), 3 * headline->fontMetrics().height() / 2) << "the headline wraps";
 

@@ -140,7 +140,7 @@ TEST_F(MixSourceCardTest, TheVocalsPickerMovesBetweenSameAsMainEverythingAndPlay
 
     picker->findChild<QPushButton*>(QStringLiteral("mix-source-picker-cancel"))->click();
     EXPECT_TRUE(waitUntil([&] { return card->picker() == nullptr; }));
-    TestSupport::waitUntil([] { return false; }, 50);
+    TestSupport::settleFor(50);
     EXPECT_TRUE(sim.receivedActions(QStringLiteral("set_playlists")).empty()) << "Cancel changes nothing";
 }
 

@@ -70,8 +70,8 @@ protected:
     {
         return editor->findChild<QWidget*>(QString::fromLatin1(key))->isVisible();
     }
-    // Lets the preference writes started by the editor finish.
-    static void settle() { waitUntil([] { return false; }, 30); }
+    // Lets preference writes the editor might start run, for checks that none changed a value.
+    static void settle() { TestSupport::settleFor(30); }
 
     MixStore mix;
     FakeThemeGestures gestures;
@@ -97,7 +97,7 @@ TEST_F(MixThemeEditorTest, SetSendsTheTrimmedTextOnceAndSavesIt)
     EXPECT_FALSE(editor->findChild<QPushButton*>(QStringLiteral("mix-config-theme-clear"))->isEnabled());
     QTest::keyClick(field(), Qt::Key_Return);
     EXPECT_EQ(gestures.sent.size(), 1) << "Enter does nothing while a set is pending";
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return preferences.getString(kKey) == QStringLiteral("rainy day"); }));
     EXPECT_EQ(preferences.getString(kKey), QStringLiteral("rainy day")) << "saved on send";
 
     gestures.outcomes[0](ActionAckOutcome::applied);
@@ -144,14 +144,14 @@ TEST_F(MixThemeEditorTest, ClearEmptiesTheFieldAndForgetsThePreference)
 {
     preferences.seed(QStringLiteral("tarvelle_live_theme"), QStringLiteral("old name"));
     build();
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return preferences.getString(kKey) == QStringLiteral("old name"); }));
     EXPECT_EQ(field()->text(), QStringLiteral("old name")) << "restored from the legacy key";
     EXPECT_EQ(preferences.getString(kKey), QStringLiteral("old name"));
 
     press("mix-config-theme-clear");
     EXPECT_EQ(gestures.clears, 1);
     EXPECT_TRUE(field()->text().isEmpty());
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return !preferences.contains(kKey) && !preferences.contains(QStringLiteral("tarvelle_live_theme")); }));
     EXPECT_FALSE(preferences.contains(kKey));
     EXPECT_FALSE(preferences.contains(QStringLiteral("tarvelle_live_theme")));
 }
@@ -180,10 +180,10 @@ TEST_F(MixThemeEditorTest, FollowsTheReportedThemeWithoutOverwritingTyping)
     EXPECT_EQ(field()->text(), QStringLiteral("jazz and")) << "the same theme again leaves the typing";
     editor->setFields({.serverTheme = QStringLiteral("disco")});
     EXPECT_EQ(field()->text(), QStringLiteral("disco"));
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return preferences.getString(kKey) == QStringLiteral("disco"); }));
     EXPECT_EQ(preferences.getString(kKey), QStringLiteral("disco"));
     editor->setFields({.serverTheme = QString()});
-    settle();
+    EXPECT_TRUE(waitUntil([&] { return !preferences.contains(kKey); }));
     EXPECT_FALSE(preferences.contains(kKey)) << "an empty reported theme removes the preference";
 
     mix.setConnectionClass(ConnectionClass::guest);

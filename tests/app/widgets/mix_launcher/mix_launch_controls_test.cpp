@@ -193,7 +193,7 @@ TEST_F(MixLaunchControlsTest, StartHereFollowsTheRoleAndReadinessAndRestatesTheK
     EXPECT_FALSE(press->isEnabled()) << "busy while the question is open";
     this->press(LaunchQuestions::kRebuildConfirm);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !button->busy(); }));
-    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("rebuild_mix_with_seed"));
+    const auto sent = sim.receivedActions(QStringLiteral("rebuild_mix_with_seed"));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.front()["seed_clip_id"], "c9");
     EXPECT_EQ(sent.front()["main_playlists"], Frame::array({"Gym"}));

@@ -65,12 +65,20 @@ protected:
         task.emplace(TestSupport::detail::capture(startMixFromSelection(context, services(), label, count, seed, selection), outcome));
     }
 
-    // The launch ran to its end; with `stepMs` the clock moves to each timer due within it.
+    // The launch ran to its end; with `stepMs` the clock moves to each timer due within it, and never on
+    // past the end, so what the launch showed last still has its whole time on screen.
     [[nodiscard]] bool finishes(std::optional<qint64> stepMs = std::nullopt)
     {
         if (!stepMs)
             return TestSupport::waitUntil([&] { return outcome->done; });
-        return driveUntil([&] { return outcome->done; }, *stepMs);
+        return TestSupport::waitUntil([&] {
+            if (outcome->done)
+                return true;
+            const qint64 due = clock.nextDueInUs();
+            if (due >= 0 && due <= *stepMs * 1000)
+                clock.advanceUs(due);
+            return false;
+        });
     }
 
     [[nodiscard]] OverlayDialog* sheet(const QString& key) const
@@ -116,7 +124,7 @@ protected:
         clock.advanceMs(1);
         return stayed && overlay->currentSnackBar() != bar;
     }
-    [[nodiscard]] std::vector<Frame> sent(const QString& action) const { return sim.receivedActions(action); }
+    [[nodiscard]] EngineSim::Frames sent(const QString& action) const { return sim.receivedActions(action); }
     [[nodiscard]] static QStringList names(const Frame& list)
     {
         QStringList result;
@@ -223,7 +231,7 @@ TEST_F(MixLaunchTest, ThinVocalsAskFromTheKnownCountOrFromTheEngineCount)
             sim.replyOnce(QStringLiteral("query_clips"), {{"status", "ok"}, {"total_matched", *c.totalMatched}});
         launch(kGymLabel, c.count, std::nullopt, {kGym});
         EXPECT_EQ(sheetShows(LaunchQuestions::kThinVocalsSheet), c.asks);
-        const std::vector<Frame> queries = sent(QStringLiteral("query_clips"));
+        const auto queries = sent(QStringLiteral("query_clips"));
         ASSERT_EQ(queries.size(), c.totalMatched ? 1u : 0u);
         if (c.totalMatched) {
             const Frame& query = queries.front()["query"];
@@ -256,11 +264,11 @@ TEST_F(MixLaunchTest, WideningTakesVocalsFromAllSongsAndKeepingUsesThePlaylistFo
         ASSERT_TRUE(sheetShows(LaunchQuestions::kThinVocalsSheet));
         press(c.answer);
         ASSERT_TRUE(finishes());
-        const std::vector<Frame> starts = sent(QStringLiteral("start_mix"));
+        const auto starts = sent(QStringLiteral("start_mix"));
         ASSERT_EQ(starts.size(), 1u);
         EXPECT_EQ(names(starts.front()["main_playlists"]), QStringList{kGym});
         EXPECT_EQ(names(starts.front()["vocal_playlists"]), c.vocals);
-        const std::vector<Frame> lanes = sent(QStringLiteral("set_playlists"));
+        const auto lanes = sent(QStringLiteral("set_playlists"));
         ASSERT_EQ(lanes.size(), 2u);
         EXPECT_EQ(lanes[1]["collection"], "vocals");
         EXPECT_EQ(names(lanes[1]["playlist_names"]), c.vocals);

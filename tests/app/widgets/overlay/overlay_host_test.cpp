@@ -2,6 +2,7 @@
 
 #include "main/app_root_view.h"
 #include "platform/virtual_clock.h"
+#include "support/task_runner.h"
 #include "widgets/overlay/overlay_dialog.h"
 
 #include <QApplication>
@@ -124,11 +125,14 @@ TEST_F(OverlayHostTest, TakesInputOnlyWhereANoticeShowsAndNeverOverTheMenu)
     overlay()->showSnackBar(snack("notice", 4000, [] {}));
     QWidget* bar = overlay()->currentSnackBar();
     ASSERT_NE(bar, nullptr);
-    QTest::qWait(0);
+    const auto takesBar = [&] {
+        const QPoint onBar = bar->mapTo(root, bar->rect().center());
+        return bar->isAncestorOf(hitAt(onBar)) || hitAt(onBar) == bar;
+    };
+    // The layer takes input over the bar once the bar is laid out on it.
+    ASSERT_TRUE(TestSupport::waitUntil(takesBar));
 
     EXPECT_EQ(hitAt(QPoint(400, 100)), page);  // above the snack bar the page still answers
-    const QPoint onBar = bar->mapTo(root, bar->rect().center());
-    EXPECT_TRUE(bar->isAncestorOf(hitAt(onBar)) || hitAt(onBar) == bar);
     // The layer lies inside the central view, below the menu bar.
     EXPECT_GE(overlay()->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->geometry().bottom());
     EXPECT_EQ(overlay()->geometry(), root->rect());

@@ -122,7 +122,9 @@ TEST_F(LibraryPagePlaylistsTest, AddTheFirstIsOnlyForAnEditablePlaylistInBestMat
     run(page->openPlaylistNamed(QStringLiteral("Warm-up")));
     ASSERT_NE(page->openController(), nullptr);
     filters.setQuerySortName(QStringLiteral("bestMatch"));
-    QTest::qWait(20);
+    // The rows an editable playlist would offer to add have arrived.
+    ASSERT_TRUE(waitUntil([&] { return !page->pageStore()->rows().isEmpty(); }));
+    TestSupport::settleFor(20);
     EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("library_curation_add_top_k"))->isVisible());
 }
 

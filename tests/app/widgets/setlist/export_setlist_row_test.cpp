@@ -75,7 +75,7 @@ TEST_F(ExportSetlistRowTest, TwoQuickPressesSendOneRequestAndTheSavedSheetCopies
     ASSERT_TRUE(waitForAction(QStringLiteral("export_setlist")));
     EXPECT_TRUE(row->isBusy());
     EXPECT_EQ(row->button()->text(), QStringLiteral("Exporting…"));
-    const std::vector<Frame> sent = sim.receivedActions(QStringLiteral("export_setlist"));
+    const auto sent = sim.receivedActions(QStringLiteral("export_setlist"));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["formats"], Frame::array({"md"}));
     EXPECT_EQ(sent[0]["write_to_disk"], true);
@@ -160,7 +160,7 @@ TEST_F(ExportSetlistRowTest, ADismissedHostYourOwnCardStaysHiddenForTheSameExpor
     press(ExportSetlistRow::kButtonKey);
     sheet = waitForSheet(SetlistExportSheet::kSavedKey);
     ASSERT_NE(sheet, nullptr);
-    waitUntil([] { return false; }, 50);
+    TestSupport::settleFor(50);
     EXPECT_FALSE(sheet->findChild<QWidget*>(SetlistExportSheet::kCardSlotKey)->isVisible());
     EXPECT_EQ(sheet->findChild<QPushButton*>(QStringLiteral("host_your_own_cta_dismiss")), nullptr);
 }

@@ -44,7 +44,8 @@ TEST_F(ClipDetailPaneTest, ARowEditSendsTheDistinctArtistsAndTheRowShowsItsValue
     EXPECT_EQ(frame["metadata_edits"].dump(), R"({"artists":["a","b","c"]})");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snackKey() == QStringLiteral("library_curation_metadata_edit_saved_snackbar"); }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sent("query_clips").size() == 2; })) << "the identity is fetched again";
-    settleEvents();
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return find<QLabel>(QStringLiteral("library_curation_clip_detail_artist"))->text() == QStringLiteral("a, b, c"); }));
     EXPECT_EQ(find<QLabel>(QStringLiteral("library_curation_clip_detail_artist"))->text().toStdString(), "a, b, c");
 }
 

@@ -66,7 +66,10 @@ TEST_F(LyricsAndPreparationTest, ARetryAnsweredAtOnceRefreshesTheListOnce)
     section->show();
     find<QPushButton>(QStringLiteral("library_curation_lyrics_retry"))->click();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return snackKey() == QStringLiteral("library_curation_lyrics_retry_done"); }));
-    settleEvents();
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        return sent("query_clips").size() >= 2 && text("library_curation_clip_detail_lyrics_text") == QStringLiteral("Lyrics are ready.");
+    }));
+    settleEvents();  // a second refresh, were one asked for, would go out in these turns
     EXPECT_EQ(sent("query_clips").size(), 2u) << "the completion and the answer share one refresh";
     EXPECT_EQ(text("library_curation_clip_detail_lyrics_text").toStdString(), "Lyrics are ready.");
 }
@@ -98,7 +101,8 @@ TEST_F(LyricsAndPreparationTest, StopDuringTheFourthSongEndsAfterItWithTheStoppe
     bar->show();
     QTest::mouseClick(find<QPushButton>(QStringLiteral("library_curation_lyrics_batch_retry")), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return held.size() == 1; }));
-    settleEvents();
+    EXPECT_TRUE(TestSupport::waitUntil(
+        [&] { return text("library_curation_lyrics_batch_progress").startsWith(QStringLiteral("Rebuilding lyrics. 4 of 10: Song 3")); }));
     EXPECT_TRUE(text("library_curation_lyrics_batch_progress").startsWith(QStringLiteral("Rebuilding lyrics. 4 of 10: Song 3")));
     auto* stop = find<QPushButton>(QStringLiteral("library_curation_lyrics_batch_cancel"));
     QTest::mouseClick(stop, Qt::LeftButton);
@@ -162,9 +166,11 @@ protected:
         sim.replyOnce(QStringLiteral("process_now"), reply);
         auto* button = new PrepareForMashupsButton(services(), QStringLiteral("s1"), false, page);
         button->show();
+        const std::size_t before = sent("process_now").size();
         QTest::mouseClick(find<QPushButton>(QStringLiteral("prepare_for_mashups")), Qt::LeftButton);
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return !sent("process_now").empty(); }));
-        settleEvents();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return sent("process_now").size() > before; }));
+        EXPECT_TRUE(waitForAnswered(QStringLiteral("process_now")));
+        settleEvents();  // the press goes on with the answer in queued turns
         return button;
     }
 };

@@ -46,7 +46,7 @@ protected:
     [[nodiscard]] QString snackKey() const;
     static void settleEvents();
     // The frames the engine received for `action`.
-    [[nodiscard]] std::vector<EngineSim::Frame> sent(const char* action) const;
+    [[nodiscard]] EngineSim::Frames sent(const char* action) const;
 
     LibraryStore library{[this] { return service.isConnected(); }};
     TranscribeStore transcribe{clock};
@@ -134,7 +134,7 @@ inline void SongDetailFixture::settleEvents()
         QCoreApplication::processEvents();
 }
 
-inline std::vector<EngineSim::Frame> SongDetailFixture::sent(const char* action) const
+inline EngineSim::Frames SongDetailFixture::sent(const char* action) const
 {
     return sim.receivedActions(QString::fromLatin1(action));
 }

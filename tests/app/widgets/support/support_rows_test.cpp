@@ -122,8 +122,9 @@ TEST_F(SupportRowsTest, SentDiagnosticsGiveAReferenceThatTheNoteMayCarry)
     auto* send = find<QPushButton>(SendDiagnosticsRow::kButtonKey);
     send->click();
     send->click();  // busy: the second press does nothing
-    ASSERT_TRUE(waitUntil([&] { return !find(SendDiagnosticsRow::kLastRefKey)->isHidden(); }, 30000));
-    settle();
+    // The reference line shows once the answer came (the label in it is never hidden by itself).
+    ASSERT_TRUE(waitUntil([&] { return find(SendDiagnosticsRow::kLastRefKey)->isVisible(); }));
+    settle();  // a second upload, were one sent, would have arrived
     const auto uploads = sim.receivedActions(QStringLiteral("upload_diagnostics"));
     ASSERT_EQ(uploads.size(), 1u);
     const QString zipPath = QString::fromStdString(uploads[0]["zip_path"].get<std::string>());
