@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs, only those that are missing.
 # With --tests, also those the tests need: a keyring of their own runs on a
-# private session bus (scripts/with-private-keyring.sh).
+# private session bus (scripts/with-private-keyring.sh), and an Avahi daemon
+# runs in a network namespace of its own (scripts/with-private-avahi.sh).
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-}" = --tests ]; then
-  packages+=(gnome-keyring dbus-daemon libglib2.0-bin)
+  packages+=(gnome-keyring dbus-daemon libglib2.0-bin avahi-daemon avahi-utils iproute2 util-linux)
 fi
 
 missing=()
@@ -29,5 +30,14 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+# The Avahi daemon is for the tests only: it must not start on this machine
+# when it is installed, so services are refused their start meanwhile
+# (policy-rc.d answering 101), unless the machine already has such a rule.
+policy=/usr/sbin/policy-rc.d
+if [ ! -e "$policy" ]; then
+  trap '"${sudo_cmd[@]}" rm -f "$policy"' EXIT
+  printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee "$policy" >/dev/null
+  "${sudo_cmd[@]}" chmod 755 "$policy"
+fi
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -18,6 +18,7 @@
 #include "main/restore_arrival_state.h"
 #include "main/publish_mix_screen_services.h"
 #include "main/publish_root_gate.h"
+#include "main/rediscovery_hook.h"
 #include "main/root_gate_view.h"
 #include "platform/channel_names.h"
 #include "platform/clock.h"
@@ -32,7 +33,9 @@
 #include "services/app_log/app_log_sync.h"
 #include "services/discovery/host_identity.h"
 #include "services/discovery/own_ipv4_snapshot.h"
-#include "platform/own_ipv4_addresses.h"
+#include "services/engine_link/web_socket_service.h"
+#include "platform/dns_sd_service_browser.h"
+#include "platform/network_interfaces.h"
 #include "services/identity/install_identity.h"
 #include "state/account_store.h"
 #include "state/arrival_store.h"
@@ -128,12 +131,14 @@ QCoro::Task<> AppStartup::run()
     // After the log is open, so that a failed identity load is a fatal line of this session.
     boot.reportFailure(false);
     // Not awaited here: the root gate waits for it before it dials the saved address.
-    _providers.publishOwned(std::make_unique<OwnIpv4Snapshot>(&OwnIpv4Addresses::read)).warm();
+    _providers.publishOwned(std::make_unique<OwnIpv4Snapshot>(&NetworkInterfaces::allAddresses)).warm();
 
     // The application-wide stores are published in their start-up order:
     // those of the engine link, the tips controller, the account, the
     // arrival state and, after the log upload has started, the guest session.
     publishEngineLink(_providers, Clock::system(), *hostIdentity, preferences);
+    if (WebSocketService* link = _providers.find<WebSocketService>())
+        fillRediscoveryHook(*link, DnsSdServiceBrowser::factory(), Clock::system());
     publishMixScreenServices(_providers);
     publishSupportServices(_providers);
     if (PlaylistStore* playlists = _providers.find<PlaylistStore>())

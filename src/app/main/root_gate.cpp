@@ -98,7 +98,7 @@ QCoro::Task<> RootGate::initServices()
     }
     if (_addressOverride) {
         setAndNotify(_settingsUnreadable, false);
-        connectTo(_ownAddresses ? _ownAddresses->preferLoopback(*_addressOverride) : *_addressOverride);
+        connectTo(*_addressOverride);
         co_return;
     }
     QString address;
@@ -115,7 +115,7 @@ QCoro::Task<> RootGate::initServices()
     if (!self)
         co_return;
     setAndNotify(_settingsUnreadable, false);
-    connectTo(_ownAddresses ? _ownAddresses->preferLoopback(address) : address);
+    connectTo(address);
 }
 
 QCoro::Task<> RootGate::retrySavedSettings()
@@ -173,7 +173,8 @@ void RootGate::noteHostReached()
 
 void RootGate::connectTo(const QString& address)
 {
-    _clocks.arm(address, [this, address] { connectWithSettings(_link, _hostIdentity, address); });
+    const QString dialled = _ownAddresses ? _ownAddresses->preferLoopbackOnHostBox(address) : address;
+    _clocks.arm(dialled, [this, dialled] { connectWithSettings(_link, _hostIdentity, dialled); });
 }
 
 void RootGate::switchHost(const QString& address)

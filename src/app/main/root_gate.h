@@ -52,8 +52,8 @@ public:
     // this computer is held until it answered; without it nothing is held.
     void setBuildChecker(EngineBuildChecker* checker);
 
-    // This computer's own addresses: a saved address naming one of them is
-    // dialled on loopback. Without them the saved address is dialled as it is.
+    // This computer's own addresses: an address to dial that names one of
+    // them is dialled on loopback. Without them an address is dialled as it is.
     void setOwnAddresses(OwnIpv4Snapshot* snapshot);
     // An address dialled at start-up in place of the saved one, never saved.
     void setAddressOverride(std::optional<QString> address) { _addressOverride = std::move(address); }
@@ -65,7 +65,8 @@ public:
     // again, reloads the account state when there is one and, once its
     // settings read, runs the service start-up again.
     QCoro::Task<void> retrySavedSettings();
-    // Arms the clocks for `address` and dials it.
+    // Arms the clocks for `address` and dials it, on loopback when it names
+    // this computer: the first connection and a host picked by the user.
     void connectTo(const QString& address);
 
     // The arrival state to mark resolved when a host is first reached, and

@@ -108,7 +108,8 @@ TEST(RootGateTest, ASavedAddressOfThisComputerIsDialledOnLoopback)
     GateRig rig;
     rig.preferences->seed(QStringLiteral("quorbel_server_address"), QStringLiteral("192.168.1.20:9"));
     rig.providers.publishOwned(std::make_unique<OwnIpv4Snapshot>([] {
-        return QStringList{QStringLiteral("10.0.0.4"), QStringLiteral("192.168.1.20")};
+        return QList<InterfaceAddress>{{QStringLiteral("en0"), QHostAddress(QStringLiteral("10.0.0.4"))},
+                                       {QStringLiteral("en1"), QHostAddress(QStringLiteral("192.168.1.20"))}};
     })).warm();
     rig.startGate();
 
@@ -119,6 +120,11 @@ TEST(RootGateTest, ASavedAddressOfThisComputerIsDialledOnLoopback)
     EXPECT_EQ(gate->clocks().targetAddress(), QStringLiteral("127.0.0.1:9"));
     EXPECT_TRUE(rig.log.contains(
         QStringLiteral("dialling loopback instead of this box's own address 192.168.1.20:9 -> 127.0.0.1:9")));
+
+    // A host picked later goes the same way.
+    gate->connectTo(QStringLiteral("192.168.1.20:7000"));
+    EXPECT_EQ(gate->clocks().targetAddress(), QStringLiteral("127.0.0.1:7000"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return link->url() == QStringLiteral("ws://127.0.0.1:7000"); }));
 }
 
 TEST(RootGateTest, TheEngineNamedAtStartUpIsDialledInPlaceOfTheSavedOneAndNotSaved)

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "platform/network_interfaces.h"
+#include "services/discovery/host_lan_address.h"
+
+#include <QCoroFwd>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -17,4 +22,14 @@ namespace LocalLanAddress {
 // of `own` (this computer's IPv4 addresses), with the default port when the
 // text had none; any other address, loopback, a name or IPv6, is unchanged.
 [[nodiscard]] QString preferLoopbackForOwnAddress(const QString& address, const QSet<QString>& own);
+
+// Whether an interface name looks like a virtual adapter (VPN, virtual
+// machine, container, tunnel, Bluetooth, loopback).
+[[nodiscard]] bool isLikelyVirtualAdapter(const QString& interfaceName);
+// The addresses another device could dial, each once (the first interface
+// wins), those of real adapters first, each group in the given order.
+[[nodiscard]] QList<HostLanAddress> rankLanAddresses(const QList<HostLanAddress>& addresses);
+// This computer's IPv4 addresses without link-local and loopback ones,
+// ranked; empty, with a warning, when the interfaces cannot be listed.
+QCoro::Task<QList<HostLanAddress>> detectLocalLanAddresses(NetworkInterfaces::Enumerate enumerate);
 }  // namespace LocalLanAddress

@@ -1,8 +1,14 @@
 #include "services/discovery/local_lan_address.h"
 
+#include "support/app_log_capture.h"
+#include "support/task_runner.h"
+
+#include <QCoroTask>
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -65,5 +71,101 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnAddressCase{"already_loopback", "localhost:6789", "localhost:6789"},
                       OwnAddressCase{"not_an_address", "192.168.1.20:99999", "192.168.1.20:99999"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct MachineCase {
+    const char* name;
+    const char* engineAddress;
+    bool anotherMachine;
+};
+
+class EngineIsOnAnotherMachine : public ::testing::TestWithParam<MachineCase> {};
+
+TEST_P(EngineIsOnAnotherMachine, ReadsTheHostOfAnAddressOrUrl)
+{
+    EXPECT_EQ(LocalLanAddress::engineIsOnAnotherMachine(QString::fromUtf8(GetParam().engineAddress)), GetParam().anotherMachine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalLanAddress, EngineIsOnAnotherMachine,
+    ::testing::Values(MachineCase{"empty", "", false},
+                      MachineCase{"blank", "   ", false},
+                      MachineCase{"localhost_with_port", "localhost:6789", false},
+                      MachineCase{"loopback_url", "ws://127.0.0.1:6789", false},
+                      MachineCase{"localhost_url", "ws://localhost:6789", false},
+                      MachineCase{"lan_address", "10.0.0.7:6789", true},
+                      MachineCase{"lan_url", "ws://192.168.1.20:6789", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AdapterCase {
+    const char* name;
+    const char* interfaceName;
+    bool isVirtual;
+};
+
+class IsLikelyVirtualAdapter : public ::testing::TestWithParam<AdapterCase> {};
+
+TEST_P(IsLikelyVirtualAdapter, TellsVirtualAdaptersByTheirNames)
+{
+    EXPECT_EQ(LocalLanAddress::isLikelyVirtualAdapter(QString::fromUtf8(GetParam().interfaceName)), GetParam().isVirtual);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LocalLanAddress, IsLikelyVirtualAdapter,
+    ::testing::Values(AdapterCase{"loopback_lo", "lo", true},
+                      AdapterCase{"lo0_is_only_a_prefix", "lo0", false},
+                      AdapterCase{"hyper_v_switch", "vEthernet (WSL)", true},
+                      AdapterCase{"tunnel", "utun3", true},
+                      AdapterCase{"tap_inside_a_name", "bridge-tap0", true},
+                      AdapterCase{"docker_bridge", "docker0", true},
+                      AdapterCase{"ethernet", "en0", false},
+                      AdapterCase{"wifi", "wlp2s0", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LocalLanAddress, RanksReachableAddressesOncePuttingVirtualAdaptersLast)
+{
+    const QList<HostLanAddress> ranked = LocalLanAddress::rankLanAddresses({
+        {QStringLiteral("10.0.0.5"), QStringLiteral("utun2")},
+        {QStringLiteral("192.168.1.4"), QStringLiteral("en0")},
+        {QStringLiteral("192.168.1.4"), QStringLiteral("en1")},
+        {QStringLiteral("169.254.3.3"), QStringLiteral("en5")},
+        {QStringLiteral("100.72.0.1"), QStringLiteral("en6")},
+        {QStringLiteral("224.0.0.251"), QStringLiteral("en0")},
+        {QStringLiteral("fe80::1"), QStringLiteral("en0")},
+        {QStringLiteral("127.0.0.1"), QStringLiteral("lo")},
+        {QStringLiteral("0.0.0.0"), QStringLiteral("en0")},
+        {QStringLiteral("192.168.1.0256"), QStringLiteral("en0")},
+        {QStringLiteral("10.0.0.300"), QStringLiteral("en0")},
+    });
+    EXPECT_EQ(ranked, (QList<HostLanAddress>{{QStringLiteral("192.168.1.4"), QStringLiteral("en0")},
+                                             {QStringLiteral("10.0.0.5"), QStringLiteral("utun2")}}));
+    EXPECT_EQ(ranked.front().withPort(6789), QStringLiteral("192.168.1.4:6789"));
+}
+
+TEST(LocalLanAddress, DetectsThisComputersRankedLanAddresses)
+{
+    const NetworkInterfaces::Enumerate interfaces = [] {
+        return QList<InterfaceAddress>{
+            {QStringLiteral("lo"), QHostAddress(QStringLiteral("127.0.0.1"))},
+            {QStringLiteral("docker0"), QHostAddress(QStringLiteral("172.17.0.1"))},
+            {QStringLiteral("en0"), QHostAddress(QStringLiteral("169.254.7.7"))},
+            {QStringLiteral("en0"), QHostAddress(QStringLiteral("fe80::1"))},
+            {QStringLiteral("en0"), QHostAddress(QStringLiteral("192.168.1.20"))},
+        };
+    };
+    EXPECT_EQ(TestSupport::run(LocalLanAddress::detectLocalLanAddresses(interfaces)),
+              (QList<HostLanAddress>{{QStringLiteral("192.168.1.20"), QStringLiteral("en0")},
+                                     {QStringLiteral("172.17.0.1"), QStringLiteral("docker0")}}));
+}
+
+TEST(LocalLanAddress, AFailedEnumerationDetectsNoAddressAndWarns)
+{
+    AppLogCapture log;
+    const NetworkInterfaces::Enumerate failing = []() -> QList<InterfaceAddress> {
+        throw std::runtime_error("netlink refused");
+    };
+    EXPECT_TRUE(TestSupport::run(LocalLanAddress::detectLocalLanAddresses(failing)).isEmpty());
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("[warn] [lan] detectLocalLanAddresses: interface enumeration failed netlink refused")));
+}
 
 }  // namespace

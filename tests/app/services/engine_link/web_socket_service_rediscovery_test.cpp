@@ -1,9 +1,7 @@
 #include "support/engine_link_fixture.h"
 #include "support/memory_preference_store.h"
+#include "support/silent_engine.h"
 #include "support/task_runner.h"
-
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <memory>
 #include <QCoroTask>
@@ -13,37 +11,6 @@ namespace {
 const QString kSavedAddressKey = QStringLiteral("quorbel_server_address");
 const QString kEngineId = QStringLiteral("0f8e2a6c-3b1d-4c5e-9a7f-1d2e3f4a5b6c");
 const QString kOtherId = QStringLiteral("7c1d9e2a-5b3f-4a6c-8d0e-2f1a3b4c5d6e");
-
-// An address that accepts one connection and never answers its upgrade; it
-// stops listening once the link has connected, so the TCP probe that
-// follows the hand-shake time-out finds the port closed.
-class SilentEngine {
-public:
-    explicit SilentEngine(const QHostAddress& address)
-    {
-        if (_server.listen(address))
-            _port = _server.serverPort();
-    }
-
-    [[nodiscard]] bool isListening() const { return _server.isListening(); }
-    [[nodiscard]] quint16 port() const { return _port; }
-
-    // Waits for the link's connection, keeps it open and closes the port.
-    [[nodiscard]] bool acceptAndClose()
-    {
-        if (!TestSupport::waitUntil([this] { return _server.hasPendingConnections(); }))
-            return false;
-        _accepted.reset(_server.nextPendingConnection());
-        _accepted->setParent(nullptr);
-        _server.close();
-        return true;
-    }
-
-private:
-    QTcpServer _server;
-    quint16 _port = 0;
-    std::unique_ptr<QTcpSocket> _accepted;
-};
 
 class EngineRediscoveryTest : public EngineLinkFixture {
 protected:
