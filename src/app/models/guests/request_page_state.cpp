@@ -1,4 +1,4 @@
-#include "models/guests/request_page.h"
+#include "models/guests/request_page_state.h"
 
 #include "models/engine/request_status.h"
 #include "utils/json_object_reader.h"
@@ -118,8 +118,8 @@ RequestLane RequestLane::fromCollection(const QStringList& clipIds, const QStrin
     return lane;
 }
 
-RequestPage RequestPage::fromReply(simdjson::dom::object reply)
+RequestPageState RequestPageState::fromReply(simdjson::dom::object reply)
 {
-    return RequestPage{RequestLane::fromSection(pageObjectOf(reply, "main"), true),
+    return RequestPageState{RequestLane::fromSection(pageObjectOf(reply, "main"), true),
                        RequestLane::fromSection(pageObjectOf(reply, "vocals"), false)};
 }
