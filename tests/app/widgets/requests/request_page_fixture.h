@@ -2,6 +2,7 @@
 
 #include "services/guests/guest_requests.h"
 #include "services/guests/request_store_requests.h"
+#include "services/guests/song_request_feed.h"
 #include "song_request_responder.h"
 #include "state/request_store.h"
 #include "support/engine_link_fixture.h"
@@ -18,7 +19,8 @@
 #include <memory>
 
 // A host connected to the test engine, whose song requests come from a
-// synthetic library of 30 songs, and a request page over the store.
+// synthetic library of 30 songs, the request store fed by the link, and a
+// request page over the store.
 class RequestPageFixture : public EngineLinkFixture {
 protected:
     static constexpr int kLibrarySize = 30;
@@ -86,5 +88,6 @@ protected:
     SongRequestResponder responder{kLibrarySize};
     GuestRequests requests{service};
     RequestStore store{requestStoreRequests(requests), [this] { return service.isConnected(); }, clock};
+    SongRequestFeed feed{service, &store};
     std::unique_ptr<RequestPage> page;
 };
