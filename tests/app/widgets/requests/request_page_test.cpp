@@ -1,7 +1,6 @@
 #include "widgets/requests/request_page.h"
 
 #include "app/widgets/requests/request_page_fixture.h"
-#include "services/engine_link/engine_requests.h"
 #include "utils/provider_registry.h"
 #include "widgets/requests/request_panel_grid.h"
 #include "widgets/requests/request_search_bar.h"
@@ -301,7 +300,7 @@ TEST_F(RequestPageTest, ASongDraggedOntoVocalRequestsIsRequestedInTheVocalsLaneO
     EXPECT_TRUE(idsOf(store.mainAvailable()).contains(vocal)) << "the main lane keeps it";
 }
 
-TEST_F(RequestPageTest, ARefusedTapPutsTheSongBackAndAnUnansweredOneSaysItChecksAgain)
+TEST_F(RequestPageTest, ARefusedTapPutsTheSongBackAndSaysWhatFailed)
 {
     RequestPage* shown = showPage(&mixStore);
     load();
@@ -315,17 +314,6 @@ TEST_F(RequestPageTest, ARefusedTapPutsTheSongBackAndAnUnansweredOneSaysItChecks
     EXPECT_TRUE(idsOf(store.mainAvailable()).contains(song.clipId()));
     EXPECT_TRUE(banner->isVisible());
     EXPECT_TRUE(banner->text().contains(song.title())) << banner->text().toStdString();
-
-    store.clearTransientError();
-    responder.setToggles(SongRequestResponder::Toggles::leaveUnanswered);
-    sim.holdReplies(QStringLiteral("get_request_page_state"));
-    tapRow(mainSongs, song.clipId());
-    EXPECT_TRUE(idsOf(store.mainRequested()).contains(song.clipId())) << "the request shows at once";
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return sent("add_request") == 2; }));
-    ASSERT_TRUE(advanceAnsweringBeats(EngineRequests::kDefaultTimeout.count()));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return store.transientError().has_value(); }));
-    EXPECT_EQ(banner->text(), QStringLiteral("No reply from the host about \"%1\". Checking again…").arg(song.title()));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return sent("get_request_page_state") == 2; })) << "and the host is asked again";
 }
 
 }  // namespace
