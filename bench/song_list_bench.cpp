@@ -23,6 +23,8 @@
 #include "widgets/playlists/glyph_icon.h"
 #include "widgets/song_detail/hide_toggle.h"
 
+#include "turn_timing_application.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -47,41 +49,6 @@ namespace {
 constexpr int kRowCount = 50'000;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
-
-// Times every turn of the event loop: each outermost event delivery.
-class TurnTimingApplication final : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (_depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --_depth;
-            return handled;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const bool handled = QApplication::notify(receiver, event);
-        --_depth;
-        const qint64 turnNs = timer.nsecsElapsed();
-        longestTurnNs = std::max(longestTurnNs, turnNs);
-        allTurnsNs += turnNs;
-        return handled;
-    }
-
-    void resetTurns()
-    {
-        longestTurnNs = 0;
-        allTurnsNs = 0;
-    }
-
-    qint64 longestTurnNs = 0;
-    qint64 allTurnsNs = 0;
-
-private:
-    int _depth = 0;
-};
 
 // The application `main` runs the benchmarks in.
 TurnTimingApplication& application()

@@ -4,6 +4,7 @@
 #include "engine_sim.h"
 #include "library_query_responder.h"
 #include "library_state_responder.h"
+#include "song_request_responder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -73,6 +74,8 @@ int main(int argc, char* argv[])
     LibraryStateResponder libraryState(librarySize);
     libraryState.serve(sim);
     library.setPlaylistMembers([&libraryState](const QString& playlist) { return libraryState.members(playlist); });
+    SongRequestResponder songRequests(librarySize);
+    songRequests.serve(sim);
     DjControlsResponder djControls;
     djControls.serve(sim);
     ArtEndpoint art;

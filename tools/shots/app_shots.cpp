@@ -23,7 +23,11 @@
 #include "widgets/mix_page/mix_page.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/requests/clip_list_model.h"
+#include "widgets/requests/clip_list_panel.h"
+#include "widgets/requests/request_page.h"
 #include "widgets/shell/app_shell.h"
+#include "state/request_store.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -134,6 +138,33 @@ bool takeSizedShots(QMainWindow& window, AppShell& shell, AppStartup& startup, c
     return saved;
 }
 
+// The Requests tab as a press on its bar item opens it: loaded from the test
+// engine, four panels a row at 1280 px with a letter section open, and two a
+// row in a narrow window.
+bool takeRequestShots(QMainWindow& window, AppShell& shell, AppStartup& startup, const QDir& folder)
+{
+    RequestStore* requests = startup.providers().find<RequestStore>();
+    shell.tapTab(int(shell.tabLabels().indexOf(AppShell::kRequests)));
+    if (!requests || !ShotSession::waitUntil([requests] { return requests->hasLoaded(); }, 30000)) {
+        QTextStream(stderr) << "shots: the requests did not load" << Qt::endl;
+        return false;
+    }
+    bool saved = true;
+    RequestPage* page = shell.requestPage();
+    if (ClipListModel* songs = page ? page->panel(RequestPage::mainSongs)->model() : nullptr; songs && songs->isSectioned()) {
+        if (const std::optional<QString> first = songs->sectionAt(0))
+            songs->toggleSection(*first);
+    }
+    pause(800);
+    saved &= saveWindow(window, folder, QStringLiteral("app_requests_1280x800"));
+    window.resize(560, 800);
+    pause(300);
+    saved &= saveWindow(window, folder, QStringLiteral("app_requests_560x800"));
+    window.resize(1280, 800);
+    ShotSession::settle();
+    return saved;
+}
+
 }  // namespace
 
 bool takeAppShots(const QString& outputFolder, const QString& engineAddress)
@@ -179,6 +210,7 @@ bool takeAppShots(const QString& outputFolder, const QString& engineAddress)
         shell()->selectTabByLabel(QString::fromLatin1(tab.label));
         saved &= saveWindow(window, folder, QString::fromLatin1(tab.name));
     }
+    saved &= takeRequestShots(window, *shell(), *startup, folder);
     shell()->selectTabByLabel(QStringLiteral("Live Mix"));
     if (MixPage* page = shell()->mixPage()) {
         // The part under the playhead, selected as a tap in a manual view would.

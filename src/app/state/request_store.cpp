@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 #include <exception>
 
 namespace {
@@ -21,10 +22,29 @@ namespace {
 const QString kRequestsTag = QStringLiteral("requests");
 const QString kMain = QStringLiteral("main");
 
+// In `ClipItem::byDisplayTitle` order, each song's keys worked out once: a
+// library of tens of thousands of songs sorts without folding a title per
+// comparison.
 void sortSongs(QList<ClipItem>& songs)
 {
-    std::stable_sort(songs.begin(), songs.end(),
-                     [](const ClipItem& a, const ClipItem& b) { return ClipItem::byDisplayTitle(a, b) < 0; });
+    struct Keyed {
+        QString sortKey;
+        QString idKey;
+        qsizetype at;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(std::size_t(songs.size()));
+    for (qsizetype at = 0; at < songs.size(); ++at)
+        keyed.push_back(Keyed{songs[at].sortKey(), songs[at].clipId().toLower(), at});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int byKey = QString::compare(a.sortKey, b.sortKey, Qt::CaseSensitive);
+        return byKey != 0 ? byKey < 0 : QString::compare(a.idKey, b.idKey, Qt::CaseSensitive) < 0;
+    });
+    QList<ClipItem> sorted;
+    sorted.reserve(songs.size());
+    for (const Keyed& entry : keyed)
+        sorted.append(std::move(songs[entry.at]));
+    songs = std::move(sorted);
 }
 
 qsizetype indexOfClip(const QList<ClipItem>& songs, const QString& clipId)
@@ -100,7 +120,7 @@ QCoro::Task<> RequestStore::loadAllOnce()
     std::exception_ptr failure;
     try {
         const auto loadPage = _requests.loadPage;
-        RequestPage page = co_await loadPage();
+        RequestPageState page = co_await loadPage();
         if (!self)
             co_return;
         replaceLists(std::move(page.main.available), std::move(page.main.requested), std::move(page.vocals.available),

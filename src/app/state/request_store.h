@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/clip/clip_item.h"
-#include "models/guests/request_page.h"
+#include "models/guests/request_page_state.h"
 #include "state/change_notifier.h"
 #include "state/connected_probe.h"
 
@@ -37,7 +37,7 @@ public:
     // What the store asks of the engine (see `requestStoreRequests`); each
     // fails with what its request threw.
     struct Requests {
-        std::function<QCoro::Task<RequestPage>()> loadPage;
+        std::function<QCoro::Task<RequestPageState>()> loadPage;
         std::function<QCoro::Task<void>(QString clipId, QString lane)> add;
         std::function<QCoro::Task<void>(QString clipId, QString lane)> remove;
     };

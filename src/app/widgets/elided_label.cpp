@@ -14,6 +14,16 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
     elide();
 }
 
+void ElidedLabel::setFullText(const QString& text)
+{
+    if (text == _fullText)
+        return;
+    _fullText = text;
+    setAccessibleName(text);
+    updateGeometry();
+    elide();
+}
+
 QSize ElidedLabel::sizeHint() const
 {
     const QMargins margins = contentsMargins();

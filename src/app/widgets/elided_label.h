@@ -10,6 +10,9 @@ class ElidedLabel final : public QLabel {
 public:
     explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
 
+    [[nodiscard]] const QString& fullText() const { return _fullText; }
+    void setFullText(const QString& text);
+
     // As wide as the whole text; it may shrink to nothing.
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;

@@ -1,6 +1,6 @@
 #include "services/guests/request_store_requests.h"
 
-#include "models/guests/request_page.h"
+#include "models/guests/request_page_state.h"
 #include "services/guests/guest_requests.h"
 #include "utils/app_log.h"
 
@@ -18,7 +18,7 @@ bool isUnknownAction(const EngineFrame& reply)
 }
 
 // For an engine without the one-call page state: four requests, one after another.
-QCoro::Task<RequestPage> loadLegacyRequestPage(GuestRequests* requests)
+QCoro::Task<RequestPageState> loadLegacyRequestPage(GuestRequests* requests)
 {
     const QString main = QStringLiteral("main");
     const QString vocals = QStringLiteral("vocals");
@@ -32,14 +32,14 @@ QCoro::Task<RequestPage> loadLegacyRequestPage(GuestRequests* requests)
         return RequestLane::fromCollection(state.clipIds, requestedIds, mainLane ? state.playedIds : QStringList(),
                                            directory, state.poolLoaded);
     };
-    co_return RequestPage{lane(mainState, mainRequests, true), lane(vocalsState, vocalsRequests, false)};
+    co_return RequestPageState{lane(mainState, mainRequests, true), lane(vocalsState, vocalsRequests, false)};
 }
 
-QCoro::Task<RequestPage> loadRequestPage(GuestRequests* requests)
+QCoro::Task<RequestPageState> loadRequestPage(GuestRequests* requests)
 {
     const EngineFrame reply = co_await requests->getRequestPageState();
     if (reply.text("status") == QStringLiteral("success") && (reply.member("main") || reply.member("vocals")))
-        co_return RequestPage::fromReply(reply.object());
+        co_return RequestPageState::fromReply(reply.object());
     if (isUnknownAction(reply)) {
         AppLog::i(QStringLiteral("requests"), QStringLiteral("get_request_page_state unavailable on this server (")
                                                   + reply.memberText("message").value_or(QStringLiteral("null"))

@@ -8,5 +8,5 @@ std::optional<EngineHealthReadings> EngineHealthReadings::from(const ProviderReg
     const WebSocketService* link = providers.find<WebSocketService>();
     if (!link)
         return std::nullopt;
-    return EngineHealthReadings{&link->engineStartup(), &link->engineCapabilities()};
+    return EngineHealthReadings{&link->engineStartup(), &link->engineCapabilities(), &link->acsWindows()};
 }

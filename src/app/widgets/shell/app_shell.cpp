@@ -18,6 +18,7 @@
 #include "widgets/mix_launcher/mix_launcher.h"
 #include "widgets/mix_page/mix_page.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/requests/request_page.h"
 #include "widgets/shell/lane_tap.h"
 #include "widgets/shell/shell_nav_bar.h"
 #include "widgets/shell/shell_tab_pages.h"
@@ -119,6 +120,11 @@ MixPage* AppShell::mixPage() const
     return qobject_cast<MixPage*>(_pages.value(kLiveMix).data());
 }
 
+RequestPage* AppShell::requestPage() const
+{
+    return qobject_cast<RequestPage*>(_pages.value(kRequests).data());
+}
+
 QWidget* AppShell::shownPage() const
 {
     return _stack->currentWidget();
@@ -177,6 +183,9 @@ void AppShell::rebuild()
     showPage(tab);
     if (MixPage* mix = mixPage())
         mix->setActiveTab(mixActive);
+    // The request page counts as on screen, and reloads on request changes, only while its tab is selected.
+    if (RequestPage* requests = requestPage())
+        requests->setActiveTab(tab.label == kRequests);
     _bar->setItems(items);
     _bar->setCurrentIndex(shown);
 }

@@ -14,6 +14,7 @@ class MixPage;
 class MixStore;
 class PlayheadController;
 class ProviderRegistry;
+class RequestPage;
 class QStackedWidget;
 class ShellNavBar;
 struct ShellTabPage;
@@ -51,6 +52,7 @@ public:
     [[nodiscard]] QString shownLabel() const;
     [[nodiscard]] QWidget* shownPage() const;
     [[nodiscard]] MixPage* mixPage() const;
+    [[nodiscard]] RequestPage* requestPage() const;
     [[nodiscard]] PlayheadController& playhead() { return *_playhead; }
 
 signals:

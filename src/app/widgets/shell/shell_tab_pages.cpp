@@ -1,7 +1,10 @@
 #include "widgets/shell/shell_tab_pages.h"
 
 #include "widgets/library/library_curation_page.h"
+#include "state/request_store.h"
+#include "utils/provider_registry.h"
 #include "widgets/mix_page/mix_page.h"
+#include "widgets/requests/request_page.h"
 #include "widgets/shell/app_shell.h"
 #include "widgets/shell/unbuilt_page.h"
 
@@ -25,8 +28,8 @@ const QList<ShellTabPage>& all()
              return new LibraryCurationPage(context.providers, parent);
          }},
         {AppShell::kRequests, QStringLiteral("nav-tab-requests"), ThemeIcon::musicQueue, AppShell::kRequests, false,
-         [](const ShellTabContext&, QWidget* parent) -> QWidget* {
-             return new UnbuiltPage(QStringLiteral("requests-page"), QStringLiteral("Requests"), parent);
+         [](const ShellTabContext& context, QWidget* parent) -> QWidget* {
+             return new RequestPage(context.providers, parent);
          }},
     };
     return pages;
@@ -42,8 +45,10 @@ QList<ShellTabPage> forRole(bool host)
     return pages;
 }
 
-void refreshRequestsOnOpen(const ProviderRegistry&)
+void refreshRequestsOnOpen(const ProviderRegistry& providers)
 {
+    if (RequestStore* requests = providers.find<RequestStore>())
+        requests->ensureFreshOnOpen();
 }
 
 }  // namespace ShellTabPages

@@ -1,4 +1,4 @@
-#include "models/guests/request_page.h"
+#include "models/guests/request_page_state.h"
 
 #include "models/engine/request_status.h"
 #include "utils/json_object_reader.h"
@@ -51,15 +51,30 @@ bool pagePoolLoaded(std::optional<simdjson::dom::object> section)
     return !(value && value->is_bool() && !value->get_bool().value());
 }
 
-ClipItem pageSongOf(const QString& clipId, std::optional<simdjson::dom::object> directory, bool played,
+// A lane's clip directory keyed by clip id, read once: a lane of tens of
+// thousands of songs then finds each entry without walking the object.
+// The first entry of an id counts, as a lookup by key would find it.
+using PageDirectory = QHash<QString, simdjson::dom::element>;
+
+PageDirectory pageDirectoryOf(std::optional<simdjson::dom::object> directory)
+{
+    PageDirectory entries;
+    if (!directory)
+        return entries;
+    for (const simdjson::dom::key_value_pair field : *directory) {
+        const QString clipId = QString::fromUtf8(field.key.data(), qsizetype(field.key.size()));
+        if (!entries.contains(clipId))
+            entries.insert(clipId, field.value);
+    }
+    return entries;
+}
+
+ClipItem pageSongOf(const QString& clipId, const PageDirectory& directory, bool played,
                     std::optional<RequestStatus> status = std::nullopt)
 {
     std::optional<simdjson::dom::element> entry;
-    if (directory) {
-        if (const std::optional<simdjson::dom::element> value = pageMemberOf(*directory, clipId.toStdString());
-            value && value->is_object())
-            entry = value;
-    }
+    if (const auto found = directory.constFind(clipId); found != directory.constEnd() && found->is_object())
+        entry = *found;
     auto song = ClipItem::fromDirectoryEntry(clipId, entry, played, std::move(status));
     return song ? std::move(song).value() : ClipItem::fromClipId(clipId, played);
 }
@@ -69,7 +84,7 @@ ClipItem pageSongOf(const QString& clipId, std::optional<simdjson::dom::object> 
 RequestLane RequestLane::fromSection(std::optional<simdjson::dom::object> section, bool mainLane)
 {
     RequestLane lane;
-    const std::optional<simdjson::dom::object> directory = section ? pageObjectOf(*section, "clip_directory") : std::nullopt;
+    const PageDirectory directory = pageDirectoryOf(section ? pageObjectOf(*section, "clip_directory") : std::nullopt);
     const QStringList played = mainLane ? pageTextsOf(section, "played_ids") : QStringList();
     const QSet<QString> playedIds(played.begin(), played.end());
     QStringList requestedIds;
@@ -110,16 +125,19 @@ RequestLane RequestLane::fromCollection(const QStringList& clipIds, const QStrin
                                         bool poolLoaded)
 {
     RequestLane lane;
+    const PageDirectory entries = pageDirectoryOf(directory);
+    const QSet<QString> requested(requestedIds.begin(), requestedIds.end());
+    const QSet<QString> played(playedIds.begin(), playedIds.end());
     for (const QString& id : clipIds) {
-        ClipItem song = pageSongOf(id, directory, playedIds.contains(id));
-        (requestedIds.contains(id) ? lane.requested : lane.available).append(std::move(song));
+        ClipItem song = pageSongOf(id, entries, played.contains(id));
+        (requested.contains(id) ? lane.requested : lane.available).append(std::move(song));
     }
     lane.poolLoaded = poolLoaded;
     return lane;
 }
 
-RequestPage RequestPage::fromReply(simdjson::dom::object reply)
+RequestPageState RequestPageState::fromReply(simdjson::dom::object reply)
 {
-    return RequestPage{RequestLane::fromSection(pageObjectOf(reply, "main"), true),
+    return RequestPageState{RequestLane::fromSection(pageObjectOf(reply, "main"), true),
                        RequestLane::fromSection(pageObjectOf(reply, "vocals"), false)};
 }

@@ -29,10 +29,10 @@ struct RequestLane {
 };
 
 // The two lanes of the request page.
-struct RequestPage {
+struct RequestPageState {
     RequestLane main;
     RequestLane vocals;
 
     // A "success" get_request_page_state reply's "main" and "vocals" sections.
-    static RequestPage fromReply(simdjson::dom::object reply);
+    static RequestPageState fromReply(simdjson::dom::object reply);
 };
