@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build needs, only those that are missing.
+# Installs the Debian 12 packages the build needs, only those that are missing,
+# and a keyring daemon for the demo profile of `make run` on a machine without one.
 # With --tests, also those the tests need: a keyring of their own runs on a
 # private session bus (scripts/with-private-keyring.sh), and an Avahi daemon
 # runs in a network namespace of its own (scripts/with-private-avahi.sh).
@@ -11,9 +12,10 @@ packages=(
   libsimdjson-dev nlohmann-json3-dev
   libssl-dev zlib1g-dev libqrencode-dev libavahi-client-dev libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  gnome-keyring dbus-daemon libglib2.0-bin
 )
 if [ "${1:-}" = --tests ]; then
-  packages+=(gnome-keyring dbus-daemon libglib2.0-bin avahi-daemon avahi-utils iproute2 util-linux)
+  packages+=(avahi-daemon avahi-utils iproute2 util-linux)
 fi
 
 missing=()

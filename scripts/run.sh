@@ -45,4 +45,28 @@ JSON
   fi
 fi
 
-"$build_dir/bin/quorbel_app" "${@:2}"
+# The app keeps its sign-in in the desktop keyring. Where none answers on the
+# session bus (a headless machine), the demo profile gets a keyring of its own,
+# kept in the profile, on a private session bus that ends with the app.
+keyring_answers() {
+  gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+    --method org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
+}
+if [[ -n ${sim_pid:-} ]] && ! keyring_answers; then
+  control=$(mktemp -d "${TMPDIR:-/tmp}/demo-keyring.XXXXXX")
+  trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -rf "$control"' EXIT
+  dbus-run-session -- bash -c '
+    control=$1; shift
+    echo | gnome-keyring-daemon --foreground --unlock --components=secrets --control-directory="$control" >/dev/null &
+    keyring_pid=$!
+    trap "kill $keyring_pid 2>/dev/null || true" EXIT
+    gdbus wait --session --timeout 30 org.freedesktop.secrets || true
+    for _ in $(seq 300); do
+      gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+        --method org.freedesktop.Secret.Service.ReadAlias default 2>/dev/null | grep -q collection && break
+      sleep 0.1
+    done
+    "$@"' demo-keyring "$control" "$build_dir/bin/quorbel_app" "${@:2}"
+else
+  "$build_dir/bin/quorbel_app" "${@:2}"
+fi

@@ -8,6 +8,8 @@
 #include "shot_session.h"
 #include "models/mix/mix_segment_view.h"
 #include "models/mix/selected_roll_object.h"
+#include "platform/channel_names.h"
+#include "platform/method_call_result.h"
 #include "state/account_store.h"
 #include "state/arrival_store.h"
 #include "state/mix_store.h"
@@ -180,6 +182,11 @@ bool takeAppShots(const QString& outputFolder, const QString& engineAddress)
     }
 
     LocalMethodChannelMessenger messenger;
+    // An empty keyring, as a desktop's would be for this demo profile.
+    messenger.setMethodCallHandler(QString::fromLatin1(ChannelNames::kTokenVault),
+                                   [](const QString&, const QVariant&, MethodChannelMessenger::Reply reply) {
+                                       reply(MethodCallResult::success());
+                                   });
     QMainWindow window;
     window.resize(1280, 800);
     QuorbelEventErrorHook hook = nullptr;
