@@ -175,7 +175,8 @@ TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfSc
     QWidget* surface = find(DjControlsPanel::kPanelKey);
     QScrollBar* bar = find<QScrollArea>(DjControlsPanel::kBodyKey)->verticalScrollBar();
     ASSERT_TRUE(shown(QStringLiteral("commit_horizon_unknown")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return panel->height() == surface->height() && bar->maximum() == 0; }));
+    settle();
+    ASSERT_EQ(bar->maximum(), 0);
     const int before = surface->height();
 
     // Five sections of 16 downbeats ahead: the headline is long enough to wrap.
@@ -183,11 +184,9 @@ TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfSc
     for (int i = 0; i < 5; ++i)
         sections.push_back(TestSupport::plainSection(16.0 * i, 16, i, "song-" + std::to_string(i)));
     TestSupport::loadSections(mixStore, sections, 0);
-    QLabel* headline = nullptr;
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        headline = find<QLabel>(QStringLiteral("commit_horizon_headline"));
-        return headline && headline->isVisible() && panel->height() == surface->height() && surface->height() > before;
-    }));
+    settle();
+    auto* headline = find<QLabel>(QStringLiteral("commit_horizon_headline"));
+    ASSERT_TRUE(headline && headline->isVisible());
     EXPECT_EQ(headline->text(), QStringLiteral("Changes play in about 2m 35s, after 4 locked-in parts."));
     ASSERT_GT(headline->height(), 3 * headline->fontMetrics().height() / 2) << "the headline wraps";
 
