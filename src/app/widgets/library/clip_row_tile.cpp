@@ -221,7 +221,7 @@ void ClipRowTile::paintRow(QPainter* painter, const QStyleOptionViewItem& option
     painter->setOpacity(painter->opacity() * rowOpacity(*row));
 
     paintLeading(painter, g, *row);
-    paintArt(painter, g.art, row->clipId);
+    paintArt(painter, g.art, row->clipId, dpr);
 
     // Drawn as text runs, never as markup: a title reads as typed.
     painter->setFont(option.font);
@@ -299,19 +299,16 @@ void ClipRowTile::paintLeading(QPainter* painter, const Geometry& g, const Query
     painter->drawEllipse(g.dot);
 }
 
-void ClipRowTile::paintArt(QPainter* painter, const QRect& rect, const QString& clipId) const
+void ClipRowTile::paintArt(QPainter* painter, const QRect& rect, const QString& clipId, qreal dpr) const
 {
     const ClipArt art = artOf(_images.data(), clipId);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect), kArtRadius, kArtRadius);
     if (art.state == ClipArt::State::Ready && !art.image.isNull()) {
-        painter->save();
-        painter->setClipPath(clip);
-        painter->drawImage(rect, art.image);
-        painter->restore();
+        painter->drawPixmap(rect.topLeft(), _cache->art(clipId, art.image, rect.size(), kArtRadius, dpr));
         return;
     }
     // No address, still loading or failed: the same placeholder.
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect), kArtRadius, kArtRadius);
     painter->fillPath(clip, QColor::fromRgba(Palette::kSurface).lighter(140));
     painter->setPen(QColor::fromRgba(Palette::kSecondaryText));
     painter->drawText(rect, Qt::AlignCenter, QStringLiteral("♪"));

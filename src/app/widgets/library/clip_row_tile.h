@@ -121,7 +121,7 @@ private:
     [[nodiscard]] Geometry geometryFor(const QRect& rect, const QueryClipRow& row, const QFont& font, const Texts& texts,
                                        int titleAdvance) const;
     void paintLeading(QPainter* painter, const Geometry& geometry, const QueryClipRow& row) const;
-    void paintArt(QPainter* painter, const QRect& rect, const QString& clipId) const;
+    void paintArt(QPainter* painter, const QRect& rect, const QString& clipId, qreal dpr) const;
 
     QPointer<AlbumArtImages> _images;
     std::optional<ReadinessPosture> _posture;

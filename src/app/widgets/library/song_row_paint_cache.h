@@ -4,14 +4,18 @@
 
 #include <QFont>
 #include <QHash>
+#include <QImage>
+#include <QPixmap>
 #include <QStaticText>
 #include <QString>
 
 // What song rows paint that is costly to make, kept between paints by clip
-// id: the texts laid out as static texts for the width they were elided to.
+// id: the texts laid out as static texts for the width they were elided to,
+// and the album art scaled to the row's picture with its corners rounded.
 // A row's texts are made again when its texts, the font, the palette or the
-// device pixel ratio change, or the room they have. Emptied when it holds
-// more rows than a few screens show.
+// device pixel ratio change, or the room they have; its art when the image,
+// the size or the ratio change. Emptied when it holds more rows than a few
+// screens show.
 class SongRowPaintCache final {
 public:
     static constexpr int kCapacity = 2048;
@@ -38,6 +42,21 @@ public:
     // `text` elided to `width` in `font`, laid out once.
     [[nodiscard]] static QStaticText elided(const QString& text, const QFont& font, int width);
 
+    // `image` scaled to fill `side` at `dpr` with corners of `radius`, made
+    // once for the row while the image stays the same.
+    [[nodiscard]] const QPixmap& art(const QString& clipId, const QImage& image, const QSize& side, qreal radius, qreal dpr);
+
+    // `image` scaled smoothly to fill `side` at `dpr`, outside corners of `radius` clear.
+    [[nodiscard]] static QPixmap roundedArt(const QImage& image, const QSize& side, qreal radius, qreal dpr);
+
 private:
+    struct Art {
+        qint64 imageKey = 0;
+        QSize side;
+        qreal dpr = 0;
+        QPixmap pixmap;
+    };
+
     QHash<QString, Texts> _texts;
+    QHash<QString, Art> _art;
 };
