@@ -5,6 +5,7 @@
 #include "services/playlists/playlist_requests.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/guests/guest_requests.h"
+#include "services/guests/guest_settings_requests.h"
 #include "services/guests/request_store_requests.h"
 #include "services/library/library_feed.h"
 #include "services/mix/mix_overview_loader.h"
@@ -12,6 +13,8 @@
 #include "services/mix/queued_drops_loader.h"
 #include "services/saved_mixes/saved_mix_list_loader.h"
 #include "state/eligible_pool_store.h"
+#include "state/guests/guest_access_store.h"
+#include "state/guests/paired_devices_store.h"
 #include "state/engine_event_log_store.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/library/library_filter_store.h"
@@ -45,6 +48,9 @@ LinkStores publishLinkStores(ProviderRegistry& providers, WebSocketService& link
     LinkStores stores;
     stores.mix = &providers.publishOwned(std::make_unique<MixStore>(clock));
     stores.requests = &providers.publishOwned(std::make_unique<RequestStore>(requestStoreRequests(guestRequests), connected, clock));
+    GuestSettingsRequests& guestSettings = providers.publishOwned(std::make_unique<GuestSettingsRequests>(link));
+    providers.publishOwned(std::make_unique<GuestAccessStore>(guestSettings));
+    providers.publishOwned(std::make_unique<PairedDevicesStore>(guestSettings));
     stores.playlists = &providers.publishOwned(
         std::make_unique<PlaylistStore>(&playlistRequests, connected, preferences.get(), clock));
     startDetached(stores.playlists->restoreSourcePrefs(), QStringLiteral("playlists"),

@@ -108,18 +108,6 @@ QCoro::Task<QStringList> GuestRequests::changeRequest(const char* action, QStrin
     co_return textListOf(reply, "clip_ids", action);
 }
 
-QCoro::Task<EngineFrame> GuestRequests::getPairedDevices()
-{
-    OrderedJson frame{{"action", "get_paired_devices"}};
-    co_return co_await _link.sendRequest(std::move(frame));
-}
-
-QCoro::Task<EngineFrame> GuestRequests::revokePairings()
-{
-    OrderedJson frame{{"action", "revoke_pairings"}};
-    co_return co_await _link.sendRequest(std::move(frame));
-}
-
 QCoro::Task<std::optional<EngineFrame>> GuestRequests::getWifiQrPayloads()
 {
     OrderedJson frame{{"action", "get_wifi_qr_payloads"}};

@@ -43,8 +43,6 @@ public:
     // Both throw `RequestRefusedException` for a refusal; else the collection's song ids.
     QCoro::Task<QStringList> addRequest(QString clipId, QString collection);
     QCoro::Task<QStringList> removeRequest(QString clipId, QString collection);
-    QCoro::Task<EngineFrame> getPairedDevices();
-    QCoro::Task<EngineFrame> revokePairings();
     // The whole reply when "success"; none for a refusal or a failed request.
     QCoro::Task<std::optional<EngineFrame>> getWifiQrPayloads();
 
