@@ -1,4 +1,5 @@
 #include "app_shots.h"
+#include "arrival_shots.h"
 #include "inspector_shots.h"
 #include "launcher_shots.h"
 #include "library_shots.h"
@@ -58,5 +59,6 @@ int main(int argc, char* argv[])
     saved &= takeDjShots(session);
     saved &= takeLauncherShots(session);
     saved &= takeHomeMixShots(session);
+    saved &= takeArrivalShots(session);
     return saved ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/provider_registry.h"
+#include "widgets/arrival/arrival_chooser_page.h"
 #include "widgets/root/saved_settings_error.h"
 #include "widgets/shell/app_shell.h"
 #include "widgets/shell/unbuilt_page.h"
@@ -213,7 +214,7 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
     case RootPage::loading: return loadingPage();
     case RootPage::savedSettingsError:
         return new SavedSettingsError([gate = _gate] { return retrySavedSettings(gate); });
-    case RootPage::arrivalChooser: return unbuilt("arrival-chooser-page", QStringLiteral("Arrival: choose a role"));
+    case RootPage::arrivalChooser: return new ArrivalChooserPage([this](ArrivalRole role) { arrivalChosen(role); });
     case RootPage::waitingRoom: return unbuilt("waiting-room-page", QStringLiteral("Waiting room"));
     case RootPage::accountGate: return unbuilt("account-gate-page", QStringLiteral("Account gate"));
     case RootPage::arrivalSignIn: return unbuilt("arrival-sign-in-page", QStringLiteral("Arrival: sign in"));

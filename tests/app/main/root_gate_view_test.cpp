@@ -13,6 +13,7 @@
 #include "support/test_account_store.h"
 #include "widgets/shell/app_shell.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 
 namespace {
@@ -104,6 +105,7 @@ TEST_F(RootGateArrivalTest, TheAccountStatusDecidesTheFirstStartPagesAndEveryCha
 
     account.signOut();
     EXPECT_EQ(gate.choice().page, RootPage::arrivalChooser) << "first start, signed out, no role";
+    EXPECT_EQ(root.pageStack()->currentWidget()->objectName(), QStringLiteral("arrival-chooser"));
 
     account.becomeGuest();
     EXPECT_EQ(gate.choice().page, RootPage::shell) << "a guest account has arrived: the engine decides";
@@ -114,6 +116,22 @@ TEST_F(RootGateArrivalTest, TheAccountStatusDecidesTheFirstStartPagesAndEveryCha
     account.signOut();
     TestSupport::run(arrival.choose(ArrivalRole::host));
     EXPECT_EQ(gate.choice().page, RootPage::accountGate) << "a role is chosen, the account choice is still open";
+}
+
+TEST_F(RootGateArrivalTest, ChoosingToMixHereOnTheChooserKeepsTheRoleAndMovesOnToTheAccount)
+{
+    account.signOut();
+    TestSupport::run(arrival.load());
+    RootGateView gate(providers, *root.pageStack());
+    ASSERT_EQ(gate.choice().page, RootPage::arrivalChooser);
+    auto* host = root.pageStack()->currentWidget()->findChild<QAbstractButton*>(QStringLiteral("arrival-role-host"));
+    ASSERT_NE(host, nullptr);
+
+    host->click();
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return arrival.role() == ArrivalRole::host; }));
+    EXPECT_EQ(preferences->getString(ArrivalStore::kRoleKey), QStringLiteral("host"));
+    EXPECT_EQ(gate.choice().page, RootPage::accountGate);
 }
 
 TEST_F(RootGateArrivalTest, AFailedArrivalLoadIsLoggedAndTheRootViewLeavesItsLoadingPage)

@@ -3,13 +3,13 @@
 #include "constants/palette.h"
 #include "generated/product_copy.h"
 #include "utils/detached_task.h"
+#include "widgets/theme/centred_scroll_page.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QCoroTask>
 
@@ -46,19 +46,7 @@ SavedSettingsError::SavedSettingsError(Retry retry, QWidget* parent) : QWidget(p
     column->addWidget(_retryButton, 0, Qt::AlignHCenter);
     connect(_retryButton, &QPushButton::clicked, this, &SavedSettingsError::onRetryPressed);
 
-    auto* centring = new QWidget;
-    auto* centringLayout = new QVBoxLayout(centring);
-    centringLayout->addStretch();
-    centringLayout->addWidget(content, 0, Qt::AlignHCenter);
-    centringLayout->addStretch();
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(centring);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    placeCentredInScroll(this, content);
 }
 
 void SavedSettingsError::onRetryPressed()

@@ -273,6 +273,37 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         painter.drawLine(QPointF(4, 12), QPointF(15, 12));
         painter.drawLine(QPointF(4, 17), QPointF(10, 17));
         return;
+    case ThemeIcon::computer:
+        outline(painter, color);
+        painter.drawRoundedRect(QRectF(3, 4, 18, 12), 1.5, 1.5);
+        strokeLines(painter, color, {{8, 20}, {16, 20}});
+        strokeLines(painter, color, {{12, 16}, {12, 20}});
+        return;
+    case ThemeIcon::celebration: {
+        // A party popper: a cone from the bottom left, with sparks above it.
+        fill(painter, color, polygon({{3, 21}, {7.5, 9}, {15, 16.5}}));
+        strokeLines(painter, color, {{13, 4}, {14, 7}});
+        strokeLines(painter, color, {{20, 11}, {17, 12}});
+        strokeLines(painter, color, {{15.5, 8.5}, {19, 5}});
+        QPainterPath dots;
+        dots.addEllipse(QPointF(10, 4.5), 1.2, 1.2);
+        dots.addEllipse(QPointF(20, 16), 1.2, 1.2);
+        fill(painter, color, dots);
+        return;
+    }
+    case ThemeIcon::remote: {
+        outline(painter, color);
+        painter.drawRoundedRect(QRectF(8, 9, 8, 13), 2, 2);
+        QPainterPath button;
+        button.addEllipse(QPointF(12, 13), 1.6, 1.6);
+        fill(painter, color, button);
+        // Waves going out from its top.
+        painter.setPen(QPen(color, kStroke / 1.3, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRectF(8.5, 4.5, 7, 5), 30 * 16, 120 * 16);
+        painter.drawArc(QRectF(5.5, 1.5, 13, 8), 35 * 16, 110 * 16);
+        return;
+    }
     }
 }
 

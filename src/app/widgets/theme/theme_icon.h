@@ -39,6 +39,9 @@ enum class ThemeIcon {
     chevronRight,
     moreVertical,
     sort,
+    computer,
+    celebration,
+    remote,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

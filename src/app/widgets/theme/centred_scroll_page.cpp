@@ -1,0 +1,28 @@
+#include "widgets/theme/centred_scroll_page.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWidget>
+
+void placeCentredInScroll(QWidget* page, QWidget* content)
+{
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* centring = new QWidget;
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(content, 100);
+    row->addStretch(1);
+    auto* column = new QVBoxLayout(centring);
+    column->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(centring);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+}
