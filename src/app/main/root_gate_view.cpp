@@ -11,7 +11,9 @@
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/provider_registry.h"
+#include "widgets/arrival/arrival_back_frame.h"
 #include "widgets/arrival/arrival_chooser_page.h"
+#include "widgets/arrival/arrival_sign_in_frame.h"
 #include "widgets/root/saved_settings_error.h"
 #include "widgets/shell/app_shell.h"
 #include "widgets/shell/unbuilt_page.h"
@@ -62,7 +64,7 @@ QCoro::Task<> retrySavedSettings(QPointer<RootGate> gate)
 bool samePage(const RootPageChoice& a, const RootPageChoice& b)
 {
     return a.page == b.page && a.initialTab == b.initialTab && a.offlineVariant == b.offlineVariant
-           && a.accountGateJoinAction == b.accountGateJoinAction;
+           && a.accountGateJoinAction == b.accountGateJoinAction && a.accountGateBack == b.accountGateBack;
 }
 
 }  // namespace
@@ -206,6 +208,33 @@ void RootGateView::choose()
     }
 }
 
+QWidget* RootGateView::withArrivalBack(const RootPageChoice& choice, QWidget* accountGate)
+{
+    if (!choice.accountGateBack || !_arrival)
+        return accountGate;
+    return new ArrivalBackFrame(
+        [arrival = _arrival] {
+            if (arrival)
+                startDetached(arrival->startOver(), QStringLiteral("arrival"), QStringLiteral("starting the arrival over"));
+        },
+        accountGate);
+}
+
+QWidget* RootGateView::withApprovalBanner(QWidget* accountGate)
+{
+    if (!_arrival || !_arrival->pendingApproval())
+        return accountGate;
+    const DeviceApproval approval = *_arrival->pendingApproval();
+    return new ArrivalSignInFrame(
+        approval,
+        [arrival = _arrival, approval] {
+            if (arrival)
+                startDetached(arrival->clearPendingApproval(approval), QStringLiteral("arrival"),
+                              QStringLiteral("dropping the pending device approval"));
+        },
+        accountGate);
+}
+
 QWidget* RootGateView::makePage(const RootPageChoice& choice)
 {
     const auto unbuilt = [](const char* key, const QString& name) { return new UnbuiltPage(QString::fromLatin1(key), name); };
@@ -216,8 +245,8 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
         return new SavedSettingsError([gate = _gate] { return retrySavedSettings(gate); });
     case RootPage::arrivalChooser: return new ArrivalChooserPage([this](ArrivalRole role) { arrivalChosen(role); });
     case RootPage::waitingRoom: return unbuilt("waiting-room-page", QStringLiteral("Waiting room"));
-    case RootPage::accountGate: return unbuilt("account-gate-page", QStringLiteral("Account gate"));
-    case RootPage::arrivalSignIn: return unbuilt("arrival-sign-in-page", QStringLiteral("Arrival: sign in"));
+    case RootPage::accountGate: return withArrivalBack(choice, unbuilt("account-gate-page", QStringLiteral("Account gate")));
+    case RootPage::arrivalSignIn: return withApprovalBanner(unbuilt("account-gate-page", QStringLiteral("Account gate")));
     case RootPage::deviceApproval: return unbuilt("device-approval-page", QStringLiteral("Device approval"));
     case RootPage::joinFlow: return unbuilt("join-flow-page", QStringLiteral("Join a mix"));
     case RootPage::firstRunWizard: return unbuilt("first-run-wizard-page", QStringLiteral("First-run wizard"));

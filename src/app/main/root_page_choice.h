@@ -18,6 +18,9 @@ struct RootPageChoice {
     std::optional<EngineOfflineVariant> offlineVariant;
     // The account gate in its first-run form, with a "Join a mix" action.
     bool accountGateJoinAction = false;
+    // The account gate with a way back to the role chooser: a role is
+    // chosen, and no host has been reached since.
+    bool accountGateBack = false;
     bool wizardShownLastBuild = false;
     bool scheduleDirectJoin = false;
 

@@ -11,9 +11,12 @@
 #include "support/memory_preference_store.h"
 #include "support/task_runner.h"
 #include "support/test_account_store.h"
+#include "utils/json_writer.h"
+#include "utils/utc_timestamp.h"
 #include "widgets/shell/app_shell.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
 
 namespace {
@@ -132,6 +135,47 @@ TEST_F(RootGateArrivalTest, ChoosingToMixHereOnTheChooserKeepsTheRoleAndMovesOnT
     ASSERT_TRUE(TestSupport::waitUntil([&] { return arrival.role() == ArrivalRole::host; }));
     EXPECT_EQ(preferences->getString(ArrivalStore::kRoleKey), QStringLiteral("host"));
     EXPECT_EQ(gate.choice().page, RootPage::accountGate);
+}
+
+TEST_F(RootGateArrivalTest, TheAccountGateOfAChosenRoleLeadsBackToTheChooser)
+{
+    account.signOut();
+    TestSupport::run(arrival.load());
+    TestSupport::run(arrival.choose(ArrivalRole::host));
+    RootGateView gate(providers, *root.pageStack());
+    ASSERT_EQ(gate.choice().page, RootPage::accountGate);
+    auto* back = root.pageStack()->currentWidget()->findChild<QAbstractButton*>(QStringLiteral("arrival-back"));
+    ASSERT_NE(back, nullptr);
+
+    back->click();
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate.choice().page == RootPage::arrivalChooser; }));
+    EXPECT_EQ(arrival.role(), std::nullopt);
+    EXPECT_EQ(preferences->getString(ArrivalStore::kRoleKey), std::nullopt);
+}
+
+TEST_F(RootGateArrivalTest, ADeviceApprovalWaitingForASignInShowsItsCodeAndCanBeSkipped)
+{
+    const DeviceApproval approval{QStringLiteral("WXYZ-9876"), QStringLiteral("host-1"), std::nullopt};
+    preferences->seed(ArrivalStore::kPendingApprovalKey,
+                      JsonWriter::compactText(OrderedJson{{"approval", approval.toJson()},
+                                                          {"at", JsonWriter::utf8(UtcTimestamp::format(clock.wallUs()))}}));
+    account.signOut();
+    TestSupport::run(arrival.load());
+    ASSERT_EQ(arrival.pendingApproval(), approval);
+    RootGateView gate(providers, *root.pageStack());
+    ASSERT_EQ(gate.choice().page, RootPage::arrivalSignIn);
+    QWidget* page = root.pageStack()->currentWidget();
+    ASSERT_NE(page->findChild<QWidget*>(QStringLiteral("arrival-approval-banner")), nullptr);
+    const QList<QLabel*> labels = page->findChild<QWidget*>(QStringLiteral("arrival-approval-banner"))->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first()->text(), QStringLiteral("Sign in to approve the computer showing WXYZ-9876."));
+
+    page->findChild<QAbstractButton*>(QStringLiteral("arrival-approval-not-now"))->click();
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !arrival.pendingApproval(); }));
+    EXPECT_EQ(preferences->getString(ArrivalStore::kPendingApprovalKey), std::nullopt);
+    EXPECT_EQ(gate.choice().page, RootPage::arrivalChooser);
 }
 
 TEST_F(RootGateArrivalTest, AFailedArrivalLoadIsLoggedAndTheRootViewLeavesItsLoadingPage)

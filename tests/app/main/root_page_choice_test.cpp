@@ -172,6 +172,27 @@ TEST(RootPageChoiceWizard, StaysUpWhileTheScanRunsAndGoesWhenItWasNotShownBefore
     EXPECT_EQ(RootPageChoice::choose(facts).page, RootPage::shell);
 }
 
+TEST(RootPageChoiceAccountGate, OffersAWayBackToTheChooserOnlyWhileAChosenRoleReachedNoHost)
+{
+    struct Case {
+        const char* name;
+        std::optional<ArrivalRole> role;
+        bool resolved;
+        bool back;
+    };
+    for (const Case& c : {Case{"role chosen", ArrivalRole::host, false, true},
+                          Case{"host reached since", ArrivalRole::host, true, false},
+                          Case{"no role, a host reached before", std::nullopt, true, false}}) {
+        SCOPED_TRACE(c.name);
+        RootGateFacts facts = connectedHost();
+        facts.account = Account{AccountStatus::signedOut, true, false};
+        facts.arrival = Arrival{true, c.role, c.resolved, false};
+        const RootPageChoice choice = RootPageChoice::choose(facts);
+        EXPECT_EQ(choice.page, RootPage::accountGate);
+        EXPECT_EQ(choice.accountGateBack, c.back);
+    }
+}
+
 TEST(RootPageChoiceDirectJoin, IsScheduledOnceTheAccountStateIsKnownAndShowsLoadingMeanwhile)
 {
     RootGateFacts facts = connectedHost();

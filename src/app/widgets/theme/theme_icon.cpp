@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPixmap>
 
 namespace {
@@ -302,6 +303,27 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         painter.setBrush(Qt::NoBrush);
         painter.drawArc(QRectF(8.5, 4.5, 7, 5), 30 * 16, 120 * 16);
         painter.drawArc(QRectF(5.5, 1.5, 13, 8), 35 * 16, 110 * 16);
+        return;
+    }
+    case ThemeIcon::verifiedUser: {
+        // A shield with a tick cut out of it.
+        QPainterPath shield;
+        shield.moveTo(12, 2);
+        shield.lineTo(20, 5);
+        shield.lineTo(20, 11);
+        shield.cubicTo(20, 16, 16.5, 20, 12, 22);
+        shield.cubicTo(7.5, 20, 4, 16, 4, 11);
+        shield.lineTo(4, 5);
+        shield.closeSubpath();
+        QPainterPath tick;
+        tick.moveTo(8, 12);
+        tick.lineTo(11, 15);
+        tick.lineTo(16.5, 9);
+        QPainterPathStroker stroker;
+        stroker.setWidth(kStroke);
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        fill(painter, color, shield.subtracted(stroker.createStroke(tick)));
         return;
     }
     }

@@ -42,6 +42,7 @@ enum class ThemeIcon {
     computer,
     celebration,
     remote,
+    verifiedUser,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);
