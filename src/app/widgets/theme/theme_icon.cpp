@@ -273,6 +273,14 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         painter.drawLine(QPointF(4, 12), QPointF(15, 12));
         painter.drawLine(QPointF(4, 17), QPointF(10, 17));
         return;
+    case ThemeIcon::folder:
+        fill(painter, color, polygon({{2, 5}, {9, 5}, {11, 7}, {22, 7}, {22, 19}, {2, 19}}));
+        return;
+    case ThemeIcon::folderOpen:
+        outline(painter, color);
+        painter.drawPolyline(QPolygonF({{5, 19}, {2, 19}, {2, 5}, {9, 5}, {11, 7}, {19, 7}, {19, 10}}));
+        painter.drawPolygon(QPolygonF({{5, 10}, {22, 10}, {19, 19}, {2, 19}}));
+        return;
     }
 }
 

@@ -39,6 +39,8 @@ enum class ThemeIcon {
     chevronRight,
     moreVertical,
     sort,
+    folder,
+    folderOpen,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);
