@@ -3,7 +3,9 @@
 // failing, and completed. Each event goes through the engine client's way
 // in (text frame, parse, push routing) to the library progress feed and the
 // scan store the onboarding screens follow. Reported: the cost per event and
-// the longest single event.
+// the longest single event. A second run does the same with the first-run
+// wizard on screen following the scan, its screen painted after every
+// 500th event.
 #include "benchmarks_with_application.h"
 #include "platform/virtual_clock.h"
 #include "services/app_log/app_logger.h"
@@ -14,7 +16,9 @@
 #include "state/scan_library_store.h"
 #include "utils/app_log.h"
 #include "utils/json_writer.h"
+#include "widgets/onboarding/onboarding_wizard.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
@@ -104,9 +108,56 @@ void BM_ScanOf50000Files(benchmark::State& state)
 }
 BENCHMARK(BM_ScanOf50000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+constexpr int kEventsPerPaint = 500;
+
+void BM_ScanOf50000FilesWithWizardShown(benchmark::State& state)
+{
+    ScanClient client;
+    PublishedValue<EngineCapabilityReport> capabilities;
+    OnboardingWizardInputs inputs;
+    inputs.progress = &client.scan.progress();
+    OnboardingWizardServices services;
+    services.clock = &client.clock;
+    services.capabilities = &capabilities;
+    OnboardingWizard wizard(std::move(inputs), std::move(services));
+    wizard.resize(1280, 800);
+    wizard.show();
+    const QStringList& events = scanEvents();
+    qint64 longestNs = 0;
+    qint64 longestPaintNs = 0;
+    qint64 totalNs = 0;
+    bool sawScanning = false;
+    for (auto _ : state) {
+        client.scan.reset();
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            timer.start();
+            client.service.receiveTextFrame(events.at(i));
+            const qint64 spent = timer.nsecsElapsed();
+            longestNs = std::max(longestNs, spent);
+            totalNs += spent;
+            if (i % kEventsPerPaint == 0) {
+                sawScanning |= wizard.screen() == OnboardingScreen::scanning;
+                timer.start();
+                wizard.repaint();
+                longestPaintNs = std::max(longestPaintNs, timer.nsecsElapsed());
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+    if (!sawScanning)
+        state.SkipWithError("the wizard never showed the scanning screen");
+    state.counters["events"] = double(events.size());
+    state.counters["us_per_event"] = double(totalNs) / 1e3 / (double(state.iterations()) * double(events.size()));
+    state.counters["longest_event_ms"] = double(longestNs) / 1e6;
+    state.counters["longest_paint_ms"] = double(longestPaintNs) / 1e6;
+}
+BENCHMARK(BM_ScanOf50000FilesWithWizardShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return runBenchmarksWithApplication<QCoreApplication>(argc, argv);
+    return runBenchmarksWithApplication<QApplication>(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "dj_shots.h"
 #include "shot_session.h"
 #include "home_mix_shots.h"
+#include "onboarding_shots.h"
 #include "support_shots.h"
 #include "tips_shots.h"
 #include "widgets/theme/app_theme.h"
@@ -60,5 +61,6 @@ int main(int argc, char* argv[])
     saved &= takeLauncherShots(session);
     saved &= takeHomeMixShots(session);
     saved &= takeArrivalShots(session);
+    saved &= takeOnboardingShots(session);
     return saved ? 0 : 1;
 }

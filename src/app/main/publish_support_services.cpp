@@ -1,6 +1,7 @@
 #include "main/publish_support_services.h"
 
 #include "platform/clock.h"
+#include "platform/dialog_folder_picker.h"
 #include "platform/system_clipboard.h"
 #include "platform/system_standard_directories.h"
 #include "services/engine_link/web_socket_service.h"
@@ -20,6 +21,7 @@ void publishSupportServices(ProviderRegistry& providers)
     if (!link || !mix)
         return;
     Clipboard& clipboard = providers.publishOwned<Clipboard>(std::make_unique<SystemClipboard>());
+    providers.publishOwned<FolderPicker>(std::make_unique<DialogFolderPicker>());
     StandardDirectories& directories =
         providers.publishOwned<StandardDirectories>(std::make_unique<SystemStandardDirectories>());
     SupportServices& support =

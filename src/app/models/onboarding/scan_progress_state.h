@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 // Everything known about the followed library scan, as one snapshot. A
@@ -69,5 +70,26 @@ struct ScanProgressState {
     std::optional<QString> errorMessage;
     std::optional<QString> code;
 
+    // The songs a mix needs when the engine names no minimum of its own.
+    static constexpr qint64 kDefaultRequiredToMix = 20;
+
     [[nodiscard]] bool scanRunning() const { return scanStageIsRunning(stage); }
+
+    // Files scanned of those to scan, 0 to 1; none before the total is known.
+    [[nodiscard]] std::optional<double> fraction() const { return boundedFraction(scanned, total); }
+    // Songs prepared of those to prepare, 0 to 1; none before the total is known.
+    [[nodiscard]] std::optional<double> prepareFraction() const { return boundedFraction(prepared, prepareTotal); }
+    // Songs ready for a mix, as the engine counts them when it says.
+    [[nodiscard]] qint64 readyCount() const { return libraryReadyToMix.value_or(localized); }
+    [[nodiscard]] qint64 neededCount() const { return requiredToMix.value_or(kDefaultRequiredToMix); }
+    // Enough songs are ready to play a first mix.
+    [[nodiscard]] bool meetsMinClips() const { return readyCount() >= neededCount(); }
+
+private:
+    [[nodiscard]] static std::optional<double> boundedFraction(qint64 done, qint64 all)
+    {
+        if (all < 1)
+            return std::nullopt;
+        return std::clamp(double(done) / double(all), 0.0, 1.0);
+    }
 };

@@ -326,6 +326,14 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         fill(painter, color, shield.subtracted(stroker.createStroke(tick)));
         return;
     }
+    case ThemeIcon::folder:
+        fill(painter, color, polygon({{2, 5}, {9, 5}, {11, 7}, {22, 7}, {22, 19}, {2, 19}}));
+        return;
+    case ThemeIcon::folderOpen:
+        outline(painter, color);
+        painter.drawPolyline(QPolygonF({{5, 19}, {2, 19}, {2, 5}, {9, 5}, {11, 7}, {19, 7}, {19, 10}}));
+        painter.drawPolygon(QPolygonF({{5, 10}, {22, 10}, {19, 19}, {2, 19}}));
+        return;
     }
 }
 

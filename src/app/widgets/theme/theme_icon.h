@@ -43,6 +43,8 @@ enum class ThemeIcon {
     celebration,
     remote,
     verifiedUser,
+    folder,
+    folderOpen,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);
