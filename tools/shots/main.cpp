@@ -5,6 +5,7 @@
 #include "dj_shots.h"
 #include "shot_session.h"
 #include "home_mix_shots.h"
+#include "engine_page_shots.h"
 #include "support_shots.h"
 #include "tips_shots.h"
 #include "widgets/theme/app_theme.h"
@@ -58,5 +59,6 @@ int main(int argc, char* argv[])
     saved &= takeDjShots(session);
     saved &= takeLauncherShots(session);
     saved &= takeHomeMixShots(session);
+    saved &= takeEnginePageShots(session);
     return saved ? 0 : 1;
 }

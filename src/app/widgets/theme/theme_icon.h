@@ -39,6 +39,8 @@ enum class ThemeIcon {
     chevronRight,
     moreVertical,
     sort,
+    systemUpdate,
+    announcement,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);
