@@ -23,7 +23,8 @@ namespace {
 
 const QString kDegraded = QStringLiteral("degraded");
 constexpr int kOfflineColumnWidth = 560;
-constexpr int kOfflineSpinnerWidth = 48;
+constexpr int kOfflineSpinnerWidth = 40;
+constexpr int kOfflineSpinnerHeight = 8;
 
 QLabel* pageText(const QString& key, QWidget* parent)
 {
@@ -80,7 +81,7 @@ EngineOfflinePage::EngineOfflinePage(Inputs inputs, QWidget* parent)
     _statusSpinner->setObjectName(kStatusSpinnerKey);
     _statusSpinner->setRange(0, 0);
     _statusSpinner->setTextVisible(false);
-    _statusSpinner->setFixedWidth(kOfflineSpinnerWidth);
+    _statusSpinner->setFixedSize(kOfflineSpinnerWidth, kOfflineSpinnerHeight);
     _restartButton->setObjectName(kRestartKey);
     ThemeRoles::makeFilledButton(_restartButton);
     ThemeRoles::setTextColor(_watchdogLine, Palette::kErrorText);
@@ -97,7 +98,8 @@ EngineOfflinePage::EngineOfflinePage(Inputs inputs, QWidget* parent)
     ThemeRoles::makeTextButton(findHost, Palette::kAccent);
 
     auto* content = new QWidget(this);
-    content->setMaximumWidth(kOfflineColumnWidth);
+    // Wrapped lines need the column's whole width: a width from their size hints would squeeze them.
+    content->setFixedWidth(kOfflineColumnWidth);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
