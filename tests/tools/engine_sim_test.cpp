@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -226,20 +228,47 @@ TEST_F(EngineSimTest, RestartsListeningOnTheSamePort)
 TEST_F(EngineSimTest, HealthEndpointAnswersOnTheWebSocketPort)
 {
     struct Case {
+        const char* name;
+        std::optional<HealthEndpoint::Answer> answer;  // none: the health body
         const char* path;
         int status;
+        QByteArray contentType;
+        QByteArray body;  // empty: the health body's role is read
+        QByteArray location;
+    };
+    const std::vector<Case> cases{
+        {"health", std::nullopt, "/healthz", 200, "application/json", {}, {}},
+        {"other_path", std::nullopt, "/other", 404, "application/json", R"({"error":"not_found"})", {}},
+        {"scripted_status", HealthEndpoint::Answer::withStatus(503, R"({"role":"appserver"})"), "/healthz", 503,
+         "application/json", R"({"role":"appserver"})", {}},
+        {"html", HealthEndpoint::Answer::html("<html>hello</html>"), "/healthz", 200, "text/html; charset=utf-8",
+         "<html>hello</html>", {}},
+        {"redirect", HealthEndpoint::Answer::redirect("http://127.0.0.1:9/healthz"), "/healthz", 302, "text/plain", {},
+         "http://127.0.0.1:9/healthz"},
+        {"scripted_answer_only_for_health", HealthEndpoint::Answer::html("<p/>"), "/other", 404, "application/json",
+         R"({"error":"not_found"})", {}},
     };
     QNetworkAccessManager http;
-    for (const Case& c : {Case{"/healthz", 200}, Case{"/other", 404}}) {
-        SCOPED_TRACE(c.path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.setHealth({{"role", "appserver"}});
+        if (c.answer)
+            sim.setHealthAnswer(*c.answer);
         QUrl url(QStringLiteral("http://127.0.0.1/"));
         url.setPort(sim.port());
         url.setPath(QString::fromLatin1(c.path));
-        std::unique_ptr<QNetworkReply> reply(http.get(QNetworkRequest(url)));
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        std::unique_ptr<QNetworkReply> reply(http.get(request));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return reply->isFinished(); }));
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), c.status);
-        if (c.status == 200) {
-            EXPECT_EQ(Frame::parse(reply->readAll().toStdString())["role"], "appserver");
+        EXPECT_EQ(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), c.contentType);
+        EXPECT_EQ(reply->rawHeader("Location"), c.location);
+        const QByteArray body = reply->readAll();
+        if (c.body.isEmpty() && c.location.isEmpty()) {
+            EXPECT_EQ(Frame::parse(body.toStdString())["role"], "appserver");
+        } else {
+            EXPECT_EQ(body, c.body);
         }
     }
 }

@@ -88,6 +88,8 @@ public:
     void setReceiveMarks(bool enabled) { _receiveMarks = enabled; }
     void setHealth(Frame health) { _health.setBody(std::move(health)); }
     void setHealthSilent(bool silent) { _health.setSilent(silent); }
+    // GET /healthz answers `answer` until the next `setHealth`.
+    void setHealthAnswer(HealthEndpoint::Answer answer) { _health.setAnswer(std::move(answer)); }
 
     // Observation.
     // Reading a frame past those that arrived throws `std::out_of_range`.

@@ -20,13 +20,43 @@ QByteArray requestTarget(const QByteArray& head)
     return requestLine.size() >= 2 ? requestLine.at(1) : QByteArray();
 }
 
-QByteArray httpResponse(const QByteArray& status, const QByteArray& body)
+QByteArray httpResponse(const QByteArray& status, const QByteArray& body, const QByteArray& contentType = "application/json",
+                        const QByteArray& location = {})
 {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: "
+    const QByteArray locationLine = location.isEmpty() ? QByteArray() : "Location: " + location + "\r\n";
+    return "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType + "\r\n" + locationLine + "Content-Length: "
            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
+QByteArray statusLine(int status)
+{
+    switch (status) {
+    case 200: return "200 OK";
+    case 301: return "301 Moved Permanently";
+    case 302: return "302 Found";
+    case 404: return "404 Not Found";
+    case 500: return "500 Internal Server Error";
+    case 503: return "503 Service Unavailable";
+    default: return QByteArray::number(status) + " Status";
+    }
+}
+
 }  // namespace
+
+HealthEndpoint::Answer HealthEndpoint::Answer::withStatus(int status, QByteArray body)
+{
+    return Answer{status, "application/json", std::move(body), {}};
+}
+
+HealthEndpoint::Answer HealthEndpoint::Answer::html(QByteArray page)
+{
+    return Answer{200, "text/html; charset=utf-8", std::move(page), {}};
+}
+
+HealthEndpoint::Answer HealthEndpoint::Answer::redirect(QByteArray location, int status)
+{
+    return Answer{status, "text/plain", {}, std::move(location)};
+}
 
 HealthEndpoint::HealthEndpoint(QWebSocketServer* webSockets, QObject* parent)
     : QObject(parent)
@@ -75,7 +105,11 @@ void HealthEndpoint::answerHttp(QTcpSocket* socket, const QByteArray& head)
     const bool health = head.startsWith("GET ") && requestTarget(head) == "/healthz";
     if (health && _silent)
         return;
-    socket->write(health ? httpResponse("200 OK", QByteArray::fromStdString(_body.dump()))
-                         : httpResponse("404 Not Found", R"({"error":"not_found"})"));
+    if (!health)
+        socket->write(httpResponse("404 Not Found", R"({"error":"not_found"})"));
+    else if (_answer)
+        socket->write(httpResponse(statusLine(_answer->status), _answer->body, _answer->contentType, _answer->location));
+    else
+        socket->write(httpResponse("200 OK", QByteArray::fromStdString(_body.dump())));
     socket->disconnectFromHost();
 }

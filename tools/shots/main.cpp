@@ -7,6 +7,7 @@
 #include "shot_session.h"
 #include "home_mix_shots.h"
 #include "onboarding_shots.h"
+#include "engine_page_shots.h"
 #include "support_shots.h"
 #include "tips_shots.h"
 #include "widgets/theme/app_theme.h"
@@ -62,5 +63,6 @@ int main(int argc, char* argv[])
     saved &= takeHomeMixShots(session);
     saved &= takeArrivalShots(session);
     saved &= takeOnboardingShots(session);
+    saved &= takeEnginePageShots(session);
     return saved ? 0 : 1;
 }

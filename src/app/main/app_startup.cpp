@@ -26,6 +26,7 @@
 #include "platform/json_file_preference_store.h"
 #include "services/accounts/account_log_upload_authorizer.h"
 #include "services/accounts/channel_token_vault.h"
+#include "services/launch/packaged_install.h"
 #include "services/accounts/default_google_sign_in_adapter.h"
 #include "services/pairing/pairing_credential_store.h"
 #include "platform/system_secure_store.h"
@@ -166,7 +167,8 @@ QCoro::Task<> AppStartup::run()
         co_return;
     startLogUpload(*preferences, accounts);
     publishGuestSession(_providers, Clock::system());
-    publishRootGate(_providers, Clock::system(), preferences);
+    (void)PackagedInstall::detect();
+    publishRootGate(_providers, Clock::system(), preferences, _launchChannel);
     if (_root)
         new RootGateView(_providers, *_root->pageStack(), _root);
 }

@@ -122,7 +122,8 @@ HostSurfaceHydration::Requests hydrationRequests(const ProviderRegistry& provide
 
 }  // namespace
 
-void publishRootGate(ProviderRegistry& providers, Clock& clock, std::shared_ptr<PreferenceStore> preferences)
+void publishRootGate(ProviderRegistry& providers, Clock& clock, std::shared_ptr<PreferenceStore> preferences,
+                     MethodChannel launchChannel)
 {
     WebSocketService* link = providers.find<WebSocketService>();
     MixStore* mix = providers.find<MixStore>();
@@ -141,6 +142,7 @@ void publishRootGate(ProviderRegistry& providers, Clock& clock, std::shared_ptr<
     gate.setBuildChecker(&buildChecker);
     gate.setOwnAddresses(providers.find<OwnIpv4Snapshot>());
     gate.setAddressOverride(engineAddressOverride());
+    gate.setLaunchChannel(std::move(launchChannel));
     gate.watchArrival(providers.find<ArrivalStore>(), providers.find<AccountStore>());
     QPointer<UpdateNudgeRefresher> refresher = providers.find<UpdateNudgeRefresher>();
     gate.start([refresher] {

@@ -8,6 +8,7 @@
 #include "services/engine_build/engine_build_checker.h"
 #include "services/engine_link/link_log_tag.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/launch/launch_host.h"
 #include "state/account_store.h"
 #include "state/arrival_store.h"
 #include "state/mix_store.h"
@@ -90,6 +91,10 @@ QCoro::Task<> RootGate::initServices()
 {
     QPointer<RootGate> self(this);
     const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    QCoro::Task<bool> launching = readLaunchValues();
+    const bool launchJoin = co_await launching;
+    if (!self || launchJoin)
+        co_return;
     if (const QPointer<OwnIpv4Snapshot> ownAddresses = _ownAddresses) {
         QCoro::Task<> reading = ownAddresses->ready();
         co_await reading;
@@ -116,6 +121,36 @@ QCoro::Task<> RootGate::initServices()
         co_return;
     setAndNotify(_settingsUnreadable, false);
     connectTo(address);
+}
+
+QCoro::Task<bool> RootGate::readLaunchValues()
+{
+    if (!_launchChannel)
+        co_return false;
+    QPointer<RootGate> self(this);
+    const MethodChannel channel = *_launchChannel;
+    const std::shared_ptr<PreferenceStore> preferences = _preferences;
+    const std::optional<QString> secret = co_await readLaunchJoinSecret(channel);
+    if (!self)
+        co_return false;
+    if (secret) {
+        const std::optional<QString> host = co_await readLaunchHost(channel);
+        if (!self)
+            co_return false;
+        if (host) {
+            _launchJoin = LaunchJoin{*host, *secret};
+            notifyChanged();
+            co_return true;
+        }
+        AppLog::w(kRootGateTag, QStringLiteral("join_secret launch extra without a host extra — ignored"));
+    }
+    try {
+        (void)co_await applyLaunchHostIfPresent(channel, preferences);
+    } catch (...) {
+        // The saved address is read next; a store that cannot be written is reported there.
+        AppLog::w(kRootGateTag, QStringLiteral("the launch host could not be saved"), errorTypeName(std::current_exception()));
+    }
+    co_return false;
 }
 
 QCoro::Task<> RootGate::retrySavedSettings()

@@ -3,6 +3,7 @@
 #include "main/host_surface_hydration.h"
 #include "main/root_gate_clocks.h"
 #include "models/engine/engine_build_verdict.h"
+#include "platform/method_channel.h"
 #include "state/change_notifier.h"
 
 #include <QCoroFwd>
@@ -32,6 +33,13 @@ class RootGate final : public ChangeNotifier {
     Q_OBJECT
 
 public:
+    // A join the launcher asked for: the engine's address and the join secret.
+    struct LaunchJoin {
+        QString host;
+        QString secret;
+        bool operator==(const LaunchJoin&) const = default;
+    };
+
     RootGate(WebSocketService& link, MixStore& mix, HostIdentity& hostIdentity,
              std::shared_ptr<PreferenceStore> preferences, HostSurfaceHydration hydration, Clock& clock,
              QObject* parent = nullptr);
@@ -55,11 +63,18 @@ public:
     // This computer's own addresses: an address to dial that names one of
     // them is dialled on loopback. Without them an address is dialled as it is.
     void setOwnAddresses(OwnIpv4Snapshot* snapshot);
+    // Where the launcher's values are asked for. Without it there are none.
+    void setLaunchChannel(MethodChannel channel) { _launchChannel = std::move(channel); }
+    // The launcher's join secret and host, when it gave both: the service
+    // start-up then dials nothing, and the root view runs the join.
+    [[nodiscard]] const std::optional<LaunchJoin>& launchJoin() const { return _launchJoin; }
     // An address dialled at start-up in place of the saved one, never saved.
     void setAddressOverride(std::optional<QString> address) { _addressOverride = std::move(address); }
 
-    // Waits for this computer's own addresses, reads the saved address and
-    // connects to it; also the retry of an unreadable one.
+    // Reads the launcher's values (a join secret with a host stops here; a
+    // host alone is saved as the engine address), waits for this computer's
+    // own addresses, reads the saved address and connects to it; also the
+    // retry of an unreadable one.
     QCoro::Task<void> initServices();
     // "Try again" on the saved-settings page: reads the saved settings
     // again, reloads the account state when there is one and, once its
@@ -89,6 +104,8 @@ private:
     void setEngineBuild(const EngineBuildVerdict& verdict);
     QCoro::Task<void> afterHostConnect();
     QCoro::Task<void> saveConfirmedAddress(QString address);
+    // True when the launcher asked for a join, which then replaces the first connection.
+    QCoro::Task<bool> readLaunchValues();
 
     WebSocketService& _link;
     MixStore& _mix;
@@ -102,6 +119,8 @@ private:
     QPointer<EngineBuildChecker> _buildChecker;
     QPointer<OwnIpv4Snapshot> _ownAddresses;
     std::optional<QString> _addressOverride;
+    std::optional<MethodChannel> _launchChannel;
+    std::optional<LaunchJoin> _launchJoin;
     EngineBuildVerdict _engineBuild = EngineBuildVerdict::notChecked();
     qint64 _buildCheckedGeneration = -1;
     bool _settingsUnreadable = false;

@@ -34,6 +34,8 @@ public:
     [[nodiscard]] bool workerStalled() const { return _workerStalled; }
     [[nodiscard]] const EngineStartupStatus& engineStartup() const { return _engineStartup; }
     [[nodiscard]] bool isConnectClockRunning() const { return _connectTimer.isActive(); }
+    // What the clocks run on; pages the gate shows time their own waits on it.
+    [[nodiscard]] Clock& clock() const { return _clock; }
 
     // Clears the attempt's flags, runs `dial` when given and restarts the
     // connect clock (longer for an engine on this computer) and the hint clock.

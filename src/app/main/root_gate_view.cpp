@@ -2,6 +2,13 @@
 
 #include "constants/palette.h"
 #include "main/root_gate.h"
+#include "platform/clipboard.h"
+#include "services/app_log/app_logger.h"
+#include "services/discovery/host_address.h"
+#include "services/discovery/host_address_result.h"
+#include "services/discovery/local_lan_address.h"
+#include "services/engine_link/web_socket_service.h"
+#include "services/workers/worker_requests.h"
 #include "services/library/library_progress_feed.h"
 #include "state/account_store.h"
 #include "state/arrival_store.h"
@@ -14,12 +21,16 @@
 #include "widgets/arrival/arrival_back_frame.h"
 #include "widgets/arrival/arrival_chooser_page.h"
 #include "widgets/arrival/arrival_sign_in_frame.h"
+#include "widgets/engine_pages/engine_offline_page.h"
+#include "widgets/engine_pages/engine_startup_screen.h"
 #include "widgets/root/saved_settings_error.h"
 #include "widgets/shell/app_shell.h"
 #include "widgets/shell/unbuilt_page.h"
 #include "widgets/theme/theme_roles.h"
 
+#include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QCoroTask>
@@ -43,16 +54,6 @@ QWidget* loadingPage()
     return page;
 }
 
-QString offlineName(std::optional<EngineOfflineVariant> variant)
-{
-    switch (variant.value_or(EngineOfflineVariant::engineNotRunning)) {
-    case EngineOfflineVariant::workerStalled: return QStringLiteral("Engine offline: mix worker stalled");
-    case EngineOfflineVariant::engineNotRunning: return QStringLiteral("Engine offline: engine not running");
-    case EngineOfflineVariant::connectionLost: return QStringLiteral("Engine offline: connection lost");
-    }
-    return {};
-}
-
 QCoro::Task<> retrySavedSettings(QPointer<RootGate> gate)
 {
     if (!gate)
@@ -61,10 +62,32 @@ QCoro::Task<> retrySavedSettings(QPointer<RootGate> gate)
     co_await retrying;
 }
 
+// The offline page stays on screen through a change of its variant, and keeps its state.
 bool samePage(const RootPageChoice& a, const RootPageChoice& b)
 {
-    return a.page == b.page && a.initialTab == b.initialTab && a.offlineVariant == b.offlineVariant
-           && a.accountGateJoinAction == b.accountGateJoinAction && a.accountGateBack == b.accountGateBack;
+    return a.page == b.page && a.initialTab == b.initialTab && a.accountGateJoinAction == b.accountGateJoinAction
+           && a.accountGateBack == b.accountGateBack
+           && (a.page == RootPage::engineOffline || a.offlineVariant == b.offlineVariant);
+}
+
+EngineStartupScreen::Inputs startupInputs(const RootGateFacts& facts)
+{
+    EngineStartupScreen::Inputs inputs;
+    inputs.engineOnThisComputer = LocalLanAddress::addressIsLoopbackHost(facts.targetAddress);
+    inputs.connected = facts.connected;
+    inputs.workerStarting = facts.connected && facts.workerStarting;
+    inputs.reconnecting = facts.hasConnected && !facts.connected;
+    inputs.showPatienceHint =
+        facts.workerStarting || (inputs.engineOnThisComputer && facts.localEngineHint && !facts.hasConnected);
+    return inputs;
+}
+
+// The worker requests live as long as the providers, which outlive every page.
+QCoro::Task<EngineResult<void>> startMixWorker(WorkerRequests* workers)
+{
+    if (!workers)
+        co_return EngineFailure::notConnected();
+    co_return co_await workers->requestStartMixWorker();
 }
 
 }  // namespace
@@ -132,6 +155,10 @@ RootGateFacts RootGateView::facts() const
         facts.workerHealth = clocks.engineStartup().workerHealth;
         facts.workerStalled = clocks.workerStalled();
     }
+    if (_gate)
+        facts.launchJoin = _gate->launchJoin().has_value();
+    facts.launchJoinScheduled = _launchJoinScheduled;
+    facts.launchJoinInFlight = _launchJoinInFlight;
     facts.wizardDone = _wizardDone;
     facts.wizardShownLastBuild = _wizardShownLastBuild;
     facts.openLiveMixTab = _openLiveMixTab;
@@ -192,12 +219,24 @@ void RootGateView::wizardStartedMix()
 
 void RootGateView::choose()
 {
-    const RootPageChoice next = RootPageChoice::choose(facts());
+    const RootGateFacts now = facts();
+    const RootPageChoice next = RootPageChoice::choose(now);
     _wizardShownLastBuild = next.wizardShownLastBuild;
-    if (_chosen && samePage(next, _choice))
+    if (next.scheduleDirectJoin) {
+        _launchJoinScheduled = true;
+        _launchJoinInFlight = true;
+        QTimer::singleShot(0, this, [this] {
+            startDetached(runDirectJoin(), QStringLiteral("root-gate"), QStringLiteral("the launcher's direct join"));
+        });
+    }
+    if (_chosen && samePage(next, _choice)) {
+        _choice = next;
+        updatePage(now);
         return;
+    }
     _chosen = true;
     _choice = next;
+    closeHostPicker();
     QWidget* previous = _page;
     _page = makePage(next);
     _pages.addWidget(_page);
@@ -235,6 +274,95 @@ QWidget* RootGateView::withApprovalBanner(QWidget* accountGate)
         accountGate);
 }
 
+void RootGateView::updatePage(const RootGateFacts& facts)
+{
+    if (auto* startup = qobject_cast<EngineStartupScreen*>(_page.data()))
+        startup->setInputs(startupInputs(facts));
+    else if (auto* offline = qobject_cast<EngineOfflinePage*>(_page.data()); offline && _choice.offlineVariant)
+        offline->setSituation(*_choice.offlineVariant, facts.workerHealth);
+}
+
+QWidget* RootGateView::makeEngineOfflinePage(EngineOfflineVariant variant, const RootGateFacts& facts)
+{
+    EngineOfflinePage::Inputs inputs;
+    inputs.address = facts.targetAddress;
+    inputs.variant = variant;
+    inputs.workerHealth = facts.workerHealth;
+    if (const WebSocketService* link = _providers.find<WebSocketService>())
+        inputs.retryStatus = &link->connectRetry();
+    inputs.onFindAnotherHost = [self = QPointer<RootGateView>(this)] {
+        if (self)
+            self->openHostPicker();
+    };
+    inputs.restartMixing = [workers = _providers.find<WorkerRequests>()] {
+        return startMixWorker(workers);
+    };
+    inputs.appLogFolder = AppLog::logger().directory();
+    if (_gate)
+        inputs.clock = &_gate->clocks().clock();
+    inputs.clipboard = _providers.find<Clipboard>();
+    return new EngineOfflinePage(std::move(inputs));
+}
+
+void RootGateView::openHostPicker()
+{
+    if (_hostPicker)
+        return;
+    // The picker is a page of its own over the gate's page; a new choice of page closes it.
+    _hostPicker = new UnbuiltPage(QStringLiteral("host-picker-page"), QStringLiteral("Host picker"));
+    _pages.addWidget(_hostPicker);
+    _pages.setCurrentWidget(_hostPicker);
+}
+
+void RootGateView::closeHostPicker()
+{
+    if (!_hostPicker)
+        return;
+    _pages.removeWidget(_hostPicker);
+    _hostPicker->deleteLater();
+    _hostPicker = nullptr;
+}
+
+QCoro::Task<> RootGateView::runDirectJoin()
+{
+    QPointer<RootGateView> self(this);
+    const std::optional<RootGate::LaunchJoin> join = _gate ? _gate->launchJoin() : std::nullopt;
+    const QPointer<AccountStore> account = _account;
+    const QPointer<ArrivalStore> arrival = _arrival;
+    const QPointer<GuestSessionStore> guests = _guests;
+    const auto finish = [self] {
+        if (!self)
+            return;
+        self->_launchJoinInFlight = false;
+        self->choose();
+    };
+    try {
+        if (join && account && account->needsFirstRunChoice()) {
+            QCoro::Task<> continuing = account->continueAsGuest();
+            co_await continuing;
+        }
+        const HostAddressResult parsed = join ? parseHostAddress(join->host) : HostAddressResult::failure(QString());
+        if (self && join && !parsed.ok()) {
+            AppLog::e(QStringLiteral("root-gate"),
+                      QStringLiteral("direct-join host extra unparseable: ") + parsed.error().value_or(QString()));
+        } else if (self && join) {
+            if (arrival && arrival->role() != ArrivalRole::join) {
+                QCoro::Task<> choosing = arrival->choose(ArrivalRole::join);
+                co_await choosing;
+            }
+            const HostAddress address = *parsed.address();
+            if (self && guests) {
+                QCoro::Task<> joining = guests->joinDirect(address.host, join->secret, address.port);
+                co_await joining;
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
 QWidget* RootGateView::makePage(const RootPageChoice& choice)
 {
     const auto unbuilt = [](const char* key, const QString& name) { return new UnbuiltPage(QString::fromLatin1(key), name); };
@@ -250,8 +378,9 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
     case RootPage::deviceApproval: return unbuilt("device-approval-page", QStringLiteral("Device approval"));
     case RootPage::joinFlow: return unbuilt("join-flow-page", QStringLiteral("Join a mix"));
     case RootPage::firstRunWizard: return unbuilt("first-run-wizard-page", QStringLiteral("First-run wizard"));
-    case RootPage::engineStartup: return unbuilt("engine-startup-page", QStringLiteral("Engine start-up"));
-    case RootPage::engineOffline: return unbuilt("engine-offline-page", offlineName(choice.offlineVariant));
+    case RootPage::engineStartup: return new EngineStartupScreen(startupInputs(facts()));
+    case RootPage::engineOffline:
+        return makeEngineOfflinePage(choice.offlineVariant.value_or(EngineOfflineVariant::engineNotRunning), facts());
     case RootPage::hostPicker: return unbuilt("host-picker-page", QStringLiteral("Host picker"));
     }
     return loadingPage();

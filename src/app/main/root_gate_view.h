@@ -43,6 +43,8 @@ public:
     // arrival role becomes `join` first), and a role chosen on the chooser.
     QCoro::Task<void> startGuestJoin();
     void arrivalChosen(ArrivalRole role);
+    // "Find another host" on the offline page: the host picker over the page.
+    void openHostPicker();
 
 private:
     void choose();
@@ -53,6 +55,13 @@ private:
     // or under the banner of a device approval that waits for a sign-in.
     [[nodiscard]] QWidget* withArrivalBack(const RootPageChoice& choice, QWidget* accountGate);
     [[nodiscard]] QWidget* withApprovalBanner(QWidget* accountGate);
+    // Brings the start-up or offline page on screen up to date with the
+    // facts, where the choice kept the same page.
+    void updatePage(const RootGateFacts& facts);
+    [[nodiscard]] QWidget* makeEngineOfflinePage(EngineOfflineVariant variant, const RootGateFacts& facts);
+    // The launcher's join, once per view, after the frame that scheduled it.
+    QCoro::Task<void> runDirectJoin();
+    void closeHostPicker();
 
     const ProviderRegistry& _providers;
     QStackedWidget& _pages;
@@ -64,9 +73,12 @@ private:
     QPointer<LibraryProgressFeed> _libraryProgress;
     QPointer<ScanLibraryStore> _watchedScan;
     QPointer<QWidget> _page;
+    QPointer<QWidget> _hostPicker;
     RootPageChoice _choice;
     bool _chosen = false;
     bool _wizardShownLastBuild = false;
     bool _wizardDone = false;
     bool _openLiveMixTab = false;
+    bool _launchJoinScheduled = false;
+    bool _launchJoinInFlight = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/engine_pages/engine_offline_variant.h"
+
 // The top-level pages the root gate chooses between.
 enum class RootPage {
     savedSettingsError,
@@ -17,5 +19,3 @@ enum class RootPage {
     hostPicker,
 };
 
-// Why the engine offline page shows.
-enum class EngineOfflineVariant { workerStalled, engineNotRunning, connectionLost };

@@ -3,7 +3,9 @@
 #include "main/publish_root_gate.h"
 #include "main/root_gate.h"
 #include "main/root_gate_view.h"
+#include "platform/channel_names.h"
 #include "platform/json_file_preference_store.h"
+#include "platform/local_method_channel_messenger.h"
 #include "models/library/readiness_rollup.h"
 #include "platform/virtual_clock.h"
 #include "services/discovery/host_identity.h"
@@ -12,6 +14,7 @@
 #include "services/engine_link/web_socket_service.h"
 #include "state/account_store.h"
 #include "state/arrival_store.h"
+#include "state/guest_session_store.h"
 #include "state/mix_store.h"
 #include "state/readiness_store.h"
 #include "state/regenerate_store.h"
@@ -23,6 +26,8 @@
 #include "support/account_store_rig.h"
 #include "support/test_account_store.h"
 #include "utils/provider_registry.h"
+#include "widgets/engine_pages/engine_offline_page.h"
+#include "widgets/engine_pages/engine_startup_screen.h"
 #include "widgets/root/saved_settings_error.h"
 
 #include <QCoreApplication>
@@ -219,6 +224,139 @@ TEST(RootGateTest, TryAgainClearsTheSavedSettingsPageOnceTheAccountSettingsAreMe
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return rig.providers.find<RootGate>()->clocks().targetAddress() == QStringLiteral("127.0.0.1:11"); }))
         << "the start-up ran again on the mended settings";
+}
+
+// A launch channel that answers `getLaunchHost` and `getLaunchJoinSecret`
+// from the given texts; with neither it has no handler at all.
+struct ScriptedLaunchChannel {
+    ScriptedLaunchChannel(std::optional<QString> host, std::optional<QString> secret)
+    {
+        if (!host && !secret)
+            return;
+        messenger.setMethodCallHandler(name, [this, host, secret](const QString& method, const QVariant&,
+                                                                  MethodChannelMessenger::Reply reply) {
+            asked << method;
+            const std::optional<QString>& text = method == QStringLiteral("getLaunchHost") ? host : secret;
+            reply(text ? MethodCallResult::success(*text) : MethodCallResult::success());
+        });
+    }
+    [[nodiscard]] MethodChannel channel() { return MethodChannel(name, &messenger); }
+
+    const QString name = QString::fromLatin1(ChannelNames::kLaunch);
+    LocalMethodChannelMessenger messenger;
+    QStringList asked;
+};
+
+TEST(RootGateTest, TheLauncherMayNameTheEngineToSaveOrAHostToJoinInPlaceOfTheFirstConnection)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> host;
+        std::optional<QString> secret;
+        QStringList asked;
+        std::optional<RootGate::LaunchJoin> join;
+        QString saved;   // the engine address saved afterwards
+        QString dialled;  // empty: nothing dialled
+    };
+    const QString saved = QStringLiteral("127.0.0.1:9");
+    const std::vector<Case> cases{
+        {"no_handler", std::nullopt, std::nullopt, {}, std::nullopt, saved, QStringLiteral("ws://127.0.0.1:9")},
+        {"host", QStringLiteral(" 10.0.0.5:6789 "), std::nullopt,
+         {QStringLiteral("getLaunchJoinSecret"), QStringLiteral("getLaunchHost")}, std::nullopt,
+         QStringLiteral("10.0.0.5:6789"), QStringLiteral("ws://10.0.0.5:6789")},
+        {"secret_without_host", std::nullopt, QStringLiteral("s3cret"),
+         {QStringLiteral("getLaunchJoinSecret"), QStringLiteral("getLaunchHost"), QStringLiteral("getLaunchHost")},
+         std::nullopt, saved, QStringLiteral("ws://127.0.0.1:9")},
+        {"secret_and_host", QStringLiteral(" 10.0.0.5:6789 "), QStringLiteral(" s3cret "),
+         {QStringLiteral("getLaunchJoinSecret"), QStringLiteral("getLaunchHost")},
+         RootGate::LaunchJoin{QStringLiteral("10.0.0.5:6789"), QStringLiteral("s3cret")}, saved, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GateRig rig;
+        ScriptedLaunchChannel launch(c.host, c.secret);
+        publishRootGate(rig.providers, rig.clock, rig.preferences, launch.channel());
+        auto* gate = rig.providers.find<RootGate>();
+        auto* link = rig.providers.find<WebSocketService>();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return launch.asked.size() >= c.asked.size() && (c.join || !link->url().isEmpty()); }));
+        EXPECT_EQ(launch.asked, c.asked);
+        EXPECT_EQ(gate->launchJoin(), c.join);
+        EXPECT_EQ(rig.preferences->getString(QStringLiteral("quorbel_server_address")), c.saved);
+        if (c.join) {
+            EXPECT_EQ(link->url(), QString()) << "a launch join dials nothing itself";
+            EXPECT_FALSE(rig.preferences->writtenKeys().contains(QStringLiteral("quorbel_server_address")));
+        } else {
+            EXPECT_EQ(link->url(), c.dialled);
+        }
+    }
+}
+
+TEST(RootGateTest, ALaunchJoinRunsOnceAsADirectGuestJoinAndSavesNothing)
+{
+    GateRig rig;
+    TestAccountStore account;
+    account.becomeGuest();
+    rig.providers.publish<AccountStore>(&account);
+    ArrivalStore arrival{rig.preferences, rig.clock};
+    TestSupport::run(arrival.load());
+    rig.providers.publish(&arrival);
+    auto* mix = rig.providers.find<MixStore>();
+    QList<std::pair<QString, int>> dials;
+    GuestSessionStore::Link guestLink;
+    guestLink.connect = [&dials](QString address, int port) { dials.append({address, port}); };
+    guestLink.disconnect = [] {};
+    GuestSessionStore guests({.identity = [] { return GuestIdentity{QStringLiteral("guest-7"), std::nullopt}; }, .mix = mix},
+                             std::move(guestLink), rig.clock);
+    rig.providers.publish(&guests);
+    ScriptedLaunchChannel launch(QStringLiteral("10.0.0.5:7000"), QStringLiteral("s3cret"));
+    publishRootGate(rig.providers, rig.clock, rig.preferences, launch.channel());
+    auto* gate = rig.providers.find<RootGate>();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate->launchJoin().has_value(); }));
+
+    QStackedWidget pages;
+    RootGateView view(rig.providers, pages);
+    EXPECT_EQ(view.choice().page, RootPage::loading) << "the join is scheduled";
+    EXPECT_TRUE(view.facts().launchJoinInFlight);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dials.isEmpty(); }));
+    EXPECT_EQ(arrival.role(), ArrivalRole::join);
+    EXPECT_EQ(dials, (QList<std::pair<QString, int>>{{QStringLiteral("10.0.0.5"), 7000}}));
+    ASSERT_TRUE(guests.payload().has_value());
+    EXPECT_EQ(guests.payload()->secret, QStringLiteral("s3cret"));
+
+    // The guest journey's hand-shake window runs out: the join ends, and is never scheduled again.
+    rig.clock.advanceMs(GuestSessionStore::kHandshakeWindowMs);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !view.facts().launchJoinInFlight; }));
+    mix->setWsStatus(MixStore::kStatusReconnecting);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dials.size(), 1);
+    EXPECT_FALSE(rig.preferences->writtenKeys().contains(QStringLiteral("quorbel_server_address")));
+    guests.leave();
+}
+
+TEST(RootGateTest, TheStartUpPageWaitsForTheEngineOnThisComputerUntilTheOfflinePageSaysItIsNotRunning)
+{
+    GateRig rig;
+    rig.startGate();
+    auto* gate = rig.providers.find<RootGate>();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate->clocks().targetAddress() == QStringLiteral("127.0.0.1:9"); }));
+    QStackedWidget pages;
+    RootGateView view(rig.providers, pages);
+    auto* startup = qobject_cast<EngineStartupScreen*>(pages.currentWidget());
+    ASSERT_NE(startup, nullptr);
+    EXPECT_EQ(startup->inputs(), (EngineStartupScreen::Inputs{true, false, false, false, false}));
+
+    rig.clock.advanceMs(RootGateClocks::kHintMs);
+    EXPECT_EQ(pages.currentWidget(), startup) << "the same page, brought up to date";
+    EXPECT_TRUE(startup->inputs().showPatienceHint);
+
+    rig.clock.advanceMs(RootGateClocks::kLoopbackConnectTimeoutMs - RootGateClocks::kHintMs);
+    auto* offline = qobject_cast<EngineOfflinePage*>(pages.currentWidget());
+    ASSERT_NE(offline, nullptr);
+    EXPECT_EQ(offline->variant(), EngineOfflineVariant::engineNotRunning);
+    EXPECT_TRUE(offline->diagnostics().split(u'\n').contains(QStringLiteral("Engine address: 127.0.0.1:9")));
+
+    offline->findChild<QPushButton*>(EngineOfflinePage::kFindHostKey)->click();
+    EXPECT_EQ(pages.currentWidget()->objectName(), QStringLiteral("host-picker-page"));
 }
 
 }  // namespace

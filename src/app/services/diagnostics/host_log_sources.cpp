@@ -28,17 +28,6 @@ QFileInfoList newestFiles(const QString& folder, const QStringList& nameFilters 
     return QDir(folder).entryInfoList(nameFilters, QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::CaseSensitive, QDir::Time);
 }
 
-std::optional<QString> hostLogFolder(const QProcessEnvironment& environment)
-{
-    if (const auto folder = setting(environment, QStringLiteral("QUORBEL_LOG_DIR")))
-        return folder;
-    if (const auto state = setting(environment, QStringLiteral("XDG_STATE_HOME")))
-        return *state + QStringLiteral("/quorbel/logs");
-    if (const auto home = setting(environment, QStringLiteral("HOME")))
-        return *home + QStringLiteral("/.local/state/quorbel/logs");
-    return std::nullopt;
-}
-
 QList<LogSource> hostLogs(const QProcessEnvironment& environment, qint64 budget)
 {
     const auto folder = hostLogFolder(environment);
@@ -95,6 +84,17 @@ QList<LogSource> sessionFiles(const QProcessEnvironment& environment)
 }
 
 }  // namespace
+
+std::optional<QString> hostLogFolder(const QProcessEnvironment& environment)
+{
+    if (const auto folder = setting(environment, QStringLiteral("QUORBEL_LOG_DIR")))
+        return folder;
+    if (const auto state = setting(environment, QStringLiteral("XDG_STATE_HOME")))
+        return *state + QStringLiteral("/quorbel/logs");
+    if (const auto home = setting(environment, QStringLiteral("HOME")))
+        return *home + QStringLiteral("/.local/state/quorbel/logs");
+    return std::nullopt;
+}
 
 QList<LogSource> chooseWithinBudget(const QFileInfoList& newestFirst, qint64 budget, const QString& label)
 {

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QProcessEnvironment;
 
 namespace HostLogSources {
@@ -19,6 +21,11 @@ inline constexpr qint64 kSmallExtraFileBytes = 262144;      // 256 KiB
 // (capped to the budget when larger), later ones whole while they fit, and
 // beyond that small files up to a quarter of the budget.
 [[nodiscard]] QList<LogSource> chooseWithinBudget(const QFileInfoList& newestFirst, qint64 budget, const QString& label);
+
+// The folder the engine's host software logs to: `QUORBEL_LOG_DIR`, else
+// `XDG_STATE_HOME` + "/quorbel/logs", else `HOME` + "/.local/state/quorbel/logs",
+// each only when set and not empty; none when none of them is.
+[[nodiscard]] std::optional<QString> hostLogFolder(const QProcessEnvironment& environment);
 
 // The install root as a name part: lower case, runs of other characters
 // than a–z and 0–9 as one "-", no "-" at either end; "root" when empty.

@@ -334,6 +334,23 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         painter.drawPolyline(QPolygonF({{5, 19}, {2, 19}, {2, 5}, {9, 5}, {11, 7}, {19, 7}, {19, 10}}));
         painter.drawPolygon(QPolygonF({{5, 10}, {22, 10}, {19, 19}, {2, 19}}));
         return;
+    case ThemeIcon::systemUpdate: {
+        // A phone outline with an arrow pointing down into it.
+        outline(painter, color);
+        painter.drawRoundedRect(QRectF(6, 2, 12, 20), 2, 2);
+        painter.drawLine(QPointF(12, 7), QPointF(12, 15));
+        painter.drawPolyline(QPolygonF({QPointF(8.5, 11.5), QPointF(12, 15), QPointF(15.5, 11.5)}));
+        return;
+    }
+    case ThemeIcon::announcement: {
+        // A speech bubble with an exclamation mark.
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(3, 3, 18, 14), 2, 2);
+        bubble.addPolygon(QPolygonF({QPointF(5, 16), QPointF(5, 21), QPointF(10, 16)}));
+        fill(painter, color, bubble.simplified());
+        cut(painter, exclamationMark(12, 5.5, 14.5));
+        return;
+    }
     }
 }
 

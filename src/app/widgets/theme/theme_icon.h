@@ -45,6 +45,8 @@ enum class ThemeIcon {
     verifiedUser,
     folder,
     folderOpen,
+    systemUpdate,
+    announcement,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

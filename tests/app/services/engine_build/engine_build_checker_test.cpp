@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         HealthCase{"build_not_an_object", {200, R"({"role":"appserver","build":"0.12.4"})"}, Status::unverified,
                    QStringLiteral("could not read the engine build: the \"build\" field is not an object")},
         HealthCase{"server_error", {503, R"({"role":"appserver"})"}, Status::unverified,
-                   QStringLiteral("could not read the engine build: GET /healthz answered HTTP 503")}),
+                   QStringLiteral("could not read the engine build: GET /healthz answered HTTP 503")},
+        // A redirect is not followed: the engine itself must answer.
+        HealthCase{"redirect", {302, "", false, {{"Location", "/healthz?followed=1"}}}, Status::unverified,
+                   QStringLiteral("could not read the engine build: GET /healthz answered HTTP 302")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineBuildCheckerSkip, ABuildWithoutReleaseVersionIsNotCheckedAndProbesNothing)
