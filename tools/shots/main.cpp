@@ -3,6 +3,7 @@
 #include "launcher_shots.h"
 #include "library_shots.h"
 #include "dj_shots.h"
+#include "settings_shots.h"
 #include "shot_session.h"
 #include "home_mix_shots.h"
 #include "support_shots.h"
@@ -58,5 +59,6 @@ int main(int argc, char* argv[])
     saved &= takeDjShots(session);
     saved &= takeLauncherShots(session);
     saved &= takeHomeMixShots(session);
+    saved &= takeSettingsShots(session);
     return saved ? 0 : 1;
 }
