@@ -78,8 +78,6 @@ DemoEngine::DemoEngine(EngineSim& sim, int sectionCount)
     _sim.reply(QStringLiteral("get_engine_capabilities"), capabilitiesReply());
     _sim.reply(QStringLiteral("get_queued_drops"), queuedDropsReply());
     _sim.reply(QStringLiteral("get_playlist_clip_counts"), FrameFields::success({{"counts", {{"Warm-up", 12}, {"Singalongs", 30}}}}));
-    _sim.reply(QStringLiteral("get_audio_health"),
-               FrameFields::success({{"health", {{"audio_output_degraded", false}, {"stream_dead", false}}}}));
     _sim.reply(QStringLiteral("get_update_check"),
                FrameFields::success({{"verdict", "up_to_date"}, {"current", ENGINE_SIM_VERSION}, {"latest", ENGINE_SIM_VERSION}}));
     // Support: diagnostics and notes are taken, no crash reports are kept, and

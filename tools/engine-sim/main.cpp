@@ -1,6 +1,7 @@
 #include "art_endpoint.h"
 #include "demo_engine.h"
 #include "dj_controls_responder.h"
+#include "engine_settings_responder.h"
 #include "engine_sim.h"
 #include "library_query_responder.h"
 #include "library_state_responder.h"
@@ -78,6 +79,8 @@ int main(int argc, char* argv[])
     songRequests.serve(sim);
     DjControlsResponder djControls;
     djControls.serve(sim);
+    EngineSettingsResponder settings;
+    settings.serve(sim);
     ArtEndpoint art;
     const uint artPort = parser.value(artPortOption).toUInt();
     if (artPort > 0 && artPort <= 65535 && !art.listen(static_cast<quint16>(artPort)))

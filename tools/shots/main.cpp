@@ -4,6 +4,7 @@
 #include "launcher_shots.h"
 #include "library_shots.h"
 #include "dj_shots.h"
+#include "settings_shots.h"
 #include "shot_session.h"
 #include "home_mix_shots.h"
 #include "onboarding_shots.h"
@@ -64,5 +65,6 @@ int main(int argc, char* argv[])
     saved &= takeArrivalShots(session);
     saved &= takeOnboardingShots(session);
     saved &= takeEnginePageShots(session);
+    saved &= takeSettingsShots(session);
     return saved ? 0 : 1;
 }

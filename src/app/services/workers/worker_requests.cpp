@@ -69,3 +69,48 @@ QCoro::Task<EngineResult<OrderedJson>> WorkerRequests::objectReply(OrderedJson f
         co_return malformedReply(nested.error());
     co_return orderedJsonOf(*nested.field(inner));
 }
+
+QCoro::Task<EngineResult<QList<FleetWorker>>> WorkerRequests::fleetWorkers()
+{
+    OrderedJson frame{{"action", "get_fleet_status"}};
+    const EngineResult<EngineFrame> reply =
+        co_await successOf(_link.sendRequest(std::move(frame), EngineRequests::kDefaultTimeout));
+    if (!reply.ok())
+        co_return reply.error();
+    JsonObjectReader reader = reply->reader();
+    const simdjson::dom::object fleet = reader.requiredObject("fleet");
+    if (reader.failed())
+        co_return malformedReply(reader.error());
+    JsonObjectReader nested(fleet, reader.fieldPath("fleet"));
+    const simdjson::dom::object workers = nested.requiredObject("workers");
+    if (nested.failed())
+        co_return malformedReply(nested.error());
+    co_return FleetWorker::listFromWire(workers);
+}
+
+QCoro::Task<EngineResult<bool>> WorkerRequests::switchWorker(QString worker, bool on)
+{
+    OrderedJson frame{{"action", on ? "start_worker" : "stop_worker"}, {"worker", JsonWriter::utf8(worker)}};
+    const EngineResult<EngineFrame> reply = co_await successOf(_link.sendRequest(std::move(frame), kWorkerOpTimeout));
+    if (!reply.ok())
+        co_return reply.error();
+    JsonObjectReader reader = reply->reader();
+    (void)reader.requiredObject("worker");
+    if (reader.failed())
+        co_return malformedReply(reader.error());
+    co_return FleetWorker::runningOf(*reader.field("worker"));
+}
+
+QCoro::Task<EngineResult<AudioHealth>> WorkerRequests::audioHealth()
+{
+    OrderedJson frame{{"action", "get_audio_health"}};
+    const EngineResult<EngineFrame> reply =
+        co_await successOf(_link.sendRequest(std::move(frame), EngineRequests::kDefaultTimeout));
+    if (!reply.ok())
+        co_return reply.error();
+    JsonObjectReader reader = reply->reader();
+    const simdjson::dom::object health = reader.requiredObject("health");
+    if (reader.failed())
+        co_return malformedReply(reader.error());
+    co_return AudioHealth::fromWire(health);
+}

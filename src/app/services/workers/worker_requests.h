@@ -1,7 +1,11 @@
 #pragma once
 
+#include "models/engine/audio_health.h"
+#include "models/engine/fleet_worker.h"
 #include "utils/engine_failure.h"
 #include "utils/json_writer.h"
+
+#include <QList>
 
 #include <QCoroFwd>
 #include <QString>
@@ -29,6 +33,14 @@ public:
     QCoro::Task<EngineResult<OrderedJson>> getAudioHealth();
     // "fleet"."workers".
     QCoro::Task<EngineResult<OrderedJson>> getFleetStatus();
+
+    // The same three, decoded for the host controls.
+    // "fleet"."workers" in the engine's order.
+    QCoro::Task<EngineResult<QList<FleetWorker>>> fleetWorkers();
+    // Starts (`on`) or stops the worker; whether the reply's "worker" runs.
+    QCoro::Task<EngineResult<bool>> switchWorker(QString worker, bool on);
+    // The reply's "health" object.
+    QCoro::Task<EngineResult<AudioHealth>> audioHealth();
 
 private:
     QCoro::Task<EngineResult<OrderedJson>> objectReply(OrderedJson frame, std::chrono::milliseconds timeout,

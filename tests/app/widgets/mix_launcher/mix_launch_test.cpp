@@ -375,7 +375,8 @@ TEST_F(MixLaunchTest, PlayWhenReadyPollsEverySecondAndGivesUpAfterNinetySeconds)
     ASSERT_TRUE(finishes(1'000));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !sent(QStringLiteral("transport_play")).empty(); }));
     EXPECT_EQ(sent(QStringLiteral("transport_play")).size(), 1u);
-    EXPECT_EQ(snackKey(), kStarted);
+    // The snack bar shows a few turns after the engine saw the play gesture.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return snackKey() == kStarted; })) << snackKey().toStdString();
 
     polls.clear();
     ready = 0;
