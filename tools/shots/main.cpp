@@ -1,3 +1,4 @@
+#include "account_shots.h"
 #include "app_shots.h"
 #include "inspector_shots.h"
 #include "launcher_shots.h"
@@ -58,5 +59,6 @@ int main(int argc, char* argv[])
     saved &= takeDjShots(session);
     saved &= takeLauncherShots(session);
     saved &= takeHomeMixShots(session);
+    saved &= takeAccountShots(session);
     return saved ? 0 : 1;
 }

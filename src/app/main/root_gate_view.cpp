@@ -11,6 +11,9 @@
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/provider_registry.h"
+#include "services/accounts/device_signin_backend.h"
+#include "services/accounts/google_sign_in_adapter.h"
+#include "widgets/account/account_gate_page.h"
 #include "widgets/root/saved_settings_error.h"
 #include "widgets/shell/app_shell.h"
 #include "widgets/shell/unbuilt_page.h"
@@ -61,7 +64,8 @@ QCoro::Task<> retrySavedSettings(QPointer<RootGate> gate)
 bool samePage(const RootPageChoice& a, const RootPageChoice& b)
 {
     return a.page == b.page && a.initialTab == b.initialTab && a.offlineVariant == b.offlineVariant
-           && a.accountGateJoinAction == b.accountGateJoinAction;
+           && a.accountGateJoinAction == b.accountGateJoinAction
+           && a.accountGateHostFraming == b.accountGateHostFraming;
 }
 
 }  // namespace
@@ -205,6 +209,32 @@ void RootGateView::choose()
     }
 }
 
+QWidget* RootGateView::accountGatePage(const RootPageChoice& choice)
+{
+    if (!_account)
+        return loadingPage();
+    // The root gate gives no `onDone`: it leaves the gate when the account state changes.
+    AccountGatePage::Options options;
+    options.offerGuest = true;
+    options.hostFraming = choice.accountGateHostFraming;
+    options.deviceSignin = _providers.find<DeviceSigninBackend>();
+    if (choice.accountGateJoinAction && _guests) {
+        options.onJoinMix = [self = QPointer<RootGateView>(this)]() -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            if (QPointer<AccountStore> account = self->_account; account && account->needsFirstRunChoice()) {
+                QCoro::Task<void> continuing = account->continueAsGuest();
+                co_await continuing;
+                if (!self)
+                    co_return;
+            }
+            QCoro::Task<void> joining = self->startGuestJoin();
+            co_await joining;
+        };
+    }
+    return new AccountGatePage(*_account, _providers.find<GoogleSignInAdapter>(), std::move(options));
+}
+
 QWidget* RootGateView::makePage(const RootPageChoice& choice)
 {
     const auto unbuilt = [](const char* key, const QString& name) { return new UnbuiltPage(QString::fromLatin1(key), name); };
@@ -215,7 +245,7 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
         return new SavedSettingsError([gate = _gate] { return retrySavedSettings(gate); });
     case RootPage::arrivalChooser: return unbuilt("arrival-chooser-page", QStringLiteral("Arrival: choose a role"));
     case RootPage::waitingRoom: return unbuilt("waiting-room-page", QStringLiteral("Waiting room"));
-    case RootPage::accountGate: return unbuilt("account-gate-page", QStringLiteral("Account gate"));
+    case RootPage::accountGate: return accountGatePage(choice);
     case RootPage::arrivalSignIn: return unbuilt("arrival-sign-in-page", QStringLiteral("Arrival: sign in"));
     case RootPage::deviceApproval: return unbuilt("device-approval-page", QStringLiteral("Device approval"));
     case RootPage::joinFlow: return unbuilt("join-flow-page", QStringLiteral("Join a mix"));

@@ -49,6 +49,7 @@ private:
     // Watches the scan store the wizard follows, in place of the one before.
     void watchFollowedScan();
     [[nodiscard]] QWidget* makePage(const RootPageChoice& choice);
+    [[nodiscard]] QWidget* accountGatePage(const RootPageChoice& choice);
 
     const ProviderRegistry& _providers;
     QStackedWidget& _pages;

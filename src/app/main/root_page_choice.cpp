@@ -42,8 +42,11 @@ std::optional<RootPageChoice> arrivalRoute(const RootGateFacts& facts, bool join
     if (arrival.resolved || arrival.role || (account && account->status != AccountStatus::signedOut)) {
         if (arrival.role == ArrivalRole::waiting && !facts.connected && !facts.hasConnected)
             return pageOf(RootPage::waitingRoom);
-        if (account && account->needsFirstRunChoice)
-            return pageOf(RootPage::accountGate);
+        if (account && account->needsFirstRunChoice) {
+            RootPageChoice choice = pageOf(RootPage::accountGate);
+            choice.accountGateHostFraming = arrival.role == ArrivalRole::host && !arrival.resolved;
+            return choice;
+        }
         return std::nullopt;
     }
     return pageOf(RootPage::arrivalChooser);

@@ -18,6 +18,8 @@ struct RootPageChoice {
     std::optional<EngineOfflineVariant> offlineVariant;
     // The account gate in its first-run form, with a "Join a mix" action.
     bool accountGateJoinAction = false;
+    // The account gate on the arrival route of a host not yet reached, with its "What happens next" card.
+    bool accountGateHostFraming = false;
     bool wizardShownLastBuild = false;
     bool scheduleDirectJoin = false;
 

@@ -11,6 +11,7 @@
 #include "support/memory_preference_store.h"
 #include "support/task_runner.h"
 #include "support/test_account_store.h"
+#include "widgets/account/account_gate_page.h"
 #include "widgets/shell/app_shell.h"
 
 #include <QPointer>
@@ -114,6 +115,14 @@ TEST_F(RootGateArrivalTest, TheAccountStatusDecidesTheFirstStartPagesAndEveryCha
     account.signOut();
     TestSupport::run(arrival.choose(ArrivalRole::host));
     EXPECT_EQ(gate.choice().page, RootPage::accountGate) << "a role is chosen, the account choice is still open";
+    auto* page = qobject_cast<AccountGatePage*>(root.pageStack()->currentWidget());
+    ASSERT_NE(page, nullptr) << "the account gate itself, not a stand-in";
+    EXPECT_NE(page->findChild<QWidget*>(AccountGatePage::kHostFramingKey), nullptr)
+        << "the host is chosen and not yet reached";
+    EXPECT_NE(page->findChild<QWidget*>(AccountGatePage::kGuestKey), nullptr);
+
+    account.becomeGuest();
+    EXPECT_EQ(gate.choice().page, RootPage::shell) << "the gate leaves once the account state changes";
 }
 
 TEST_F(RootGateArrivalTest, AFailedArrivalLoadIsLoggedAndTheRootViewLeavesItsLoadingPage)
