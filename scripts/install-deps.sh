@@ -15,7 +15,7 @@ packages=(
   gnome-keyring dbus-daemon libglib2.0-bin
 )
 if [ "${1:-}" = --tests ]; then
-  packages+=(avahi-daemon avahi-utils iproute2 util-linux)
+  packages+=(avahi-daemon avahi-utils iproute2 util-linux zbar-tools)
 fi
 
 missing=()

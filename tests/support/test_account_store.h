@@ -28,6 +28,11 @@ public:
     void signOut() { applyAccount(AccountStatus::signedOut, std::nullopt); }
     void becomeGuest() { applyAccount(AccountStatus::guest, std::nullopt); }
     void signIn(QString userId) { applyAccount(AccountStatus::signedIn, std::move(userId)); }
+    void signOutInvoluntarily(SignOutReason reason)
+    {
+        applyAccount(AccountStatus::signedOut, std::nullopt);
+        queueSignOutNotice(reason);
+    }
 
 private:
     static QCoro::Task<AuthResponse> unreachableCloud(AuthRequest)

@@ -1,7 +1,10 @@
 #include "demo_engine.h"
 #include "synthetic_library.h"
 
+#include "services/accounts/engine_device_signin.h"
+#include "services/accounts/link_host_session.h"
 #include "support/engine_link_fixture.h"
+#include "support/task_runner.h"
 
 #include <set>
 
@@ -59,6 +62,23 @@ TEST_F(DemoEngineTest, TheLinkSeesTheWholeMixAndTheEngineFollowsPauseSeekAndPlay
     ASSERT_TRUE(service.gestures().sendTransportPlay());
     ASSERT_TRUE(driveUntil([&] { return mixStore.isPlaying(); }, 100));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return demo.playheadDownbeat() > 100.5; }));
+}
+
+TEST_F(DemoEngineTest, TheEngineHoldsNoAccountAndAPhoneSignInStaysPending)
+{
+    const DemoEngine demo(sim);
+    connectToSim();
+    LinkHostSession session(service, {});
+    const HostResult<HostAccountState> state = TestSupport::run(session.status());
+    ASSERT_TRUE(state.ok()) << state.error().toString().toStdString();
+    EXPECT_EQ(*state, HostAccountState::unclaimed());
+
+    EngineDeviceSignin signin(service);
+    const HostResult<DeviceSigninSnapshot> started = TestSupport::run(signin.begin());
+    ASSERT_TRUE(started.ok());
+    EXPECT_EQ(started->state, DeviceSigninState::pending);
+    EXPECT_TRUE(started->userCode.has_value());
+    EXPECT_GT(started->expiresIn.count(), 60);
 }
 
 }  // namespace

@@ -80,6 +80,16 @@ DemoEngine::DemoEngine(EngineSim& sim, int sectionCount)
     _sim.reply(QStringLiteral("get_playlist_clip_counts"), FrameFields::success({{"counts", {{"Warm-up", 12}, {"Singalongs", 30}}}}));
     _sim.reply(QStringLiteral("get_update_check"),
                FrameFields::success({{"verdict", "up_to_date"}, {"current", ENGINE_SIM_VERSION}, {"latest", ENGINE_SIM_VERSION}}));
+    // No account holds this engine; a phone can sign it in, and the approval stays pending.
+    _sim.reply(QStringLiteral("account_status"), FrameFields::success({{"account", {{"state", "unclaimed"}}}}));
+    _sim.reply(QStringLiteral("account_begin_device_signin"),
+               FrameFields::success({{"device_signin",
+                                      {{"state", "pending"},
+                                       {"expires_in", 600},
+                                       {"user_code", "WDJB-MJHT"},
+                                       {"verification_uri", "https://accounts.quorbel.example/device"},
+                                       {"verification_uri_complete",
+                                        "https://accounts.quorbel.example/device?code=WDJB-MJHT"}}}}));
     // Support: diagnostics and notes are taken, no crash reports are kept, and
     // there is no audio output to record from.
     _sim.reply(QStringLiteral("list_crash_reports"), FrameFields::success({{"reports", Frame::array()}}));

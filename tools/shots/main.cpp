@@ -1,3 +1,4 @@
+#include "account_shots.h"
 #include "app_shots.h"
 #include "arrival_shots.h"
 #include "inspector_shots.h"
@@ -66,5 +67,6 @@ int main(int argc, char* argv[])
     saved &= takeOnboardingShots(session);
     saved &= takeEnginePageShots(session);
     saved &= takeSettingsShots(session);
+    saved &= takeAccountShots(session);
     return saved ? 0 : 1;
 }

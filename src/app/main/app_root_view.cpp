@@ -20,3 +20,24 @@ AppRootView::AppRootView(QWidget* parent, Clock& clock)
     // Made after the stack, so it lies over it.
     _overlay = new OverlayHost(this, clock);
 }
+
+void AppRootView::pushPage(QWidget* page)
+{
+    page->setParent(this);
+    page->setGeometry(rect());
+    page->show();
+    page->raise();
+    _overlay->raise();
+    _pushed.append(page);
+    connect(page, &QObject::destroyed, this, [this] { _pushed.removeAll(nullptr); });
+    page->setFocus();
+}
+
+void AppRootView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (const QPointer<QWidget>& page : std::as_const(_pushed)) {
+        if (page)
+            page->setGeometry(rect());
+    }
+}

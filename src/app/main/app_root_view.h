@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class OverlayHost;
@@ -20,8 +22,15 @@ public:
 
     [[nodiscard]] QStackedWidget* pageStack() const { return _pages; }
     [[nodiscard]] OverlayHost* overlayHost() const { return _overlay; }
+    // Shows `page` over the page stack, under the overlay, until it is
+    // deleted; the newest pushed page is on top.
+    void pushPage(QWidget* page);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QStackedWidget* _pages;
     OverlayHost* _overlay;
+    QList<QPointer<QWidget>> _pushed;
 };

@@ -8,6 +8,9 @@
 #include "services/support/support_services.h"
 #include "widgets/overlay/overlay_host.h"
 #include "main/app_root_view.h"
+#include "main/root_gate.h"
+#include "services/accounts/engine_device_signin.h"
+#include "widgets/account/signed_out_notice.h"
 #include "main/start_guarded.h"
 #include "state/library/playlist_store.h"
 #include "widgets/library/playlist_store_access.h"
@@ -155,6 +158,9 @@ QCoro::Task<> AppStartup::run()
     GoogleSignInAdapter& google = _providers.publishOwned(defaultGoogleSignInAdapter());
     AccountStore& accounts = _providers.publishOwned(
         std::make_unique<AccountStore>(AccountStore::Parts{AuthApi::production(), &vault, &pairing, &google, {}}));
+    // A phone signs this computer in through the engine, which then holds the session.
+    if (WebSocketService* link = _providers.find<WebSocketService>())
+        _providers.publishOwned<DeviceSigninBackend>(std::make_unique<EngineDeviceSignin>(*link));
     // Bound before the account state loads, so a saved sign-in starts its own session file.
     AppLog::bindAccountSource(&accounts, [store = QPointer<AccountStore>(&accounts)] {
         return store ? store->userId() : std::nullopt;
@@ -169,8 +175,29 @@ QCoro::Task<> AppStartup::run()
     publishGuestSession(_providers, Clock::system());
     (void)PackagedInstall::detect();
     publishRootGate(_providers, Clock::system(), preferences, _launchChannel);
-    if (_root)
+    if (_root) {
         new RootGateView(_providers, *_root->pageStack(), _root);
+        if (RootGate* gate = _providers.find<RootGate>()) {
+            connect(gate, &RootGate::hostNotice, _root, [overlay = QPointer<OverlayHost>(_root->overlayHost())](const QString& text) {
+                if (!overlay)
+                    return;
+                SnackBar bar;
+                bar.message = text;
+                bar.key = QStringLiteral("account-host-notice");
+                bar.durationMs = 8000;
+                overlay->showSnackBar(std::move(bar));
+            });
+        }
+        // Around the root gate: a sign-out the user did not ask for shows as a banner over every page.
+        new SignedOutNotice(&accounts, *_root->overlayHost(),
+                            [root = QPointer<AppRootView>(_root)](QWidget* page) {
+                                if (root)
+                                    root->pushPage(page);
+                                else
+                                    delete page;
+                            },
+                            AccountSignInWays{&google, _providers.find<DeviceSigninBackend>()}, _root);
+    }
 }
 
 void AppStartup::startLogUpload(PreferenceStore& preferences, AccountStore& accounts)

@@ -2,6 +2,7 @@
 
 #include "main/connect_with_settings.h"
 #include "platform/preference_store.h"
+#include "services/accounts/link_host_session.h"
 #include "services/discovery/local_lan_address.h"
 #include "services/discovery/own_ipv4_snapshot.h"
 #include "services/discovery/server_address_settings.h"
@@ -67,8 +68,8 @@ RootGate::RootGate(WebSocketService& link, MixStore& mix, HostIdentity& hostIden
     QObject::connect(&_link, &WebSocketService::handshakeFinished, this,
                      [this] { startDetached(afterHostConnect(), kRootGateTag, QStringLiteral("the after-connect work")); });
     _clocks.applyEngineStartup(_link.engineStartup().value(), false);
-    QObject::connect(&_link.engineStartup(), &ChangeNotifier::changed, this,
-                     [this] { _clocks.applyEngineStartup(_link.engineStartup().value()); });
+    _workerWasStarting = _link.engineStartup().value().workerStarting;
+    QObject::connect(&_link.engineStartup(), &ChangeNotifier::changed, this, &RootGate::onEngineStartupChanged);
     _link.setBuildCheckHold([this]() -> std::optional<QCoro::Task<bool>> {
         if (!engineBuildCheckApplies(false))
             return std::nullopt;
@@ -261,8 +262,44 @@ void RootGate::setEngineBuild(const EngineBuildVerdict& verdict)
     notifyChanged();
 }
 
+void RootGate::onEngineStartupChanged()
+{
+    const EngineStartupStatus& startup = _link.engineStartup().value();
+    _clocks.applyEngineStartup(startup);
+    const bool finishedStarting = _workerWasStarting && !startup.workerStarting;
+    _workerWasStarting = startup.workerStarting;
+    if (finishedStarting && _account && !_account->hostSession())
+        startDetached(bindAccount(), kRootGateTag, QStringLiteral("binding the account after the worker started"));
+}
+
+QCoro::Task<> RootGate::bindAccount()
+{
+    const QPointer<AccountStore> account = _account;
+    if (!account)
+        co_return;
+    if (_link.guestMode() || LocalLanAddress::engineIsOnAnotherMachine(_link.url())) {
+        account->unbindHost();
+        co_return;
+    }
+    if (!_link.isConnected())
+        co_return;
+    QPointer<RootGate> self(this);
+    QPointer<WebSocketService> link(&_link);
+    // The binding goes on only while the link stays on the engine it began with.
+    std::function<bool()> sameHost = [self, link, url = _link.url()] {
+        return self && link && link->isConnected() && link->url() == url && !link->guestMode();
+    };
+    QCoro::Task<> binding = account->bindHost(std::make_shared<LinkHostSession>(_link, sameHost), sameHost);
+    co_await binding;
+    if (!self || !account)
+        co_return;
+    if (const std::optional<QString> notice = account->consumeHostNotice())
+        emit hostNotice(*notice);
+}
+
 QCoro::Task<> RootGate::afterHostConnect()
 {
+    startDetached(bindAccount(), kRootGateTag, QStringLiteral("binding the account to the engine"));
     if (_link.guestMode())
         co_return;
     QPointer<RootGate> self(this);

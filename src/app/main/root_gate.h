@@ -96,6 +96,10 @@ public:
     // connect clocks and their target stay as they are.
     void switchHost(const QString& address);
 
+signals:
+    // A one-time account message after a binding, shown as a transient message.
+    void hostNotice(const QString& text);
+
 private:
     void onMixChanged();
     void noteHostReached();
@@ -103,6 +107,10 @@ private:
     QCoro::Task<bool> engineBuildAllowsDriving();
     void setEngineBuild(const EngineBuildVerdict& verdict);
     QCoro::Task<void> afterHostConnect();
+    // Binds the account to the engine on this computer, or unbinds it from
+    // another computer's engine or a guest connection.
+    QCoro::Task<void> bindAccount();
+    void onEngineStartupChanged();
     QCoro::Task<void> saveConfirmedAddress(QString address);
     // True when the launcher asked for a join, which then replaces the first connection.
     QCoro::Task<bool> readLaunchValues();
@@ -124,4 +132,5 @@ private:
     EngineBuildVerdict _engineBuild = EngineBuildVerdict::notChecked();
     qint64 _buildCheckedGeneration = -1;
     bool _settingsUnreadable = false;
+    bool _workerWasStarting = false;
 };

@@ -23,6 +23,9 @@
 #include "widgets/arrival/arrival_sign_in_frame.h"
 #include "widgets/engine_pages/engine_offline_page.h"
 #include "widgets/engine_pages/engine_startup_screen.h"
+#include "services/accounts/device_signin_backend.h"
+#include "services/accounts/google_sign_in_adapter.h"
+#include "widgets/account/account_gate_page.h"
 #include "widgets/root/saved_settings_error.h"
 #include "widgets/shell/app_shell.h"
 #include "widgets/shell/unbuilt_page.h"
@@ -66,7 +69,7 @@ QCoro::Task<> retrySavedSettings(QPointer<RootGate> gate)
 bool samePage(const RootPageChoice& a, const RootPageChoice& b)
 {
     return a.page == b.page && a.initialTab == b.initialTab && a.accountGateJoinAction == b.accountGateJoinAction
-           && a.accountGateBack == b.accountGateBack
+           && a.accountGateBack == b.accountGateBack && a.accountGateHostFraming == b.accountGateHostFraming
            && (a.page == RootPage::engineOffline || a.offlineVariant == b.offlineVariant);
 }
 
@@ -363,6 +366,32 @@ QCoro::Task<> RootGateView::runDirectJoin()
     finish();
 }
 
+QWidget* RootGateView::accountGatePage(const RootPageChoice& choice)
+{
+    if (!_account)
+        return loadingPage();
+    // The root gate gives no `onDone`: it leaves the gate when the account state changes.
+    AccountGatePage::Options options;
+    options.offerGuest = true;
+    options.hostFraming = choice.accountGateHostFraming;
+    options.deviceSignin = _providers.find<DeviceSigninBackend>();
+    if (choice.accountGateJoinAction && _guests) {
+        options.onJoinMix = [self = QPointer<RootGateView>(this)]() -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            if (QPointer<AccountStore> account = self->_account; account && account->needsFirstRunChoice()) {
+                QCoro::Task<void> continuing = account->continueAsGuest();
+                co_await continuing;
+                if (!self)
+                    co_return;
+            }
+            QCoro::Task<void> joining = self->startGuestJoin();
+            co_await joining;
+        };
+    }
+    return new AccountGatePage(*_account, _providers.find<GoogleSignInAdapter>(), std::move(options));
+}
+
 QWidget* RootGateView::makePage(const RootPageChoice& choice)
 {
     const auto unbuilt = [](const char* key, const QString& name) { return new UnbuiltPage(QString::fromLatin1(key), name); };
@@ -373,8 +402,8 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
         return new SavedSettingsError([gate = _gate] { return retrySavedSettings(gate); });
     case RootPage::arrivalChooser: return new ArrivalChooserPage([this](ArrivalRole role) { arrivalChosen(role); });
     case RootPage::waitingRoom: return unbuilt("waiting-room-page", QStringLiteral("Waiting room"));
-    case RootPage::accountGate: return withArrivalBack(choice, unbuilt("account-gate-page", QStringLiteral("Account gate")));
-    case RootPage::arrivalSignIn: return withApprovalBanner(unbuilt("account-gate-page", QStringLiteral("Account gate")));
+    case RootPage::accountGate: return withArrivalBack(choice, accountGatePage(choice));
+    case RootPage::arrivalSignIn: return withApprovalBanner(accountGatePage(choice));
     case RootPage::deviceApproval: return unbuilt("device-approval-page", QStringLiteral("Device approval"));
     case RootPage::joinFlow: return unbuilt("join-flow-page", QStringLiteral("Join a mix"));
     case RootPage::firstRunWizard: return unbuilt("first-run-wizard-page", QStringLiteral("First-run wizard"));

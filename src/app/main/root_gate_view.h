@@ -62,6 +62,7 @@ private:
     // The launcher's join, once per view, after the frame that scheduled it.
     QCoro::Task<void> runDirectJoin();
     void closeHostPicker();
+    [[nodiscard]] QWidget* accountGatePage(const RootPageChoice& choice);
 
     const ProviderRegistry& _providers;
     QStackedWidget& _pages;

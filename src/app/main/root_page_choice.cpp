@@ -45,6 +45,7 @@ std::optional<RootPageChoice> arrivalRoute(const RootGateFacts& facts, bool join
         if (account && account->needsFirstRunChoice) {
             RootPageChoice choice = pageOf(RootPage::accountGate);
             choice.accountGateBack = arrival.role.has_value() && !arrival.resolved;
+            choice.accountGateHostFraming = arrival.role == ArrivalRole::host && !arrival.resolved;
             return choice;
         }
         return std::nullopt;

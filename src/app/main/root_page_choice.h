@@ -21,6 +21,8 @@ struct RootPageChoice {
     // The account gate with a way back to the role chooser: a role is
     // chosen, and no host has been reached since.
     bool accountGateBack = false;
+    // The account gate on the arrival route of a host not yet reached, with its "What happens next" card.
+    bool accountGateHostFraming = false;
     bool wizardShownLastBuild = false;
     bool scheduleDirectJoin = false;
 

@@ -56,6 +56,12 @@ void AccountStore::applyAccount(AccountStatus status, std::optional<QString> use
         notifyChanged();
 }
 
+void AccountStore::queueSignOutNotice(SignOutReason reason)
+{
+    _signOutNotice = SignOutNotice{reason, ++_noticeSerial};
+    notifyChanged();
+}
+
 std::optional<AccountDisplay> AccountStore::accountDisplay() const
 {
     if (_userId && _displayUserId == _userId)
@@ -502,7 +508,11 @@ QCoro::Task<void> AccountStore::takeNewSession(AuthSession session, std::optiona
     co_await binding;
     if (!self || noted != _generation)
         throw accountNoSession(kSignOutDuringSignIn);
-    // Nothing binds the store to an engine in this build, so the session stays in the application.
+    if (const std::shared_ptr<EngineHostSession> host = _hostSession; host && session.userId) {
+        QCoro::Task<void> handing = handNewSessionToHost(host, std::move(session), noted);
+        co_await handing;
+        co_return;
+    }
     QCoro::Task<void> adopting = adoptSession(std::move(session), noted);
     co_await adopting;
 }
@@ -700,6 +710,11 @@ QCoro::Task<void> AccountStore::signOutAsked()
     co_await binding;
     if (!self)
         co_return;
+    if (const std::shared_ptr<EngineHostSession> host = _hostSession) {
+        QCoro::Task<void> signingOut = signOutOfHost(host);
+        co_await signingOut;
+        co_return;
+    }
     if (const std::optional<QString> token = _refreshToken) {
         if (_handoffPending) {
             AppLog::w(kAccountTag,
@@ -762,6 +777,23 @@ QCoro::Task<AccountDeletionResult> AccountStore::deleteAccountAsked()
     co_await clearingProvider;
     if (!self || _generation != deletedGeneration || (_userId && _userId != userId))
         co_return result;
+    if (const std::shared_ptr<EngineHostSession> host = _hostSession) {
+        QCoro::Task<HostResult<HostAccountState>> signingOut = host->signOut();
+        const HostResult<HostAccountState> state = co_await signingOut;
+        if (!self)
+            co_return result;
+        if (!state) {
+            AppLog::w(kAccountTag, QStringLiteral("account deleted, but the engine could not be signed out yet"),
+                      state.error().toString());
+        } else if (_generation == deletedGeneration && (!_userId || _userId == userId)) {
+            QCoro::Task<void> applying = applyHostState(*state, std::nullopt);
+            co_await applying;
+        } else {
+            co_return result;
+        }
+        if (!self)
+            co_return result;
+    }
     if (_guidAbsorbed && userId && _guidAbsorbedOwner == userId) {
         _guidAbsorbed = false;
         _guidAbsorbedOwner.reset();

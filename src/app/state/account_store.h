@@ -4,6 +4,7 @@
 #include "services/accounts/account_display.h"
 #include "services/accounts/auth_api.h"
 #include "services/accounts/auth_api_error.h"
+#include "services/accounts/engine_host_session.h"
 #include "state/account_provider_hint.h"
 #include "state/account_status.h"
 #include "state/change_notifier.h"
@@ -23,7 +24,6 @@
 #include <type_traits>
 #include <vector>
 
-class EngineHostSession;
 class GoogleSignInAdapter;
 class PairingCredentialStore;
 class PreferenceStore;
@@ -90,6 +90,16 @@ public:
     QCoro::Task<void> load(std::shared_ptr<PreferenceStore> preferences);
     // Done when the device guest id is stored; fails when it could not be.
     QCoro::Task<void> continueAsGuest();
+    // Binds the store to the engine on this computer: hands the session the
+    // application holds over to it, or reads the engine's account. Bindings
+    // run one after another; one whose `canBind` says no by its turn changes
+    // nothing. An engine refusal never fails it: the store then stays unbound.
+    QCoro::Task<void> bindHost(std::shared_ptr<EngineHostSession> session, std::function<bool()> canBind = {});
+    // Forgets the engine's session; nothing is notified or saved.
+    void unbindHost() { _hostSession.reset(); }
+    // Reads the engine's account again; true when the shown identity matches
+    // it, after applying a change; false when unbound, unreadable or overtaken.
+    QCoro::Task<bool> recheckHostAccount();
     // The one-time notice for the root gate, cleared by reading it.
     [[nodiscard]] std::optional<QString> consumeHostNotice() { return std::exchange(_hostNotice, std::nullopt); }
     void dismissSignOutNotice(const SignOutNotice& notice);
@@ -120,6 +130,8 @@ public:
 protected:
     // Shows a state as it is, for doubles that stand in for the whole store.
     void applyAccount(AccountStatus status, std::optional<QString> userId);
+    // Queues a notice as a sign-out the user did not ask for does, for the same doubles.
+    void queueSignOutNotice(SignOutReason reason);
 
 private:
     using PersistStep = std::function<QCoro::Task<void>(std::shared_ptr<PreferenceStore>)>;
@@ -149,6 +161,25 @@ private:
     QCoro::Task<void> signOutAsked();
     QCoro::Task<AccountDeletionResult> deleteAccountAsked();
     [[nodiscard]] QString vaultName() const;
+    QCoro::Task<void> runBinding(std::shared_ptr<SettleOnce<bool>> previous, std::shared_ptr<SettleOnce<bool>> mine,
+                                 std::shared_ptr<EngineHostSession> session, std::function<bool()> canBind);
+    QCoro::Task<void> bind(std::shared_ptr<EngineHostSession> session);
+    // Hands the held session to the engine; the refusal that leaves the store unbound, if any.
+    QCoro::Task<std::optional<HostSessionError>> migrateToHost(std::shared_ptr<EngineHostSession> session,
+                                                                QString token, QString userId,
+                                                                std::uint64_t generation);
+    // Applies a refusal's engine state, or the engine's state read afresh when it carried none.
+    QCoro::Task<void> applyRefusalState(std::shared_ptr<EngineHostSession> session, HostSessionError refusal,
+                                        std::optional<SignOutReason> involuntary);
+    QCoro::Task<void> applyHostState(HostAccountState state, std::optional<SignOutReason> involuntary);
+    void setHandoffPending(const QString& token, bool pending);
+    void dropHeldRefreshToken(const QString& token);
+    // An access token from the engine; an engine refusal fails as an `AuthApiError`.
+    QCoro::Task<QString> hostAccessToken(std::shared_ptr<EngineHostSession> session);
+    // Offers a new sign-in's session to the engine the store is bound to.
+    QCoro::Task<void> handNewSessionToHost(std::shared_ptr<EngineHostSession> host, AuthSession session,
+                                           std::uint64_t generation);
+    QCoro::Task<void> signOutOfHost(std::shared_ptr<EngineHostSession> session);
 
     // The accounts client is shared with the calls in flight, which may outlive the store.
     const std::shared_ptr<const AuthApi> _api;
@@ -185,6 +216,7 @@ private:
     std::optional<QString> _displayFetchFor;
     // The running binding to this computer's engine.
     std::shared_ptr<SettleOnce<bool>> _binding;
+    std::uint64_t _bindingsStarted = 0;
 };
 
 template <typename T>
@@ -198,6 +230,43 @@ QCoro::Task<T> AccountStore::authorized(std::function<QCoro::Task<T>(QString acc
     if (!self)
         throw AuthApiError::noSession();
     failUnlessCurrent(sessionIsCurrent);
+    if (const std::shared_ptr<EngineHostSession> host = _hostSession) {
+        // The engine's access token is never kept: each call asks it anew.
+        QCoro::Task<QString> asking = hostAccessToken(host);
+        QString token = co_await asking;
+        if (!self)
+            throw AuthApiError::noSession();
+        failUnlessCurrent(sessionIsCurrent);
+        try {
+            QCoro::Task<T> calling = call(token);
+            if constexpr (std::is_void_v<T>) {
+                co_await calling;
+                co_return;
+            } else {
+                T result = co_await calling;
+                co_return result;
+            }
+        } catch (const AuthApiError& error) {
+            if (error.status() != 401)
+                throw;
+        }
+        if (!self)
+            throw AuthApiError::noSession();
+        failUnlessCurrent(sessionIsCurrent);
+        QCoro::Task<QString> askingAgain = hostAccessToken(host);
+        token = co_await askingAgain;
+        if (!self)
+            throw AuthApiError::noSession();
+        failUnlessCurrent(sessionIsCurrent);
+        QCoro::Task<T> calling = call(token);
+        if constexpr (std::is_void_v<T>) {
+            co_await calling;
+            co_return;
+        } else {
+            T result = co_await calling;
+            co_return result;
+        }
+    }
     if (!_accessToken) {
         QCoro::Task<void> refreshing = refreshAccessToken();
         co_await refreshing;

@@ -1,3 +1,4 @@
+#include "engine_sim.h"
 #include "main/engine_address_override.h"
 #include "main/publish_engine_link.h"
 #include "main/publish_root_gate.h"
@@ -33,6 +34,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -357,6 +359,34 @@ TEST(RootGateTest, TheStartUpPageWaitsForTheEngineOnThisComputerUntilTheOfflineP
 
     offline->findChild<QPushButton*>(EngineOfflinePage::kFindHostKey)->click();
     EXPECT_EQ(pages.currentWidget()->objectName(), QStringLiteral("host-picker-page"));
+}
+
+TEST(RootGateTest, AHostConnectToThisComputersEngineHandsTheSessionOverAndTellsOfASwitchedAccountOnce)
+{
+    EngineSim sim;
+    ASSERT_TRUE(sim.listen());
+    sim.reply(QStringLiteral("account_adopt_session"),
+              {{"status", "error"},
+               {"code", "engine_claimed_other_account"},
+               {"app_family_revoked", true},
+               {"account", {{"state", "claimed"}, {"user_id", "user-2"}}}});
+    GateRig rig;
+    rig.preferences->seed(QStringLiteral("quorbel_server_address"), QStringLiteral("127.0.0.1:%1").arg(sim.port()));
+    TestSupport::AccountStoreRig account;
+    account.signIn(QStringLiteral("user-1"), QStringLiteral("access-0"));
+    rig.providers.publish<AccountStore>(&account.store);
+    rig.providers.find<MixStore>()->setNeedsLibraryOnboarding(false);
+    rig.startGate();
+    QSignalSpy notices(rig.providers.find<RootGate>(), &RootGate::hostNotice);
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return notices.size() == 1; }));
+    EXPECT_EQ(notices.front().front().toString(),
+              QStringLiteral("This computer is signed in to a different account. Quorbel switched to that account."));
+    EXPECT_EQ(account.store.hostSession() != nullptr, true);
+    EXPECT_EQ(account.store.userId(), QStringLiteral("user-2"));
+    const auto offered = sim.receivedActions(QStringLiteral("account_adopt_session"));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered.front()["user_id"], "user-1");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/test_account_store.h"
 #include "utils/json_writer.h"
 #include "utils/utc_timestamp.h"
+#include "widgets/account/account_gate_page.h"
 #include "widgets/shell/app_shell.h"
 
 #include <QAbstractButton>
@@ -119,6 +120,16 @@ TEST_F(RootGateArrivalTest, TheAccountStatusDecidesTheFirstStartPagesAndEveryCha
     account.signOut();
     TestSupport::run(arrival.choose(ArrivalRole::host));
     EXPECT_EQ(gate.choice().page, RootPage::accountGate) << "a role is chosen, the account choice is still open";
+    auto* page = root.pageStack()->currentWidget()->findChild<AccountGatePage*>();
+    ASSERT_NE(page, nullptr) << "the account gate itself, not a stand-in";
+    EXPECT_NE(root.pageStack()->currentWidget()->findChild<QWidget*>(QStringLiteral("arrival-back")), nullptr)
+        << "with a way back to the chooser";
+    EXPECT_NE(page->findChild<QWidget*>(AccountGatePage::kHostFramingKey), nullptr)
+        << "the host is chosen and not yet reached";
+    EXPECT_NE(page->findChild<QWidget*>(AccountGatePage::kGuestKey), nullptr);
+
+    account.becomeGuest();
+    EXPECT_EQ(gate.choice().page, RootPage::shell) << "the gate leaves once the account state changes";
 }
 
 TEST_F(RootGateArrivalTest, ChoosingToMixHereOnTheChooserKeepsTheRoleAndMovesOnToTheAccount)

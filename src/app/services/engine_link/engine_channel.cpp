@@ -66,11 +66,12 @@ bool EngineChannel::hasClosed() const
     return _phase == Phase::Done || (_phase == Phase::Open && _socketClosed);
 }
 
-void EngineChannel::onOpened()
+void EngineChannel::onOpened(const SocketEndpoints& endpoints)
 {
     if (_phase != Phase::Opening)
         return;
     _phase = Phase::Open;
+    _endpoints = endpoints;
     for (const QString& text : std::exchange(_queued, {}))
         post([text](LinkSocket& socket) { socket.send(text); });
     emit ready();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/engine_link/socket_endpoints.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,8 @@ public:
     [[nodiscard]] bool isOpen() const { return _phase == Phase::Open; }
     [[nodiscard]] std::optional<int> closeCode() const;
     [[nodiscard]] std::optional<QString> closeReason() const;
+    // Both ends of the socket, once it opened.
+    [[nodiscard]] const std::optional<SocketEndpoints>& endpoints() const { return _endpoints; }
 
 signals:
     void ready();
@@ -50,7 +54,7 @@ private:
     enum class Phase { Idle, Opening, Open, Failed, Done };
 
     [[nodiscard]] bool hasClosed() const;
-    void onOpened();
+    void onOpened(const SocketEndpoints& endpoints);
     void onError(const QString& error, bool closed, int closeCode, const QString& closeReason);
     void onEnded(int closeCode, const QString& closeReason);
     void onFrame(const LinkArrival& arrival);
@@ -62,4 +66,5 @@ private:
     bool _socketClosed = false;
     int _closeCode = 0;
     QString _closeReason;
+    std::optional<SocketEndpoints> _endpoints;
 };

@@ -32,7 +32,10 @@ void LinkSocket::open(const QUrl& url)
     _socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     _socket->setMaxAllowedIncomingFrameSize(quint64(kMaxIncomingMessageBytes));
     _socket->setMaxAllowedIncomingMessageSize(quint64(kMaxIncomingMessageBytes));
-    connect(_socket, &QWebSocket::connected, this, &LinkSocket::opened);
+    connect(_socket, &QWebSocket::connected, this, [this] {
+        emit opened(SocketEndpoints{_socket->localAddress(), _socket->localPort(), _socket->peerAddress(),
+                                    _socket->peerPort()});
+    });
     // The socket reads its bytes in a queued call of its own, so the peer's
     // close frame may still wait there when the connection's end is seen:
     // reporting one turn later lets it land first, with its close code, and

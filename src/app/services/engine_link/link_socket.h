@@ -2,6 +2,7 @@
 
 #include "services/engine_link/engine_frame_parser.h"
 #include "services/engine_link/link_arrival.h"
+#include "services/engine_link/socket_endpoints.h"
 
 #include <QAbstractSocket>
 #include <QObject>
@@ -35,7 +36,7 @@ public:
     void close();
 
 signals:
-    void opened();
+    void opened(const SocketEndpoints& endpoints);
     // `closed`: the socket is no longer connected; its close code and reason then.
     void errorRaised(const QString& error, bool closed, int closeCode, const QString& closeReason);
     void ended(int closeCode, const QString& closeReason);

@@ -77,3 +77,11 @@ OrderedJson WebSocketService::frameOutbound(const OrderedJson& frame)
 {
     return _requests.framer().frame(frame);
 }
+
+std::optional<SocketEndpoints> WebSocketService::socketEndpoints() const
+{
+    const EngineChannel* channel = _state.channel();
+    if (!channel || !channel->isOpen())
+        return std::nullopt;
+    return channel->endpoints();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/discovery/host_address.h"
+#include "services/engine_link/socket_endpoints.h"
 #include "services/engine_link/engine_dialer.h"
 #include "services/engine_link/engine_health.h"
 #include "services/engine_link/engine_heartbeat.h"
@@ -101,6 +102,8 @@ public:
     [[nodiscard]] bool isConnected() const { return _state.isConnected(); }
     // A socket exists (connected or still in its hand-shake).
     [[nodiscard]] bool hasChannel() const { return _state.channel() != nullptr; }
+    // Both ends of the open socket to the engine; none without one.
+    [[nodiscard]] std::optional<SocketEndpoints> socketEndpoints() const;
     // The mix worker answered: its last reported health no longer applies.
     void clearWorkerHealth() { _health.clearWorkerHealth(); }
     [[nodiscard]] const QString& url() const { return _state.url(); }

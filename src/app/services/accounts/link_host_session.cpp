@@ -1,0 +1,91 @@
+#include "services/accounts/link_host_session.h"
+
+#include "services/accounts/engine_account_requests.h"
+#include "services/accounts/host_account_replies.h"
+#include "services/accounts/local_engine_peer.h"
+#include "services/engine_link/engine_frame.h"
+#include "services/engine_link/web_socket_service.h"
+
+#include <QCoroTask>
+
+namespace {
+
+HostSessionError notLocal(QString message) { return {QStringLiteral("local_host_only"), std::move(message), {}, false}; }
+
+HostSessionError linkNotAnswered(QString message) { return {QStringLiteral("transport"), std::move(message), {}, false}; }
+
+}  // namespace
+
+LinkHostSession::LinkHostSession(WebSocketService& link, SameHost isSameHost, PeerCheck peerIsLocal)
+    : _link(&link)
+    , _isSameHost(std::move(isSameHost))
+    , _peerIsLocal(std::move(peerIsLocal))
+{
+    if (!_peerIsLocal) {
+        _peerIsLocal = [](const SocketEndpoints& endpoints) {
+            return engineEndIsLocal(endpoints, TcpConnectionTables::read(), localEngineOwners());
+        };
+    }
+}
+
+QCoro::Task<Expected<EngineFrame, HostSessionError>> LinkHostSession::call(Send send)
+{
+    if (_isSameHost && !_isSameHost())
+        co_return notLocal(QStringLiteral("Host connection changed before account request"));
+    WebSocketService* link = _link;
+    if (!link)
+        co_return linkNotAnswered(QStringLiteral("the engine link is gone"));
+    // Checked on the socket the request goes out on, and sent in the same turn.
+    const std::optional<SocketEndpoints> endpoints = link->socketEndpoints();
+    if (!endpoints || !_peerIsLocal(*endpoints))
+        co_return notLocal(QStringLiteral("the engine's end of the link is not a process of this computer"));
+    try {
+        EngineAccountRequests requests(*link);
+        QCoro::Task<EngineFrame> asking = send(requests);
+        EngineFrame reply = co_await asking;
+        co_return reply;
+    } catch (const std::exception& error) {
+        co_return linkNotAnswered(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<HostResult<HostAccountState>> LinkHostSession::status()
+{
+    QCoro::Task<Expected<EngineFrame, HostSessionError>> asking =
+        call([](EngineAccountRequests& requests) { return requests.requestAccountStatus(); });
+    const Expected<EngineFrame, HostSessionError> reply = co_await asking;
+    if (!reply)
+        co_return reply.error();
+    co_return HostAccountReplies::accountState(*reply);
+}
+
+QCoro::Task<HostResult<HostAdoptResult>> LinkHostSession::adoptSession(QString refreshToken, QString userId)
+{
+    QCoro::Task<Expected<EngineFrame, HostSessionError>> asking = call([refreshToken, userId](EngineAccountRequests& requests) {
+        return requests.requestAccountAdoptSession(refreshToken, userId);
+    });
+    const Expected<EngineFrame, HostSessionError> reply = co_await asking;
+    if (!reply)
+        co_return reply.error();
+    co_return HostAccountReplies::adoption(*reply);
+}
+
+QCoro::Task<HostResult<QString>> LinkHostSession::accessToken()
+{
+    QCoro::Task<Expected<EngineFrame, HostSessionError>> asking =
+        call([](EngineAccountRequests& requests) { return requests.requestAccountAccessToken(); });
+    const Expected<EngineFrame, HostSessionError> reply = co_await asking;
+    if (!reply)
+        co_return reply.error();
+    co_return HostAccountReplies::accessToken(*reply);
+}
+
+QCoro::Task<HostResult<HostAccountState>> LinkHostSession::signOut()
+{
+    QCoro::Task<Expected<EngineFrame, HostSessionError>> asking =
+        call([](EngineAccountRequests& requests) { return requests.requestAccountSignOut(); });
+    const Expected<EngineFrame, HostSessionError> reply = co_await asking;
+    if (!reply)
+        co_return reply.error();
+    co_return HostAccountReplies::accountState(*reply);
+}

@@ -1,0 +1,129 @@
+#include "account_shots.h"
+
+#include "platform/json_file_preference_store.h"
+#include "services/accounts/auth_api.h"
+#include "services/accounts/engine_device_signin.h"
+#include "services/accounts/http_auth_transport.h"
+#include "services/accounts/link_host_session.h"
+#include "services/accounts/refresh_token_vault.h"
+#include "services/accounts/token_vault_error.h"
+#include "shot_session.h"
+#include "shot_steps.h"
+#include "state/account_store.h"
+#include "widgets/account/account_gate_page.h"
+#include "widgets/account/device_signin_panel.h"
+#include "widgets/account/signed_out_notice.h"
+#include "widgets/overlay/overlay_host.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A keyring that holds nothing, or that is locked and answers every read with a failure.
+class ShotVault final : public RefreshTokenVault {
+public:
+    explicit ShotVault(bool locked) : _locked(locked) {}
+    [[nodiscard]] QString name() const override { return QStringLiteral("keychain"); }
+    QCoro::Task<std::optional<QString>> read() override
+    {
+        if (_locked)
+            throw TokenVaultError(QStringLiteral("read"), QStringLiteral("the keyring is locked"), false);
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> write(QString) override { co_return; }
+    QCoro::Task<void> remove() override { co_return; }
+
+private:
+    bool _locked;
+};
+
+// An account store on its own preferences, reaching no accounts service.
+class ShotAccount final : public AccountStore {
+public:
+    ShotAccount(RefreshTokenVault& vault)
+        : AccountStore(Parts{AuthApi(QStringLiteral("http://127.0.0.1:9"), httpAuthTransport()), &vault, nullptr,
+                             nullptr, [] { return QStringLiteral("a0000000-0000-4000-8000-000000000002"); }})
+    {
+    }
+    using AccountStore::queueSignOutNotice;
+};
+
+struct ShotProfile {
+    explicit ShotProfile(bool lockedKeyring, bool wasSignedIn = false)
+        : vault(lockedKeyring)
+        , preferences(std::make_shared<JsonFilePreferenceStore>(folder.filePath(QStringLiteral("prefs.json"))))
+        , account(vault)
+    {
+        if (wasSignedIn)
+            QCoro::waitFor(preferences->setString(AccountStore::kUserIdKey, QStringLiteral("user-1")));
+        QCoro::waitFor(account.load(preferences));
+    }
+
+    QTemporaryDir folder;
+    ShotVault vault;
+    std::shared_ptr<JsonFilePreferenceStore> preferences;
+    ShotAccount account;
+};
+
+AccountGatePage::Options firstRunChoice()
+{
+    AccountGatePage::Options options;
+    options.offerGuest = true;
+    options.onJoinMix = []() -> QCoro::Task<void> { co_return; };
+    return options;
+}
+
+}  // namespace
+
+bool takeAccountShots(ShotSession& session)
+{
+    bool saved = true;
+    {
+        ShotProfile profile(false);
+        session.showPage(new AccountGatePage(profile.account, nullptr, firstRunChoice()));
+        saved &= session.save(QStringLiteral("account-gate"));
+        session.showPage(ShotSteps::darkPage());
+    }
+    {
+        ShotProfile profile(true, true);
+        if (!profile.account.vaultReadFailure())
+            return ShotSteps::fail("the locked keyring left no read failure");
+        session.showPage(new AccountGatePage(profile.account, nullptr, firstRunChoice()));
+        saved &= session.save(QStringLiteral("account-gate-vault-banner"));
+        session.showPage(ShotSteps::darkPage());
+    }
+    {
+        // Bound to the demo engine, which holds no account and keeps a phone sign-in pending.
+        ShotProfile profile(false);
+        QCoro::waitFor(profile.account.bindHost(std::make_shared<LinkHostSession>(session.link(), nullptr)));
+        if (!profile.account.hostSession())
+            return ShotSteps::fail("the demo engine did not bind the account");
+        EngineDeviceSignin signin(session.link());
+        AccountGatePage::Options options;
+        options.title = QStringLiteral("Sign in");
+        options.deviceSignin = &signin;
+        auto* page = new AccountGatePage(profile.account, nullptr, options);
+        session.showPage(page);
+        if (!ShotSession::waitUntil([page] {
+                const auto* panel = page->findChild<DeviceSigninPanel*>();
+                return panel && panel->snapshot().has_value();
+            }))
+            return ShotSteps::fail("no device sign-in code");
+        saved &= session.save(QStringLiteral("account-gate-device-signin"));
+        session.showPage(ShotSteps::darkPage());
+    }
+    {
+        ShotProfile profile(false);
+        profile.account.queueSignOutNotice(SignOutReason::expired);
+        SignedOutNotice notice(&profile.account, *session.root().overlayHost(), {});
+        OverlayHost* overlay = session.root().overlayHost();
+        if (!ShotSession::waitUntil([overlay] { return overlay->currentBanner() != nullptr; }))
+            return ShotSteps::fail("no signed-out banner");
+        saved &= session.save(QStringLiteral("signed-out-notice"));
+        overlay->hideCurrentBanner();
+    }
+    return saved;
+}
