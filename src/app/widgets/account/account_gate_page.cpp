@@ -14,6 +14,7 @@
 #include "widgets/account/device_signin_panel.h"
 #include "widgets/account/vault_unreadable_banner.h"
 #include "widgets/theme/theme_icon.h"
+#include "widgets/theme/centred_scroll_page.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
 
@@ -135,17 +136,7 @@ AccountGatePage::AccountGatePage(AccountStore& store, GoogleSignInAdapter* googl
     steps->addWidget(_codeStep);
     steps->addStretch();
 
-    auto* centring = new QWidget;
-    auto* centringRow = new QHBoxLayout(centring);
-    centringRow->addWidget(column, 0, Qt::AlignHCenter | Qt::AlignTop);
-
-    _scroll = new QScrollArea(this);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setWidget(centring);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_scroll);
+    _scroll = placeCentredInScroll(this, column, Qt::AlignTop);
 
     connect(&store, &AccountStore::changed, this, &AccountGatePage::syncFromStore);
     setStep(Step::chooser);

@@ -120,6 +120,7 @@ DeviceSigninPanel::DeviceSigninPanel(AccountStore& store, DeviceSigninBackend& s
     codeFont.setWeight(QFont::DemiBold);
     _code->setFont(codeFont);
     _code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _code->setWordWrap(false);
     pending->addWidget(_code);
     _expires = signinLabel(kExpiresKey, TypeScale::kCaptionPx, _pending);
     ThemeRoles::makeCaption(_expires);

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-void placeCentredInScroll(QWidget* page, QWidget* content)
+QScrollArea* placeCentredInScroll(QWidget* page, QWidget* content, Qt::Alignment vertical)
 {
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* centring = new QWidget;
@@ -14,7 +14,8 @@ void placeCentredInScroll(QWidget* page, QWidget* content)
     row->addWidget(content, 100);
     row->addStretch(1);
     auto* column = new QVBoxLayout(centring);
-    column->addStretch(1);
+    if (vertical != Qt::AlignTop)
+        column->addStretch(1);
     column->addLayout(row);
     column->addStretch(1);
 
@@ -25,4 +26,5 @@ void placeCentredInScroll(QWidget* page, QWidget* content)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
+    return scroll;
 }
