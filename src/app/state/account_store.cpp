@@ -11,6 +11,7 @@
 #include "services/pairing/pairing_credential_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
+#include "utils/short_id.h"
 
 #include <stdexcept>
 #include <utility>
@@ -18,9 +19,6 @@
 namespace {
 
 const QString kAccountTag = QStringLiteral("account");
-
-// The whole id when it has 8 characters or fewer, else its first 8.
-QString accountShortId(const QString& userId) { return userId.left(8); }
 
 AuthApiError accountNoSession(QString detail)
 {
@@ -158,7 +156,7 @@ void AccountStore::recordVaultMissing()
 {
     AppLog::e(kAccountTag, QStringLiteral("secure token storage (") + vaultName()
                                + QStringLiteral(") holds no saved sign-in although account ")
-                               + accountShortId(*_userId) + QStringLiteral(" was signed in on this device"));
+                               + shortId(*_userId) + QStringLiteral(" was signed in on this device"));
     _vaultReadFailure = VaultReadFailure{vaultName(), true, QStringLiteral("no sealed copy for a signed-in account")};
 }
 

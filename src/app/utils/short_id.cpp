@@ -1,0 +1,3 @@
+#include "utils/short_id.h"
+
+QString shortId(const QString& id) { return id.left(8); }
