@@ -2,6 +2,7 @@
 #include "demo_engine.h"
 #include "dj_controls_responder.h"
 #include "engine_settings_responder.h"
+#include "guest_settings_responder.h"
 #include "engine_sim.h"
 #include "library_query_responder.h"
 #include "library_state_responder.h"
@@ -81,6 +82,10 @@ int main(int argc, char* argv[])
     djControls.serve(sim);
     EngineSettingsResponder settings;
     settings.serve(sim);
+    GuestSettingsResponder guestSettings;
+    if (parser.isSet(installIdOption))
+        guestSettings.setHostInstallId(parser.value(installIdOption).toStdString());
+    guestSettings.serve(sim);
     ArtEndpoint art;
     const uint artPort = parser.value(artPortOption).toUInt();
     if (artPort > 0 && artPort <= 65535 && !art.listen(static_cast<quint16>(artPort)))

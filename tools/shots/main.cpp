@@ -1,4 +1,5 @@
 #include "account_shots.h"
+#include "guest_shots.h"
 #include "app_shots.h"
 #include "arrival_shots.h"
 #include "inspector_shots.h"
@@ -68,5 +69,6 @@ int main(int argc, char* argv[])
     saved &= takeEnginePageShots(session);
     saved &= takeSettingsShots(session);
     saved &= takeAccountShots(session);
+    saved &= takeGuestShots(session);
     return saved ? 0 : 1;
 }

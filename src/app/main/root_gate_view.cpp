@@ -20,6 +20,7 @@
 #include "utils/provider_registry.h"
 #include "widgets/arrival/arrival_back_frame.h"
 #include "widgets/arrival/arrival_chooser_page.h"
+#include "widgets/arrival/arrival_device_approval.h"
 #include "widgets/arrival/arrival_sign_in_frame.h"
 #include "widgets/engine_pages/engine_offline_page.h"
 #include "widgets/engine_pages/engine_startup_screen.h"
@@ -267,14 +268,25 @@ QWidget* RootGateView::withApprovalBanner(QWidget* accountGate)
     if (!_arrival || !_arrival->pendingApproval())
         return accountGate;
     const DeviceApproval approval = *_arrival->pendingApproval();
-    return new ArrivalSignInFrame(
-        approval,
-        [arrival = _arrival, approval] {
-            if (arrival)
-                startDetached(arrival->clearPendingApproval(approval), QStringLiteral("arrival"),
-                              QStringLiteral("dropping the pending device approval"));
-        },
-        accountGate);
+    return new ArrivalSignInFrame(approval, clearApprovalAction(approval), accountGate);
+}
+
+std::function<void()> RootGateView::clearApprovalAction(const DeviceApproval& approval) const
+{
+    return [arrival = _arrival, approval] {
+        if (arrival)
+            startDetached(arrival->clearPendingApproval(approval), QStringLiteral("arrival"),
+                          QStringLiteral("dropping the pending device approval"));
+    };
+}
+
+QWidget* RootGateView::deviceApprovalPage()
+{
+    if (!_arrival || !_arrival->pendingApproval())
+        return loadingPage();
+    const DeviceApproval approval = *_arrival->pendingApproval();
+    QWidget* page = deviceApprovalScreenBuilder(_providers, approval, clearApprovalAction(approval));
+    return page ? page : loadingPage();
 }
 
 void RootGateView::updatePage(const RootGateFacts& facts)
@@ -404,7 +416,7 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
     case RootPage::waitingRoom: return unbuilt("waiting-room-page", QStringLiteral("Waiting room"));
     case RootPage::accountGate: return withArrivalBack(choice, accountGatePage(choice));
     case RootPage::arrivalSignIn: return withApprovalBanner(accountGatePage(choice));
-    case RootPage::deviceApproval: return unbuilt("device-approval-page", QStringLiteral("Device approval"));
+    case RootPage::deviceApproval: return deviceApprovalPage();
     case RootPage::joinFlow: return unbuilt("join-flow-page", QStringLiteral("Join a mix"));
     case RootPage::firstRunWizard: return unbuilt("first-run-wizard-page", QStringLiteral("First-run wizard"));
     case RootPage::engineStartup: return new EngineStartupScreen(startupInputs(facts()));

@@ -7,7 +7,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class AccountStore;
+struct DeviceApproval;
 class AppShell;
 class ArrivalStore;
 class GuestSessionStore;
@@ -55,6 +58,9 @@ private:
     // or under the banner of a device approval that waits for a sign-in.
     [[nodiscard]] QWidget* withArrivalBack(const RootPageChoice& choice, QWidget* accountGate);
     [[nodiscard]] QWidget* withApprovalBanner(QWidget* accountGate);
+    // What closing a device approval does: the pending approval is dropped.
+    [[nodiscard]] std::function<void()> clearApprovalAction(const DeviceApproval& approval) const;
+    [[nodiscard]] QWidget* deviceApprovalPage();
     // Brings the start-up or offline page on screen up to date with the
     // facts, where the choice kept the same page.
     void updatePage(const RootGateFacts& facts);

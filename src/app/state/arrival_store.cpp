@@ -79,8 +79,17 @@ QCoro::Task<std::optional<DeviceApproval>> ArrivalStore::readPendingApproval()
         co_return std::nullopt;
     }
     // A time in the future counts as fresh.
-    if (_clock.wallUs() - record->storedAtUs <= kApprovalFreshMs * 1000)
+    if (_clock.wallUs() - record->storedAtUs <= kApprovalFreshMs * 1000) {
+        if (record->approval.secret) {
+            // A join secret is kept in memory for this run, never in the preferences.
+            StoredDeviceApproval withoutSecret = *record;
+            withoutSecret.approval.secret.reset();
+            QCoro::Task<> rewriting =
+                writePreferenceOrThrow(*preferences, kPendingApprovalKey, PreferenceValue(withoutSecret.toText()));
+            co_await std::move(rewriting);
+        }
         co_return record->approval;
+    }
     AppLog::i(kArrivalTag, QStringLiteral("pending device approval expired — dropped"));
     QCoro::Task<> removing = writePreferenceOrThrow(*preferences, kPendingApprovalKey, std::nullopt);
     co_await std::move(removing);

@@ -14,6 +14,7 @@
 #include "utils/json_writer.h"
 #include "utils/utc_timestamp.h"
 #include "widgets/account/account_gate_page.h"
+#include "widgets/arrival/arrival_device_approval.h"
 #include "widgets/shell/app_shell.h"
 
 #include <QAbstractButton>
@@ -187,6 +188,39 @@ TEST_F(RootGateArrivalTest, ADeviceApprovalWaitingForASignInShowsItsCodeAndCanBe
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !arrival.pendingApproval(); }));
     EXPECT_EQ(preferences->getString(ArrivalStore::kPendingApprovalKey), std::nullopt);
     EXPECT_EQ(gate.choice().page, RootPage::arrivalChooser);
+}
+
+TEST_F(RootGateArrivalTest, ASignedInDeviceGetsTheApprovalPageWhoseCompletionDropsTheApproval)
+{
+    const DeviceApproval approval{QStringLiteral("WXYZ-9876"), QStringLiteral("host-1"), QStringLiteral("s")};
+    preferences->seed(ArrivalStore::kPendingApprovalKey,
+                      JsonWriter::compactText(OrderedJson{{"approval", approval.toJson()},
+                                                          {"at", JsonWriter::utf8(UtcTimestamp::format(clock.wallUs()))}}));
+    account.signIn(QStringLiteral("user-1"));
+    TestSupport::run(arrival.load());
+    std::optional<DeviceApproval> built;
+    std::function<void()> done;
+    const DeviceApprovalScreenBuilder original = deviceApprovalScreenBuilder;
+    deviceApprovalScreenBuilder = [&](const ProviderRegistry&, const DeviceApproval& shown, std::function<void()> onDone) {
+        built = shown;
+        done = std::move(onDone);
+        auto* page = new QWidget();
+        page->setObjectName(QStringLiteral("device-approve-page"));
+        return page;
+    };
+    RootGateView gate(providers, *root.pageStack());
+    deviceApprovalScreenBuilder = original;
+
+    ASSERT_EQ(gate.choice().page, RootPage::deviceApproval);
+    EXPECT_EQ(root.pageStack()->currentWidget()->objectName(), QStringLiteral("device-approve-page"));
+    EXPECT_EQ(built, approval) << "the page gets the approval with its secret, kept for the run";
+    ASSERT_TRUE(done);
+
+    done();
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !arrival.pendingApproval(); }));
+    EXPECT_EQ(preferences->getString(ArrivalStore::kPendingApprovalKey), std::nullopt);
+    EXPECT_NE(gate.choice().page, RootPage::deviceApproval);
 }
 
 TEST_F(RootGateArrivalTest, AFailedArrivalLoadIsLoggedAndTheRootViewLeavesItsLoadingPage)

@@ -1,5 +1,7 @@
 #include "state/arrival_store.h"
 
+#include "models/guests/stored_device_approval.h"
+
 #include "platform/virtual_clock.h"
 #include "support/app_log_capture.h"
 #include "support/memory_preference_store.h"
@@ -17,6 +19,7 @@ namespace {
 using TestSupport::run;
 
 const DeviceApproval kApproval{QStringLiteral("ABCD-1234"), QStringLiteral("a1b2"), QStringLiteral("join-secret")};
+const DeviceApproval kApprovalWithoutSecret{QStringLiteral("ABCD-1234"), QStringLiteral("a1b2"), std::nullopt};
 
 class ArrivalStoreTest : public ::testing::Test {
 public:
@@ -56,9 +59,9 @@ TEST_F(ArrivalStoreTest, RestoresWhatWasSavedAndDropsWhatCannotBeUsed)
          QStringLiteral("[warn] [arrival] unknown persisted arrival role — asking again Host")},
         {"approval_nine_minutes_old",
          [](MemoryPreferenceStore& p, const ArrivalStoreTest& t) {
-             p.seed(ArrivalStore::kPendingApprovalKey, t.recordFrom(kApproval.toJson(), 9));
+             p.seed(ArrivalStore::kPendingApprovalKey, t.recordFrom(kApprovalWithoutSecret.toJson(), 9));
          },
-         std::nullopt, kApproval, {}, {}},
+         std::nullopt, kApprovalWithoutSecret, {}, {}},
         {"approval_eleven_minutes_old",
          [](MemoryPreferenceStore& p, const ArrivalStoreTest& t) {
              p.seed(ArrivalStore::kPendingApprovalKey, t.recordFrom(kApproval.toJson(), 11));
@@ -67,9 +70,9 @@ TEST_F(ArrivalStoreTest, RestoresWhatWasSavedAndDropsWhatCannotBeUsed)
          QStringLiteral("[info] [arrival] pending device approval expired — dropped")},
         {"approval_stored_in_the_future",
          [](MemoryPreferenceStore& p, const ArrivalStoreTest& t) {
-             p.seed(ArrivalStore::kPendingApprovalKey, t.recordFrom(kApproval.toJson(), -30));
+             p.seed(ArrivalStore::kPendingApprovalKey, t.recordFrom(kApprovalWithoutSecret.toJson(), -30));
          },
-         std::nullopt, kApproval, {}, {}},
+         std::nullopt, kApprovalWithoutSecret, {}, {}},
         {"secret_that_is_no_text",
          [withoutSecret](MemoryPreferenceStore& p, const ArrivalStoreTest& t) {
              p.seed(ArrivalStore::kPendingApprovalKey, t.recordFrom(withoutSecret, 1));
@@ -160,6 +163,22 @@ TEST_F(ArrivalStoreTest, ChangesNotifyBeforeTheirWritesAndResolvingHappensOnce)
     preferences->failWritesTo(ArrivalStore::kRoleKey);
     EXPECT_ANY_THROW(run(store.choose(ArrivalRole::host)));
     EXPECT_EQ(store.role(), ArrivalRole::host) << "the page follows the choice even when its write fails";
+}
+
+TEST_F(ArrivalStoreTest, AStoredJoinSecretStaysForTheRunAndLeavesThePreferences)
+{
+    const QString stored = recordFrom(kApproval.toJson(), 2);
+    preferences->seed(ArrivalStore::kPendingApprovalKey, stored);
+
+    run(store.load());
+
+    EXPECT_EQ(store.pendingApproval(), kApproval);
+    const Expected<StoredDeviceApproval, DecodeError> rewritten =
+        StoredDeviceApproval::fromText(*preferences->getString(ArrivalStore::kPendingApprovalKey));
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->approval, kApprovalWithoutSecret);
+    EXPECT_EQ(rewritten->storedAtUs, StoredDeviceApproval::fromText(stored)->storedAtUs);
+    EXPECT_FALSE(preferences->getString(ArrivalStore::kPendingApprovalKey)->contains(QStringLiteral("join-secret")));
 }
 
 TEST_F(ArrivalStoreTest, OnlyTheSamePendingApprovalIsCleared)

@@ -2,6 +2,7 @@
 
 #include "utils/json_document.h"
 #include "utils/json_object_reader.h"
+#include "utils/json_writer.h"
 #include "utils/utc_timestamp.h"
 
 #include <simdjson.h>
@@ -28,4 +29,12 @@ Expected<StoredDeviceApproval, DecodeError> StoredDeviceApproval::fromText(const
     if (!storedAtUs)
         return DecodeError{DecodeError::Code::InvalidValue, "at", "no time stamp"};
     return StoredDeviceApproval{*approval, *storedAtUs};
+}
+
+QString StoredDeviceApproval::toText() const
+{
+    OrderedJson record = OrderedJson::object();
+    record["approval"] = approval.toJson();
+    record["at"] = JsonWriter::utf8(UtcTimestamp::format(storedAtUs));
+    return JsonWriter::compactText(record);
 }

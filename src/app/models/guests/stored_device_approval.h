@@ -15,6 +15,8 @@ struct StoredDeviceApproval {
     // Fails for text that is no JSON object, an "approval" that is no
     // approval, or an "at" that is no time stamp, naming the member.
     static Expected<StoredDeviceApproval, DecodeError> fromText(const QString& text);
+    // The record as text, "at" in UTC.
+    [[nodiscard]] QString toText() const;
 
     bool operator==(const StoredDeviceApproval&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/engine_result_of.h"
 #include "services/engine_link/web_socket_service.h"
+#include "services/guests/guest_requests.h"
 #include "utils/json_type_names.h"
 #include "utils/utc_timestamp.h"
 
@@ -159,4 +160,23 @@ QCoro::Task<EngineResult<std::optional<qint64>>> GuestSettingsRequests::revokePa
     if (!reply)
         co_return reply.error();
     co_return reply->integer("revoked");
+}
+
+QCoro::Task<std::optional<HostWifi>> GuestSettingsRequests::getHostWifi()
+{
+    GuestRequests requests(_link);
+    QCoro::Task<std::optional<EngineFrame>> asking = requests.getWifiQrPayloads();
+    const std::optional<EngineFrame> reply = co_await asking;
+    if (!reply)
+        co_return std::nullopt;
+    HostWifi wifi;
+    const std::optional<EngineFrame> read = reply->memberFrame("wifi");
+    if (!read)
+        co_return wifi;
+    const std::optional<simdjson::dom::element> available = read->member("available");
+    wifi.available = available && available->is_bool() && available->get_bool().value();
+    wifi.ssid = read->text("ssid").value_or(QString());
+    wifi.password = read->text("password").value_or(QString());
+    wifi.reason = read->nonEmptyText("reason");
+    co_return wifi;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/guests/guest_access_reply.h"
+#include "models/guests/host_wifi.h"
 #include "models/guests/paired_device.h"
 #include "utils/engine_failure.h"
 #include "utils/json_writer.h"
@@ -35,6 +36,9 @@ public:
     QCoro::Task<EngineResult<QList<PairedDevice>>> getPairedDevices();
     // How many pairings were revoked, when the engine said.
     QCoro::Task<EngineResult<std::optional<qint64>>> revokePairings();
+    // The computer's Wi-Fi as the engine read it; none when the engine gave
+    // no answer (a refusal or a failed request).
+    QCoro::Task<std::optional<HostWifi>> getHostWifi();
 
 private:
     QCoro::Task<EngineResult<GuestAccessReply>> guestAccessAction(OrderedJson frame);

@@ -6,6 +6,7 @@
 #include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
+#include "widgets/theme/wrapped_label.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -14,16 +15,6 @@
 namespace {
 
 constexpr int kGapAfterChoice = 12;
-
-QLabel* chooserLine(const QString& key, const QString& text, int pixelSize, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(key);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(TypeScale::appFont(pixelSize));
-    return label;
-}
 
 }  // namespace
 
@@ -39,14 +30,14 @@ ArrivalChooserPage::ArrivalChooserPage(OnChosen onChosen, QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(0);
-    QLabel* title = chooserLine(QStringLiteral("arrival-title"), QStringLiteral("How will you use Quorbel?"),
+    QLabel* title = wrappedLabel(QStringLiteral("arrival-title"), QStringLiteral("How will you use Quorbel?"),
                                 TypeScale::kTitlePx + 6, content);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
     column->addWidget(title);
     column->addSpacing(10);
-    QLabel* lead = chooserLine(QStringLiteral("arrival-lead"),
+    QLabel* lead = wrappedLabel(QStringLiteral("arrival-lead"),
                                QStringLiteral("Quorbel needs a computer with your music files. Your phone is the remote, "
                                               "and it's how friends join your mix."),
                                TypeScale::kBodyPx, content);

@@ -351,6 +351,27 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         cut(painter, exclamationMark(12, 5.5, 14.5));
         return;
     }
+    case ThemeIcon::qrCode: {
+        // Three finder squares and a few modules in the fourth corner.
+        outline(painter, color);
+        for (const QPointF corner : {QPointF(3, 3), QPointF(14, 3), QPointF(3, 14)})
+            painter.drawRect(QRectF(corner, QSizeF(7, 7)));
+        QPainterPath modules;
+        for (const QPointF cell : {QPointF(14, 14), QPointF(18, 14), QPointF(16, 17), QPointF(14, 19), QPointF(19, 19)})
+            modules.addRect(QRectF(cell, QSizeF(2.5, 2.5)));
+        fill(painter, color, modules);
+        return;
+    }
+    case ThemeIcon::wifi: {
+        // Two arcs over a dot.
+        outline(painter, color);
+        painter.drawArc(QRectF(2, 5, 20, 20), 45 * 16, 90 * 16);
+        painter.drawArc(QRectF(6, 9, 12, 12), 45 * 16, 90 * 16);
+        QPainterPath dot;
+        dot.addEllipse(QPointF(12, 18.5), 1.8, 1.8);
+        fill(painter, color, dot);
+        return;
+    }
     }
 }
 

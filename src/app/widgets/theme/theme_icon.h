@@ -47,6 +47,8 @@ enum class ThemeIcon {
     folderOpen,
     systemUpdate,
     announcement,
+    qrCode,
+    wifi,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);
