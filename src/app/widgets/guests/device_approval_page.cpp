@@ -274,7 +274,12 @@ QString DeviceApprovalPage::accountLine() const
 
 void DeviceApprovalPage::render()
 {
-    delete _stepContent;
+    // The step may change inside a click of one of the old step's buttons.
+    if (QWidget* old = _stepContent) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     _stepContent = new QWidget(this);
     _stepSlot->addWidget(_stepContent);
     const QString hostName = _view ? _view->hostName : QString();

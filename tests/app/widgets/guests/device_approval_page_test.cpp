@@ -1,3 +1,4 @@
+#include "services/accounts/auth_api_error.h"
 #include "services/accounts/http_auth_transport.h"
 #include "support/account_store_rig.h"
 #include "support/app_log_capture.h"
