@@ -15,7 +15,9 @@
 #include "widgets/account/signed_out_notice.h"
 #include "widgets/overlay/overlay_host.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QEvent>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -114,6 +116,8 @@ bool takeAccountShots(ShotSession& session)
             return ShotSteps::fail("no device sign-in code");
         saved &= session.save(QStringLiteral("account-gate-device-signin"));
         session.showPage(ShotSteps::darkPage());
+        // The panel polls the sign-in backend, which ends with this block: the page goes first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     {
         ShotProfile profile(false);

@@ -40,6 +40,7 @@ QCoro::Task<AuthResponse> shotCloud(AuthRequest request)
 // A keyring that holds a refresh token.
 class ShotSignedInVault final : public RefreshTokenVault {
 public:
+    [[nodiscard]] QString name() const override { return QStringLiteral("keychain"); }
     QCoro::Task<std::optional<QString>> read() override { co_return QStringLiteral("r"); }
     QCoro::Task<void> write(QString) override { co_return; }
     QCoro::Task<void> remove() override { co_return; }

@@ -29,29 +29,33 @@ const QString kGenericApprovalFailure =
     QStringLiteral("Couldn't approve the sign-in. Check your internet connection and try again.");
 constexpr int kApprovalSpinnerPx = 18;
 
+void logApprovalFailure(const std::exception_ptr& error)
+{
+    AppLog::w(kApprovalTag, QStringLiteral("device approval failed"), exceptionText(error));
+}
+
 // What sending an approval or a refusal threw; none when it went through.
 struct GrantSent {
     std::exception_ptr failure;
 };
 
-// Sends an approval or a refusal with the account's access token.
-QCoro::Task<GrantSent> sendGrant(QPointer<AccountStore> account,
-                                          std::function<QCoro::Task<void>(QString accessToken)> call)
+using GrantCall = QCoro::Task<void> (DeviceGrantApi::*)(DeviceApprovalLink link, QString accessToken) const;
+
+// Sends an approval or a refusal with the account's access token; a failure is logged.
+QCoro::Task<GrantSent> sendGrant(QPointer<AccountStore> account, DeviceGrantApi grants, DeviceApprovalLink link,
+                                 GrantCall call)
 {
     try {
         if (!account)
             throw AuthApiError::noSession();
-        QCoro::Task<void> sending = account->authorized<void>(std::move(call));
+        QCoro::Task<void> sending = account->authorized<void>(
+            [grants, link, call](QString token) { return (grants.*call)(link, std::move(token)); });
         co_await sending;
     } catch (...) {
+        logApprovalFailure(std::current_exception());
         co_return GrantSent{std::current_exception()};
     }
     co_return GrantSent{};
-}
-
-void logApprovalFailure(const std::exception_ptr& error)
-{
-    AppLog::w(kApprovalTag, QStringLiteral("device approval failed"), exceptionText(error));
 }
 
 }  // namespace
@@ -182,22 +186,16 @@ QCoro::Task<void> DeviceApprovalPage::lookup()
 QCoro::Task<void> DeviceApprovalPage::approve()
 {
     QPointer<DeviceApprovalPage> self(this);
-    const QPointer<AccountStore> account = _account;
-    const DeviceGrantApi grants = _grants;
     const DeviceApprovalLink link = _link;
     moveTo(DeviceApprovalStep::working);
-    QCoro::Task<GrantSent> approving =
-        sendGrant(account, [grants, link](QString token) { return grants.approve(link, std::move(token)); });
+    QCoro::Task<GrantSent> approving = sendGrant(_account, _grants, link, &DeviceGrantApi::approve);
     const GrantSent approved = co_await approving;
-    const std::exception_ptr failure = approved.failure;
-    if (failure) {
-        logApprovalFailure(failure);
-        if (self)
-            self->fail(failure);
-        co_return;
-    }
     if (!self)
         co_return;
+    if (approved.failure) {
+        fail(approved.failure);
+        co_return;
+    }
     // A blank secret cannot make a join link: it counts as none.
     const std::optional<JoinPayload> payload = link.joinPayload();
     if (!payload || payload->secret.trimmed().isEmpty() || !near() || !_pairer) {
@@ -221,20 +219,13 @@ QCoro::Task<void> DeviceApprovalPage::approve()
 QCoro::Task<void> DeviceApprovalPage::deny()
 {
     QPointer<DeviceApprovalPage> self(this);
-    const QPointer<AccountStore> account = _account;
-    const DeviceGrantApi grants = _grants;
-    const DeviceApprovalLink link = _link;
     moveTo(DeviceApprovalStep::working);
-    QCoro::Task<GrantSent> denying =
-        sendGrant(account, [grants, link](QString token) { return grants.deny(link, std::move(token)); });
+    QCoro::Task<GrantSent> denying = sendGrant(_account, _grants, _link, &DeviceGrantApi::deny);
     const GrantSent denied = co_await denying;
-    const std::exception_ptr failure = denied.failure;
-    if (failure)
-        logApprovalFailure(failure);
     if (!self)
         co_return;
-    if (failure)
-        fail(failure);
+    if (denied.failure)
+        fail(denied.failure);
     else
         moveTo(DeviceApprovalStep::denied);
 }
