@@ -33,7 +33,7 @@ QCoro::Task<AuthResponse> shotCloud(AuthRequest request)
         co_return AuthResponse{200, QStringLiteral(R"({"access_token":"a","refresh_token":"r","expires_in":3600})")};
     if (request.url.endsWith(QStringLiteral("/v1/device/lookup")))
         co_return AuthResponse{200, QStringLiteral(R"({"host_name":"Studio Mac","platform":"macOS","host_install_id":"engine-sim-host",)"
-                                                   R"("same_network":false,"account":{"email":"dj@example.com","is_private_email":false}})")};
+                                                   R"("same_network":false,"expires_in":600,"account":{"email":"dj@example.com","is_private_email":false}})")};
     co_return AuthResponse{200, QStringLiteral(R"({"ok":true})")};
 }
 

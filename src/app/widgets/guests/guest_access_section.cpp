@@ -49,6 +49,7 @@ void showQrIn(QWidget* slot, const QString& key, const QString& payload, int sid
     auto* qr = new PayloadQr(payload, side, slot);
     qr->setObjectName(key);
     slot->layout()->addWidget(qr);
+    qr->show();  // at once, not on the layout's next turn
 }
 
 QWidget* emptySlot(QWidget* parent)

@@ -18,10 +18,10 @@ using TestSupport::waitUntil;
 namespace {
 
 const QByteArray kNearLookup =
-    R"({"host_name":"Studio Mac","platform":"macOS","host_install_id":"host-7","same_network":true,)"
+    R"({"host_name":"Studio Mac","platform":"macOS","host_install_id":"host-7","same_network":true,"expires_in":600,)"
     R"("account":{"email":null,"is_private_email":false}})";
 const QByteArray kFarLookup =
-    R"({"host_name":"Studio Mac","platform":"macOS","host_install_id":"host-7","same_network":false,)"
+    R"({"host_name":"Studio Mac","platform":"macOS","host_install_id":"host-7","same_network":false,"expires_in":600,)"
     R"("account":{"email":null,"is_private_email":false}})";
 
 // A presence check that answers when the test says so.
@@ -64,9 +64,12 @@ protected:
         return page->findChild<T*>(key);
     }
 
-    [[nodiscard]] bool waitForStep(DeviceApprovalStep step) const
+    [[nodiscard]] ::testing::AssertionResult waitForStep(DeviceApprovalStep step) const
     {
-        return waitUntil([&] { return page->step() == step; });
+        if (waitUntil([&] { return page->step() == step; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the page stayed at " << deviceApprovalStepText(page->step()).toStdString()
+                                             << ": " << status().toStdString();
     }
 
     [[nodiscard]] QString status() const
