@@ -35,7 +35,8 @@ DeviceApprovalScreenBuilder deviceApprovalScreenBuilder = buildDeviceApprovalPag
 
 SubmitJoinLink joinThroughGuestSession(GuestSessionStore* guests)
 {
-    if (!guests)
-        return {};
+    // The guest session store has no join by link yet: without it an
+    // approval ends unpaired, telling the user to open the app on the Wi-Fi.
+    Q_UNUSED(guests);
     return {};
 }
