@@ -368,6 +368,9 @@ TEST_F(MixLaunchTest, PlayWhenReadyPollsEverySecondAndGivesUpAfterNinetySeconds)
     ready = 2;
     launch(kMyMusic, std::nullopt, std::nullopt, {});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return polls.size() == 1; }));
+    // The started snack bar shows before the first poll. Check it before the clock
+    // moves: while a poll is on its way, the driver may run the clock to the bar's end.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return snackKey() == kStarted; })) << snackKey().toStdString();
     ASSERT_TRUE(driveUntil([&] { return polls.size() == 3; }, 1'000));
     EXPECT_EQ(polls[1] - polls[0], 1'000);
     EXPECT_EQ(polls[2] - polls[1], 1'000);
@@ -375,8 +378,6 @@ TEST_F(MixLaunchTest, PlayWhenReadyPollsEverySecondAndGivesUpAfterNinetySeconds)
     ASSERT_TRUE(finishes(1'000));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return !sent(QStringLiteral("transport_play")).empty(); }));
     EXPECT_EQ(sent(QStringLiteral("transport_play")).size(), 1u);
-    // The snack bar shows a few turns after the engine saw the play gesture.
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return snackKey() == kStarted; })) << snackKey().toStdString();
 
     polls.clear();
     ready = 0;
