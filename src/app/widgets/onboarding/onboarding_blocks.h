@@ -35,6 +35,8 @@ void setBarFraction(QProgressBar* bar, std::optional<double> fraction);
 // A vertical scroll view that centres `column` (at most `kColumnMaxWidth`
 // wide) while it is shorter than the view, and scrolls it when taller.
 [[nodiscard]] QWidget* centredScrollable(QWidget* column, QWidget* parent);
+// The same view with the column at its top.
+[[nodiscard]] QWidget* topScrollable(QWidget* column, QWidget* parent);
 // Sets the text of `label` and shows it, or hides it when `text` is none.
 void showText(QLabel* label, const std::optional<QString>& text);
 
