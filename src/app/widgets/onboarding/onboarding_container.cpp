@@ -2,15 +2,13 @@
 
 #include "constants/palette.h"
 #include "generated/product_copy.h"
-#include "models/mix/mix_start_reply.h"
 #include "models/onboarding/scan_status_reply.h"
 #include "platform/clock.h"
 #include "platform/folder_picker.h"
-#include "services/engine_link/web_socket_service.h"
 #include "services/library/library_feed.h"
 #include "services/library/library_progress_feed.h"
 #include "services/mix/launch_request.h"
-#include "services/mix/mix_build_requests.h"
+#include "services/onboarding/onboarding_link.h"
 #include "state/library/playlist_store.h"
 #include "state/library/processing_posture_store.h"
 #include "state/mix_status_store.h"
@@ -86,13 +84,8 @@ OnboardingContainer::OnboardingContainer(OnboardingContainerServices services, O
     wizardServices.picker = _services.picker;
     wizardServices.clipboard = _services.clipboard;
     wizardServices.mixStatus = _services.mixStatus;
-    if (_services.link) {
-        wizardServices.capabilities = &_services.link->engineCapabilities();
-        wizardServices.requestCapabilities = [link = _services.link] {
-            if (link)
-                link->sendGetEngineCapabilities();
-        };
-    }
+    wizardServices.capabilities = OnboardingLink::capabilities(_services.link);
+    wizardServices.requestCapabilities = [link = _services.link] { OnboardingLink::requestCapabilities(link); };
     _wizard = new OnboardingWizard(std::move(inputs), std::move(wizardServices), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,14 +107,14 @@ Clock& OnboardingContainer::clock() const
 {
     if (_services.clock)
         return *_services.clock;
-    return _services.link ? _services.link->clock() : Clock::system();
+    return OnboardingLink::clockOf(_services.link);
 }
 
 bool OnboardingContainer::connected() const
 {
     if (_services.mix)
         return _services.mix->isConnected();
-    return _services.link && _services.link->isConnected();
+    return OnboardingLink::isConnected(_services.link);
 }
 
 std::optional<QString> OnboardingContainer::postureName() const
@@ -152,7 +145,7 @@ void OnboardingContainer::pushInputs()
     inputs.onDone = [this] { startDetached(done(), kOnboardingArea, QStringLiteral("leaving onboarding")); };
     inputs.onStartMix = [this] { return igniteFirstMix(); };
     inputs.initialDirectory = _rememberedFolder;
-    inputs.localFilesystem = localFilesystemForServerUrl(_services.link ? _services.link->url() : QString());
+    inputs.localFilesystem = localFilesystemForServerUrl(OnboardingLink::serverUrl(_services.link));
     inputs.posture = postureName();
     _wizard->setInputs(std::move(inputs));
 }
@@ -339,12 +332,8 @@ QCoro::Task<void> OnboardingContainer::igniteFirstMix()
     if (!self)
         co_return;
 
-    EngineResult<MixStartReply> reply = EngineFailure::notConnected();
-    if (link) {
-        MixBuildRequests builds(*link);
-        QCoro::Task<EngineResult<MixStartReply>> starting = builds.requestStartMix({}, {});
-        reply = co_await starting;
-    }
+    QCoro::Task<EngineResult<MixStartReply>> starting = OnboardingLink::startMixOnEverything(link);
+    const EngineResult<MixStartReply> reply = co_await starting;
     if (!reply.ok() && !reply.error().isRefusal()) {
         AppLog::e(kOnboardingArea, QStringLiteral("first-mix ignition failed"), reply.error().detail());
         showSnack(messenger, FailureCopy::sentenceFor(reply.error(), kStartTheMix, wasConnected), kMixStartErrorKey,
