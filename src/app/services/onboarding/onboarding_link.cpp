@@ -3,38 +3,13 @@
 #include "platform/clock.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/mix_build_requests.h"
+#include "utils/provider_registry.h"
 
 #include <QCoroTask>
 
-namespace OnboardingLink {
+namespace {
 
-QString serverUrl(const WebSocketService* link)
-{
-    return link ? link->url() : QString();
-}
-
-const PublishedValue<EngineCapabilityReport>* capabilities(const WebSocketService* link)
-{
-    return link ? &link->engineCapabilities() : nullptr;
-}
-
-void requestCapabilities(WebSocketService* link)
-{
-    if (link)
-        link->sendGetEngineCapabilities();
-}
-
-Clock& clockOf(const WebSocketService* link)
-{
-    return link ? link->clock() : Clock::system();
-}
-
-bool isConnected(const WebSocketService* link)
-{
-    return link && link->isConnected();
-}
-
-QCoro::Task<EngineResult<MixStartReply>> startMixOnEverything(QPointer<WebSocketService> link)
+QCoro::Task<EngineResult<MixStartReply>> startMix(QPointer<WebSocketService> link)
 {
     if (!link)
         co_return EngineFailure::notConnected();
@@ -43,4 +18,45 @@ QCoro::Task<EngineResult<MixStartReply>> startMixOnEverything(QPointer<WebSocket
     co_return co_await starting;
 }
 
-}  // namespace OnboardingLink
+}  // namespace
+
+OnboardingLink::OnboardingLink(WebSocketService* link)
+    : _link(link)
+{
+}
+
+OnboardingLink OnboardingLink::from(const ProviderRegistry& providers)
+{
+    return OnboardingLink(providers.find<WebSocketService>());
+}
+
+QString OnboardingLink::serverUrl() const
+{
+    return _link ? _link->url() : QString();
+}
+
+const PublishedValue<EngineCapabilityReport>* OnboardingLink::capabilities() const
+{
+    return _link ? &_link->engineCapabilities() : nullptr;
+}
+
+void OnboardingLink::requestCapabilities() const
+{
+    if (_link)
+        _link->sendGetEngineCapabilities();
+}
+
+Clock& OnboardingLink::clock() const
+{
+    return _link ? _link->clock() : Clock::system();
+}
+
+bool OnboardingLink::isConnected() const
+{
+    return _link && _link->isConnected();
+}
+
+QCoro::Task<EngineResult<MixStartReply>> OnboardingLink::startMixOnEverything() const
+{
+    return startMix(_link);
+}

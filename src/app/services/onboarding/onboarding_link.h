@@ -10,22 +10,30 @@
 #include <QString>
 
 class Clock;
+class ProviderRegistry;
 class WebSocketService;
 
-// What the onboarding screens read of the engine link and ask of it. Each
+// What the onboarding screens read of the engine link and ask of it. It
 // works without a link: nothing is sent and a request fails as not connected.
-namespace OnboardingLink {
+class OnboardingLink {
+public:
+    OnboardingLink() = default;
+    explicit OnboardingLink(WebSocketService* link);
+    [[nodiscard]] static OnboardingLink from(const ProviderRegistry& providers);
 
-// "ws://host:port" of the engine dialled; empty without a link.
-[[nodiscard]] QString serverUrl(const WebSocketService* link);
-// The link's published capability report; null without a link.
-[[nodiscard]] const PublishedValue<EngineCapabilityReport>* capabilities(const WebSocketService* link);
-// Sends "get_engine_capabilities" without waiting for the answer.
-void requestCapabilities(WebSocketService* link);
-// The link's clock, else the system clock.
-[[nodiscard]] Clock& clockOf(const WebSocketService* link);
-[[nodiscard]] bool isConnected(const WebSocketService* link);
-// "start_mix" on the whole library, with no theme and no opening song.
-QCoro::Task<EngineResult<MixStartReply>> startMixOnEverything(QPointer<WebSocketService> link);
+    [[nodiscard]] QPointer<WebSocketService> link() const { return _link; }
+    // "ws://host:port" of the engine dialled; empty without a link.
+    [[nodiscard]] QString serverUrl() const;
+    // The link's published capability report; null without a link.
+    [[nodiscard]] const PublishedValue<EngineCapabilityReport>* capabilities() const;
+    // Sends "get_engine_capabilities" without waiting for the answer.
+    void requestCapabilities() const;
+    // The link's clock, else the system clock.
+    [[nodiscard]] Clock& clock() const;
+    [[nodiscard]] bool isConnected() const;
+    // "start_mix" on the whole library, with no theme and no opening song.
+    [[nodiscard]] QCoro::Task<EngineResult<MixStartReply>> startMixOnEverything() const;
 
-}  // namespace OnboardingLink
+private:
+    QPointer<WebSocketService> _link;
+};

@@ -47,7 +47,7 @@ void showSnack(const QPointer<OverlayHost>& messenger, const QString& message, c
 OnboardingContainerServices OnboardingContainerServices::from(const ProviderRegistry& providers)
 {
     OnboardingContainerServices services;
-    services.link = providers.find<WebSocketService>();
+    services.link = OnboardingLink::from(providers);
     services.library = providers.find<LibraryFeed>();
     services.progress = providers.find<LibraryProgressFeed>();
     services.mix = providers.find<MixStore>();
@@ -84,8 +84,8 @@ OnboardingContainer::OnboardingContainer(OnboardingContainerServices services, O
     wizardServices.picker = _services.picker;
     wizardServices.clipboard = _services.clipboard;
     wizardServices.mixStatus = _services.mixStatus;
-    wizardServices.capabilities = OnboardingLink::capabilities(_services.link);
-    wizardServices.requestCapabilities = [link = _services.link] { OnboardingLink::requestCapabilities(link); };
+    wizardServices.capabilities = _services.link.capabilities();
+    wizardServices.requestCapabilities = [link = _services.link] { link.requestCapabilities(); };
     _wizard = new OnboardingWizard(std::move(inputs), std::move(wizardServices), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,14 +107,14 @@ Clock& OnboardingContainer::clock() const
 {
     if (_services.clock)
         return *_services.clock;
-    return OnboardingLink::clockOf(_services.link);
+    return _services.link.clock();
 }
 
 bool OnboardingContainer::connected() const
 {
     if (_services.mix)
         return _services.mix->isConnected();
-    return OnboardingLink::isConnected(_services.link);
+    return _services.link.isConnected();
 }
 
 std::optional<QString> OnboardingContainer::postureName() const
@@ -145,7 +145,7 @@ void OnboardingContainer::pushInputs()
     inputs.onDone = [this] { startDetached(done(), kOnboardingArea, QStringLiteral("leaving onboarding")); };
     inputs.onStartMix = [this] { return igniteFirstMix(); };
     inputs.initialDirectory = _rememberedFolder;
-    inputs.localFilesystem = localFilesystemForServerUrl(OnboardingLink::serverUrl(_services.link));
+    inputs.localFilesystem = localFilesystemForServerUrl(_services.link.serverUrl());
     inputs.posture = postureName();
     _wizard->setInputs(std::move(inputs));
 }
@@ -302,7 +302,7 @@ QCoro::Task<void> OnboardingContainer::igniteFirstMix()
     const QPointer<OverlayHost> messenger = OverlayHost::of(this);
     const bool wasConnected = connected();
     const QPointer<PlaylistStore> playlists = _services.playlists;
-    const QPointer<WebSocketService> link = _services.link;
+    const OnboardingLink link = _services.link;
     const std::function<QCoro::Task<void>()> markFirstRun = _options.markFirstRun;
 
     std::optional<QString> cause;
@@ -332,7 +332,7 @@ QCoro::Task<void> OnboardingContainer::igniteFirstMix()
     if (!self)
         co_return;
 
-    QCoro::Task<EngineResult<MixStartReply>> starting = OnboardingLink::startMixOnEverything(link);
+    QCoro::Task<EngineResult<MixStartReply>> starting = link.startMixOnEverything();
     const EngineResult<MixStartReply> reply = co_await starting;
     if (!reply.ok() && !reply.error().isRefusal()) {
         AppLog::e(kOnboardingArea, QStringLiteral("first-mix ignition failed"), reply.error().detail());
@@ -359,7 +359,7 @@ QCoro::Task<void> OnboardingContainer::igniteFirstMix()
     // The root gate may replace this page now: nothing below touches it.
     if (const std::function<void()> started = _options.onStartedMix)
         started();
-    QCoro::Task<bool> playing = playLaunchedMix(link, kPlayMinSurplus, std::chrono::milliseconds(kPlayPollMs),
+    QCoro::Task<bool> playing = playLaunchedMix(link.link(), kPlayMinSurplus, std::chrono::milliseconds(kPlayPollMs),
                                                 std::chrono::milliseconds(kPlayTimeoutMs));
     const bool played = co_await playing;
     if (!played) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/onboarding/onboarding_link.h"
+
 #include <QCoroFwd>
 #include <QPointer>
 #include <QString>
@@ -22,14 +24,13 @@ class PreferenceStore;
 class ProcessingPostureStore;
 class ProviderRegistry;
 class ScanLibraryStore;
-class WebSocketService;
 struct ScanStatusReply;
 
 // What the onboarding container reaches. Any of it may be absent: without
 // the link nothing is sent, without the live mix store a reconnect is not
 // followed, without the playlist store the first mix cannot start.
 struct OnboardingContainerServices {
-    QPointer<WebSocketService> link;
+    OnboardingLink link;
     QPointer<LibraryFeed> library;
     QPointer<LibraryProgressFeed> progress;
     QPointer<MixStore> mix;

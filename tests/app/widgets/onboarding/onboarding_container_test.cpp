@@ -40,7 +40,7 @@ protected:
     void open(bool showSummary = true)
     {
         OnboardingContainerServices services;
-        services.link = &service;
+        services.link = OnboardingLink(&service);
         services.library = &library;
         services.progress = &progressFeed;
         services.mix = &mixStore;
