@@ -7,6 +7,7 @@
 #include "utils/argument_error.h"
 #include "utils/json_string_list.h"
 #include <QCoroTask>
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 namespace {

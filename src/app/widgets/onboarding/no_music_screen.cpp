@@ -6,6 +6,7 @@
 #include "widgets/onboarding/onboarding_blocks.h"
 #include "widgets/onboarding/outcome_blocks.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 

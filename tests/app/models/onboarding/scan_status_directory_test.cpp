@@ -2,6 +2,8 @@
 
 #include "../model_json.h"
 
+#include <simdjson.h>
+
 #include <gtest/gtest.h>
 
 TEST(ScanStatusDirectory, FirstNonBlankFolderAsSent)

@@ -68,7 +68,7 @@ protected:
         ++startedCalls;
         snackWhenStarted = snackKey();
         // Something else on screen when the play times out.
-        overlay->showSnackBar({.message = QStringLiteral("other"), .key = QStringLiteral("other"), .durationMs = 600'000});
+        overlay->showSnackBar({.message = QStringLiteral("other"), .key = QStringLiteral("other"), .durationMs = 600'000, .action = std::nullopt});
     }
 
     [[nodiscard]] long scanStatusRequests() const

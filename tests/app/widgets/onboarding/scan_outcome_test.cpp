@@ -172,12 +172,14 @@ TEST_F(ScanOutcomeTest, TryAgainRescansTheFolderAndSaysWhyItCannot)
             EXPECT_EQ(retry->isEnabled(), c.folder.has_value());
             QWidget* note = shown(RetryRow::kUnavailableKey);
             EXPECT_EQ(note != nullptr, !c.folder);
-            if (note)
+            if (note) {
                 EXPECT_EQ(static_cast<QLabel*>(note)->text(),
                           QStringLiteral("Try again needs the folder from that scan, which isn't saved."));
+            }
             retry->click();
         }
-        EXPECT_EQ(scans, c.folder ? QStringList{*c.folder, *c.folder} : QStringList());
+        const QStringList expected = c.folder ? QStringList{*c.folder, *c.folder} : QStringList();
+        EXPECT_EQ(scans, expected);
     }
 }
 
