@@ -27,6 +27,7 @@ NoMusicScreen::NoMusicScreen(const ScanProgressState& state, QWidget* parent)
         column->addWidget(OnboardingBlocks::sub(
             OutcomeBlocks::unsupportedFilesSentence(state.unsupportedFiles, state.unsupportedExts), QString(), this));
     QPushButton* pick = OnboardingBlocks::primaryButton(QStringLiteral("Pick another folder"), kPickKey, this);
+    pick->setMinimumWidth(pick->sizeHint().width() + OnboardingBlocks::kButtonPadding);
     column->addWidget(pick, 0, Qt::AlignLeft);
     connect(pick, &QPushButton::clicked, this, &NoMusicScreen::pickAnotherPressed);
     column->addWidget(OutcomeBlocks::skipHatch([this] { emit skipPressed(); }, this));

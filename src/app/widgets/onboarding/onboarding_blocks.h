@@ -13,6 +13,8 @@ class QWidget;
 // shown as typed, never as markup: much of it comes from the engine.
 namespace OnboardingBlocks {
 
+// Room beside the text of a button that stands alone.
+inline constexpr int kButtonPadding = 32;
 // How wide a screen's column grows at most.
 inline constexpr int kColumnMaxWidth = 560;
 

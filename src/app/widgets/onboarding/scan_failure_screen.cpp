@@ -77,6 +77,7 @@ void ScanFailureScreen::buildConfigError(const ScanProgressState& state, bool co
         _copy->setIcon(themeIcon(ThemeIcon::copy, QColor::fromRgba(Palette::kSecondaryText)));
         _copy->setText(QStringLiteral("Copy details"));
     }
+    _copy->setMinimumWidth(_copy->sizeHint().width() + OnboardingBlocks::kButtonPadding);
     connect(_copy, &QPushButton::clicked, this, &ScanFailureScreen::copyDetails);
     addSkipHatch();
 }
