@@ -34,6 +34,8 @@ void ScanOutcomePage::showOutcome(const Snapshot& snapshot, const EngineCapabili
     _scroll = scroll;
     _screen = next;
     layout()->addWidget(scroll);
+    // Made while the page shows, so it would otherwise wait for the event loop.
+    scroll->show();
     setRetryAvailable(_retryAvailable);
     setIgniting(_igniting, _ignitingLabel);
 }
