@@ -29,6 +29,7 @@ void ScanOutcomePage::showOutcome(const Snapshot& snapshot, const EngineCapabili
     QWidget* scroll = centred ? OnboardingBlocks::centredScrollable(next, this) : OnboardingBlocks::topScrollable(next, this);
     if (_scroll) {
         layout()->removeWidget(_scroll);
+        _scroll->hide();
         _scroll->deleteLater();
     }
     _scroll = scroll;
