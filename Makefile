@@ -1,6 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# The test engine's scenario under `make run`: demo, first-run or first-run-failing.
+SCENARIO ?= demo
 
 .PHONY: deps test-deps configure build run test bench shots layers clean
 
@@ -18,7 +20,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@scripts/run.sh $(BUILD_DIR)
+	@QUORBEL_SIM_SCENARIO=$(SCENARIO) scripts/run.sh $(BUILD_DIR)
 
 test: test-deps build
 	@scripts/check-layers.sh

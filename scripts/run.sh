@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Starts the application from a build folder. Without QUORBEL_ENGINE ("host:port"
 # of a real engine) the test engine runs on 127.0.0.1:6789 beside it and stops
-# when the application exits.
+# when the application exits. QUORBEL_SIM_SCENARIO picks the test engine's
+# scenario: "demo" (default, a playing mix), "first-run" (an engine whose
+# library needs onboarding) or "first-run-failing" (the same, every song failing).
 set -euo pipefail
 build_dir=${1:-build}
 sim_port=6789
+scenario=${QUORBEL_SIM_SCENARIO:-demo}
 
 port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
@@ -13,7 +16,7 @@ if [[ -z ${QUORBEL_ENGINE:-} ]]; then
     echo "run: 127.0.0.1:$sim_port is taken; set QUORBEL_ENGINE=host:port to use the engine there" >&2
     exit 1
   fi
-  "$build_dir/bin/engine_sim" --port "$sim_port" --library-size 50000 &
+  "$build_dir/bin/engine_sim" --port "$sim_port" --library-size 50000 --scenario "$scenario" &
   sim_pid=$!
   trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
   # Wait until it listens; give up if it exits first.
@@ -31,7 +34,9 @@ if [[ -z ${QUORBEL_ENGINE:-} ]]; then
   # Against the test engine the app runs in a demo profile of its own: a
   # returning host of this computer, so it opens on its tabs and leaves the
   # user's own profile alone.
-  export XDG_DATA_HOME="$(cd "$build_dir" && pwd)/demo-profile"
+  profile=demo-profile
+  [[ $scenario == demo ]] || profile="$scenario-profile"
+  export XDG_DATA_HOME="$(cd "$build_dir" && pwd)/$profile"
   prefs="$XDG_DATA_HOME/Quorbel/Quorbel/preferences.json"
   if [[ ! -f $prefs ]]; then
     mkdir -p "$(dirname "$prefs")"

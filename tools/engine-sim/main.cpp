@@ -3,6 +3,7 @@
 #include "dj_controls_responder.h"
 #include "engine_settings_responder.h"
 #include "guest_settings_responder.h"
+#include "first_run_scenario.h"
 #include "engine_sim.h"
 #include "library_query_responder.h"
 #include "library_state_responder.h"
@@ -11,6 +12,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <memory>
 
 
 int main(int argc, char* argv[])
@@ -37,6 +40,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption mixSectionsOption(QStringLiteral("mix-sections"),
                                                QStringLiteral("Sections in the demo mix (default 48)."), QStringLiteral("count"),
                                                QString::number(DemoEngine::kSectionCount));
+    const QCommandLineOption scenarioOption(
+        QStringLiteral("scenario"),
+        QStringLiteral("\"demo\" (default): a returning host with a playing mix; \"first-run\": a library that needs\n"
+                       "onboarding, whose scan of any folder takes about 20 s; \"first-run-failing\": the same, with\n"
+                       "every song failing to prepare alike."),
+        QStringLiteral("name"), QStringLiteral("demo"));
+    parser.addOption(scenarioOption);
     parser.addOption(portOption);
     parser.addOption(mixSectionsOption);
     parser.addOption(artPortOption);
@@ -66,6 +76,13 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    const QString scenario = parser.value(scenarioOption);
+    if (scenario != QStringLiteral("demo") && scenario != QStringLiteral("first-run")
+        && scenario != QStringLiteral("first-run-failing")) {
+        err << "engine_sim: unknown scenario " << scenario << Qt::endl;
+        return 2;
+    }
+
     EngineSim sim;
     sim.setReceiveMarks(true);
     if (parser.isSet(installIdOption))
@@ -86,6 +103,11 @@ int main(int argc, char* argv[])
     if (parser.isSet(installIdOption))
         guestSettings.setHostInstallId(parser.value(installIdOption).toStdString());
     guestSettings.serve(sim);
+    std::unique_ptr<FirstRunScenario> firstRun;
+    if (scenario != QStringLiteral("demo"))
+        firstRun = std::make_unique<FirstRunScenario>(sim, scenario == QStringLiteral("first-run")
+                                                               ? FirstRunScenario::Variant::succeeding
+                                                               : FirstRunScenario::Variant::failing);
     ArtEndpoint art;
     const uint artPort = parser.value(artPortOption).toUInt();
     if (artPort > 0 && artPort <= 65535 && !art.listen(static_cast<quint16>(artPort)))

@@ -61,6 +61,80 @@ ScanProgressState preparingWithEstimate()
     return state;
 }
 
+ScanProgressState summaryWithBackfill()
+{
+    ScanProgressState state;
+    state.stage = ScanStage::completed;
+    state.directory = QStringLiteral("/home/you/Music");
+    state.filesFound = state.scanned = state.total = 4820;
+    state.matched = 4102;
+    state.cataloged = 640;
+    state.localized = 212;
+    state.libraryReadyToMix = 212;
+    state.requiredToMix = 20;
+    state.errors = 2;
+    state.backfillRunning = true;
+    state.backfillPending = 428;
+    state.unsupportedFiles = 3;
+    state.unsupportedExts = {QStringLiteral(".ape"), QStringLiteral(".wma")};
+    state.fileFailures = {
+        {QStringLiteral("/home/you/Music/Demos/untitled 3.wav"), QStringLiteral("RuntimeError: decode failed at frame 0"),
+         std::nullopt, std::nullopt},
+        {QStringLiteral("/home/you/Music/Live/encore.m4a"), QStringLiteral("OSError: [Errno 28] No space left on device"),
+         QStringLiteral("disk_full"), QStringLiteral("Free up space on this computer, then scan again.")},
+    };
+    return state;
+}
+
+ScanProgressState summarySystemic()
+{
+    ScanProgressState state;
+    state.stage = ScanStage::completed;
+    state.directory = QStringLiteral("/home/you/Music");
+    state.filesFound = state.scanned = state.total = 10;
+    state.matched = 8;
+    state.cataloged = 2;
+    state.errors = 10;
+    state.stoppedReason = QStringLiteral("separation_unavailable");
+    state.stoppedFaultKind = QStringLiteral("runtime_broken");
+    state.stoppedRemaining = 10;
+    for (int i = 1; i <= 10; ++i)
+        state.fileFailures.append({QStringLiteral("/home/you/Music/Neon Harbour/%1 - Tidal Lights.flac").arg(i, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("ModuleNotFoundError: No module named 'demucs'"), std::nullopt, std::nullopt});
+    return state;
+}
+
+ScanProgressState noMusic()
+{
+    ScanProgressState state;
+    state.stage = ScanStage::completed;
+    state.directory = QStringLiteral("/home/you/Downloads");
+    state.filesFound = 0;
+    state.unsupportedFiles = 2;
+    state.unsupportedExts = {QStringLiteral(".wma")};
+    return state;
+}
+
+ScanProgressState configError()
+{
+    ScanProgressState state;
+    state.stage = ScanStage::configError;
+    state.code = QStringLiteral("cloud_unauthorized");
+    state.errorMessage = QStringLiteral("lookup service answered 403 Forbidden: this install is not on the access list");
+    return state;
+}
+
+ScanProgressState diskError()
+{
+    ScanProgressState state;
+    state.stage = ScanStage::error;
+    state.code = QStringLiteral("insufficient_disk");
+    state.diskNeededBytes = qint64(3) * 1024 * 1024 * 1024;
+    state.diskFreeBytes = qint64(512) * 1024 * 1024;
+    state.diskDirectory = QStringLiteral("/home/you/.local/share/quorbel/stems");
+    return state;
+}
+
 QCoro::Task<void> noMixStart()
 {
     co_return;
@@ -106,5 +180,22 @@ bool takeOnboardingShots(ShotSession& session)
     if (wizard->screen() != OnboardingScreen::preparing)
         return ShotSteps::fail("the wizard did not show the preparing screen");
     saved &= session.save(QStringLiteral("onboarding-preparing"));
+
+    capabilities->publish(EngineCapabilityReport());
+    const struct {
+        ScanProgressState (*state)();
+        const char* name;
+    } outcomes[] = {{summaryWithBackfill, "onboarding-summary"},
+                    {summarySystemic, "onboarding-summary-systemic"},
+                    {noMusic, "onboarding-no-music"},
+                    {configError, "onboarding-config-error"},
+                    {diskError, "onboarding-error"}};
+    for (const auto& outcome : outcomes) {
+        progress->publish(std::make_shared<const ScanProgressState>(outcome.state()));
+        ShotSession::settle();
+        if (wizard->screen() != OnboardingScreen::outcome)
+            return ShotSteps::fail("the wizard did not show the outcome of a finished scan");
+        saved &= session.save(QString::fromLatin1(outcome.name));
+    }
     return saved;
 }

@@ -24,6 +24,9 @@
 #include "widgets/arrival/arrival_sign_in_frame.h"
 #include "widgets/engine_pages/engine_offline_page.h"
 #include "widgets/engine_pages/engine_startup_screen.h"
+#include "widgets/onboarding/first_run_wizard_container.h"
+#include "widgets/onboarding/onboarding_container.h"
+#include "tutorial/tutorial_controller.h"
 #include "services/accounts/device_signin_backend.h"
 #include "services/accounts/google_sign_in_adapter.h"
 #include "widgets/account/account_gate_page.h"
@@ -210,12 +213,14 @@ void RootGateView::arrivalChosen(ArrivalRole role)
 
 void RootGateView::wizardFinished()
 {
+    noteWizardCompleted();
     _wizardDone = true;
     choose();
 }
 
 void RootGateView::wizardStartedMix()
 {
+    noteWizardCompleted();
     _wizardDone = true;
     _openLiveMixTab = true;
     choose();
@@ -404,6 +409,19 @@ QWidget* RootGateView::accountGatePage(const RootPageChoice& choice)
     return new AccountGatePage(*_account, _providers.find<GoogleSignInAdapter>(), std::move(options));
 }
 
+QWidget* RootGateView::firstRunWizardPage()
+{
+    QWidget* page = FirstRunWizardContainer::create(_providers, [this] { wizardFinished(); }, [this] { wizardStartedMix(); });
+    page->setObjectName(QStringLiteral("first-run-wizard-page"));
+    return page;
+}
+
+void RootGateView::noteWizardCompleted()
+{
+    if (auto* tips = _providers.find<TutorialController>())
+        tips->noteWizardCompleted();
+}
+
 QWidget* RootGateView::makePage(const RootPageChoice& choice)
 {
     const auto unbuilt = [](const char* key, const QString& name) { return new UnbuiltPage(QString::fromLatin1(key), name); };
@@ -418,7 +436,7 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
     case RootPage::arrivalSignIn: return withApprovalBanner(accountGatePage(choice));
     case RootPage::deviceApproval: return deviceApprovalPage();
     case RootPage::joinFlow: return unbuilt("join-flow-page", QStringLiteral("Join a mix"));
-    case RootPage::firstRunWizard: return unbuilt("first-run-wizard-page", QStringLiteral("First-run wizard"));
+    case RootPage::firstRunWizard: return firstRunWizardPage();
     case RootPage::engineStartup: return new EngineStartupScreen(startupInputs(facts()));
     case RootPage::engineOffline:
         return makeEngineOfflinePage(choice.offlineVariant.value_or(EngineOfflineVariant::engineNotRunning), facts());

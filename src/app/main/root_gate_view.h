@@ -54,6 +54,9 @@ private:
     // Watches the scan store the wizard follows, in place of the one before.
     void watchFollowedScan();
     [[nodiscard]] QWidget* makePage(const RootPageChoice& choice);
+    // The first run's onboarding; both of its exits tell the tips.
+    [[nodiscard]] QWidget* firstRunWizardPage();
+    void noteWizardCompleted();
     // The account gate as arrival shows it: with a way back to the chooser,
     // or under the banner of a device approval that waits for a sign-in.
     [[nodiscard]] QWidget* withArrivalBack(const RootPageChoice& choice, QWidget* accountGate);

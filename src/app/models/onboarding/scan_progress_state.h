@@ -84,6 +84,18 @@ struct ScanProgressState {
     [[nodiscard]] qint64 neededCount() const { return requiredToMix.value_or(kDefaultRequiredToMix); }
     // Enough songs are ready to play a first mix.
     [[nodiscard]] bool meetsMinClips() const { return readyCount() >= neededCount(); }
+    // A finished scan that found no audio file at all; a scan that did not
+    // say how many it found never counts.
+    [[nodiscard]] bool foundNoMusic() const
+    {
+        return stage == ScanStage::completed && filesFound == 0 && !stoppedReason && errors == 0 && fileFailures.isEmpty()
+               && localized == 0;
+    }
+    // The songs a halted preparation left, or "unknown".
+    [[nodiscard]] QString stoppedRemainingLabel() const
+    {
+        return stoppedRemaining ? QString::number(*stoppedRemaining) : QStringLiteral("unknown");
+    }
 
 private:
     [[nodiscard]] static std::optional<double> boundedFraction(qint64 done, qint64 all)

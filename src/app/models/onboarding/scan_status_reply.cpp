@@ -1,13 +1,16 @@
 #include "models/onboarding/scan_status_reply.h"
 
 #include "models/onboarding/library_resume_report.h"
+#include "models/onboarding/scan_status_directory.h"
 #include "models/onboarding/scan_wire_reads.h"
 
 ScanStatusReply ScanStatusReply::fromJson(simdjson::dom::object json)
 {
     using namespace ScanWireReads;
     ScanStatusReply reply;
-    reply.success = textOf(json, "status") == QStringLiteral("success");
+    reply.status = textOf(json, "status").value_or(QString());
+    reply.success = reply.status == QStringLiteral("success");
+    reply.directory = scanStatusDirectory(json);
     if (!reply.success)
         return reply;
     reply.resume = libraryResumeOf(json);

@@ -14,11 +14,14 @@
 // and the summary of the last finished scan. Read leniently.
 struct ScanStatusReply {
     bool success = false;
+    QString status;  // the reply's "status", for the log
     std::optional<LibraryResumeState> resume;  // see `libraryResumeOf`
     bool running = false;
     std::optional<QString> progressEventId;  // non-empty
     std::optional<ScanPreparation> preparation;  // a "prepare" object
     std::optional<ScanSummary> summary;          // a "summary" object
+    // The folder the reply names, whatever its status (see `scanStatusDirectory`).
+    std::optional<QString> directory;
 
     static ScanStatusReply fromJson(simdjson::dom::object json);
 };

@@ -7,6 +7,7 @@
 #include "utils/argument_error.h"
 #include "utils/json_string_list.h"
 #include <QCoroTask>
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -58,6 +59,18 @@ QCoro::Task<EngineFrame> LibraryRequests::getReadiness()
 QCoro::Task<EngineFrame> LibraryRequests::requestCatalogProcessingState()
 {
     return request(action("get_catalog_processing_state"));
+}
+
+QCoro::Task<EngineResult<ScanStatusReply>> LibraryRequests::getScanStatus()
+{
+    return decoded<ScanStatusReply>(request(action("get_scan_status")),
+                                    [](const EngineFrame& reply) { return ScanStatusReply::fromJson(reply.object()); });
+}
+
+QCoro::Task<EngineResult<CapabilitiesResume>> LibraryRequests::probeLibraryResume()
+{
+    return decoded<CapabilitiesResume>(request(action("get_engine_capabilities")),
+                                       [](const EngineFrame& reply) { return CapabilitiesResume::fromJson(reply.object()); });
 }
 
 QCoro::Task<EngineResult<void>> LibraryRequests::sendStopCatalogProcessing()

@@ -4,6 +4,8 @@
 #include "models/library/cloud_reanalysis_row.h"
 #include "models/library/process_now_started.h"
 #include "models/library/processing_posture.h"
+#include "models/onboarding/capabilities_resume.h"
+#include "models/onboarding/scan_status_reply.h"
 #include "utils/engine_failure.h"
 #include "utils/json_writer.h"
 
@@ -39,6 +41,12 @@ public:
 
     explicit LibraryRequests(WebSocketService& link) : _link(link) {}
 
+    // "get_scan_status": the reply whatever its status (see `ScanStatusReply::success`).
+    QCoro::Task<EngineResult<ScanStatusReply>> getScanStatus();
+    // "get_engine_capabilities" as a request: the unfinished preparation it
+    // reports, whatever its status. The reply also reaches the link's own
+    // capability report, as every capabilities reply does.
+    QCoro::Task<EngineResult<CapabilitiesResume>> probeLibraryResume();
     QCoro::Task<EngineResult<void>> sendStopCatalogProcessing();
     // Any status but "started" is a refusal: "refused" carries the engine's
     // "reason" as its detail, another its "message" (else the status).

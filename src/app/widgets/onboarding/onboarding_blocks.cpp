@@ -85,7 +85,9 @@ void setBarFraction(QProgressBar* bar, std::optional<double> fraction)
     bar->setValue(int(std::lround(*fraction * kBarSteps)));
 }
 
-QWidget* centredScrollable(QWidget* column, QWidget* parent)
+namespace {
+
+QWidget* scrollable(QWidget* column, QWidget* parent, bool centred)
 {
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -94,7 +96,8 @@ QWidget* centredScrollable(QWidget* column, QWidget* parent)
     auto* content = new QWidget();
     auto* rows = new QVBoxLayout(content);
     rows->setContentsMargins(24, 32, 24, 32);
-    rows->addStretch(1);
+    if (centred)
+        rows->addStretch(1);
     auto* across = new QHBoxLayout();
     across->addStretch(1);
     column->setMaximumWidth(kColumnMaxWidth);
@@ -105,6 +108,18 @@ QWidget* centredScrollable(QWidget* column, QWidget* parent)
     rows->addStretch(1);
     scroll->setWidget(content);
     return scroll;
+}
+
+}  // namespace
+
+QWidget* centredScrollable(QWidget* column, QWidget* parent)
+{
+    return scrollable(column, parent, true);
+}
+
+QWidget* topScrollable(QWidget* column, QWidget* parent)
+{
+    return scrollable(column, parent, false);
 }
 
 void showText(QLabel* label, const std::optional<QString>& text)

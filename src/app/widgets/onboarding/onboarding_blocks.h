@@ -13,6 +13,8 @@ class QWidget;
 // shown as typed, never as markup: much of it comes from the engine.
 namespace OnboardingBlocks {
 
+// Room beside the text of a button that stands alone.
+inline constexpr int kButtonPadding = 32;
 // How wide a screen's column grows at most.
 inline constexpr int kColumnMaxWidth = 560;
 
@@ -35,6 +37,8 @@ void setBarFraction(QProgressBar* bar, std::optional<double> fraction);
 // A vertical scroll view that centres `column` (at most `kColumnMaxWidth`
 // wide) while it is shorter than the view, and scrolls it when taller.
 [[nodiscard]] QWidget* centredScrollable(QWidget* column, QWidget* parent);
+// The same view with the column at its top.
+[[nodiscard]] QWidget* topScrollable(QWidget* column, QWidget* parent);
 // Sets the text of `label` and shows it, or hides it when `text` is none.
 void showText(QLabel* label, const std::optional<QString>& text);
 

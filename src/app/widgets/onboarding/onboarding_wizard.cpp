@@ -1,13 +1,15 @@
 #include "widgets/onboarding/onboarding_wizard.h"
 
+#include "platform/clipboard.h"
 #include "platform/folder_picker.h"
+#include "state/mix_status_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/folder_screen.h"
 #include "widgets/onboarding/live_scan_screen.h"
 #include "widgets/onboarding/mid_scan_hatch.h"
 #include "widgets/onboarding/onboarding_blocks.h"
-#include "widgets/shell/unbuilt_page.h"
+#include "widgets/onboarding/scan_outcome_page.h"
 
 #include <QCoroTask>
 #include <QFileInfo>
@@ -71,6 +73,11 @@ OnboardingWizard::OnboardingWizard(OnboardingWizardInputs inputs, OnboardingWiza
     connect(_folder, &FolderScreen::resumePressed, this, &OnboardingWizard::startScan);
     if (_services.capabilities)
         connect(_services.capabilities, &ChangeNotifier::changed, this, &OnboardingWizard::refresh);
+    if (_services.mixStatus)
+        connect(_services.mixStatus, &ChangeNotifier::changed, this, [this] {
+            if (_igniting && _outcome)
+                _outcome->setIgniting(true, activationLabel());
+        });
 
     follow(_inputs.progress);
     syncCapabilityRefresh();
@@ -126,7 +133,7 @@ void OnboardingWizard::progressChanged()
 void OnboardingWizard::refresh()
 {
     const Snapshot state = snapshot();
-    _screen = onboardingScreenFor(state->stage);
+    _screen = screenFor(state);
     QWidget* page = pageFor(_screen);
     if (_stack->currentWidget() != page)
         _stack->setCurrentWidget(page);
@@ -134,11 +141,39 @@ void OnboardingWizard::refresh()
         refreshFolder();
         return;
     }
+    if (_screen == OnboardingScreen::outcome) {
+        refreshOutcome(state);
+        return;
+    }
     if (LiveScanScreen* live = liveScreen(_screen)) {
         const EngineCapabilityReport& report = _services.capabilities ? _services.capabilities->value() : defaultReport();
         live->showState(*state, report);
         live->hatch()->setIgniting(_igniting);
     }
+}
+
+OnboardingScreen OnboardingWizard::screenFor(const Snapshot& state) const
+{
+    if (state->stage == ScanStage::completed && state == _dismissedSnapshot)
+        return OnboardingScreen::folder;
+    return onboardingScreenFor(state->stage);
+}
+
+void OnboardingWizard::refreshOutcome(const Snapshot& state)
+{
+    const EngineCapabilityReport& report = _services.capabilities ? _services.capabilities->value() : defaultReport();
+    _outcome->showOutcome(state, report, _inputs.posture);
+    _outcome->setRetryAvailable(!path().isEmpty());
+    _outcome->setIgniting(_igniting, activationLabel());
+}
+
+QString OnboardingWizard::activationLabel() const
+{
+    if (_services.mixStatus) {
+        if (std::optional<QString> label = _services.mixStatus->activationLabel())
+            return *label;
+    }
+    return kStartingMixLabel;
 }
 
 void OnboardingWizard::refreshFolder()
@@ -184,11 +219,22 @@ QWidget* OnboardingWizard::pageFor(OnboardingScreen screen)
         return page;
     }
     case OnboardingScreen::outcome:
-        if (!_outcomePage) {
-            _outcomePage = new UnbuiltPage(kOutcomeKey, QStringLiteral("Scan outcome"), _stack);
-            _stack->addWidget(_outcomePage);
+        if (!_outcome) {
+            _outcome = new ScanOutcomePage(_services.clipboard ? *_services.clipboard : Clipboard::system(), _stack);
+            connect(_outcome, &ScanOutcomePage::playPressed, this, &OnboardingWizard::igniteFirstMix);
+            connect(_outcome, &ScanOutcomePage::retryPressed, this, &OnboardingWizard::scanPath);
+            for (auto signal : {&ScanOutcomePage::donePressed, &ScanOutcomePage::skipPressed})
+                connect(_outcome, signal, this, [this] {
+                    if (_inputs.onDone)
+                        _inputs.onDone();
+                });
+            connect(_outcome, &ScanOutcomePage::pickAnotherPressed, this, [this](const Snapshot& shown) {
+                _dismissedSnapshot = shown;
+                refresh();
+            });
+            _stack->addWidget(_outcome);
         }
-        return _outcomePage;
+        return _outcome;
     }
     return _folderPage;
 }

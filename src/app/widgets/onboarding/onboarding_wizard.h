@@ -13,6 +13,7 @@
 class FolderScreen;
 class LiveScanScreen;
 class QStackedWidget;
+class ScanOutcomePage;
 
 // Takes the host from an empty library to a first mix: choose the music
 // folder, watch the scan and the song preparation, play a first mix. The
@@ -32,6 +33,7 @@ public:
     static constexpr qint64 kPathCheckDelayMs = 250;
     static constexpr qint64 kCapabilityRefreshMs = 25'000;
     static inline const QString kOutcomeKey = QStringLiteral("onboarding-outcome-page");
+    static inline const QString kStartingMixLabel = QStringLiteral("Starting your mix…");
 
     OnboardingWizard(OnboardingWizardInputs inputs, OnboardingWizardServices services, QWidget* parent = nullptr);
     ~OnboardingWizard() override;
@@ -46,9 +48,16 @@ public:
     [[nodiscard]] QString path() const;
     [[nodiscard]] bool capabilityRefreshRunning() const { return _capabilityTimer.isActive(); }
     [[nodiscard]] bool igniting() const { return _igniting; }
+    // The page of a scan that ended; null until one did.
+    [[nodiscard]] ScanOutcomePage* outcomePage() const { return _outcome; }
 
 private:
     [[nodiscard]] Snapshot snapshot() const;
+    // The screen for `state`: a finished scan whose no-music screen the user
+    // left shows the folder choice until the store publishes another snapshot.
+    [[nodiscard]] OnboardingScreen screenFor(const Snapshot& state) const;
+    void refreshOutcome(const Snapshot& state);
+    [[nodiscard]] QString activationLabel() const;
     [[nodiscard]] bool localFilesystem() const { return _inputs.localFilesystem.value_or(true); }
     [[nodiscard]] FolderScreenView folderView() const;
     void follow(const PublishedValue<Snapshot>* progress);
@@ -82,7 +91,9 @@ private:
     QWidget* _folderPage;
     QWidget* _scanningPage = nullptr;
     QWidget* _preparingPage = nullptr;
-    QWidget* _outcomePage = nullptr;
+    ScanOutcomePage* _outcome = nullptr;
+    // Compared by identity, never by value.
+    Snapshot _dismissedSnapshot;
     LiveScanScreen* _scanning = nullptr;
     LiveScanScreen* _preparing = nullptr;
 

@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 
+class Clipboard;
 class Clock;
 class FolderPicker;
+class MixStatusStore;
 
 // What the onboarding container hands the wizard, again whenever it changes.
 struct OnboardingWizardInputs {
@@ -43,4 +45,8 @@ struct OnboardingWizardServices {
     const PublishedValue<EngineCapabilityReport>* capabilities = nullptr;
     // Sends "get_engine_capabilities" without waiting for the answer.
     std::function<void()> requestCapabilities;
+    // Takes the copied failure details; none: the desktop's clipboard.
+    Clipboard* clipboard = nullptr;
+    // Names the mix being built while a first mix starts; none: a plain label.
+    const MixStatusStore* mixStatus = nullptr;
 };
