@@ -6,6 +6,7 @@
 #include "widgets/mix_page/mix_page.h"
 #include "widgets/requests/request_page.h"
 #include "widgets/shell/app_shell.h"
+#include "widgets/shell/home_stand_in_page.h"
 #include "widgets/shell/unbuilt_page.h"
 
 namespace ShellTabPages {
@@ -14,8 +15,8 @@ const QList<ShellTabPage>& all()
 {
     static const QList<ShellTabPage> pages{
         {AppShell::kHome, QStringLiteral("nav-tab-home"), ThemeIcon::home, QStringLiteral("home"), true,
-         [](const ShellTabContext&, QWidget* parent) -> QWidget* {
-             return new UnbuiltPage(QStringLiteral("home-page"), QStringLiteral("Home"), parent);
+         [](const ShellTabContext& context, QWidget* parent) -> QWidget* {
+             return new HomeStandInPage(context.providers, context.settingsSave, parent);
          }},
         {AppShell::kLiveMix, QStringLiteral("nav-tab-mix"), ThemeIcon::musicNote, QStringLiteral("piano_roll"), false,
          [](const ShellTabContext& context, QWidget* parent) -> QWidget* {
