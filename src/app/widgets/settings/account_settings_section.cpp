@@ -116,8 +116,13 @@ void AccountSettingsSection::render()
     AccountStore* store = _services.account;
     if (!store)
         return;
-    for (QPushButton* shown : std::as_const(_shownButtons))
+    // A button may be the one whose press led here, so it goes later; until
+    // then it is out of sight and no longer answers to its key.
+    for (QPushButton* shown : std::as_const(_shownButtons)) {
+        shown->hide();
+        shown->setObjectName(QString());
         shown->deleteLater();
+    }
     _shownButtons.clear();
 
     QString status;

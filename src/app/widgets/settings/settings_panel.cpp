@@ -9,6 +9,7 @@
 #include "services/discovery/local_lan_address.h"
 #include "services/discovery/server_address_settings.h"
 #include "services/identity/prefs_migration.h"
+#include "state/mix_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -97,16 +98,16 @@ SettingsPanel::SettingsPanel(SettingsServices services, Save onSave, QWidget* pa
 void SettingsPanel::placeSections()
 {
     QLayout* column = layout();
-    column->addWidget(new ContentFilterSection(_services, this));
-    column->addWidget(new PreferEnglishSection(_services, this));
-    column->addWidget(new MixQualitySection(_services, this));
-    column->addWidget(new MasterGainSection(_services, this));
+    placeHostOnly(new ContentFilterSection(_services, this));
+    placeHostOnly(new PreferEnglishSection(_services, this));
+    placeHostOnly(new MixQualitySection(_services, this));
+    placeHostOnly(new MasterGainSection(_services, this));
     if (_services.posture)
-        column->addWidget(new ProcessingPostureSection(_services, this));
+        placeHostOnly(new ProcessingPostureSection(_services, this));
     if (_services.account)
         column->addWidget(new AccountSettingsSection(_services, this));
     if (_services.pairedDevices)
-        column->addWidget(new PairedDevicesSection(_services, this));
+        placeHostOnly(new PairedDevicesSection(_services, this));
     if (_services.tips)
         column->addWidget(new TipsSection(*_services.tips, this));
     column->addWidget(new PrivacyPolicyLinkRow(this));
@@ -114,7 +115,23 @@ void SettingsPanel::placeSections()
     column->addWidget(new SupportSettingsSection(this));
     if (_services.support)
         column->addWidget(new SupportSection(*_services.support, this, _services.setlist));
-    column->addWidget(new OperatorSettingsSection(_services, this));
+    placeHostOnly(new OperatorSettingsSection(_services, this));
+    if (_services.mix)
+        connect(_services.mix, &MixStore::connectionChanged, this, &SettingsPanel::applyRole);
+    applyRole();
+}
+
+void SettingsPanel::placeHostOnly(QWidget* section)
+{
+    layout()->addWidget(section);
+    _hostOnly.append(section);
+}
+
+void SettingsPanel::applyRole()
+{
+    const bool host = _services.isHost();
+    for (QWidget* section : std::as_const(_hostOnly))
+        setShownInLayout(section, host);
 }
 
 bool SettingsPanel::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 #include "widgets/settings/settings_services.h"
 
 #include <QCoroFwd>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -47,12 +48,17 @@ private:
     void setError(std::optional<QString> error);
     [[nodiscard]] int advertisedPort() const;
     void placeSections();
+    void placeHostOnly(QWidget* section);
+    void applyRole();
 
     SettingsServices _services;
     Save _onSave;
     QLineEdit* _field;
     QLabel* _error;
     ThisPcAddressSection* _thisPc = nullptr;
+    // Sections that show nothing to a guest; they leave the column then, so
+    // they leave no gaps either.
+    QList<QWidget*> _hostOnly;
     std::optional<QString> _shownError;
     QString _savedAddress;
     std::optional<QString> _beingSaved;
