@@ -11,8 +11,10 @@ std::optional<PreferenceValue> MemoryPreferenceStore::value(const QString& key) 
 
 QCoro::Task<PreferenceWriteResult> MemoryPreferenceStore::write(QString key, std::optional<PreferenceValue> value)
 {
-    if (_failingKeys.contains(key))
+    if (_failingKeys.contains(key)) {
+        _failedKeys.append(key);
         co_return PreferenceWriteResult::failure(QStringLiteral("disk full"));
+    }
     _writtenKeys.append(key);
     if (value)
         _values.insert(key, std::move(*value));

@@ -20,11 +20,14 @@ public:
 
     // Keys in the order they were written (removals too).
     [[nodiscard]] const QStringList& writtenKeys() const { return _writtenKeys; }
+    // Keys whose writes were made to fail, once per attempt.
+    [[nodiscard]] const QStringList& failedKeys() const { return _failedKeys; }
     [[nodiscard]] const QMap<QString, PreferenceValue>& values() const { return _values; }
 
 private:
     QMap<QString, PreferenceValue> _values;
     QStringList _failingKeys;
     QStringList _writtenKeys;
+    QStringList _failedKeys;
     std::optional<QString> _openError;
 };

@@ -6,6 +6,7 @@
 #include "launcher_shots.h"
 #include "library_shots.h"
 #include "dj_shots.h"
+#include "settings_panel_shots.h"
 #include "settings_shots.h"
 #include "shot_session.h"
 #include "home_mix_shots.h"
@@ -68,6 +69,7 @@ int main(int argc, char* argv[])
     saved &= takeOnboardingShots(session);
     saved &= takeEnginePageShots(session);
     saved &= takeSettingsShots(session);
+    saved &= takeSettingsPanelShots(session);
     saved &= takeAccountShots(session);
     saved &= takeGuestShots(session);
     return saved ? 0 : 1;

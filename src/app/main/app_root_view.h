@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "widgets/overlay/page_pusher.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,7 +12,7 @@ class QStackedWidget;
 
 // The application's top-level view in the host window: the page stack, and
 // over it the layer of snack bars, banners and dialogs that every page uses.
-class AppRootView final : public QWidget {
+class AppRootView final : public QWidget, public PagePusher {
     Q_OBJECT
 
 public:
@@ -24,7 +25,7 @@ public:
     [[nodiscard]] OverlayHost* overlayHost() const { return _overlay; }
     // Shows `page` over the page stack, under the overlay, until it is
     // deleted; the newest pushed page is on top.
-    void pushPage(QWidget* page);
+    void pushPage(QWidget* page) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -102,6 +102,7 @@ void AppStartup::start()
     if (_window) {
         _root = new AppRootView();
         _window->setCentralWidget(_root);
+        _providers.publish<PagePusher>(_root);
     }
     startGuarded(run());
 }

@@ -426,7 +426,11 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
 {
     const auto unbuilt = [](const char* key, const QString& name) { return new UnbuiltPage(QString::fromLatin1(key), name); };
     switch (choice.page) {
-    case RootPage::shell: return new AppShell(_providers, choice.initialTab);
+    case RootPage::shell:
+        return new AppShell(_providers, choice.initialTab, [gate = _gate](const QString& address) {
+            if (gate)
+                gate->switchHost(address);
+        });
     case RootPage::loading: return loadingPage();
     case RootPage::savedSettingsError:
         return new SavedSettingsError([gate = _gate] { return retrySavedSettings(gate); });

@@ -454,6 +454,21 @@ void GuestSessionStore::acceptRegistration(const RegisterGuestResult& answer)
         _mix->setConnectionClass(connectionClass);
 }
 
+std::optional<QString> GuestSessionStore::provenanceLabel() const
+{
+    if (!_connectionClass)
+        return std::nullopt;
+    if (*_connectionClass != ConnectionClass::host)
+        return QStringLiteral("Joined as a guest");
+    if (_hostMatch == QStringLiteral("matched"))
+        return QStringLiteral("Host remote (same account)");
+    if (_hostMatch == QStringLiteral("paired"))
+        return QStringLiteral("Host remote (paired)");
+    if (_openAccessGrant)
+        return QStringLiteral("Host remote (open access)");
+    return QStringLiteral("Host remote");
+}
+
 void GuestSessionStore::noteHostProvenance(ConnectionClass connectionClass, const RegisterGuestResult& answer)
 {
     _hostMatch = answer.hostMatch;

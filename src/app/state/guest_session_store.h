@@ -75,6 +75,10 @@ public:
     [[nodiscard]] const std::optional<JoinPayload>& payload() const { return _payload; }
     [[nodiscard]] const std::optional<DiscoveredJoinHost>& host() const { return _host; }
     [[nodiscard]] const std::optional<ConnectionClass>& connectionClass() const { return _connectionClass; }
+    // How this device is connected to the host, in words: none until a
+    // registration was accepted, then whether it joined as a guest or as a
+    // host remote, and why the engine took it as one.
+    [[nodiscard]] std::optional<QString> provenanceLabel() const;
     [[nodiscard]] GuestIdentity currentIdentity() const { return _identity ? _identity() : GuestIdentity{}; }
 
     // Ignored while joined; otherwise a new journey waiting for a link.

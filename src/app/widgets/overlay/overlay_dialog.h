@@ -40,6 +40,10 @@ public:
     void setBottomSheet(double maxHeightShare) { _sheetHeightShare = maxHeightShare; }
     [[nodiscard]] const std::optional<double>& sheetHeightShare() const { return _sheetHeightShare; }
 
+    // Whether a press on the shade around it closes it (by default it does).
+    void setDismissOnOutsidePress(bool dismiss) { _dismissOnOutsidePress = dismiss; }
+    [[nodiscard]] bool dismissesOnOutsidePress() const { return _dismissOnOutsidePress; }
+
     // Its height at `width` when nothing limits it.
     [[nodiscard]] int preferredHeight(int width) const;
     [[nodiscard]] bool isClosed() const { return _closed; }
@@ -74,5 +78,6 @@ private:
     QPointer<QWidget> _content;
     QPointer<QWidget> _inView;
     bool _closed = false;
+    bool _dismissOnOutsidePress = true;
     std::optional<double> _sheetHeightShare;
 };

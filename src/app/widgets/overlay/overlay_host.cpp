@@ -306,6 +306,6 @@ void OverlayHost::mousePressEvent(QMouseEvent* event)
 {
     // Only the shade under a dialog gets here: a press on it closes the top dialog.
     event->accept();
-    if (OverlayDialog* dialog = topDialog())
+    if (OverlayDialog* dialog = topDialog(); dialog && dialog->dismissesOnOutsidePress())
         dialog->close();
 }

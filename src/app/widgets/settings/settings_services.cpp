@@ -1,16 +1,25 @@
 #include "widgets/settings/settings_services.h"
 
 #include "models/engine/connection_class.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/preference_store.h"
+#include "services/accounts/device_signin_backend.h"
+#include "services/accounts/google_sign_in_adapter.h"
+#include "services/saved_mixes/saved_mix_requests.h"
 #include "services/settings/engine_settings_requests.h"
 #include "services/settings/mix_quality_feed.h"
+#include "services/support/support_services.h"
 #include "services/workers/worker_requests.h"
+#include "state/account_store.h"
 #include "state/guest_session_store.h"
+#include "state/guests/paired_devices_store.h"
 #include "state/library/processing_posture_store.h"
 #include "state/mix_status_store.h"
 #include "state/mix_store.h"
+#include "tutorial/tutorial_controller.h"
 #include "utils/provider_registry.h"
+#include "widgets/overlay/page_pusher.h"
 
 SettingsServices SettingsServices::from(const ProviderRegistry& providers)
 {
@@ -23,6 +32,15 @@ SettingsServices SettingsServices::from(const ProviderRegistry& providers)
     services.workers = providers.find<WorkerRequests>();
     services.posture = providers.find<ProcessingPostureStore>();
     services.preferences = providers.find<PreferenceStore>();
+    services.tips = providers.find<TutorialController>();
+    services.account = providers.find<AccountStore>();
+    services.pairedDevices = providers.find<PairedDevicesStore>();
+    services.support = providers.find<SupportServices>();
+    services.setlist = providers.find<SavedMixRequests>();
+    services.clipboard = providers.find<Clipboard>();
+    services.pages = providers.find<PagePusher>();
+    services.google = providers.find<GoogleSignInAdapter>();
+    services.deviceSignin = providers.find<DeviceSigninBackend>();
     return services;
 }
 
@@ -39,4 +57,9 @@ bool SettingsServices::connected() const
 Clock& SettingsServices::timeline() const
 {
     return clock ? *clock : Clock::system();
+}
+
+Clipboard& SettingsServices::clipboardOrSystem() const
+{
+    return clipboard ? *clipboard : Clipboard::system();
 }

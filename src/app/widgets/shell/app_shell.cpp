@@ -29,9 +29,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> initialTabLabel, QWidget* parent)
+AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> initialTabLabel, SettingsSave onSettingsSave,
+                   QWidget* parent)
     : QWidget(parent)
     , _providers(providers)
+    , _onSettingsSave(std::move(onSettingsSave))
     , _store(providers.find<MixStore>())
     , _transport(TransportGestures::from(providers))
     , _pageArea(new QWidget(this))
@@ -199,6 +201,7 @@ void AppShell::showPage(const ShellTabPage& tab)
             .playhead = _playhead.get(),
             .selectTab = [this](const QString& label) { selectTabByLabel(label); },
             .laneTap = [this](const QString& lane) { handleLaneTap(lane); },
+            .settingsSave = _onSettingsSave,
         };
         page = tab.build(context, _stack);
         _stack->addWidget(page);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <functional>
 #include <optional>
 
 class MixPage;
@@ -36,9 +37,12 @@ public:
     static inline const QString kLibrary = QStringLiteral("Library");
     static inline const QString kRequests = QStringLiteral("Requests");
 
+    // The settings save: switches the engine to a committed address.
+    using SettingsSave = std::function<void(const QString& address)>;
+
     // Opens on the first tab; `initialTabLabel` is selected after the first frame.
     AppShell(const ProviderRegistry& providers, std::optional<QString> initialTabLabel = std::nullopt,
-             QWidget* parent = nullptr);
+             SettingsSave onSettingsSave = {}, QWidget* parent = nullptr);
     ~AppShell() override;
 
     // Switches to the tab of `label`; an unknown label or the tab shown changes nothing.
@@ -70,6 +74,7 @@ private:
     void reportActiveSurface(const QString& surface);
 
     const ProviderRegistry& _providers;
+    SettingsSave _onSettingsSave;
     QPointer<MixStore> _store;
     TransportGestures _transport;
     std::unique_ptr<PlayheadController> _playhead;

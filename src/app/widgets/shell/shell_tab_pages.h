@@ -18,6 +18,8 @@ struct ShellTabContext {
     PlayheadController* playhead = nullptr;
     std::function<void(const QString& label)> selectTab;
     std::function<void(const QString& lane)> laneTap;
+    // The settings save the home tab hands to the settings panel.
+    std::function<void(const QString& address)> settingsSave;
 };
 
 // One tab of the shell: its page id (also the label on the bar), the key of

@@ -33,6 +33,16 @@ void makeTextButton(QAbstractButton* button, QRgb color)
     button->setCursor(Qt::PointingHandCursor);
 }
 
+void makeOutlinedButton(QPushButton* button, QRgb color)
+{
+    const QString name = QColor::fromRgba(color).name();
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 6px 14px; "
+                                         "background: transparent; }"
+                                         "QPushButton:disabled { color: %2; border-color: %2; }")
+                              .arg(name, QColor::fromRgba(Palette::kOutline).name()));
+    button->setCursor(Qt::PointingHandCursor);
+}
+
 QColor accentOnDark()
 {
     return glowBorderColor(QColor::fromRgba(Palette::kAccent));

@@ -16,6 +16,8 @@ void makeFilledButton(QPushButton* button);
 // A flat button whose label is coloured text, as dialog and snack-bar
 // actions. An accent label is lifted toward white to read on dark surfaces.
 void makeTextButton(QAbstractButton* button, QRgb color);
+// A button with a thin border and no fill, its label and border in `color`.
+void makeOutlinedButton(QPushButton* button, QRgb color);
 // The accent as text and icons on the dark surfaces show it.
 [[nodiscard]] QColor accentOnDark();
 // Grey explanatory text at the caption size.
