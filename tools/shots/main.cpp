@@ -10,6 +10,7 @@
 #include "home_mix_shots.h"
 #include "onboarding_shots.h"
 #include "engine_page_shots.h"
+#include "guest_shots.h"
 #include "support_shots.h"
 #include "tips_shots.h"
 #include "widgets/theme/app_theme.h"
@@ -68,5 +69,6 @@ int main(int argc, char* argv[])
     saved &= takeEnginePageShots(session);
     saved &= takeSettingsShots(session);
     saved &= takeAccountShots(session);
+    saved &= takeGuestShots(session);
     return saved ? 0 : 1;
 }

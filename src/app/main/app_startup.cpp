@@ -172,7 +172,7 @@ QCoro::Task<> AppStartup::run()
     if (!self)
         co_return;
     startLogUpload(*preferences, accounts);
-    publishGuestSession(_providers, Clock::system());
+    publishGuestSession(_providers, Clock::system(), DnsSdServiceBrowser::factory());
     (void)PackagedInstall::detect();
     publishRootGate(_providers, Clock::system(), preferences, _launchChannel);
     if (_root) {
@@ -187,6 +187,16 @@ QCoro::Task<> AppStartup::run()
                 bar.durationMs = 8000;
                 overlay->showSnackBar(std::move(bar));
             });
+            connect(gate, &RootGate::pairedWithHost, _root,
+                    [overlay = QPointer<OverlayHost>(_root->overlayHost())](const QString& text) {
+                        if (!overlay)
+                            return;
+                        SnackBar bar;
+                        bar.message = text;
+                        bar.key = QStringLiteral("paired-with-host");
+                        bar.durationMs = 6000;
+                        overlay->showSnackBar(std::move(bar));
+                    });
         }
         // Around the root gate: a sign-out the user did not ask for shows as a banner over every page.
         new SignedOutNotice(&accounts, *_root->overlayHost(),

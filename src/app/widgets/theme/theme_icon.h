@@ -47,6 +47,10 @@ enum class ThemeIcon {
     folderOpen,
     systemUpdate,
     announcement,
+    paste,
+    doNotDisturb,
+    account,
+    logout,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);
