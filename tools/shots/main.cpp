@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
     saved &= takeOnboardingShots(session);
     saved &= takeEnginePageShots(session);
     saved &= takeSettingsShots(session);
-    saved &= takeAccountShots(session);
     saved &= takeGuestShots(session);
+    saved &= takeAccountShots(session);
     return saved ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "main/app_menu_channel.h"
 #include "main/publish_support_services.h"
 #include "services/support/support_services.h"
+#include "widgets/guests/host_your_own_cta_card.h"
 #include "widgets/overlay/overlay_host.h"
 #include "main/app_root_view.h"
 #include "main/root_gate.h"
@@ -173,6 +174,8 @@ QCoro::Task<> AppStartup::run()
         co_return;
     startLogUpload(*preferences, accounts);
     publishGuestSession(_providers, Clock::system(), DnsSdServiceBrowser::factory());
+    // The "Host your own" invitation the saved-setlist sheet offers.
+    _providers.publishOwned<SetlistHostYourOwn>(std::make_unique<HostYourOwnCta>(*preferences));
     (void)PackagedInstall::detect();
     publishRootGate(_providers, Clock::system(), preferences, _launchChannel);
     if (_root) {

@@ -17,6 +17,18 @@
 
 #include <memory>
 
+namespace {
+
+QCoro::Task<void> followAccountChange(QPointer<GuestSessionStore> session)
+{
+    if (!session)
+        co_return;
+    QCoro::Task<bool> following = session->handleAccountIdentityChanged();
+    (void)co_await following;
+}
+
+}  // namespace
+
 GuestIdentity currentGuestIdentity(const AccountStore* accounts)
 {
     GuestIdentity current;
@@ -66,9 +78,8 @@ void publishGuestSession(ProviderRegistry& providers, Clock& clock, ServiceBrows
     });
     if (accounts) {
         QObject::connect(accounts, &AccountStore::changed, &session, [session = QPointer<GuestSessionStore>(&session)] {
-            if (session)
-                startDetached(session->handleAccountIdentityChanged(), QStringLiteral("guest-session"),
-                              QStringLiteral("following an account change"));
+            startDetached(followAccountChange(session), QStringLiteral("guest-session"),
+                          QStringLiteral("following an account change"));
         });
     }
     link->setOnUnregisteredRefusal([session = QPointer<GuestSessionStore>(&session)]() -> QCoro::Task<bool> {

@@ -18,6 +18,7 @@
 #include "state/scan_library_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
+#include "utils/exception_text.h"
 #include "utils/provider_registry.h"
 #include "widgets/arrival/arrival_back_frame.h"
 #include "widgets/arrival/arrival_chooser_page.h"
@@ -191,8 +192,14 @@ QCoro::Task<> RootGateView::startGuestJoin(std::optional<QString> link)
     }
     QPointer<RootGateView> self(this);
     if (QPointer<AccountStore> account = _account; account && account->needsFirstRunChoice()) {
-        QCoro::Task<> continuing = account->continueAsGuest();
-        co_await continuing;
+        // Without a stored guest id the join still opens, and says it cannot start.
+        try {
+            QCoro::Task<> continuing = account->continueAsGuest();
+            co_await continuing;
+        } catch (...) {
+            AppLog::w(QStringLiteral("root-gate"), QStringLiteral("could not answer the first-run choice as a guest"),
+                      exceptionText(std::current_exception()));
+        }
         if (!self)
             co_return;
     }

@@ -247,11 +247,7 @@ QCoro::Task<void> GuestSessionStore::submitCode(QString link)
     if (_phase != GuestJoinPhase::discovering)
         co_return;
     _host = *found;
-    QCoro::Task<bool> preparing = prepareHostProof(_payload->hostInstallId, journey);
-    const bool go = co_await preparing;
-    if (!self || !go || !self->isCurrent(journey))
-        co_return;
-    QCoro::Task<void> dialling = self->dial(*self->_host);
+    QCoro::Task<void> dialling = prepareAndDial(_payload->hostInstallId, journey);
     co_await dialling;
 }
 
@@ -294,12 +290,7 @@ QCoro::Task<void> GuestSessionStore::joinDirect(QString host, QString secret, in
     _host = DiscoveredJoinHost{hostInstallId, host, port, DiscoveredJoinHost::kDirectJoinInstance, std::nullopt};
     clearFailure();
     resetHostRemoteState();
-    QPointer<GuestSessionStore> self(this);
-    QCoro::Task<bool> preparing = prepareHostProof(hostInstallId, journey);
-    const bool go = co_await preparing;
-    if (!self || !go || !self->isCurrent(journey))
-        co_return;
-    QCoro::Task<void> dialling = self->dial(*self->_host);
+    QCoro::Task<void> dialling = prepareAndDial(hostInstallId, journey);
     co_await dialling;
 }
 
@@ -335,10 +326,16 @@ QCoro::Task<void> GuestSessionStore::rejoin()
     notifyChanged();
     AppLog::i(kGuestTag, QStringLiteral("REJOIN: the user rejoined the same host after switching accounts, as a new journey "
                                         "under the account this device carries now"));
+    QCoro::Task<void> dialling = prepareAndDial(_payload->hostInstallId, journey);
+    co_await dialling;
+}
+
+QCoro::Task<void> GuestSessionStore::prepareAndDial(QString hostInstallId, qint64 journey)
+{
     QPointer<GuestSessionStore> self(this);
-    QCoro::Task<bool> preparing = prepareHostProof(_payload->hostInstallId, journey);
+    QCoro::Task<bool> preparing = prepareHostProof(std::move(hostInstallId), journey);
     const bool go = co_await preparing;
-    if (!self || !go || !self->isCurrent(journey))
+    if (!self || !go || !self->isCurrent(journey) || !self->_host)
         co_return;
     QCoro::Task<void> dialling = self->dial(*self->_host);
     co_await dialling;

@@ -163,6 +163,8 @@ private:
     void dropGuestLink();
 
     QCoro::Task<void> dial(DiscoveredJoinHost host);
+    // Readies the host-remote claim and, when the journey may go on, dials its host.
+    QCoro::Task<void> prepareAndDial(QString hostInstallId, qint64 journey);
     // Readies the host-remote claim before a dial; false when the journey must not dial.
     QCoro::Task<bool> prepareHostProof(QString hostInstallId, qint64 journey);
     struct Minted;

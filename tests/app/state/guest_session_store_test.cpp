@@ -14,6 +14,7 @@
 #include "support/fake_secure_store.h"
 #include "support/fake_service_browsers.h"
 #include "support/memory_preference_store.h"
+#include "support/recording_guest_link.h"
 #include "support/sent_frame.h"
 #include "support/task_runner.h"
 
@@ -303,17 +304,6 @@ INSTANTIATE_TEST_SUITE_P(
 // Journeys that end before a socket opens: the link only records the dial.
 class GuestJourneyStartTest : public ::testing::Test {
 protected:
-    GuestSessionStore::Link recordingLink()
-    {
-        GuestSessionStore::Link link;
-        link.connect = [this](QString address, int port) { dialled.append(address + u':' + QString::number(port)); };
-        link.disconnect = [] {};
-        link.registerGuest = [](RegisterGuestArgs) -> QCoro::Task<RegisterGuestResult> { co_return RegisterGuestResult{}; };
-        link.getPairChallenge = [](QString) -> QCoro::Task<QString> { co_return QString(); };
-        link.isTimeout = [](const std::exception_ptr&) { return false; };
-        return link;
-    }
-
     GuestSessionStore::Wiring wiring()
     {
         GuestSessionStore::Wiring wiring;
@@ -336,7 +326,7 @@ protected:
     std::exception_ptr proofError;
     int proofsAsked = 0;
     QStringList dialled;
-    GuestSessionStore session{wiring(), recordingLink(), clock};
+    GuestSessionStore session{wiring(), TestSupport::recordingGuestLink(dialled), clock};
     // The phases the store notified, in order.
     QList<GuestJoinPhase> phaseAtChange;
     QMetaObject::Connection phaseTap =
@@ -388,7 +378,7 @@ TEST_F(GuestJourneyStartTest, AHostFoundAfterRetryIsIgnored)
         QStringLiteral("Studio"), {QStringLiteral("192.168.1.9")}, 6789, {{"install_id", kHostInstallId}, {"mix_mgr_port", "6789"}});
     const auto joining = TestSupport::start(session.submitCode(link));
     ASSERT_EQ(session.phase(), GuestJoinPhase::discovering);
-    ASSERT_NE(browsers.latest(), nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return browsers.latest() != nullptr; }));
     session.retry();
     EXPECT_EQ(session.phase(), GuestJoinPhase::entry);
     EXPECT_FALSE(session.payload().has_value());

@@ -7,6 +7,7 @@
 #include "services/discovery/host_identity.h"
 #include "state/guest_session_store.h"
 #include "utils/detached_task.h"
+#include "widgets/guests/guest_page_parts.h"
 #include "widgets/theme/centred_scroll_page.h"
 #include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_roles.h"
@@ -23,17 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* pickerLine(const QString& key, const QString& text, int pixelSize, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    if (!key.isEmpty())
-        label->setObjectName(key);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(TypeScale::appFont(pixelSize));
-    return label;
-}
 
 QFrame* pickerDivider(QWidget* parent)
 {
@@ -57,14 +47,11 @@ QPushButton* hostTile(const DiscoveredHost& host, QWidget* parent)
     row->addWidget(icon);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    QLabel* name = pickerLine(QStringLiteral("discovered-host-name"), host.eventName().value_or(host.hostName()),
-                              TypeScale::kBodyPx, tile);
-    QFont bold = name->font();
-    bold.setBold(true);
-    name->setFont(bold);
+    QLabel* name = GuestPageParts::heading(QStringLiteral("discovered-host-name"),
+                                           host.eventName().value_or(host.hostName()), TypeScale::kBodyPx, tile);
     text->addWidget(name);
     QLabel* secondary =
-        pickerLine(QStringLiteral("discovered-host-secondary"), host.secondaryLabel(), TypeScale::kCaptionPx, tile);
+        GuestPageParts::line(QStringLiteral("discovered-host-secondary"), host.secondaryLabel(), TypeScale::kCaptionPx, tile);
     ThemeRoles::setTextColor(secondary, Palette::kSecondaryText);
     text->addWidget(secondary);
     row->addLayout(text, 1);
@@ -107,13 +94,9 @@ DiscoverHostsPage::DiscoverHostsPage(Inputs inputs, QWidget* parent)
         connect(back, &QPushButton::clicked, this, [this] { _inputs.back(); });
         column->addWidget(back, 0, Qt::AlignLeft);
     }
-    QLabel* title = pickerLine(QStringLiteral("discover-title"), QStringLiteral("Can't reach the host"),
-                               TypeScale::kTitlePx + 4, content);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    column->addWidget(title);
-    QLabel* lead = pickerLine(QStringLiteral("discover-lead"), ProductCopy::discoveryNoAnswer(_inputs.unreachableAddress),
+    column->addWidget(GuestPageParts::heading(QStringLiteral("discover-title"), QStringLiteral("Can't reach the host"),
+                                              TypeScale::kTitlePx + 4, content));
+    QLabel* lead = GuestPageParts::line(QStringLiteral("discover-lead"), ProductCopy::discoveryNoAnswer(_inputs.unreachableAddress),
                               TypeScale::kBodyPx, content);
     ThemeRoles::setTextColor(lead, Palette::kSecondaryText);
     column->addWidget(lead);
@@ -131,7 +114,7 @@ DiscoverHostsPage::DiscoverHostsPage(Inputs inputs, QWidget* parent)
     column->addWidget(_searchAgain, 0, Qt::AlignLeft);
 
     column->addWidget(pickerDivider(content));
-    QLabel* hint = pickerLine(QString(),
+    QLabel* hint = GuestPageParts::line(QString(),
                               QStringLiteral("The host's address is in its Settings, under Address guests connect to. "
                                              "Type it here."),
                               TypeScale::kCaptionPx, content);
@@ -151,13 +134,13 @@ DiscoverHostsPage::DiscoverHostsPage(Inputs inputs, QWidget* parent)
     connect(connectButton, &QPushButton::clicked, this, &DiscoverHostsPage::pickManual);
     manual->addWidget(connectButton);
     column->addLayout(manual);
-    _addressError = pickerLine(QStringLiteral("manual-address-error"), QString(), TypeScale::kCaptionPx, content);
+    _addressError = GuestPageParts::line(QStringLiteral("manual-address-error"), QString(), TypeScale::kCaptionPx, content);
     ThemeRoles::setTextColor(_addressError, Palette::kErrorText);
     _addressError->hide();
     column->addWidget(_addressError);
     if (_inputs.join) {
         column->addWidget(pickerDivider(content));
-        column->addWidget(pickerLine(QString(), QStringLiteral("To join a mix, scan a join code or paste a join link."),
+        column->addWidget(GuestPageParts::line(QString(), QStringLiteral("To join a mix, scan a join code or paste a join link."),
                                      TypeScale::kBodyPx, content));
         auto* join = new QPushButton(QStringLiteral("Join a mix"), content);
         join->setObjectName(QStringLiteral("discover-join-as-guest"));
@@ -210,13 +193,7 @@ QCoro::Task<void> DiscoverHostsPage::browse()
 
 void DiscoverHostsPage::rebuildList()
 {
-    while (QLayoutItem* item = _listColumn->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    GuestPageParts::clear(_listColumn);
     QWidget* list = _listColumn->parentWidget();
     const bool hasHosts = !_outcome.hosts.isEmpty();
     if (_searching && !hasHosts) {
@@ -229,7 +206,7 @@ void DiscoverHostsPage::rebuildList()
         spinner->setTextVisible(false);
         spinner->setFixedWidth(60);
         line->addWidget(spinner);
-        line->addWidget(pickerLine(QString(), QStringLiteral("Searching…"), TypeScale::kBodyPx, row), 1);
+        line->addWidget(GuestPageParts::line(QString(), QStringLiteral("Searching…"), TypeScale::kBodyPx, row), 1);
         _listColumn->addWidget(row);
         return;
     }
@@ -240,17 +217,17 @@ void DiscoverHostsPage::rebuildList()
             _listColumn->addWidget(tile);
         }
     } else if (_outcome.failure) {
-        _listColumn->addWidget(pickerLine(QStringLiteral("discovery-browse-failed"),
+        _listColumn->addWidget(GuestPageParts::line(QStringLiteral("discovery-browse-failed"),
                                           QStringLiteral("Couldn't search this network. Type the address below."),
                                           TypeScale::kBodyPx, list));
     } else {
-        _listColumn->addWidget(pickerLine(QStringLiteral("discovery-no-hosts-answered"),
+        _listColumn->addWidget(GuestPageParts::line(QStringLiteral("discovery-no-hosts-answered"),
                                           QStringLiteral("No hosts answered. If your Wi-Fi blocks the search, type the "
                                                          "address below."),
                                           TypeScale::kBodyPx, list));
     }
     if (const QString note = unreachableNote(_outcome.unreachable); !note.isEmpty()) {
-        QLabel* label = pickerLine(QStringLiteral("unreachable-hosts-note"), note, TypeScale::kCaptionPx, list);
+        QLabel* label = GuestPageParts::line(QStringLiteral("unreachable-hosts-note"), note, TypeScale::kCaptionPx, list);
         ThemeRoles::setTextColor(label, Palette::kSecondaryText);
         _listColumn->addWidget(label);
     }

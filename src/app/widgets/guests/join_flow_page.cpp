@@ -7,6 +7,7 @@
 #include "state/guest_session_store.h"
 #include "utils/detached_task.h"
 #include "widgets/failure/failure_details.h"
+#include "widgets/guests/guest_page_parts.h"
 #include "widgets/guests/join_failure_copy.h"
 #include "widgets/theme/centred_scroll_page.h"
 #include "widgets/theme/theme_icon.h"
@@ -23,37 +24,6 @@
 namespace {
 
 const QString kJoinTag = QStringLiteral("join");
-
-QLabel* joinLine(const QString& key, const QString& text, int pixelSize, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    if (!key.isEmpty())
-        label->setObjectName(key);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(TypeScale::appFont(pixelSize));
-    return label;
-}
-
-QLabel* joinTitle(const QString& text, QWidget* parent)
-{
-    QLabel* title = joinLine(QString(), text, TypeScale::kTitlePx + 4, parent);
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
-    return title;
-}
-
-QPushButton* joinButton(const QString& key, const QString& text, bool primary, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(key);
-    if (primary)
-        ThemeRoles::makeFilledButton(button);
-    else
-        ThemeRoles::makeTextButton(button, Palette::kAccent);
-    return button;
-}
 
 // A URL field without autocorrection or suggestions.
 QLineEdit* joinField(const QString& key, const QString& hint, QWidget* parent)
@@ -119,8 +89,8 @@ QWidget* JoinFlowPage::makeEntry()
     auto* column = new QVBoxLayout(entry);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(joinTitle(QStringLiteral("Join a mix"), entry));
-    QLabel* lead = joinLine(QString(),
+    column->addWidget(GuestPageParts::heading(QString(), QStringLiteral("Join a mix"), TypeScale::kTitlePx + 4, entry));
+    QLabel* lead = GuestPageParts::line(QString(),
                             QStringLiteral("Paste the join link the host sent you. You need to be on the same Wi-Fi as "
                                            "the host."),
                             TypeScale::kBodyPx, entry);
@@ -139,18 +109,18 @@ QWidget* JoinFlowPage::makeEntry()
                            QString::fromUtf8(BuildSettings::kSiteBaseUrl) + QStringLiteral("/join#…"), entry);
     connect(_linkField, &QLineEdit::returnPressed, this, &JoinFlowPage::submit);
     column->addWidget(_linkField);
-    QPushButton* join = joinButton(QStringLiteral("join-submit"), QStringLiteral("Join"), true, entry);
+    QPushButton* join = GuestPageParts::button(QStringLiteral("join-submit"), QStringLiteral("Join"), true, entry);
     connect(join, &QPushButton::clicked, this, &JoinFlowPage::submit);
     column->addWidget(join);
 
-    _manualToggle = joinButton(QStringLiteral("join-manual-toggle"), QStringLiteral("Type an address"), false, entry);
+    _manualToggle = GuestPageParts::button(QStringLiteral("join-manual-toggle"), QStringLiteral("Type an address"), false, entry);
     connect(_manualToggle, &QPushButton::clicked, this, [this] { setManualAddress(true); });
     column->addWidget(_manualToggle, 0, Qt::AlignLeft);
     _manualPart = new QWidget(entry);
     auto* manual = new QVBoxLayout(_manualPart);
     manual->setContentsMargins(0, 0, 0, 0);
     manual->setSpacing(8);
-    QLabel* note = joinLine(QString(),
+    QLabel* note = GuestPageParts::line(QString(),
                             QStringLiteral("Ask the host for the address. Some home Wi-Fi hides the host from the search."),
                             TypeScale::kCaptionPx, _manualPart);
     ThemeRoles::setTextColor(note, Palette::kSecondaryText);
@@ -159,22 +129,22 @@ QWidget* JoinFlowPage::makeEntry()
     connect(_addressField, &QLineEdit::returnPressed, this, &JoinFlowPage::submitAtAddress);
     manual->addWidget(_addressField);
     QPushButton* atAddress =
-        joinButton(QStringLiteral("join-manual-submit"), QStringLiteral("Join with address"), true, _manualPart);
+        GuestPageParts::button(QStringLiteral("join-manual-submit"), QStringLiteral("Join with address"), true, _manualPart);
     connect(atAddress, &QPushButton::clicked, this, &JoinFlowPage::submitAtAddress);
     manual->addWidget(atAddress);
     column->addWidget(_manualPart);
     setManualAddress(false);
 
-    _signedOutHint = joinLine(QStringLiteral("join-signed-out-hint"),
+    _signedOutHint = GuestPageParts::line(QStringLiteral("join-signed-out-hint"),
                               QStringLiteral("If you're the host, sign in to use this device as a host remote."),
                               TypeScale::kCaptionPx, entry);
     ThemeRoles::setTextColor(_signedOutHint, Palette::kSecondaryText);
     column->addWidget(_signedOutHint);
-    _localNotice = joinLine(QStringLiteral("join-local-notice"), QString(), TypeScale::kBodyPx, entry);
+    _localNotice = GuestPageParts::line(QStringLiteral("join-local-notice"), QString(), TypeScale::kBodyPx, entry);
     ThemeRoles::setTextColor(_localNotice, Palette::kWarning);
     _localNotice->hide();
     column->addWidget(_localNotice);
-    QPushButton* notNow = joinButton(QStringLiteral("join-cancel"), QStringLiteral("Not now"), false, entry);
+    QPushButton* notNow = GuestPageParts::button(QStringLiteral("join-cancel"), QStringLiteral("Not now"), false, entry);
     connect(notNow, &QPushButton::clicked, this, [this] {
         if (_inputs.leave)
             _inputs.leave();
@@ -195,14 +165,14 @@ QWidget* JoinFlowPage::makeWorking()
     spinner->setTextVisible(false);
     spinner->setFixedWidth(160);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
-    _workingLine = joinLine(QStringLiteral("join-working-line"), QString(), TypeScale::kBodyPx, working);
+    _workingLine = GuestPageParts::line(QStringLiteral("join-working-line"), QString(), TypeScale::kBodyPx, working);
     _workingLine->setAlignment(Qt::AlignHCenter);
     column->addWidget(_workingLine);
-    _workingEvent = joinLine(QStringLiteral("join-working-event"), QString(), TypeScale::kCaptionPx, working);
+    _workingEvent = GuestPageParts::line(QStringLiteral("join-working-event"), QString(), TypeScale::kCaptionPx, working);
     _workingEvent->setAlignment(Qt::AlignHCenter);
     ThemeRoles::setTextColor(_workingEvent, Palette::kSecondaryText);
     column->addWidget(_workingEvent);
-    QPushButton* cancel = joinButton(QStringLiteral("join-working-cancel"), QStringLiteral("Cancel"), false, working);
+    QPushButton* cancel = GuestPageParts::button(QStringLiteral("join-working-cancel"), QStringLiteral("Cancel"), false, working);
     connect(cancel, &QPushButton::clicked, this, [this] {
         if (_session)
             _session->retry();
@@ -223,12 +193,12 @@ QWidget* JoinFlowPage::makeFailure()
     auto* icon = new QLabel(screen);
     icon->setPixmap(themeIcon(failureIcon(failure), QColor::fromRgba(Palette::kErrorText)).pixmap(40, 40));
     column->addWidget(icon, 0, Qt::AlignLeft);
-    QLabel* headline = joinTitle(copy.headline, screen);
+    QLabel* headline = GuestPageParts::heading(QString(), copy.headline, TypeScale::kTitlePx + 4, screen);
     headline->setObjectName(QStringLiteral("join-failure-") + guestJoinFailureName(failure));
     column->addWidget(headline);
-    column->addWidget(joinLine(QStringLiteral("join-failure-advice"), copy.advice, TypeScale::kBodyPx, screen));
+    column->addWidget(GuestPageParts::line(QStringLiteral("join-failure-advice"), copy.advice, TypeScale::kBodyPx, screen));
     if (const std::optional<QString>& message = _session->failureMessage()) {
-        QLabel* detail = joinLine(QStringLiteral("join-failure-detail"), *message, TypeScale::kCaptionPx, screen);
+        QLabel* detail = GuestPageParts::line(QStringLiteral("join-failure-detail"), *message, TypeScale::kCaptionPx, screen);
         ThemeRoles::setTextColor(detail, Palette::kSecondaryText);
         column->addWidget(detail);
     }
@@ -242,19 +212,19 @@ QWidget* JoinFlowPage::makeFailure()
     const bool asGuest = _session->canJoinAsGuest();
     if (asGuest) {
         QPushButton* guest =
-            joinButton(QStringLiteral("join-as-guest"), QStringLiteral("Continue as guest"), true, screen);
+            GuestPageParts::button(QStringLiteral("join-as-guest"), QStringLiteral("Continue as guest"), true, screen);
         connect(guest, &QPushButton::clicked, this, [session] {
             if (session)
                 startDetached(session->joinAsGuest(), kJoinTag, QStringLiteral("joining as a guest"));
         });
         column->addWidget(guest);
-        QLabel* note = joinLine(QString(), QStringLiteral("As a guest, you can request songs but can't run the mix."),
+        QLabel* note = GuestPageParts::line(QString(), QStringLiteral("As a guest, you can request songs but can't run the mix."),
                                 TypeScale::kCaptionPx, screen);
         ThemeRoles::setTextColor(note, Palette::kSecondaryText);
         column->addWidget(note);
     }
     if (failure == GuestJoinFailure::hostNotFound || failure == GuestJoinFailure::badHostAddress) {
-        QPushButton* manual = joinButton(QStringLiteral("join-failure-manual"),
+        QPushButton* manual = GuestPageParts::button(QStringLiteral("join-failure-manual"),
                                          failure == GuestJoinFailure::hostNotFound ? QStringLiteral("Type the address")
                                                                                    : QStringLiteral("Fix the address"),
                                          true, screen);
@@ -271,7 +241,7 @@ QWidget* JoinFlowPage::makeFailure()
     };
     if (_session->phase() == GuestJoinPhase::failed && failure == GuestJoinFailure::accountSwitched && _session->payload()
         && _session->host()) {
-        QPushButton* rejoin = joinButton(QStringLiteral("join-rejoin"), QStringLiteral("Rejoin"), true, screen);
+        QPushButton* rejoin = GuestPageParts::button(QStringLiteral("join-rejoin"), QStringLiteral("Rejoin"), true, screen);
         connect(rejoin, &QPushButton::clicked, this, [session] {
             if (session)
                 startDetached(session->rejoin(), kJoinTag, QStringLiteral("rejoining the host"));
@@ -279,15 +249,15 @@ QWidget* JoinFlowPage::makeFailure()
         column->addWidget(rejoin);
     } else if (failure == GuestJoinFailure::needsInternetToPair && asGuest) {
         QPushButton* again =
-            joinButton(QStringLiteral("join-failure-retry"), QStringLiteral("Try pairing again"), false, screen);
+            GuestPageParts::button(QStringLiteral("join-failure-retry"), QStringLiteral("Try pairing again"), false, screen);
         connect(again, &QPushButton::clicked, this, retry);
         column->addWidget(again, 0, Qt::AlignLeft);
     } else {
-        QPushButton* again = joinButton(QStringLiteral("join-failure-retry"), QStringLiteral("Try again"), true, screen);
+        QPushButton* again = GuestPageParts::button(QStringLiteral("join-failure-retry"), QStringLiteral("Try again"), true, screen);
         connect(again, &QPushButton::clicked, this, retry);
         column->addWidget(again);
     }
-    QPushButton* leave = joinButton(QStringLiteral("join-failure-leave"), QStringLiteral("Leave"), false, screen);
+    QPushButton* leave = GuestPageParts::button(QStringLiteral("join-failure-leave"), QStringLiteral("Leave"), false, screen);
     connect(leave, &QPushButton::clicked, this, [this] {
         if (_inputs.leave)
             _inputs.leave();

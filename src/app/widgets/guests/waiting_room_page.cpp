@@ -4,13 +4,16 @@
 #include "platform/preference_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
+#include "widgets/guests/guest_page_parts.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/overlay/snack_bar.h"
 #include "widgets/theme/centred_scroll_page.h"
 #include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
 
 #include <QCoroTask>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,37 +27,6 @@ namespace {
 
 const QString kWaitingRoomTag = QStringLiteral("waiting-room");
 constexpr int kTourPictureHeight = 220;
-
-QLabel* roomLine(const QString& key, const QString& text, int pixelSize, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    if (!key.isEmpty())
-        label->setObjectName(key);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(TypeScale::appFont(pixelSize));
-    return label;
-}
-
-QLabel* roomHeading(const QString& key, const QString& text, int pixelSize, QWidget* parent)
-{
-    QLabel* label = roomLine(key, text, pixelSize, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-QPushButton* roomButton(const QString& key, const QString& text, bool primary, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(key);
-    if (primary)
-        ThemeRoles::makeFilledButton(button);
-    else
-        ThemeRoles::makeTextButton(button, Palette::kAccent);
-    return button;
-}
 
 // A found computer, as a card with "Connect".
 QFrame* computerCard(const DiscoveredHost& host, const std::function<void()>& onPick, QWidget* parent)
@@ -71,12 +43,12 @@ QFrame* computerCard(const DiscoveredHost& host, const std::function<void()>& on
     row->addWidget(icon);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    text->addWidget(roomHeading(QString(), host.eventName().value_or(host.hostName()), TypeScale::kBodyPx, card));
-    QLabel* where = roomLine(QString(), QStringLiteral("On this Wi-Fi"), TypeScale::kCaptionPx, card);
+    text->addWidget(GuestPageParts::heading(QString(), host.eventName().value_or(host.hostName()), TypeScale::kBodyPx, card));
+    QLabel* where = GuestPageParts::line(QString(), QStringLiteral("On this Wi-Fi"), TypeScale::kCaptionPx, card);
     ThemeRoles::setTextColor(where, Palette::kSecondaryText);
     text->addWidget(where);
     row->addLayout(text, 1);
-    QPushButton* connectButton = roomButton(QStringLiteral("waiting-room-connect"), QStringLiteral("Connect"), false, card);
+    QPushButton* connectButton = GuestPageParts::button(QStringLiteral("waiting-room-connect"), QStringLiteral("Connect"), false, card);
     QObject::connect(connectButton, &QPushButton::clicked, card, [onPick] { onPick(); });
     row->addWidget(connectButton);
     // A tap anywhere on the card picks it too.
@@ -120,9 +92,9 @@ WaitingRoomPage::WaitingRoomPage(Inputs inputs, QWidget* parent)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(14);
-    column->addWidget(roomHeading(QStringLiteral("waiting-room-title"), QStringLiteral("Get Quorbel on your computer"),
+    column->addWidget(GuestPageParts::heading(QStringLiteral("waiting-room-title"), QStringLiteral("Get Quorbel on your computer"),
                                   TypeScale::kTitlePx + 4, content));
-    QLabel* lead = roomLine(QString(),
+    QLabel* lead = GuestPageParts::line(QString(),
                             QStringLiteral("Quorbel needs a computer with your music files. Your phone is the remote, and "
                                            "it's how friends join your mix."),
                             TypeScale::kBodyPx, content);
@@ -141,14 +113,14 @@ WaitingRoomPage::WaitingRoomPage(Inputs inputs, QWidget* parent)
                 _inputs.clipboardJoin(link);
         },
         _inputs.readClipboard, content));
-    QPushButton* join = roomButton(QStringLiteral("waiting-room-join"), QStringLiteral("Join a mix"), true, content);
+    QPushButton* join = GuestPageParts::button(QStringLiteral("waiting-room-join"), QStringLiteral("Join a mix"), true, content);
     join->setIcon(themeIcon(ThemeIcon::celebration, Qt::white));
     connect(join, &QPushButton::clicked, this, [this] {
         if (_inputs.join)
             _inputs.join();
     });
     column->addWidget(join);
-    QPushButton* find = roomButton(QStringLiteral("waiting-room-find"), QStringLiteral("Find my computer"), false, content);
+    QPushButton* find = GuestPageParts::button(QStringLiteral("waiting-room-find"), QStringLiteral("Find my computer"), false, content);
     find->setIcon(themeIcon(ThemeIcon::search, QColor::fromRgba(Palette::kAccent)));
     connect(find, &QPushButton::clicked, this, [this] {
         if (_consent == false)
@@ -157,7 +129,7 @@ WaitingRoomPage::WaitingRoomPage(Inputs inputs, QWidget* parent)
             _inputs.hostPicker();
     });
     column->addWidget(find, 0, Qt::AlignLeft);
-    _findReason = roomLine(QStringLiteral("waiting-room-find-reason"),
+    _findReason = GuestPageParts::line(QStringLiteral("waiting-room-find-reason"),
                            QStringLiteral("Quorbel looks for your computer on this Wi-Fi. Your phone may ask to allow "
                                           "finding devices on your local network."),
                            TypeScale::kCaptionPx, content);
@@ -167,7 +139,7 @@ WaitingRoomPage::WaitingRoomPage(Inputs inputs, QWidget* parent)
     column->addWidget(makeTour());
     if (_inputs.startOver) {
         QPushButton* startOver =
-            roomButton(QStringLiteral("waiting-room-start-over"), QStringLiteral("Start over"), false, content);
+            GuestPageParts::button(QStringLiteral("waiting-room-start-over"), QStringLiteral("Start over"), false, content);
         connect(startOver, &QPushButton::clicked, this, [this] { _inputs.startOver(); });
         column->addWidget(startOver, 0, Qt::AlignHCenter);
     }
@@ -185,22 +157,22 @@ QWidget* WaitingRoomPage::makeGetIt()
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
-    column->addWidget(roomHeading(QString(), QStringLiteral("Get it on your computer"), TypeScale::kBodyPx + 2, panel));
-    column->addWidget(roomLine(QString(), QStringLiteral("On your computer, open this address to download Quorbel."),
+    column->addWidget(GuestPageParts::heading(QString(), QStringLiteral("Get it on your computer"), TypeScale::kBodyPx + 2, panel));
+    column->addWidget(GuestPageParts::line(QString(), QStringLiteral("On your computer, open this address to download Quorbel."),
                                TypeScale::kBodyPx, panel));
     QString shown = waitingRoomDownloadLink();
     shown.remove(QRegularExpression(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+.-]*://")));
-    QLabel* url = roomHeading(QStringLiteral("waiting-room-get-url"), shown, TypeScale::kTitlePx + 2, panel);
+    QLabel* url = GuestPageParts::heading(QStringLiteral("waiting-room-get-url"), shown, TypeScale::kTitlePx + 2, panel);
     url->setWordWrap(false);
     url->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(url);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    QPushButton* email = roomButton(QStringLiteral("waiting-room-email"), QStringLiteral("Email it to myself"), false, panel);
+    QPushButton* email = GuestPageParts::button(QStringLiteral("waiting-room-email"), QStringLiteral("Email it to myself"), false, panel);
     connect(email, &QPushButton::clicked, this,
             [this] { startDetached(emailLink(), kWaitingRoomTag, QStringLiteral("mailing the link")); });
     buttons->addWidget(email);
-    QPushButton* copy = roomButton(QStringLiteral("waiting-room-copy"), QStringLiteral("Copy link"), false, panel);
+    QPushButton* copy = GuestPageParts::button(QStringLiteral("waiting-room-copy"), QStringLiteral("Copy link"), false, panel);
     connect(copy, &QPushButton::clicked, this,
             [this] { startDetached(copyLink(), kWaitingRoomTag, QStringLiteral("copying the link")); });
     buttons->addWidget(copy);
@@ -216,20 +188,21 @@ QWidget* WaitingRoomPage::makeTour()
     auto* column = new QVBoxLayout(tour);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);
-    column->addWidget(roomHeading(QString(), QStringLiteral("What it looks like"), TypeScale::kBodyPx + 2, tour));
-    QLabel* note = roomLine(QString(), QStringLiteral("Pictures of Quorbel. Nothing here plays."), TypeScale::kCaptionPx, tour);
+    column->addWidget(GuestPageParts::heading(QString(), QStringLiteral("What it looks like"), TypeScale::kBodyPx + 2, tour));
+    QLabel* note = GuestPageParts::line(QString(), QStringLiteral("Pictures of Quorbel. Nothing here plays."), TypeScale::kCaptionPx, tour);
     ThemeRoles::setTextColor(note, Palette::kSecondaryText);
     column->addWidget(note);
     for (const WaitingRoomTourShot& shot : std::as_const(_inputs.tour)) {
         auto* picture = new QLabel(tour);
         picture->setAlignment(Qt::AlignCenter);
         picture->setAccessibleName(QString());
-        const QPixmap pixmap(shot.assetPath);
+        // The pictures are built into the application under their asset path.
+        const QPixmap pixmap(QStringLiteral(":/") + shot.assetPath);
         if (!pixmap.isNull())
             picture->setPixmap(pixmap.scaledToHeight(kTourPictureHeight, Qt::SmoothTransformation));
         picture->setFixedHeight(kTourPictureHeight);
         column->addWidget(picture);
-        QLabel* caption = roomLine(QString(), shot.caption, TypeScale::kCaptionPx, tour);
+        QLabel* caption = GuestPageParts::line(QString(), shot.caption, TypeScale::kCaptionPx, tour);
         caption->setAlignment(Qt::AlignHCenter);
         column->addWidget(caption);
     }
@@ -293,13 +266,7 @@ QCoro::Task<void> WaitingRoomPage::browse()
 
 void WaitingRoomPage::refreshStatus()
 {
-    while (QLayoutItem* item = _statusColumn->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    GuestPageParts::clear(_statusColumn);
     _findReason->setVisible(_consent == false);
     QWidget* status = _statusColumn->parentWidget();
     if (!_outcome.hosts.isEmpty()) {
@@ -336,7 +303,7 @@ void WaitingRoomPage::refreshStatus()
         text = QStringLiteral("This device couldn't look for computers on this Wi-Fi. Tap Find my computer to type an "
                               "address.");
     }
-    QLabel* line = roomLine(key, text, TypeScale::kBodyPx, status);
+    QLabel* line = GuestPageParts::line(key, text, TypeScale::kBodyPx, status);
     ThemeRoles::setTextColor(line, Palette::kSecondaryText);
     _statusColumn->addWidget(line);
     status->show();

@@ -7,12 +7,14 @@
 #include "state/guest_session_store.h"
 #include "state/mix_store.h"
 #include "support/app_log_capture.h"
+#include "support/recording_guest_link.h"
 #include "support/shown_child.h"
 #include "support/task_runner.h"
 #include "utils/provider_registry.h"
 #include "utils/settle_once.h"
 #include "widgets/guests/clipboard_join_offer.h"
 #include "widgets/guests/guest_leave_button.h"
+#include "widgets/guests/join_instructions.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -33,20 +35,12 @@ const QString kJoinHost = QStringLiteral("7c1e9a52-3f0b-4d6e-8a21-5b9c0e4f6d13")
 // is accepted as a guest.
 class JoinScreensTest : public ::testing::Test {
 protected:
-    GuestSessionStore::Link link()
+    static RegisterGuestResult acceptedAsGuest()
     {
-        GuestSessionStore::Link link;
-        link.connect = [this](QString address, int port) { dialled.append(address + u':' + QString::number(port)); };
-        link.disconnect = [] {};
-        link.registerGuest = [](RegisterGuestArgs) -> QCoro::Task<RegisterGuestResult> {
-            RegisterGuestResult accepted;
-            accepted.ok = true;
-            accepted.connectionClass = ConnectionClass::guest;
-            co_return accepted;
-        };
-        link.getPairChallenge = [](QString) -> QCoro::Task<QString> { co_return QString(); };
-        link.isTimeout = [](const std::exception_ptr&) { return false; };
-        return link;
+        RegisterGuestResult accepted;
+        accepted.ok = true;
+        accepted.connectionClass = ConnectionClass::guest;
+        return accepted;
     }
 
     GuestSessionStore::Wiring wiring()
@@ -91,7 +85,7 @@ protected:
     GuestIdentity identity{QStringLiteral("guest-1"), std::nullopt};
     QStringList dialled;
     int leaves = 0;
-    GuestSessionStore session{wiring(), link(), clock};
+    GuestSessionStore session{wiring(), TestSupport::recordingGuestLink(dialled, acceptedAsGuest()), clock};
     std::unique_ptr<JoinFlowPage> page;
     const QString joinLink = buildJoinPayload(kJoinHost, QStringLiteral("s3cret"));
 };
@@ -168,7 +162,7 @@ TEST_F(JoinScreensTest, AHostNotFoundOffersTypingTheAddressWithTheLinkKept)
     EXPECT_EQ(leaves, 1);
 }
 
-TEST_F(JoinScreensTest, AFailedPhaseWithoutAFailureShowsTheEntryScreen)
+TEST_F(JoinScreensTest, ABadLinkShowsTheParsersSentenceAndTryAgainReturnsToTheEntry)
 {
     TestSupport::run(session.submitCode(QStringLiteral("hello")));
     ASSERT_EQ(session.failure(), GuestJoinFailure::badCode);
@@ -268,6 +262,24 @@ TEST(ClipboardJoinOfferTest, TheProbeStartedLastWinsWhateverFinishesFirst)
     reads[2]->settle(QStringLiteral("not a join link"));
     QCoreApplication::processEvents();
     EXPECT_FALSE(offer.offeredLink().has_value());
+}
+
+TEST(JoinInstructionsTest, TheThirdLineNamesTheGuestWifiWhenThereIsOne)
+{
+    const struct {
+        const char* wifi;
+        const char* line;
+    } rows[] = {{"", "Be on the same Wi-Fi as the host."},
+                {"   ", "Be on the same Wi-Fi as the host."},
+                {"  Party Net ", "Join the Wi-Fi network Party Net."}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.wifi);
+        const JoinInstructions instructions(QString::fromLatin1(row.wifi), QFont(), 0xFF888888, true);
+        const QList<QLabel*> lines = instructions.findChildren<QLabel*>();
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines.front()->text(), QStringLiteral("Scan the host's join code with your phone camera."));
+        EXPECT_EQ(instructions.findChild<QLabel*>(JoinInstructions::kWifiKey)->text(), QString::fromLatin1(row.line));
+    }
 }
 
 }  // namespace
