@@ -33,8 +33,10 @@ QFrame* computerCard(const DiscoveredHost& host, const std::function<void()>& on
 {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("waiting-room-host-") + host.wsAddress());
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 10px; }")
-                            .arg(card->objectName(), QColor::fromRgba(Palette::kSecondaryText).name()));
+    // Its name holds an address, which a style sheet's id selector cannot name.
+    card->setProperty("computerCard", true);
+    card->setStyleSheet(QStringLiteral("QFrame[computerCard=\"true\"] { border: 1px solid %1; border-radius: 10px; }")
+                            .arg(QColor::fromRgba(Palette::kSecondaryText).name()));
     card->setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 8, 8);
