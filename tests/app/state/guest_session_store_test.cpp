@@ -356,8 +356,9 @@ TEST_P(GuestTypedJoin, ParsesTheLinkAndTheAddressBeforeItDialsWithoutABrowse)
     EXPECT_EQ(dialled, row.dialled);
     EXPECT_EQ(browsers.made(), 0) << "a typed address and a bad link never browse";
     EXPECT_FALSE(phaseAtChange.contains(GuestJoinPhase::discovering));
-    if (row.failure)
+    if (row.failure) {
         EXPECT_EQ(session.phase(), GuestJoinPhase::failed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
