@@ -6,6 +6,7 @@
 #include "support/task_runner.h"
 #include "utils/settle_once.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +48,8 @@ protected:
     template <typename T = QWidget>
     T* shown(const QString& key)
     {
+        // A child added to a page on screen shows at the next turn of the event loop.
+        QCoreApplication::processEvents();
         return shownChild<T>(*page, key);
     }
 

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,8 @@ protected:
     template <typename T = QWidget>
     T* shown(const char* key)
     {
+        // A child added to a page on screen shows at the next turn of the event loop.
+        QCoreApplication::processEvents();
         return shownChild<T>(*page, QString::fromLatin1(key));
     }
 

@@ -7,6 +7,7 @@
 #include "support/shown_child.h"
 #include "support/task_runner.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -39,6 +40,8 @@ protected:
     template <typename T = QWidget>
     T* shown(const QString& key)
     {
+        // A child added to a page on screen shows at the next turn of the event loop.
+        QCoreApplication::processEvents();
         return shownChild<T>(*room, key);
     }
 
