@@ -74,6 +74,7 @@ DemoEngine::DemoEngine(EngineSim& sim, int sectionCount)
     });
     answerGestures();
     answerAlternatives();
+    answerGuests();
     _sim.reply(QStringLiteral("note_presence"), FrameFields::success());
     _sim.reply(QStringLiteral("get_engine_capabilities"), capabilitiesReply());
     _sim.reply(QStringLiteral("get_queued_drops"), queuedDropsReply());
@@ -336,4 +337,16 @@ DemoEngine::Frame DemoEngine::queuedDropsReply()
                     {"clip_directory", Frame::object()},
                     {"identity_warming", false},
                     {"pending", false}});
+}
+
+void DemoEngine::answerGuests()
+{
+    _sim.handle(QStringLiteral("register_guest"), [this](int client, const Frame& request) {
+        if (request.value("join_secret", std::string()) == kJoinSecret.toStdString()) {
+            _sim.sendReply(client, request, FrameFields::success({{"connection_class", "guest"}}));
+            return;
+        }
+        _sim.sendReply(client, request,
+                       {{"status", "error"}, {"code", "bad_join_secret"}, {"message", "That join code isn't current."}});
+    });
 }

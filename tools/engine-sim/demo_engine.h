@@ -19,14 +19,17 @@
 // two seconds and after each transport change, and a mix view update when
 // the playhead enters another section. It answers the link's own requests
 // (the cold-open burst, the heartbeat, the mix status, the boot state and the
-// update check), the host's transport and lane gestures and the support
-// actions; other actions are refused with "unsupported_action".
+// update check), the host's transport and lane gestures, the support actions
+// and the registration of a guest with its join secret; other actions are
+// refused with "unsupported_action".
 class DemoEngine final : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int kSectionCount = 48;
     static constexpr double kBpm = 124.0;
+    // The secret of the demo's join link: a guest that presents it is let in.
+    static inline const QString kJoinSecret = QStringLiteral("demo-join-secret");
 
     // A mix of `sectionCount` sections; measurements serve long ones.
     explicit DemoEngine(EngineSim& sim, int sectionCount = kSectionCount);
@@ -40,6 +43,7 @@ private:
 
     void answerGestures();
     void answerAlternatives();
+    void answerGuests();
     void setPlaying(bool playing);
     void seek(double downbeat);
     void pulse();

@@ -1,5 +1,4 @@
 #include "account_shots.h"
-#include "guest_shots.h"
 #include "app_shots.h"
 #include "arrival_shots.h"
 #include "inspector_shots.h"
@@ -12,6 +11,8 @@
 #include "home_mix_shots.h"
 #include "onboarding_shots.h"
 #include "engine_page_shots.h"
+#include "guest_shots.h"
+#include "join_shots.h"
 #include "support_shots.h"
 #include "tips_shots.h"
 #include "widgets/theme/app_theme.h"
@@ -70,6 +71,7 @@ int main(int argc, char* argv[])
     saved &= takeEnginePageShots(session);
     saved &= takeSettingsShots(session);
     saved &= takeSettingsPanelShots(session);
+    saved &= takeJoinShots(session);
     saved &= takeAccountShots(session);
     saved &= takeGuestShots(session);
     return saved ? 0 : 1;

@@ -6,6 +6,7 @@
 #include "main/app_menu_channel.h"
 #include "main/publish_support_services.h"
 #include "services/support/support_services.h"
+#include "widgets/guests/host_your_own_cta_card.h"
 #include "widgets/overlay/overlay_host.h"
 #include "main/app_root_view.h"
 #include "main/root_gate.h"
@@ -173,7 +174,9 @@ QCoro::Task<> AppStartup::run()
     if (!self)
         co_return;
     startLogUpload(*preferences, accounts);
-    publishGuestSession(_providers, Clock::system());
+    publishGuestSession(_providers, Clock::system(), DnsSdServiceBrowser::factory());
+    // The "Host your own" invitation the saved-setlist sheet offers.
+    _providers.publishOwned<SetlistHostYourOwn>(std::make_unique<HostYourOwnCta>(*preferences));
     (void)PackagedInstall::detect();
     publishRootGate(_providers, Clock::system(), preferences, _launchChannel);
     if (_root) {
@@ -188,6 +191,16 @@ QCoro::Task<> AppStartup::run()
                 bar.durationMs = 8000;
                 overlay->showSnackBar(std::move(bar));
             });
+            connect(gate, &RootGate::pairedWithHost, _root,
+                    [overlay = QPointer<OverlayHost>(_root->overlayHost())](const QString& text) {
+                        if (!overlay)
+                            return;
+                        SnackBar bar;
+                        bar.message = text;
+                        bar.key = QStringLiteral("paired-with-host");
+                        bar.durationMs = 6000;
+                        overlay->showSnackBar(std::move(bar));
+                    });
         }
         // Around the root gate: a sign-out the user did not ask for shows as a banner over every page.
         new SignedOutNotice(&accounts, *_root->overlayHost(),

@@ -1,6 +1,7 @@
 #include "main/publish_root_gate.h"
 
 #include "main/engine_address_override.h"
+#include "main/guest_post_join.h"
 #include "main/reset_host_scoped_stores.h"
 #include "main/root_gate.h"
 #include "services/boot_state/boot_state_hydrator.h"
@@ -144,6 +145,7 @@ void publishRootGate(ProviderRegistry& providers, Clock& clock, std::shared_ptr<
     gate.setAddressOverride(engineAddressOverride());
     gate.setLaunchChannel(std::move(launchChannel));
     gate.watchArrival(providers.find<ArrivalStore>(), providers.find<AccountStore>());
+    wireGuestPostJoin(providers, gate);
     QPointer<UpdateNudgeRefresher> refresher = providers.find<UpdateNudgeRefresher>();
     gate.start([refresher] {
         if (refresher)

@@ -222,6 +222,25 @@ void RootGate::switchHost(const QString& address)
     connectWithSettings(_link, _hostIdentity, address);
 }
 
+QCoro::Task<> RootGate::commitEngineAddress(QString address)
+{
+    QPointer<RootGate> self(this);
+    try {
+        QCoro::Task<> saving = saveConfirmedAddress(address);
+        co_await saving;
+    } catch (...) {
+        AppLog::w(kRootGateTag, QStringLiteral("could not save the picked engine address"),
+                  exceptionText(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    AppLog::i(kLinkLogTag, QStringLiteral("picked a host — resetting host-scoped state"), address);
+    if (_hostScopedReset)
+        _hostScopedReset();
+    _link.disconnect();
+    connectTo(address);
+}
+
 bool RootGate::engineBuildCheckApplies(bool logSkip) const
 {
     if (LocalLanAddress::engineIsOnAnotherMachine(_link.url()) || !_buildChecker)
@@ -313,6 +332,11 @@ QCoro::Task<> RootGate::afterHostConnect()
     } else {
         setEngineBuild(EngineBuildVerdict::notChecked());
     }
+    co_await _hydration.hydrate();
+}
+
+QCoro::Task<> RootGate::hydrateHostSurface()
+{
     co_await _hydration.hydrate();
 }
 

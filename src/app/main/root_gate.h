@@ -95,10 +95,20 @@ public:
     // host-scoped state, closes the link and dials the new address. The
     // connect clocks and their target stay as they are.
     void switchHost(const QString& address);
+    // A host the user picked: saves it as the engine address, forgets the
+    // host-scoped state, closes the link and dials it with fresh clocks.
+    QCoro::Task<void> commitEngineAddress(QString address);
+
+    // Fills the host's stores, as after a host connect; for a host remote, whose link runs in guest mode.
+    QCoro::Task<void> hydrateHostSurface();
+    // Shows the guest session's one-time pairing notice.
+    void announcePairing(const QString& notice) { emit pairedWithHost(notice); }
 
 signals:
     // A one-time account message after a binding, shown as a transient message.
     void hostNotice(const QString& text);
+    // A one-time message that this device paired with the host it joined.
+    void pairedWithHost(const QString& text);
 
 private:
     void onMixChanged();

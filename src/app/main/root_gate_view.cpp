@@ -1,6 +1,7 @@
 #include "main/root_gate_view.h"
 
 #include "constants/palette.h"
+#include "main/guest_pages.h"
 #include "main/root_gate.h"
 #include "platform/clipboard.h"
 #include "services/app_log/app_logger.h"
@@ -17,6 +18,7 @@
 #include "state/scan_library_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
+#include "utils/exception_text.h"
 #include "utils/provider_registry.h"
 #include "widgets/arrival/arrival_back_frame.h"
 #include "widgets/arrival/arrival_chooser_page.h"
@@ -32,7 +34,6 @@
 #include "widgets/account/account_gate_page.h"
 #include "widgets/root/saved_settings_error.h"
 #include "widgets/shell/app_shell.h"
-#include "widgets/shell/unbuilt_page.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QPointer>
@@ -186,19 +187,37 @@ RootGateFacts RootGateView::facts() const
     return facts;
 }
 
-QCoro::Task<> RootGateView::startGuestJoin()
+QCoro::Task<> RootGateView::startGuestJoin(std::optional<QString> link)
 {
     if (!_guests) {
         AppLog::e(QStringLiteral("root-gate"), QStringLiteral("a join was asked for, but this build has no guest journey"));
         co_return;
     }
     QPointer<RootGateView> self(this);
+    if (QPointer<AccountStore> account = _account; account && account->needsFirstRunChoice()) {
+        // Without a stored guest id the join still opens, and says it cannot start.
+        try {
+            QCoro::Task<> continuing = account->continueAsGuest();
+            co_await continuing;
+        } catch (...) {
+            AppLog::w(QStringLiteral("root-gate"), QStringLiteral("could not answer the first-run choice as a guest"),
+                      exceptionText(std::current_exception()));
+        }
+        if (!self)
+            co_return;
+    }
     if (_arrival && _arrival->role() != ArrivalRole::join) {
         QCoro::Task<> choosing = _arrival->choose(ArrivalRole::join);
         co_await choosing;
     }
-    if (self && self->_guests)
-        self->_guests->beginJoin();
+    if (!self || !self->_guests)
+        co_return;
+    const QPointer<GuestSessionStore> guests = self->_guests;
+    guests->beginJoin();
+    if (link) {
+        QCoro::Task<> joining = guests->submitCode(*link);
+        co_await joining;
+    }
 }
 
 void RootGateView::arrivalChosen(ArrivalRole role)
@@ -329,7 +348,7 @@ void RootGateView::openHostPicker()
     if (_hostPicker)
         return;
     // The picker is a page of its own over the gate's page; a new choice of page closes it.
-    _hostPicker = new UnbuiltPage(QStringLiteral("host-picker-page"), QStringLiteral("Host picker"));
+    _hostPicker = hostPickerPage(true);
     _pages.addWidget(_hostPicker);
     _pages.setCurrentWidget(_hostPicker);
 }
@@ -424,7 +443,6 @@ void RootGateView::noteWizardCompleted()
 
 QWidget* RootGateView::makePage(const RootPageChoice& choice)
 {
-    const auto unbuilt = [](const char* key, const QString& name) { return new UnbuiltPage(QString::fromLatin1(key), name); };
     switch (choice.page) {
     case RootPage::shell:
         return new AppShell(_providers, choice.initialTab, [gate = _gate](const QString& address) {
@@ -435,16 +453,90 @@ QWidget* RootGateView::makePage(const RootPageChoice& choice)
     case RootPage::savedSettingsError:
         return new SavedSettingsError([gate = _gate] { return retrySavedSettings(gate); });
     case RootPage::arrivalChooser: return new ArrivalChooserPage([this](ArrivalRole role) { arrivalChosen(role); });
-    case RootPage::waitingRoom: return unbuilt("waiting-room-page", QStringLiteral("Waiting room"));
+    case RootPage::waitingRoom: return waitingRoomPage();
     case RootPage::accountGate: return withArrivalBack(choice, accountGatePage(choice));
     case RootPage::arrivalSignIn: return withApprovalBanner(accountGatePage(choice));
     case RootPage::deviceApproval: return deviceApprovalPage();
-    case RootPage::joinFlow: return unbuilt("join-flow-page", QStringLiteral("Join a mix"));
+    case RootPage::joinFlow: return joinFlowPage();
     case RootPage::firstRunWizard: return firstRunWizardPage();
     case RootPage::engineStartup: return new EngineStartupScreen(startupInputs(facts()));
     case RootPage::engineOffline:
         return makeEngineOfflinePage(choice.offlineVariant.value_or(EngineOfflineVariant::engineNotRunning), facts());
-    case RootPage::hostPicker: return unbuilt("host-picker-page", QStringLiteral("Host picker"));
+    case RootPage::hostPicker: return hostPickerPage(false);
     }
     return loadingPage();
+}
+
+QWidget* RootGateView::joinFlowPage()
+{
+    return GuestPages::joinFlow(_providers, [guests = _guests] {
+        if (guests)
+            guests->leave();
+    });
+}
+
+QWidget* RootGateView::hostPickerPage(bool asRoute)
+{
+    GuestPages::HostPickerActions actions;
+    actions.pick = [gate = _gate](const QString& address) {
+        if (gate)
+            startDetached(gate->commitEngineAddress(address), QStringLiteral("root-gate"),
+                          QStringLiteral("connecting to the picked host"));
+    };
+    if (_guests) {
+        actions.join = [guests = _guests] {
+            if (guests)
+                guests->beginJoin();
+        };
+    }
+    if (asRoute) {
+        actions.back = [self = QPointer<RootGateView>(this)] {
+            if (self)
+                self->closeHostPicker();
+        };
+    }
+    return GuestPages::hostPicker(_providers, facts().targetAddress, std::move(actions));
+}
+
+QWidget* RootGateView::waitingRoomPage()
+{
+    const QPointer<RootGateView> self(this);
+    GuestPages::WaitingRoomActions actions;
+    actions.pick = [self](const QString& address) {
+        if (self)
+            startDetached(self->connectFromWaitingRoom(address), QStringLiteral("root-gate"),
+                          QStringLiteral("connecting to a found computer"));
+    };
+    actions.join = [self] {
+        if (self)
+            startDetached(self->startGuestJoin(), QStringLiteral("root-gate"), QStringLiteral("starting a guest join"));
+    };
+    actions.clipboardJoin = [self](const QString& link) {
+        if (self)
+            startDetached(self->startGuestJoin(link), QStringLiteral("root-gate"), QStringLiteral("joining a copied link"));
+    };
+    actions.hostPicker = [self] {
+        if (self)
+            self->openHostPicker();
+    };
+    if (_arrival && !_arrival->resolved()) {
+        actions.startOver = [arrival = _arrival] {
+            if (arrival)
+                startDetached(arrival->startOver(), QStringLiteral("arrival"), QStringLiteral("starting the arrival over"));
+        };
+    }
+    return GuestPages::waitingRoom(_providers, std::move(actions));
+}
+
+QCoro::Task<> RootGateView::connectFromWaitingRoom(QString address)
+{
+    QPointer<RootGateView> self(this);
+    if (QPointer<ArrivalStore> arrival = _arrival; arrival && arrival->role() != ArrivalRole::remote) {
+        QCoro::Task<> choosing = arrival->choose(ArrivalRole::remote);
+        co_await choosing;
+    }
+    if (!self || !self->_gate)
+        co_return;
+    QCoro::Task<> committing = self->_gate->commitEngineAddress(address);
+    co_await committing;
 }

@@ -6,6 +6,9 @@
 #include <QCoroFwd>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 #include <functional>
 
@@ -44,7 +47,9 @@ public:
 
     // The actions the arrival and account pages are given: a guest join (the
     // arrival role becomes `join` first), and a role chosen on the chooser.
-    QCoro::Task<void> startGuestJoin();
+    // Also answers the account's first-run choice as guest, and submits
+    // `link` when one is given.
+    QCoro::Task<void> startGuestJoin(std::optional<QString> link = std::nullopt);
     void arrivalChosen(ArrivalRole role);
     // "Find another host" on the offline page: the host picker over the page.
     void openHostPicker();
@@ -72,6 +77,12 @@ private:
     QCoro::Task<void> runDirectJoin();
     void closeHostPicker();
     [[nodiscard]] QWidget* accountGatePage(const RootPageChoice& choice);
+    [[nodiscard]] QWidget* joinFlowPage();
+    // `asRoute`: pushed over the gate's page, with a way back.
+    [[nodiscard]] QWidget* hostPickerPage(bool asRoute);
+    [[nodiscard]] QWidget* waitingRoomPage();
+    // A computer found from the waiting room: this device becomes its remote.
+    QCoro::Task<void> connectFromWaitingRoom(QString address);
 
     const ProviderRegistry& _providers;
     QStackedWidget& _pages;

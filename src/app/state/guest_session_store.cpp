@@ -2,10 +2,20 @@
 
 #include "models/engine/register_guest_result.h"
 #include "platform/clock.h"
+#include "services/accounts/auth_api_error.h"
+#include "services/accounts/auth_error_message.h"
 #include "services/album_art/album_art_service.h"
+#include "services/discovery/host_address.h"
+#include "services/discovery/host_address_result.h"
 #include "services/discovery/host_identity.h"
+#include "services/guests/join_link.h"
+#include "services/pairing/adopt_sealed_pairing.h"
+#include "services/pairing/pairing_credential_store.h"
+#include "services/pairing/pairing_key_pair.h"
+#include "services/pairing/x25519_pairing_crypto.h"
 #include "state/mix_store.h"
 #include "utils/app_log.h"
+#include "utils/argument_error.h"
 #include "utils/exception_text.h"
 #include "utils/json_value_text.h"
 #include <QCoroTask>
@@ -22,6 +32,20 @@ bool isHostRemoteMatch(const std::optional<QString>& hostMatch)
     return hostMatch == QStringLiteral("matched") || hostMatch == QStringLiteral("paired");
 }
 
+bool hasText(const std::optional<QString>& text) { return text && !text->isEmpty(); }
+
+// The account-service error that `error` holds, if it is one.
+std::optional<AuthApiError> authErrorOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AuthApiError& authError) {
+        return authError;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 GuestSessionStore::GuestSessionStore(Wiring wiring, Link link, Clock& clock, QObject* parent)
@@ -31,9 +55,16 @@ GuestSessionStore::GuestSessionStore(Wiring wiring, Link link, Clock& clock, QOb
     , _setGuestMode(std::move(wiring.setGuestMode))
     , _hostIdentity(wiring.hostIdentity)
     , _albumArt(wiring.albumArt)
+    , _lanHostProof(std::move(wiring.lanHostProof))
+    , _pairing(wiring.pairing)
+    , _newKeyPair(std::move(wiring.newKeyPair))
     , _link(std::move(link))
     , _clock(clock)
 {
+    if (wiring.browsers)
+        _discovery.emplace(std::move(wiring.browsers), clock);
+    if (!_newKeyPair)
+        _newKeyPair = [] { return std::shared_ptr<PairingKeyPair>(X25519PairingCrypto::newKeyPair()); };
 }
 
 GuestSessionStore::~GuestSessionStore() { _clock.cancel(_handshakeTimer); }
@@ -41,6 +72,7 @@ GuestSessionStore::~GuestSessionStore() { _clock.cancel(_handshakeTimer); }
 void GuestSessionStore::endJourney()
 {
     ++_journey;
+    _reregisteringAfterAccountRemoval = false;
 }
 
 void GuestSessionStore::clearFailure()
@@ -52,6 +84,9 @@ void GuestSessionStore::clearFailure()
 
 void GuestSessionStore::resetHostRemoteState()
 {
+    _hostProof.reset();
+    _pairingKeyPair.reset();
+    _continuedAsGuest = false;
     _pairedNotice.reset();
     _hostMatch.reset();
     _presentedAccount.reset();
@@ -132,6 +167,114 @@ void GuestSessionStore::leaveParty() { tearDown(GuestJoinPhase::entry); }
 
 std::optional<QString> GuestSessionStore::consumePairedNotice() { return std::exchange(_pairedNotice, std::nullopt); }
 
+void GuestSessionStore::retry()
+{
+    if (_phase == GuestJoinPhase::joined)
+        return;
+    endJourney();
+    clearFailure();
+    _payload.reset();
+    _host.reset();
+    resetHostRemoteState();
+    _phase = GuestJoinPhase::entry;
+    notifyChanged();
+}
+
+bool GuestSessionStore::canJoinAsGuest() const
+{
+    return _phase == GuestJoinPhase::failed && _failure && isHostRemoteFailure(*_failure) && !_continuedAsGuest && _payload
+           && _host;
+}
+
+std::optional<QString> GuestSessionStore::provenanceLabel() const
+{
+    if (!_connectionClass)
+        return std::nullopt;
+    if (*_connectionClass == ConnectionClass::guest)
+        return QStringLiteral("Joined as a guest");
+    if (_hostMatch == QStringLiteral("matched"))
+        return QStringLiteral("Host remote (same account)");
+    if (_hostMatch == QStringLiteral("paired"))
+        return QStringLiteral("Host remote (paired)");
+    if (_openAccessGrant)
+        return QStringLiteral("Host remote (open access)");
+    return QStringLiteral("Host remote");
+}
+
+QCoro::Task<void> GuestSessionStore::submitCode(QString link)
+{
+    const JoinPayloadResult parsed = parseJoinPayload(link);
+    if (!parsed) {
+        fail(GuestJoinFailure::badCode, joinPayloadErrorSentence(parsed.error()), std::nullopt);
+        co_return;
+    }
+    if (!currentIdentity().isPresentable()) {
+        AppLog::e(kGuestTag, QStringLiteral("join attempted with no identity"));
+        fail(GuestJoinFailure::noIdentity, std::nullopt, std::nullopt);
+        co_return;
+    }
+    endJourney();
+    const qint64 journey = _journey;
+    _payload = parsed.value();
+    _host.reset();
+    clearFailure();
+    resetHostRemoteState();
+    _phase = GuestJoinPhase::discovering;
+    notifyChanged();
+
+    QPointer<GuestSessionStore> self(this);
+    std::optional<DiscoveredJoinHost> found;
+    std::exception_ptr lookupError;
+    if (_discovery) {
+        try {
+            QCoro::Task<std::optional<DiscoveredJoinHost>> looking =
+                _discovery->findByInstallId(_payload->hostInstallId, kJoinLookupMs);
+            found = co_await looking;
+        } catch (...) {
+            lookupError = std::current_exception();
+        }
+    }
+    if (!self || !self->isCurrent(journey))
+        co_return;
+    if (lookupError) {
+        fail(GuestJoinFailure::network, std::nullopt, exceptionText(lookupError));
+        co_return;
+    }
+    if (!found) {
+        fail(GuestJoinFailure::hostNotFound, std::nullopt, std::nullopt);
+        co_return;
+    }
+    if (_phase != GuestJoinPhase::discovering)
+        co_return;
+    _host = *found;
+    QCoro::Task<void> dialling = prepareAndDial(_payload->hostInstallId, journey);
+    co_await dialling;
+}
+
+QCoro::Task<void> GuestSessionStore::submitCodeAtAddress(QString link, QString address)
+{
+    const JoinPayloadResult parsed = parseJoinPayload(link);
+    if (!parsed) {
+        fail(GuestJoinFailure::badCode, joinPayloadErrorSentence(parsed.error()), std::nullopt);
+        co_return;
+    }
+    const HostAddressResult typed = parseHostAddress(address);
+    if (!typed.ok()) {
+        fail(GuestJoinFailure::badHostAddress, typed.error(), std::nullopt);
+        co_return;
+    }
+    const HostAddress host = *typed.address();
+    if (host.isIpv6) {
+        fail(GuestJoinFailure::badHostAddress, kIpv6AddressSentence, std::nullopt);
+        co_return;
+    }
+    AppLog::i(kGuestTag, QStringLiteral("joining at a TYPED host address — no mDNS browse (the host is reachable but not "
+                                        "discoverable from this device: a different subnet, or multicast is blocked on "
+                                        "this network)"));
+    QCoro::Task<void> joining = joinDirect(host.host, parsed.value().secret, host.port, parsed.value().hostInstallId);
+    co_await joining;
+}
+
 QCoro::Task<void> GuestSessionStore::joinDirect(QString host, QString secret, int port, QString hostInstallId)
 {
     if (_phase == GuestJoinPhase::joined)
@@ -142,14 +285,160 @@ QCoro::Task<void> GuestSessionStore::joinDirect(QString host, QString secret, in
         co_return;
     }
     endJourney();
+    const qint64 journey = _journey;
     _payload = JoinPayload{secret, hostInstallId};
     _host = DiscoveredJoinHost{hostInstallId, host, port, DiscoveredJoinHost::kDirectJoinInstance, std::nullopt};
     clearFailure();
     resetHostRemoteState();
-    // The host-remote claim (a stored pairing or a cloud proof) is not made
-    // here yet: every journey registers by first contact.
+    QCoro::Task<void> dialling = prepareAndDial(hostInstallId, journey);
+    co_await dialling;
+}
+
+QCoro::Task<void> GuestSessionStore::joinAsGuest()
+{
+    if (!canJoinAsGuest())
+        co_return;
+    endJourney();
+    _continuedAsGuest = true;
+    _hostProof.reset();
+    clearFailure();
+    AppLog::i(kGuestTag, QStringLiteral("JOIN AS GUEST: the host-remote claim was refused and the user chose to join as an "
+                                        "ordinary guest — a second registration, with no account proof and no pairing "
+                                        "claim"));
     QCoro::Task<void> dialling = dial(*_host);
     co_await dialling;
+}
+
+QCoro::Task<void> GuestSessionStore::rejoin()
+{
+    if (_phase != GuestJoinPhase::failed || _failure != GuestJoinFailure::accountSwitched || !_payload || !_host)
+        co_return;
+    if (!currentIdentity().isPresentable()) {
+        AppLog::e(kGuestTag, QStringLiteral("rejoin attempted with no identity"));
+        fail(GuestJoinFailure::noIdentity, std::nullopt, std::nullopt);
+        co_return;
+    }
+    endJourney();
+    const qint64 journey = _journey;
+    clearFailure();
+    resetHostRemoteState();
+    _phase = GuestJoinPhase::connecting;
+    notifyChanged();
+    AppLog::i(kGuestTag, QStringLiteral("REJOIN: the user rejoined the same host after switching accounts, as a new journey "
+                                        "under the account this device carries now"));
+    QCoro::Task<void> dialling = prepareAndDial(_payload->hostInstallId, journey);
+    co_await dialling;
+}
+
+QCoro::Task<void> GuestSessionStore::prepareAndDial(QString hostInstallId, qint64 journey)
+{
+    QPointer<GuestSessionStore> self(this);
+    QCoro::Task<bool> preparing = prepareHostProof(std::move(hostInstallId), journey);
+    const bool go = co_await preparing;
+    if (!self || !go || !self->isCurrent(journey) || !self->_host)
+        co_return;
+    QCoro::Task<void> dialling = self->dial(*self->_host);
+    co_await dialling;
+}
+
+std::shared_ptr<PairingKeyPair> GuestSessionStore::makeKeyPair() const
+{
+    std::shared_ptr<PairingKeyPair> keyPair = _newKeyPair();
+    if (!keyPair)
+        throw StateError(QStringLiteral("the secure random source could not make a pairing key pair"));
+    return keyPair;
+}
+
+struct GuestSessionStore::Minted {
+    bool stale = false;
+    std::exception_ptr error;  // the key pair or the proof could not be made
+};
+
+QCoro::Task<GuestSessionStore::Minted> GuestSessionStore::mintHostProof(QString hostInstallId, qint64 journey)
+{
+    QPointer<GuestSessionStore> self(this);
+    Minted minted;
+    try {
+        std::shared_ptr<PairingKeyPair> keyPair = _pairingKeyPair ? _pairingKeyPair : makeKeyPair();
+        _pairingKeyPair = keyPair;
+        if (!_lanHostProof)
+            throw StateError(QStringLiteral("this build has no account service to mint a host proof"));
+        QCoro::Task<QString> asking = _lanHostProof(hostInstallId, keyPair->publicKeyBase64());
+        QString proof = co_await asking;
+        if (!self || !self->isCurrent(journey)) {
+            minted.stale = true;
+            co_return minted;
+        }
+        self->_hostProof = std::move(proof);
+    } catch (...) {
+        minted.error = std::current_exception();
+        minted.stale = !self || !self->isCurrent(journey);
+    }
+    co_return minted;
+}
+
+void GuestSessionStore::failForUnmintedProof(const std::exception_ptr& error, const QString& tag, const QString& networkLine,
+                                             const QString& serviceLine, const QString& unexpectedLine)
+{
+    if (const std::optional<AuthApiError> authError = authErrorOf(error)) {
+        if (authError->error() == QStringLiteral("network")) {
+            AppLog::w(tag, networkLine);
+            fail(GuestJoinFailure::needsInternetToPair, std::nullopt, std::nullopt);
+            return;
+        }
+        AppLog::w(tag, serviceLine, authError->error());
+        fail(GuestJoinFailure::hostProofUnavailable, std::nullopt, authErrorMessage(*authError));
+        return;
+    }
+    AppLog::e(tag, unexpectedLine, exceptionText(error));
+    fail(GuestJoinFailure::hostProofUnavailable, std::nullopt, exceptionText(error));
+}
+
+QCoro::Task<bool> GuestSessionStore::prepareHostProof(QString hostInstallId, qint64 journey)
+{
+    _hostProof.reset();
+    _pairingKeyPair.reset();
+    const GuestIdentity identity = currentIdentity();
+    if (_continuedAsGuest || !hasText(identity.accountSub))
+        co_return true;
+    QPointer<GuestSessionStore> self(this);
+    if (PairingCredentialStore* pairing = _pairing) {
+        std::optional<DevicePairing> stored;
+        bool readFailed = false;
+        try {
+            QCoro::Task<std::optional<DevicePairing>> loading = pairing->load(*identity.accountSub);
+            stored = co_await loading;
+        } catch (...) {
+            readFailed = true;
+        }
+        if (!self || !self->isCurrent(journey))
+            co_return false;
+        if (stored) {
+            AppLog::i(kPairingTag, QStringLiteral("this device already holds a pairing with a host — no proof needed (rung 1 "
+                                                  "works with no internet on either side)"));
+            co_return true;
+        }
+        if (readFailed)
+            AppLog::e(kPairingTag, QStringLiteral("could not read this device's pairing store — trying the online "
+                                                  "first-contact path instead"));
+    }
+    if (hostInstallId.isEmpty()) {
+        AppLog::w(kGuestTag, QStringLiteral("no host install id for this join — registering without an account proof (the "
+                                            "host-remote path needs the id the join code carries)"));
+        co_return true;
+    }
+    QCoro::Task<Minted> minting = mintHostProof(hostInstallId, journey);
+    const Minted minted = co_await minting;
+    if (!self || minted.stale)
+        co_return false;
+    if (minted.error) {
+        self->failForUnmintedProof(
+            minted.error, kGuestTag,
+            QStringLiteral("no internet to mint a host proof, and this device is not paired with the host yet — not dialing"),
+            QStringLiteral("could not mint a host proof"), QStringLiteral("host proof request failed unexpectedly"));
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<void> GuestSessionStore::dial(DiscoveredJoinHost host)
@@ -183,33 +472,168 @@ void GuestSessionStore::onHandshakeWindowClosed(const std::shared_ptr<SettleOnce
     endJourneyWith(GuestJoinFailure::network, std::nullopt);
 }
 
-QCoro::Task<RegisterGuestResult> GuestSessionStore::present(JoinPayload payload, GuestIdentity identity, qint64 journey)
+struct GuestSessionStore::PairingAttempt {
+    std::optional<RegisterGuestResult> answer;  // the accepted pairing
+    bool firstContact = false;                  // refused: register the ordinary way instead
+};
+
+QCoro::Task<std::optional<RegisterGuestResult>> GuestSessionStore::present(JoinPayload payload, GuestIdentity identity,
+                                                                           qint64 journey)
 {
     QPointer<GuestSessionStore> self(this);
     _presentedAccount = identity.accountSub;
-    // First contact. A stored pairing and a fresh pairing key are not offered yet.
+    if (hasText(identity.accountSub) && !_continuedAsGuest && _pairing) {
+        QCoro::Task<std::optional<DevicePairing>> loading = _pairing->load(*identity.accountSub);
+        const std::optional<DevicePairing> stored = co_await loading;
+        if (!self || !self->isCurrent(journey))
+            co_return std::nullopt;
+        if (stored) {
+            QCoro::Task<PairingAttempt> presenting = self->presentPairing(*stored, payload, journey);
+            PairingAttempt attempt = co_await presenting;
+            if (!attempt.firstContact)
+                co_return std::move(attempt.answer);
+            if (!self)
+                co_return std::nullopt;
+        }
+    }
+    QCoro::Task<RegisterGuestResult> registering = self->presentFirstContact(std::move(payload), std::move(identity), journey);
+    co_return co_await registering;
+}
+
+QCoro::Task<GuestSessionStore::PairingAttempt> GuestSessionStore::presentPairing(DevicePairing pairing, JoinPayload payload,
+                                                                                 qint64 journey)
+{
+    QPointer<GuestSessionStore> self(this);
+    const auto challenge = _link.getPairChallenge;
+    const auto send = _link.registerGuest;
+    QCoro::Task<QString> asking = challenge(pairing.pairingId);
+    const QString nonce = co_await asking;
+    RegisterGuestArgs args;
+    args.pairingId = pairing.pairingId;
+    args.pairingHmac = X25519PairingCrypto::hmacHex(nonce, pairing.pairingSecret);
+    QCoro::Task<RegisterGuestResult> registering = send(std::move(args));
+    RegisterGuestResult answer = co_await registering;
+    if (answer.ok)
+        co_return PairingAttempt{std::move(answer), false};
+    if (!self)
+        co_return PairingAttempt{};
+    if (answer.code == QStringLiteral("bad_pairing")) {
+        AppLog::w(kPairingTag, QStringLiteral("the host no longer recognises this device's pairing — clearing it and joining "
+                                              "the ordinary way"),
+                  answer.message);
+        QCoro::Task<void> clearing = _pairing->clear();
+        co_await clearing;
+    } else {
+        AppLog::w(kPairingTag, QStringLiteral("the host turned down this device's pairing (") + answer.code.value_or(QString())
+                                   + QStringLiteral(") — joining the ordinary way for now"),
+                  answer.message);
+    }
+    if (!self)
+        co_return PairingAttempt{};
+    QCoro::Task<bool> minting = mintProofAfterPairingRefusal(payload.hostInstallId, journey);
+    const bool minted = co_await minting;
+    if (!self || !self->isCurrent(journey))
+        co_return PairingAttempt{};
+    if (!minted) {
+        self->dropGuestLink();
+        co_return PairingAttempt{};
+    }
+    co_return PairingAttempt{std::nullopt, true};
+}
+
+QCoro::Task<bool> GuestSessionStore::mintProofAfterPairingRefusal(QString hostInstallId, qint64 journey)
+{
+    if (_continuedAsGuest || _hostProof)
+        co_return true;
+    if (hostInstallId.isEmpty()) {
+        AppLog::w(kPairingTag, QStringLiteral("the host refused this device's pairing and this join names no host install id "
+                                              "— the ordinary registration carries no account proof, so this device joins "
+                                              "as a guest"));
+        co_return true;
+    }
+    QPointer<GuestSessionStore> self(this);
+    QCoro::Task<Minted> minting = mintHostProof(hostInstallId, journey);
+    const Minted minted = co_await minting;
+    if (!self || minted.stale)
+        co_return false;
+    if (minted.error) {
+        self->failForUnmintedProof(
+            minted.error, kPairingTag,
+            QStringLiteral("the host refused this device's pairing and there is no internet to mint a replacement proof — "
+                           "this device cannot be account-matched on this connection"),
+            QStringLiteral("could not mint an account proof after the host refused this device's pairing"),
+            QStringLiteral("the account proof request failed unexpectedly after the host refused this device's pairing"));
+        co_return false;
+    }
+    AppLog::i(kPairingTag, QStringLiteral("the host refused this device's pairing — minted a fresh account proof bound to this "
+                                          "journey's key, so the same journey can be account-matched and re-paired"));
+    co_return true;
+}
+
+QCoro::Task<RegisterGuestResult> GuestSessionStore::presentFirstContact(JoinPayload payload, GuestIdentity identity,
+                                                                        qint64 journey)
+{
+    QPointer<GuestSessionStore> self(this);
+    std::shared_ptr<PairingKeyPair> keyPair;
+    if (hasText(identity.accountSub) && !_continuedAsGuest) {
+        keyPair = _pairingKeyPair ? _pairingKeyPair : makeKeyPair();
+        _pairingKeyPair = keyPair;
+    }
     RegisterGuestArgs args;
     args.joinSecret = payload.secret;
     args.guid = identity.guid;
     args.accountSub = identity.accountSub;
+    if (!_continuedAsGuest)
+        args.hostProof = _hostProof;
+    if (keyPair)
+        args.pairingPubkey = keyPair->publicKeyBase64();
     const auto send = _link.registerGuest;
-    RegisterGuestResult answer = co_await send(std::move(args));
-    if (!self || journey != self->_journey) {
+    QCoro::Task<RegisterGuestResult> registering = send(std::move(args));
+    RegisterGuestResult answer = co_await registering;
+    if (!self || !self->isCurrent(journey)) {
         AppLog::i(kPairingTag, QStringLiteral("the host answered a first-contact registration after this journey ended — "
                                               "no class, no pairing notice, nothing applied"));
         co_return answer;
     }
-    if (answer.ok && answer.pairingStatus == QStringLiteral("pairing_key_unconfirmed")) {
+    const bool sealed = answer.pairing && !answer.pairing->get().is_null();
+    if (answer.ok && keyPair && sealed && identity.accountSub && self->_pairing) {
+        QCoro::Task<void> adopting = self->adoptPairing(*identity.accountSub, keyPair,
+                                                        QByteArray::fromStdString(answer.pairing->get().dump()), journey);
+        co_await adopting;
+    } else if (answer.ok && answer.pairingStatus == QStringLiteral("pairing_key_unconfirmed")) {
         AppLog::w(kPairingTag, QStringLiteral("the host granted the match but minted NO pairing: it could not confirm which "
                                               "pairing key this device holds — this session is HOST, but offline re-entry "
                                               "is not set up"));
-        self->_pairedNotice = QStringLiteral("Update Quorbel and join again so this device can rejoin without internet.");
+        self->_pairedNotice = kPairingKeyUnconfirmedNotice;
     }
     co_return answer;
 }
 
+QCoro::Task<void> GuestSessionStore::adoptPairing(QString account, std::shared_ptr<PairingKeyPair> keyPair,
+                                                  QByteArray envelope, qint64 journey)
+{
+    QPointer<GuestSessionStore> self(this);
+    QCoro::Task<Expected<std::optional<DevicePairing>, PairingSealError>> adopting =
+        adoptSealedPairing(std::move(account), *keyPair, std::move(envelope), *_pairing);
+    const Expected<std::optional<DevicePairing>, PairingSealError> adopted = co_await adopting;
+    if (!adopted) {
+        AppLog::e(kPairingTag, QStringLiteral("the host sent a pairing this device could not open — it will need internet "
+                                              "again next time"),
+                  adopted.error().message);
+        co_return;
+    }
+    if (!adopted.value())
+        co_return;
+    if (!self || !self->isCurrent(journey)) {
+        AppLog::i(kPairingTag, QStringLiteral("the pairing was adopted after this journey ended — the credential is kept, the "
+                                              "toast is not (it would speak for a session that never happened)"));
+        co_return;
+    }
+    self->_pairedNotice = kPairedNotice;
+}
+
 struct GuestSessionStore::Presented {
-    std::optional<RegisterGuestResult> answer;
+    std::optional<RegisterGuestResult> answer;  // none when a refused pairing left no way to register
     std::exception_ptr error;  // what the registration threw, instead of an answer
 };
 
@@ -217,7 +641,7 @@ QCoro::Task<GuestSessionStore::Presented> GuestSessionStore::presentCaught(Guest
 {
     Presented presented;
     try {
-        QCoro::Task<RegisterGuestResult> presenting = present(*_payload, std::move(identity), journey);
+        QCoro::Task<std::optional<RegisterGuestResult>> presenting = present(*_payload, std::move(identity), journey);
         presented.answer = co_await presenting;
     } catch (...) {
         presented.error = std::current_exception();
@@ -288,11 +712,16 @@ QCoro::Task<void> GuestSessionStore::handleSocketConnected()
                                        "rather than applying it to the screen the user is looking at now"));
         co_return;
     }
+    if (!answer) {
+        completeJoin();
+        co_return;
+    }
     if (answerIsForAnotherAccount(identity, answer->hostMatch)) {
         endAfterAccountSwitch();
         co_return;
     }
     if (answer->ok) {
+        _reregisteringAfterAccountRemoval = false;
         acceptRegistration(*answer);
         _phase = GuestJoinPhase::joined;
         clearFailure();
@@ -302,7 +731,8 @@ QCoro::Task<void> GuestSessionStore::handleSocketConnected()
         co_await hydrating;
         co_return;
     }
-    applyRegistrationRefusal(*answer);
+    applyRegistrationRefusal(*answer, _reregisteringAfterAccountRemoval && !hasText(identity.accountSub));
+    _reregisteringAfterAccountRemoval = false;
     completeJoin();
 }
 
@@ -331,7 +761,7 @@ QCoro::Task<bool> GuestSessionStore::handleUnregisteredRefusal()
     co_return co_await reregistering;
 }
 
-QCoro::Task<bool> GuestSessionStore::runReregistration(QString why)
+QCoro::Task<bool> GuestSessionStore::runReregistration(QString why, bool afterAccountRemoval)
 {
     const auto inFlight = std::make_shared<SettleOnce<bool>>();
     _reregistration = inFlight;
@@ -339,7 +769,7 @@ QCoro::Task<bool> GuestSessionStore::runReregistration(QString why)
     bool registered = false;
     std::exception_ptr error;
     try {
-        QCoro::Task<bool> reregistering = reregister(std::move(why));
+        QCoro::Task<bool> reregistering = reregister(std::move(why), afterAccountRemoval);
         registered = co_await reregistering;
     } catch (...) {
         error = std::current_exception();
@@ -362,7 +792,7 @@ QCoro::Task<void> GuestSessionStore::reregisterAfterTimeout()
     co_await reregistering;
 }
 
-QCoro::Task<bool> GuestSessionStore::reregister(QString why)
+QCoro::Task<bool> GuestSessionStore::reregister(QString why, bool afterAccountRemoval)
 {
     _lastReregistrationAtMs = _clock.monotonicMs();
     if (!_payload)
@@ -394,11 +824,17 @@ QCoro::Task<bool> GuestSessionStore::reregister(QString why)
         AppLog::i(kGuestTag, QStringLiteral("re-registration answered after this session ended — dropped"));
         co_return false;
     }
+    if (!answer) {
+        if (_mix)
+            _mix->resetEventState();
+        co_return false;
+    }
     if (answerIsForAnotherAccount(identity, answer->hostMatch)) {
         endAfterAccountSwitch();
         co_return false;
     }
     if (answer->ok) {
+        _reregisteringAfterAccountRemoval = false;
         acceptRegistration(*answer);
         notifyChanged();
         AppLog::i(kGuestTag, QStringLiteral("re-registered ") + why);
@@ -406,10 +842,40 @@ QCoro::Task<bool> GuestSessionStore::reregister(QString why)
         co_await hydrating;
         co_return true;
     }
-    applyRegistrationRefusal(*answer);
+    applyRegistrationRefusal(*answer, afterAccountRemoval
+                                          || (_reregisteringAfterAccountRemoval && !hasText(identity.accountSub)));
+    _reregisteringAfterAccountRemoval = false;
     if (_mix)
         _mix->resetEventState();
     co_return false;
+}
+
+QCoro::Task<bool> GuestSessionStore::handleAccountIdentityChanged()
+{
+    if (_phase != GuestJoinPhase::joined)
+        co_return false;
+    const GuestIdentity identity = currentIdentity();
+    if (accountSwitchedUnderSession(identity)) {
+        endAfterAccountSwitch();
+        co_return false;
+    }
+    if (!isHostRemoteMatch(_hostMatch) || !_presentedAccount || identity.accountSub == _presentedAccount)
+        co_return false;
+    QPointer<GuestSessionStore> self(this);
+    if (const std::shared_ptr<SettleOnce<bool>> inFlight = _reregistration) {
+        co_await inFlight->wait();
+        if (!self)
+            co_return false;
+        QCoro::Task<bool> again = self->handleAccountIdentityChanged();
+        co_return co_await again;
+    }
+    AppLog::i(kGuestTag, QStringLiteral("account removed during a ") + *_hostMatch
+                             + QStringLiteral(" host-remote session — re-registering as this device's current identity"));
+    _hostProof.reset();
+    _pairingKeyPair.reset();
+    _reregisteringAfterAccountRemoval = true;
+    QCoro::Task<bool> reregistering = runReregistration(QStringLiteral("after this device's account was removed"), true);
+    co_return co_await reregistering;
 }
 
 QCoro::Task<void> GuestSessionStore::runPostJoinHook(QString failureSummary)
@@ -425,8 +891,14 @@ QCoro::Task<void> GuestSessionStore::runPostJoinHook(QString failureSummary)
     }
 }
 
-void GuestSessionStore::applyRegistrationRefusal(const RegisterGuestResult& answer)
+void GuestSessionStore::applyRegistrationRefusal(const RegisterGuestResult& answer, bool accountRemoved)
 {
+    if (accountRemoved) {
+        fail(GuestJoinFailure::accountRemoved, std::nullopt,
+             answer.message.isEmpty() ? answer.code.value_or(QString()) : answer.message);
+        dropGuestLink();
+        return;
+    }
     static const std::pair<const char*, GuestJoinFailure> kByCode[] = {
         {"guests_not_allowed", GuestJoinFailure::guestsOff},
         {"bad_join_secret", GuestJoinFailure::badSecret},
@@ -452,21 +924,6 @@ void GuestSessionStore::acceptRegistration(const RegisterGuestResult& answer)
     noteHostProvenance(connectionClass, answer);
     if (_mix)
         _mix->setConnectionClass(connectionClass);
-}
-
-std::optional<QString> GuestSessionStore::provenanceLabel() const
-{
-    if (!_connectionClass)
-        return std::nullopt;
-    if (*_connectionClass != ConnectionClass::host)
-        return QStringLiteral("Joined as a guest");
-    if (_hostMatch == QStringLiteral("matched"))
-        return QStringLiteral("Host remote (same account)");
-    if (_hostMatch == QStringLiteral("paired"))
-        return QStringLiteral("Host remote (paired)");
-    if (_openAccessGrant)
-        return QStringLiteral("Host remote (open access)");
-    return QStringLiteral("Host remote");
 }
 
 void GuestSessionStore::noteHostProvenance(ConnectionClass connectionClass, const RegisterGuestResult& answer)

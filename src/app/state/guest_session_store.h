@@ -2,7 +2,9 @@
 
 #include "models/engine/connection_class.h"
 #include "models/guests/register_guest_args.h"
+#include "platform/service_browser.h"
 #include "services/discovery/discovered_join_host.h"
+#include "services/discovery/host_discovery_service.h"
 #include "services/guests/guest_identity.h"
 #include "services/guests/join_payload.h"
 #include "state/change_notifier.h"
@@ -23,6 +25,9 @@ class AlbumArtService;
 class Clock;
 class HostIdentity;
 class MixStore;
+class PairingCredentialStore;
+class PairingKeyPair;
+struct DevicePairing;
 struct RegisterGuestResult;
 
 // The guest journey of this device: from the join screen to a registered
@@ -38,6 +43,11 @@ public:
     using PostJoinHook = std::function<QCoro::Task<void>()>;
     // Switches the engine link's guest mode.
     using GuestModeSwitch = std::function<void(bool)>;
+    // The cloud's proof that the signed-in account owns the host with that
+    // install id, bound to a Base64 public key; fails with `AuthApiError`.
+    using HostProofSource = std::function<QCoro::Task<QString>(QString hostInstallId, QString pairingPubkey)>;
+    // A fresh key pair for one journey; null when the random source failed.
+    using KeyPairSource = std::function<std::shared_ptr<PairingKeyPair>()>;
 
     // What the store reaches besides the link. Absent ones are skipped.
     struct Wiring {
@@ -46,6 +56,12 @@ public:
         GuestModeSwitch setGuestMode{};
         HostIdentity* hostIdentity = nullptr;
         AlbumArtService* albumArt = nullptr;
+        HostProofSource lanHostProof{};
+        PairingCredentialStore* pairing = nullptr;
+        // Defaults to the X25519 pairing crypto.
+        KeyPairSource newKeyPair{};
+        // Browses the LAN for a link's host; without it no host is found.
+        ServiceBrowserFactory browsers{};
     };
 
     // What the journey asks of the engine link (see `guestSessionLinkOf`).
@@ -54,6 +70,8 @@ public:
         std::function<void()> disconnect;
         // Sends register_guest; fails with what the request threw.
         std::function<QCoro::Task<RegisterGuestResult>(RegisterGuestArgs)> registerGuest;
+        // The engine's challenge nonce for a stored pairing; fails when it gave none.
+        std::function<QCoro::Task<QString>(QString pairingId)> getPairChallenge;
         // Whether what a registration threw is the request timing out.
         std::function<bool(const std::exception_ptr&)> isTimeout;
     };
@@ -62,6 +80,13 @@ public:
     static constexpr int kGuestAccessRevokedClose = 1008;
     static constexpr qint64 kReregistrationPauseMs = 3'000;
     static constexpr qint64 kHandshakeWindowMs = 20'000;
+    static constexpr qint64 kJoinLookupMs = 6'000;
+    static inline const QString kPairedNotice =
+        QStringLiteral("This device is now paired and can rejoin your host without internet.");
+    static inline const QString kPairingKeyUnconfirmedNotice =
+        QStringLiteral("Update Quorbel and join again so this device can rejoin without internet.");
+    static inline const QString kIpv6AddressSentence =
+        QStringLiteral("That kind of address doesn't work here. Use one like 192.168.1.5:6789.");
 
     GuestSessionStore(Wiring wiring, Link link, Clock& clock, QObject* parent = nullptr);
     ~GuestSessionStore() override;
@@ -80,9 +105,26 @@ public:
     // host remote, and why the engine took it as one.
     [[nodiscard]] std::optional<QString> provenanceLabel() const;
     [[nodiscard]] GuestIdentity currentIdentity() const { return _identity ? _identity() : GuestIdentity{}; }
+    [[nodiscard]] bool continuedAsGuest() const { return _continuedAsGuest; }
+    [[nodiscard]] const std::optional<QString>& hostProof() const { return _hostProof; }
+    [[nodiscard]] const std::optional<QString>& hostMatch() const { return _hostMatch; }
+    // A host-remote claim was refused after the host was found: the user may join as a plain guest.
+    [[nodiscard]] bool canJoinAsGuest() const;
 
+    // Joins with a pasted join link: finds the link's host on the LAN, then
+    // dials it. Ends any journey under way, also a joined one. Completes when
+    // the journey registered, failed or ended.
+    QCoro::Task<void> submitCode(QString link);
+    // The same at a typed address, without a LAN lookup.
+    QCoro::Task<void> submitCodeAtAddress(QString link, QString address);
     // Ignored while joined; otherwise a new journey waiting for a link.
     void beginJoin();
+    // Ignored while joined; forgets the journey's link and host and waits for a link.
+    void retry();
+    // After a switch of account ended the session: the same host again, as the account signed in now.
+    QCoro::Task<void> rejoin();
+    // After a refused host-remote claim: the same host again as a plain guest.
+    QCoro::Task<void> joinAsGuest();
     // Joins the engine at `host`:`port` with the join secret, without a LAN
     // lookup. Completes when the journey registered, failed or ended.
     QCoro::Task<void> joinDirect(QString host, QString secret, int port, QString hostInstallId = {});
@@ -103,6 +145,10 @@ public:
     // joined session again and answers whether that worked. Callers while one
     // runs share its answer; suppressed for 3 s after the last one began.
     QCoro::Task<bool> handleUnregisteredRefusal();
+    // The signed-in account changed: a host-remote session of another
+    // account ends; one whose account was removed registers again as this
+    // device. Answers whether it registered again.
+    QCoro::Task<bool> handleAccountIdentityChanged();
 
 private:
     static inline const QString kDefaultReregistrationReason = QStringLiteral(
@@ -119,19 +165,38 @@ private:
     void dropGuestLink();
 
     QCoro::Task<void> dial(DiscoveredJoinHost host);
+    // Readies the host-remote claim and, when the journey may go on, dials its host.
+    QCoro::Task<void> prepareAndDial(QString hostInstallId, qint64 journey);
+    // Readies the host-remote claim before a dial; false when the journey must not dial.
+    QCoro::Task<bool> prepareHostProof(QString hostInstallId, qint64 journey);
+    struct Minted;
+    // Mints `hostProof` bound to this journey's key pair (made when missing).
+    QCoro::Task<Minted> mintHostProof(QString hostInstallId, qint64 journey);
+    // Fails for a proof that could not be minted, logging under `tag` the line that fits the error.
+    void failForUnmintedProof(const std::exception_ptr& error, const QString& tag, const QString& networkLine,
+                              const QString& serviceLine, const QString& unexpectedLine);
+    [[nodiscard]] std::shared_ptr<PairingKeyPair> makeKeyPair() const;
+    [[nodiscard]] bool isCurrent(qint64 journey) const { return journey == _journey; }
     void completeJoin();
     void onHandshakeWindowClosed(const std::shared_ptr<SettleOnce<bool>>& dial);
 
     // Sends the registration of this journey; throws what the request threw.
-    QCoro::Task<RegisterGuestResult> present(JoinPayload payload, GuestIdentity identity, qint64 journey);
+    // None when a refused pairing left no way to register (the failure is set).
+    QCoro::Task<std::optional<RegisterGuestResult>> present(JoinPayload payload, GuestIdentity identity, qint64 journey);
+    struct PairingAttempt;
+    QCoro::Task<PairingAttempt> presentPairing(DevicePairing pairing, JoinPayload payload, qint64 journey);
+    QCoro::Task<bool> mintProofAfterPairingRefusal(QString hostInstallId, qint64 journey);
+    QCoro::Task<RegisterGuestResult> presentFirstContact(JoinPayload payload, GuestIdentity identity, qint64 journey);
+    QCoro::Task<void> adoptPairing(QString account, std::shared_ptr<PairingKeyPair> keyPair, QByteArray envelope,
+                                   qint64 journey);
     struct Presented;
     // The registration of the current payload, or what it threw.
     QCoro::Task<Presented> presentCaught(GuestIdentity identity, qint64 journey);
-    QCoro::Task<bool> reregister(QString why);
+    QCoro::Task<bool> reregister(QString why, bool afterAccountRemoval);
     // Runs a re-registration as the one in flight, which later callers join.
-    QCoro::Task<bool> runReregistration(QString why);
+    QCoro::Task<bool> runReregistration(QString why, bool afterAccountRemoval = false);
     QCoro::Task<void> reregisterAfterTimeout();
-    void applyRegistrationRefusal(const RegisterGuestResult& answer);
+    void applyRegistrationRefusal(const RegisterGuestResult& answer, bool accountRemoved);
     // An accepted registration: its class and provenance are this session's.
     void acceptRegistration(const RegisterGuestResult& answer);
     void noteHostProvenance(ConnectionClass connectionClass, const RegisterGuestResult& answer);
@@ -146,6 +211,10 @@ private:
     GuestModeSwitch _setGuestMode;
     HostIdentity* _hostIdentity = nullptr;
     AlbumArtService* _albumArt = nullptr;
+    HostProofSource _lanHostProof;
+    PairingCredentialStore* _pairing = nullptr;
+    KeyPairSource _newKeyPair;
+    std::optional<HostDiscoveryService> _discovery;
     Link _link;
     Clock& _clock;
     PostJoinHook _postJoinHook;
@@ -156,6 +225,10 @@ private:
     std::optional<QString> _diagnostic;
     std::optional<JoinPayload> _payload;
     std::optional<DiscoveredJoinHost> _host;
+    std::optional<QString> _hostProof;
+    std::shared_ptr<PairingKeyPair> _pairingKeyPair;
+    bool _continuedAsGuest = false;
+    bool _reregisteringAfterAccountRemoval = false;
     std::optional<QString> _pairedNotice;
     std::optional<QString> _hostMatch;
     bool _openAccessGrant = false;

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kSecretKeys = {
-    "refresh_token", "access_token",   "token",    "secret",      "join_secret",
-    "pairing_secret", "password",      "media_token", "id_token", "code_verifier",
+constexpr std::array<std::string_view, 12> kSecretKeys = {
+    "refresh_token", "access_token", "token",         "secret",     "join_secret", "pairing_secret",
+    "password",      "media_token",  "id_token",      "code_verifier", "host_proof", "pairing_hmac",
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)

@@ -1,9 +1,20 @@
 #include "state/guest_session_store.h"
 
+#include "constants/build_settings.h"
+#include "models/engine/register_guest_result.h"
+#include "pairing_sealer.h"
+#include "services/accounts/auth_api_error.h"
 #include "services/album_art/album_art_service.h"
 #include "services/guests/guest_requests.h"
 #include "services/guests/guest_session_link.h"
+#include "services/guests/join_link.h"
+#include "services/pairing/pairing_credential_store.h"
+#include "services/pairing/x25519_pairing_crypto.h"
 #include "support/engine_link_fixture.h"
+#include "support/fake_secure_store.h"
+#include "support/fake_service_browsers.h"
+#include "support/memory_preference_store.h"
+#include "support/recording_guest_link.h"
 #include "support/sent_frame.h"
 #include "support/task_runner.h"
 
@@ -289,5 +300,317 @@ INSTANTIATE_TEST_SUITE_P(
         ReregistrationCase{"again_after_three_seconds", true, false, false, {0, 3000}, {true, true}, 2, false},
         ReregistrationCase{"failed_then_after_three_seconds", true, false, true, {0, 1000, 3000}, {false, false, true}, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Journeys that end before a socket opens: the link only records the dial.
+class GuestJourneyStartTest : public ::testing::Test {
+protected:
+    GuestSessionStore::Wiring wiring()
+    {
+        GuestSessionStore::Wiring wiring;
+        wiring.identity = [this] { return identity; };
+        wiring.browsers = browsers.factory();
+        wiring.lanHostProof = [this](QString, QString) -> QCoro::Task<QString> {
+            ++proofsAsked;
+            if (proofError)
+                std::rethrow_exception(proofError);
+            co_return QStringLiteral("proof");
+        };
+        return wiring;
+    }
+
+
+    AppLogCapture log;
+    VirtualClock clock;
+    FakeServiceBrowsers browsers;
+    GuestIdentity identity{QStringLiteral("guest-1"), std::nullopt};
+    std::exception_ptr proofError;
+    int proofsAsked = 0;
+    QStringList dialled;
+    GuestSessionStore session{wiring(), TestSupport::recordingGuestLink(dialled), clock};
+    // The phases the store notified, in order.
+    QList<GuestJoinPhase> phaseAtChange;
+    QMetaObject::Connection phaseTap =
+        QObject::connect(&session, &GuestSessionStore::changed, [this] { phaseAtChange.append(session.phase()); });
+    const QString link = buildJoinPayload(kHostInstallId, QStringLiteral("s3cret"));
+};
+
+struct TypedJoinCase {
+    const char* name;
+    const char* link;  // null: a valid join link
+    const char* address;
+    std::optional<GuestJoinFailure> failure;
+    std::optional<QString> message;
+    QStringList dialled;
+};
+
+class GuestTypedJoin : public GuestJourneyStartTest, public ::testing::WithParamInterface<TypedJoinCase> {};
+
+TEST_P(GuestTypedJoin, ParsesTheLinkAndTheAddressBeforeItDialsWithoutABrowse)
+{
+    const TypedJoinCase& row = GetParam();
+    const QString typedLink = row.link ? QString::fromUtf8(row.link) : link;
+    const auto joining = row.address ? TestSupport::start(session.submitCodeAtAddress(typedLink, QString::fromUtf8(row.address)))
+                                     : TestSupport::start(session.submitCode(typedLink));
+    EXPECT_EQ(session.failure(), row.failure);
+    EXPECT_EQ(session.failureMessage(), row.message);
+    EXPECT_EQ(dialled, row.dialled);
+    EXPECT_EQ(browsers.made(), 0) << "a typed address and a bad link never browse";
+    EXPECT_FALSE(phaseAtChange.contains(GuestJoinPhase::discovering));
+    if (row.failure) {
+        EXPECT_EQ(session.phase(), GuestJoinPhase::failed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guests, GuestTypedJoin,
+    ::testing::Values(
+        TypedJoinCase{"not_a_link", "hello", nullptr, GuestJoinFailure::badCode, QStringLiteral("That isn't a link."), {}},
+        TypedJoinCase{"not_a_link_at_an_address", "hello", "192.168.1.20", GuestJoinFailure::badCode,
+                      QStringLiteral("That isn't a link."), {}},
+        TypedJoinCase{"ipv6_address", nullptr, "[fe80::1]:6789", GuestJoinFailure::badHostAddress,
+                      GuestSessionStore::kIpv6AddressSentence, {}},
+        TypedJoinCase{"address_without_port", nullptr, "192.168.1.20", std::nullopt, std::nullopt,
+                      {QStringLiteral("192.168.1.20:6789")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GuestJourneyStartTest, AHostFoundAfterRetryIsIgnored)
+{
+    browsers.resolutions[QStringLiteral("Studio")] = FakeServiceBrowsers::resolved(
+        QStringLiteral("Studio"), {QStringLiteral("192.168.1.9")}, 6789, {{"install_id", kHostInstallId}, {"mix_mgr_port", "6789"}});
+    const auto joining = TestSupport::start(session.submitCode(link));
+    ASSERT_EQ(session.phase(), GuestJoinPhase::discovering);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return browsers.latest() != nullptr; }));
+    session.retry();
+    EXPECT_EQ(session.phase(), GuestJoinPhase::entry);
+    EXPECT_FALSE(session.payload().has_value());
+
+    browsers.latest()->announce(QStringLiteral("Studio"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return joining->done; }));
+    EXPECT_EQ(session.phase(), GuestJoinPhase::entry);
+    EXPECT_FALSE(session.host().has_value());
+    EXPECT_TRUE(dialled.isEmpty());
+}
+
+TEST_F(GuestJourneyStartTest, ALinkWhoseHostNeverAnswersFailsWithHostNotFound)
+{
+    const auto joining = TestSupport::start(session.submitCode(link));
+    clock.advanceMs(GuestSessionStore::kJoinLookupMs);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return joining->done; }));
+    EXPECT_EQ(session.failure(), GuestJoinFailure::hostNotFound);
+    EXPECT_TRUE(dialled.isEmpty());
+}
+
+struct ProofCase {
+    const char* name;
+    std::exception_ptr error;
+    GuestJoinFailure failure;
+    std::optional<QString> diagnostic;
+};
+
+class GuestHostProofFailure : public GuestJourneyStartTest, public ::testing::WithParamInterface<ProofCase> {};
+
+TEST_P(GuestHostProofFailure, StopsBeforeTheDialAndOffersAGuestJoin)
+{
+    const ProofCase& row = GetParam();
+    identity = GuestIdentity{std::nullopt, QStringLiteral("acct-1")};
+    proofError = row.error;
+    TestSupport::run(session.joinDirect(QStringLiteral("192.168.1.20"), QStringLiteral("s3cret"), 6789, kHostInstallId));
+
+    EXPECT_EQ(session.failure(), row.failure);
+    EXPECT_EQ(session.diagnostic(), row.diagnostic);
+    EXPECT_TRUE(dialled.isEmpty()) << "not dialled";
+    EXPECT_TRUE(session.canJoinAsGuest());
+
+    const auto joining = TestSupport::start(session.joinAsGuest());
+    EXPECT_EQ(session.phase(), GuestJoinPhase::connecting);
+    EXPECT_TRUE(session.continuedAsGuest());
+    EXPECT_FALSE(session.canJoinAsGuest());
+    EXPECT_EQ(dialled, QStringList{QStringLiteral("192.168.1.20:6789")});
+    EXPECT_EQ(proofsAsked, 1) << "a guest join asks for no proof";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guests, GuestHostProofFailure,
+    ::testing::Values(ProofCase{"no_internet", std::make_exception_ptr(AuthApiError(QStringLiteral("network"))),
+                                GuestJoinFailure::needsInternetToPair, std::nullopt},
+                      ProofCase{"signed_out_on_the_service", std::make_exception_ptr(AuthApiError::unauthorized()),
+                                GuestJoinFailure::hostProofUnavailable,
+                                QStringLiteral("You've been signed out. Sign in again.")},
+                      ProofCase{"unexpected", std::make_exception_ptr(std::runtime_error("boom")),
+                                GuestJoinFailure::hostProofUnavailable, QStringLiteral("boom")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A device signed in to an account, with its pairing store and a fixed key
+// pair, so that the engine's sealed pairing can be made for it here.
+class GuestHostRemoteTest : public GuestSessionStoreTest {
+protected:
+    static inline const QString kAccount = QStringLiteral("acct-1");
+    static inline const DevicePairing kStoredPairing{QStringLiteral("p-1"), QStringLiteral("pair-s3cret"), kAccount};
+
+    void SetUp() override
+    {
+        GuestSessionStoreTest::SetUp();
+        sim.reply(QStringLiteral("get_pair_challenge"), {{"status", "success"}, {"nonce", "n-1"}});
+    }
+
+    GuestSessionStore::Wiring remoteWiring()
+    {
+        GuestSessionStore::Wiring wiring = GuestSessionStoreTest::wiring();
+        wiring.identity = [this] { return identity; };
+        wiring.pairing = &pairings;
+        wiring.newKeyPair = [] {
+            return std::shared_ptr<PairingKeyPair>(X25519PairingCrypto::keyPairFromPrivateKey(QByteArray(32, '\x07')));
+        };
+        wiring.lanHostProof = [this](QString, QString pubkey) -> QCoro::Task<QString> {
+            proofKeys.append(pubkey);
+            co_return QStringLiteral("proof-") + QString::number(proofKeys.size());
+        };
+        return wiring;
+    }
+
+    [[nodiscard]] static QString publicKey()
+    {
+        return X25519PairingCrypto::keyPairFromPrivateKey(QByteArray(32, '\x07'))->publicKeyBase64();
+    }
+
+    [[nodiscard]] static Frame sealedFor(const char* content)
+    {
+        return PairingSealer::seal(QByteArray::fromBase64(publicKey().toLatin1()), QByteArray(content),
+                                   QByteArray(BuildSettings::kPairingLabel));
+    }
+
+    void join()
+    {
+        const auto joining = TestSupport::start(
+            remote.joinDirect(QStringLiteral("127.0.0.1"), QStringLiteral("s3cret"), sim.port(), kHostInstallId));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return joining->done; }));
+    }
+
+    [[nodiscard]] Frame registration(std::size_t index) const { return withoutIds(sim.receivedActions(kRegister).at(index)); }
+
+    GuestIdentity identity{std::nullopt, kAccount};
+    MemoryPreferenceStore preferences;
+    FakeSecureStore secrets;
+    PairingCredentialStore pairings{preferences, secrets};
+    QStringList proofKeys;
+    GuestSessionStore remote{remoteWiring(), guestSessionLinkOf(service), clock};
+};
+
+TEST_F(GuestHostRemoteTest, AStoredPairingIsPresentedWithoutSecretOrProof)
+{
+    ASSERT_TRUE(TestSupport::run(pairings.save(kStoredPairing)).ok());
+    QObject::connect(&service, &WebSocketService::handshakeFinished, &remote,
+                     [this] { TestSupport::start(remote.handleSocketConnected()); });
+    sim.reply(kRegister, {{"status", "success"}, {"connection_class", "host"}, {"host_match", "paired"}});
+    join();
+
+    EXPECT_EQ(remote.phase(), GuestJoinPhase::joined);
+    EXPECT_TRUE(proofKeys.isEmpty()) << "no cloud proof with a pairing";
+    EXPECT_EQ(registration(0),
+              (Frame{{"action", "register_guest"},
+                     {"join_secret", ""},
+                     {"pairing_id", "p-1"},
+                     {"pairing_hmac", X25519PairingCrypto::hmacHex(QStringLiteral("n-1"), kStoredPairing.pairingSecret)
+                                          .toStdString()}}));
+    EXPECT_EQ(remote.provenanceLabel(), QStringLiteral("Host remote (paired)"));
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("pair-s3cret")));
+        EXPECT_FALSE(line.contains(X25519PairingCrypto::hmacHex(QStringLiteral("n-1"), kStoredPairing.pairingSecret)));
+    }
+}
+
+TEST_F(GuestHostRemoteTest, ARefusedPairingIsClearedAndTheSameJourneyPairsAgainByFirstContact)
+{
+    ASSERT_TRUE(TestSupport::run(pairings.save(kStoredPairing)).ok());
+    QObject::connect(&service, &WebSocketService::handshakeFinished, &remote,
+                     [this] { TestSupport::start(remote.handleSocketConnected()); });
+    sim.replyOnce(kRegister, {{"status", "error"}, {"code", "bad_pairing"}, {"message", "unknown pairing"}});
+    sim.replyOnce(kRegister, {{"status", "success"},
+                              {"connection_class", "host"},
+                              {"host_match", "matched"},
+                              {"pairing", sealedFor(R"({"pairing_id":"p-2","pairing_secret":"fresh"})")}});
+    join();
+
+    ASSERT_EQ(remote.phase(), GuestJoinPhase::joined);
+    ASSERT_EQ(registrations(), 2U);
+    EXPECT_EQ(registration(1), (Frame{{"action", "register_guest"},
+                                      {"join_secret", "s3cret"},
+                                      {"account_sub", "acct-1"},
+                                      {"host_proof", "proof-1"},
+                                      {"pairing_pubkey", publicKey().toStdString()}}));
+    EXPECT_EQ(proofKeys, QStringList{publicKey()});
+    EXPECT_EQ(TestSupport::run(pairings.load(kAccount)), (DevicePairing{QStringLiteral("p-2"), QStringLiteral("fresh"), kAccount}));
+    EXPECT_EQ(remote.consumePairedNotice(), GuestSessionStore::kPairedNotice);
+    EXPECT_EQ(remote.provenanceLabel(), QStringLiteral("Host remote (same account)"));
+    EXPECT_TRUE(log.contains(QStringLiteral("the host no longer recognises this device's pairing")));
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("proof-1"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("\"fresh\""))) << line.toStdString();
+    }
+}
+
+TEST_F(GuestHostRemoteTest, AMatchWithoutAConfirmedKeyAsksForAnUpdate)
+{
+    QObject::connect(&service, &WebSocketService::handshakeFinished, &remote,
+                     [this] { TestSupport::start(remote.handleSocketConnected()); });
+    sim.reply(kRegister, {{"status", "success"},
+                          {"connection_class", "host"},
+                          {"host_match", "matched"},
+                          {"pairing_status", "pairing_key_unconfirmed"}});
+    join();
+
+    ASSERT_EQ(remote.phase(), GuestJoinPhase::joined);
+    EXPECT_EQ(remote.consumePairedNotice(),
+              QStringLiteral("Update Quorbel and join again so this device can rejoin without internet."));
+    EXPECT_EQ(remote.consumePairedNotice(), std::nullopt) << "shown once";
+}
+
+TEST_F(GuestHostRemoteTest, SigningOutOfAPairedSessionRegistersOnceAsThisDeviceAndItsRefusalEndsIt)
+{
+    ASSERT_TRUE(TestSupport::run(pairings.save(kStoredPairing)).ok());
+    QObject::connect(&service, &WebSocketService::handshakeFinished, &remote,
+                     [this] { TestSupport::start(remote.handleSocketConnected()); });
+    sim.replyOnce(kRegister, {{"status", "success"}, {"connection_class", "host"}, {"host_match", "paired"}});
+    join();
+    ASSERT_EQ(remote.phase(), GuestJoinPhase::joined);
+
+    sim.replyOnce(kRegister, {{"status", "error"}, {"code", "bad_join_secret"}, {"message", "no such secret"}});
+    identity = GuestIdentity{QStringLiteral("guest-1"), std::nullopt};
+    EXPECT_FALSE(TestSupport::run(remote.handleAccountIdentityChanged()));
+
+    ASSERT_EQ(registrations(), 2U) << "one re-registration";
+    EXPECT_EQ(registration(1), (Frame{{"action", "register_guest"}, {"join_secret", "s3cret"}, {"guid", "guest-1"}}));
+    EXPECT_EQ(remote.phase(), GuestJoinPhase::failed);
+    EXPECT_EQ(remote.failure(), GuestJoinFailure::accountRemoved);
+    EXPECT_EQ(remote.diagnostic(), QStringLiteral("no such secret"));
+    EXPECT_FALSE(TestSupport::run(remote.handleAccountIdentityChanged())) << "nothing more once the session ended";
+    EXPECT_EQ(registrations(), 2U);
+}
+
+TEST_F(GuestHostRemoteTest, SwitchingAccountsEndsAMatchedSessionAndRejoinPresentsTheNewAccount)
+{
+    QObject::connect(&service, &WebSocketService::handshakeFinished, &remote,
+                     [this] { TestSupport::start(remote.handleSocketConnected()); });
+    sim.reply(kRegister, {{"status", "success"}, {"connection_class", "host"}, {"host_match", "matched"}});
+    join();
+    ASSERT_EQ(remote.phase(), GuestJoinPhase::joined);
+
+    identity = GuestIdentity{std::nullopt, QStringLiteral("acct-2")};
+    EXPECT_FALSE(TestSupport::run(remote.handleAccountIdentityChanged()));
+    EXPECT_EQ(remote.failure(), GuestJoinFailure::accountSwitched);
+    EXPECT_FALSE(service.guestMode());
+
+    const auto rejoining = TestSupport::start(remote.rejoin());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rejoining->done; }));
+    EXPECT_EQ(remote.phase(), GuestJoinPhase::joined);
+    EXPECT_EQ(registration(registrations() - 1).value("account_sub", std::string()), "acct-2");
+}
+
+TEST_F(GuestSessionStoreTest, ASignedOutDeviceIsLabelledAGuest)
+{
+    joinAsGuest();
+    EXPECT_EQ(session.provenanceLabel(), QStringLiteral("Joined as a guest"));
+    EXPECT_FALSE(session.canJoinAsGuest());
+}
 
 }  // namespace

@@ -35,6 +35,8 @@ TEST(SecretRedaction, MasksTextWhetherOrNotItIsWholeJson)
          R"({"type":"join","join_secret":"[redacted]","media_token":"[redacted]","refresh_token":"[redacted]")"},
         {"google_code_exchange", R"({"code_verifier":"v","redirect_uri":"r","id_token":"i"})",
          R"({"code_verifier":"[redacted]","redirect_uri":"r","id_token":"[redacted]"})"},
+        {"register_guest_claim", R"({"action":"register_guest","host_proof":"p","pairing_hmac":"h","pairing_id":"i"})",
+         R"({"action":"register_guest","host_proof":"[redacted]","pairing_hmac":"[redacted]","pairing_id":"i"})"},
         {"cut_off_frame_any_case", R"([{"Password": "x"}, {"token":)", R"([{"Password": "[redacted]"}, {"token":)"},
     };
     for (const Row& row : rows) {

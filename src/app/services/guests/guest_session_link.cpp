@@ -14,6 +14,12 @@ QCoro::Task<RegisterGuestResult> registerGuestOn(WebSocketService* link, Registe
     co_return co_await requests.registerGuest(std::move(args));
 }
 
+QCoro::Task<QString> pairChallengeOn(WebSocketService* link, QString pairingId)
+{
+    GuestRequests requests(*link);
+    co_return co_await requests.getPairChallenge(std::move(pairingId));
+}
+
 bool isRequestTimeout(const std::exception_ptr& error)
 {
     try {
@@ -33,6 +39,7 @@ GuestSessionStore::Link guestSessionLinkOf(WebSocketService& link)
     wired.connect = [&link](QString address, int port) { link.connect(address, port); };
     wired.disconnect = [&link] { link.disconnect(); };
     wired.registerGuest = [&link](RegisterGuestArgs args) { return registerGuestOn(&link, std::move(args)); };
+    wired.getPairChallenge = [&link](QString pairingId) { return pairChallengeOn(&link, std::move(pairingId)); };
     wired.isTimeout = isRequestTimeout;
     return wired;
 }

@@ -12,7 +12,20 @@
 #include "utils/provider_registry.h"
 #include "widgets/guests/device_approval_page.h"
 
+#include <QCoroTask>
+#include <QPointer>
+
 namespace {
+
+// Joins through the guest session and reads how the journey ended.
+QCoro::Task<GuestJourneyOutcome> joinAndRead(QPointer<GuestSessionStore> store, QString link)
+{
+    if (!store)
+        co_return GuestJourneyOutcome{};
+    QCoro::Task<void> joining = store->submitCode(std::move(link));
+    co_await std::move(joining);
+    co_return store ? GuestJourneyOutcome::of(*store) : GuestJourneyOutcome{};
+}
 
 QWidget* buildDeviceApprovalPage(const ProviderRegistry& providers, const DeviceApproval& approval,
                                  std::function<void()> onDone)
@@ -35,8 +48,7 @@ DeviceApprovalScreenBuilder deviceApprovalScreenBuilder = buildDeviceApprovalPag
 
 SubmitJoinLink joinThroughGuestSession(GuestSessionStore* guests)
 {
-    // The guest session store has no join by link yet: without it an
-    // approval ends unpaired, telling the user to open the app on the Wi-Fi.
-    Q_UNUSED(guests);
-    return {};
+    if (!guests)
+        return {};
+    return [store = QPointer<GuestSessionStore>(guests)](QString link) { return joinAndRead(store, std::move(link)); };
 }

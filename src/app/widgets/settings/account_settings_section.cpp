@@ -12,7 +12,7 @@
 #include "utils/settle_once.h"
 #include "utils/short_id.h"
 #include "widgets/account/account_gate_page.h"
-#include "widgets/account/host_provenance_badge.h"
+#include "widgets/guests/host_provenance_badge.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/overlay/page_pusher.h"

@@ -114,7 +114,8 @@ void SettingsPanel::placeSections()
     column->addWidget(new OssLicensesSection(this));
     column->addWidget(new SupportSettingsSection(this));
     if (_services.support)
-        column->addWidget(new SupportSection(*_services.support, this, _services.setlist));
+        column->addWidget(new SupportSection(*_services.support, this, _services.setlist,
+                                             {_services.clipboard, {}, _services.hostYourOwn}));
     placeHostOnly(new OperatorSettingsSection(_services, this));
     if (_services.mix)
         connect(_services.mix, &MixStore::connectionChanged, this, &SettingsPanel::applyRole);

@@ -20,6 +20,7 @@
 #include "tutorial/tutorial_controller.h"
 #include "utils/provider_registry.h"
 #include "widgets/overlay/page_pusher.h"
+#include "widgets/setlist/setlist_host_your_own.h"
 
 SettingsServices SettingsServices::from(const ProviderRegistry& providers)
 {
@@ -37,6 +38,7 @@ SettingsServices SettingsServices::from(const ProviderRegistry& providers)
     services.pairedDevices = providers.find<PairedDevicesStore>();
     services.support = providers.find<SupportServices>();
     services.setlist = providers.find<SavedMixRequests>();
+    services.hostYourOwn = providers.find<SetlistHostYourOwn>();
     services.clipboard = providers.find<Clipboard>();
     services.pages = providers.find<PagePusher>();
     services.google = providers.find<GoogleSignInAdapter>();

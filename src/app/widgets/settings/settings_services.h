@@ -12,6 +12,7 @@ class GoogleSignInAdapter;
 class PagePusher;
 class PairedDevicesStore;
 class SavedMixRequests;
+class SetlistHostYourOwn;
 class SupportServices;
 class TutorialController;
 class EngineSettingsRequests;
@@ -42,6 +43,7 @@ struct SettingsServices {
     QPointer<PairedDevicesStore> pairedDevices;
     SupportServices* support = nullptr;
     SavedMixRequests* setlist = nullptr;
+    SetlistHostYourOwn* hostYourOwn = nullptr;
     Clipboard* clipboard = nullptr;
     // Where the account gate opens as a page of its own.
     PagePusher* pages = nullptr;

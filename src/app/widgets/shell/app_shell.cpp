@@ -16,6 +16,7 @@
 #include "widgets/mix/stem_decode_failure_toast.h"
 #include "widgets/mix/tap_give_up_toast.h"
 #include "widgets/mix_launcher/mix_launcher.h"
+#include "widgets/guests/guest_leave_button.h"
 #include "widgets/mix_page/mix_page.h"
 #include "widgets/overlay/overlay_host.h"
 #include "widgets/requests/request_page.h"
@@ -28,6 +29,12 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLeaveButtonInset = 8;
+
+}  // namespace
 
 AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> initialTabLabel, SettingsSave onSettingsSave,
                    QWidget* parent)
@@ -67,6 +74,10 @@ AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> ini
     new MixRestoreNoticeToast(providers.find<MixStatusStore>(), this);
     new TapGiveUpToast(mix, support, this);
     new TutorialFlyoutHost(providers.find<TutorialController>(), _pageArea);
+    // A joined guest's way out, over the content at its top-left corner.
+    auto* leave = new GuestLeaveButton(providers, _pageArea);
+    leave->move(kLeaveButtonInset, kLeaveButtonInset);
+    leave->adjustSize();
 
     connect(_bar, &ShellNavBar::tapped, this, &AppShell::tapTab);
     connect(this, &AppShell::requestsRefreshAsked, this, [this] { ShellTabPages::refreshRequestsOnOpen(_providers); });

@@ -13,7 +13,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-SupportSection::SupportSection(SupportServices& services, QWidget* parent, SavedMixRequests* setlist)
+#include <utility>
+
+SupportSection::SupportSection(SupportServices& services, QWidget* parent, SavedMixRequests* setlist,
+                               SetlistExportSheet::Services setlistSheet)
     : QWidget(parent)
     , _services(services)
 {
@@ -33,7 +36,7 @@ SupportSection::SupportSection(SupportServices& services, QWidget* parent, Saved
 
     column->addWidget(new SaveRecordingRow(services, this));
     if (setlist)
-        column->addWidget(new ExportSetlistRow(services, *setlist, {}, this));
+        column->addWidget(new ExportSetlistRow(services, *setlist, std::move(setlistSheet), this));
     column->addWidget(new SaveDiagnosticsRow(services, this));
     column->addWidget(new SendDiagnosticsRow(services, [this](const QString& ref) {
         _lastReference = ref;

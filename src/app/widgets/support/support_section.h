@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/setlist/setlist_export_sheet.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -20,7 +22,8 @@ public:
     static inline const QString kObjectName = QStringLiteral("save_and_send_section");
 
     // With `setlist` the section also offers the setlist export.
-    explicit SupportSection(SupportServices& services, QWidget* parent = nullptr, SavedMixRequests* setlist = nullptr);
+    explicit SupportSection(SupportServices& services, QWidget* parent = nullptr, SavedMixRequests* setlist = nullptr,
+                            SetlistExportSheet::Services setlistSheet = {});
 
     [[nodiscard]] const std::optional<QString>& lastReference() const { return _lastReference; }
 

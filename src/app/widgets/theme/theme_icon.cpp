@@ -372,6 +372,39 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         fill(painter, color, dot);
         return;
     }
+    case ThemeIcon::paste:
+        // A clipboard: a board with a clip at its top.
+        outline(painter, color);
+        painter.drawRoundedRect(QRectF(5, 4, 14, 17), 2, 2);
+        painter.setBrush(color);
+        painter.drawRoundedRect(QRectF(9, 2.5, 6, 3.5), 1, 1);
+        return;
+    case ThemeIcon::doNotDisturb: {
+        // A disc crossed by a bar.
+        QPainterPath disc;
+        disc.addEllipse(QRectF(2, 2, 20, 20));
+        fill(painter, color, disc);
+        QPainterPath bar;
+        bar.addRect(QRectF(6, 11, 12, 2.5));
+        cut(painter, bar);
+        return;
+    }
+    case ThemeIcon::account: {
+        // A head over shoulders.
+        QPainterPath person;
+        person.addEllipse(QRectF(8, 3, 8, 8));
+        person.moveTo(4, 21);
+        person.cubicTo(4, 14, 20, 14, 20, 21);
+        person.closeSubpath();
+        fill(painter, color, person);
+        return;
+    }
+    case ThemeIcon::logout:
+        // A door frame with an arrow leaving it to the right.
+        strokeLines(painter, color, {{11, 4}, {4, 4}, {4, 20}, {11, 20}});
+        strokeLines(painter, color, {{9, 12}, {20, 12}});
+        strokeLines(painter, color, {{16, 8}, {20, 12}, {16, 16}});
+        return;
     }
 }
 

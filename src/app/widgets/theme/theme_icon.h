@@ -49,6 +49,10 @@ enum class ThemeIcon {
     announcement,
     qrCode,
     wifi,
+    paste,
+    doNotDisturb,
+    account,
+    logout,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "models/engine/register_guest_result.h"
+#include "state/guest_session_store.h"
+
+#include <QCoroTask>
+#include <QStringList>
+
+namespace TestSupport {
+
+// A guest session's link that only records each "address:port" it dials in
+// `dialled` (which must outlive it); every registration answers `answer`.
+inline GuestSessionStore::Link recordingGuestLink(QStringList& dialled, RegisterGuestResult answer = {})
+{
+    GuestSessionStore::Link link;
+    link.connect = [&dialled](QString address, int port) { dialled.append(address + u':' + QString::number(port)); };
+    link.disconnect = [] {};
+    link.registerGuest = [answer](RegisterGuestArgs) -> QCoro::Task<RegisterGuestResult> { co_return answer; };
+    link.getPairChallenge = [](QString) -> QCoro::Task<QString> { co_return QString(); };
+    link.isTimeout = [](const std::exception_ptr&) { return false; };
+    return link;
+}
+
+}  // namespace TestSupport
