@@ -32,7 +32,8 @@ void LibraryProgressFeed::followScan(ScanLibraryStore& store)
         return;
     _followedScan = &store;
     // A store that goes away stops being followed.
-    connect(&store, &QObject::destroyed, this, [this] { emit followedScanChanged(); }, Qt::UniqueConnection);
+    disconnect(_followedScanGone);
+    _followedScanGone = connect(&store, &QObject::destroyed, this, [this] { emit followedScanChanged(); });
     emit followedScanChanged();
 }
 
@@ -46,6 +47,7 @@ void LibraryProgressFeed::stopFollowingScan(const ScanLibraryStore& store)
     if (_followedScan != &store)
         return;
     _followedScan = nullptr;
+    disconnect(_followedScanGone);
     emit followedScanChanged();
 }
 

@@ -47,4 +47,5 @@ private:
     WebSocketService& _link;
     Stores _stores;
     QPointer<ScanLibraryStore> _followedScan;
+    QMetaObject::Connection _followedScanGone;
 };

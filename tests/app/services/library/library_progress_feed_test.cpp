@@ -62,8 +62,11 @@ TEST_F(LibraryProgressFeedTest, AScanStoreThatDiesIsNoLongerFollowed)
 {
     auto scan = std::make_unique<ScanLibraryStore>();
     libraryProgress.followScan(*scan);
+    int changes = 0;
+    QObject::connect(&libraryProgress, &LibraryProgressFeed::followedScanChanged, [&] { ++changes; });
     scan.reset();
     EXPECT_EQ(libraryProgress.followedScan(), nullptr);
+    EXPECT_EQ(changes, 1) << "the watchers learn that the scan is gone";
     push({{"event", "scan_progress"}, {"progress_event_id", "p1"}, {"stage", "started"}, {"total", 40}});
     EXPECT_EQ(service.droppedMessageCount(), 0);
 }
