@@ -182,25 +182,19 @@ QCoro::Task<> AppStartup::run()
     if (_root) {
         new RootGateView(_providers, *_root->pageStack(), _root);
         if (RootGate* gate = _providers.find<RootGate>()) {
-            connect(gate, &RootGate::hostNotice, _root, [overlay = QPointer<OverlayHost>(_root->overlayHost())](const QString& text) {
-                if (!overlay)
-                    return;
-                SnackBar bar;
-                bar.message = text;
-                bar.key = QStringLiteral("account-host-notice");
-                bar.durationMs = 8000;
-                overlay->showSnackBar(std::move(bar));
-            });
-            connect(gate, &RootGate::pairedWithHost, _root,
-                    [overlay = QPointer<OverlayHost>(_root->overlayHost())](const QString& text) {
-                        if (!overlay)
-                            return;
-                        SnackBar bar;
-                        bar.message = text;
-                        bar.key = QStringLiteral("paired-with-host");
-                        bar.durationMs = 6000;
-                        overlay->showSnackBar(std::move(bar));
-                    });
+            const auto snackBarOf = [overlay = QPointer<OverlayHost>(_root->overlayHost())](QString key, int durationMs) {
+                return [overlay, key = std::move(key), durationMs](const QString& text) {
+                    if (!overlay)
+                        return;
+                    SnackBar bar;
+                    bar.message = text;
+                    bar.key = key;
+                    bar.durationMs = durationMs;
+                    overlay->showSnackBar(std::move(bar));
+                };
+            };
+            connect(gate, &RootGate::hostNotice, _root, snackBarOf(QStringLiteral("account-host-notice"), 8000));
+            connect(gate, &RootGate::pairedWithHost, _root, snackBarOf(QStringLiteral("paired-with-host"), 6000));
         }
         // Around the root gate: a sign-out the user did not ask for shows as a banner over every page.
         new SignedOutNotice(&accounts, *_root->overlayHost(),

@@ -14,6 +14,17 @@ HostSessionError notLocal(QString message) { return {QStringLiteral("local_host_
 
 HostSessionError linkNotAnswered(QString message) { return {QStringLiteral("transport"), std::move(message), {}, false}; }
 
+// Awaits one account action and reads its reply with `read`.
+template <typename T>
+QCoro::Task<HostResult<T>> readReply(QCoro::Task<Expected<EngineFrame, HostSessionError>> asking,
+                                     HostResult<T> (*read)(const EngineFrame&))
+{
+    const Expected<EngineFrame, HostSessionError> reply = co_await std::move(asking);
+    if (!reply)
+        co_return reply.error();
+    co_return read(*reply);
+}
+
 }  // namespace
 
 LinkHostSession::LinkHostSession(WebSocketService& link, SameHost isSameHost, PeerCheck peerIsLocal)
@@ -51,41 +62,34 @@ QCoro::Task<Expected<EngineFrame, HostSessionError>> LinkHostSession::call(Send 
 
 QCoro::Task<HostResult<HostAccountState>> LinkHostSession::status()
 {
-    QCoro::Task<Expected<EngineFrame, HostSessionError>> asking =
-        call([](EngineAccountRequests& requests) { return requests.requestAccountStatus(); });
-    const Expected<EngineFrame, HostSessionError> reply = co_await asking;
-    if (!reply)
-        co_return reply.error();
-    co_return HostAccountReplies::accountState(*reply);
+    QCoro::Task<HostResult<HostAccountState>> reading =
+        readReply(call([](EngineAccountRequests& requests) { return requests.requestAccountStatus(); }),
+                  &HostAccountReplies::accountState);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<HostResult<HostAdoptResult>> LinkHostSession::adoptSession(QString refreshToken, QString userId)
 {
-    QCoro::Task<Expected<EngineFrame, HostSessionError>> asking = call([refreshToken, userId](EngineAccountRequests& requests) {
-        return requests.requestAccountAdoptSession(refreshToken, userId);
-    });
-    const Expected<EngineFrame, HostSessionError> reply = co_await asking;
-    if (!reply)
-        co_return reply.error();
-    co_return HostAccountReplies::adoption(*reply);
+    QCoro::Task<HostResult<HostAdoptResult>> reading =
+        readReply(call([refreshToken, userId](EngineAccountRequests& requests) {
+                      return requests.requestAccountAdoptSession(refreshToken, userId);
+                  }),
+                  &HostAccountReplies::adoption);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<HostResult<QString>> LinkHostSession::accessToken()
 {
-    QCoro::Task<Expected<EngineFrame, HostSessionError>> asking =
-        call([](EngineAccountRequests& requests) { return requests.requestAccountAccessToken(); });
-    const Expected<EngineFrame, HostSessionError> reply = co_await asking;
-    if (!reply)
-        co_return reply.error();
-    co_return HostAccountReplies::accessToken(*reply);
+    QCoro::Task<HostResult<QString>> reading =
+        readReply(call([](EngineAccountRequests& requests) { return requests.requestAccountAccessToken(); }),
+                  &HostAccountReplies::accessToken);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<HostResult<HostAccountState>> LinkHostSession::signOut()
 {
-    QCoro::Task<Expected<EngineFrame, HostSessionError>> asking =
-        call([](EngineAccountRequests& requests) { return requests.requestAccountSignOut(); });
-    const Expected<EngineFrame, HostSessionError> reply = co_await asking;
-    if (!reply)
-        co_return reply.error();
-    co_return HostAccountReplies::accountState(*reply);
+    QCoro::Task<HostResult<HostAccountState>> reading =
+        readReply(call([](EngineAccountRequests& requests) { return requests.requestAccountSignOut(); }),
+                  &HostAccountReplies::accountState);
+    co_return co_await std::move(reading);
 }

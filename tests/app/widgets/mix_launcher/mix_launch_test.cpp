@@ -382,9 +382,13 @@ TEST_F(MixLaunchTest, PlayWhenReadyPollsEverySecondAndGivesUpAfterNinetySeconds)
     polls.clear();
     ready = 0;
     overlay->removeCurrentSnackBar();
+    // The driver may also run the clock to other timers while a poll is on its
+    // way, so the wait is measured from the launch, not between polls.
+    const qint64 launchedAt = clock.monotonicMs();
     launch(kMyMusic, std::nullopt, std::nullopt, {});
     ASSERT_TRUE(finishes(1'000));
-    EXPECT_GE(polls.back() - polls.front(), kPlayTimeoutMs);
+    EXPECT_GE(clock.monotonicMs() - launchedAt, kPlayTimeoutMs) << "gave up before the whole wait";
+    EXPECT_GE(polls.back() - launchedAt, kPlayTimeoutMs - 2 * kPlayPollMs) << "polling stopped early";
     EXPECT_EQ(snackKey(), kPlayTimeout);
     EXPECT_EQ(snackText(), "The mix isn't ready to play yet. Wait a minute, then press play.");
     EXPECT_TRUE(snackLasts(kLongResultMs));
