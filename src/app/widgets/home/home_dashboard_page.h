@@ -28,7 +28,7 @@ public:
         std::function<void()> onStopProcessing;
     };
 
-    static inline const QString kObjectName = QStringLiteral("home-page");
+    static inline const QString kObjectName = QStringLiteral("home-dashboard-page");
 
     // `settings` builds the settings panel the first time the header opens it.
     HomeDashboardPage(HomeDashboardPageInputs inputs, Actions actions, SettingsServices settings,

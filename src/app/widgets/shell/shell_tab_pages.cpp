@@ -1,12 +1,12 @@
 #include "widgets/shell/shell_tab_pages.h"
 
+#include "widgets/home/home_dashboard_host.h"
 #include "widgets/library/library_curation_page.h"
 #include "state/request_store.h"
 #include "utils/provider_registry.h"
 #include "widgets/mix_page/mix_page.h"
 #include "widgets/requests/request_page.h"
 #include "widgets/shell/app_shell.h"
-#include "widgets/shell/home_stand_in_page.h"
 #include "widgets/shell/unbuilt_page.h"
 
 namespace ShellTabPages {
@@ -16,7 +16,7 @@ const QList<ShellTabPage>& all()
     static const QList<ShellTabPage> pages{
         {AppShell::kHome, QStringLiteral("nav-tab-home"), ThemeIcon::home, QStringLiteral("home"), true,
          [](const ShellTabContext& context, QWidget* parent) -> QWidget* {
-             return new HomeStandInPage(context.providers, context.settingsSave, parent);
+             return new HomeDashboardHost(context.providers, context.selectTab, context.settingsSave, parent);
          }},
         {AppShell::kLiveMix, QStringLiteral("nav-tab-mix"), ThemeIcon::musicNote, QStringLiteral("piano_roll"), false,
          [](const ShellTabContext& context, QWidget* parent) -> QWidget* {

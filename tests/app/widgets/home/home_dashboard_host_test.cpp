@@ -1,0 +1,221 @@
+#include "widgets/home/home_dashboard_host.h"
+
+#include "app/widgets/shell/shell_fixture.h"
+#include "models/engine/update_check_reply.h"
+#include "models/library/readiness_rollup.h"
+#include "platform/url_opener.h"
+#include "models/library/processing_manifest.h"
+#include "state/library/catalog_processing_store.h"
+#include "state/library/processing_posture_store.h"
+#include "state/mix_status_store.h"
+#include "state/readiness_store.h"
+#include "state/update_nudge_store.h"
+#include "support/fake_clipboard.h"
+#include "support/task_runner.h"
+#include "widgets/home/home_dashboard_page.h"
+#include "widgets/update_nudge/version_nudge_banner.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QCoroTask>
+
+#include <coroutine>
+
+namespace {
+
+class HomeDashboardHostTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        providers.publish(&mixStatus);
+        providers.publish(&readiness);
+        providers.publish(&processing);
+        providers.publish(&updateNudge);
+        providers.publish<Clipboard>(&clipboard);
+        mix.setWsStatus(QStringLiteral("connected"));
+        mix.setEngineHealth(QStringLiteral("healthy"));
+    }
+
+    void TearDown() override { UrlOpener::setLauncher({}); }
+
+    HomeDashboardHost* mountHost()
+    {
+        host = mount(new HomeDashboardHost(providers, [this](const QString& tab) { selectedTabs.append(tab); }, {}));
+        return host;
+    }
+
+    [[nodiscard]] const HomeDashboardPageInputs& shown() const { return host->page()->inputs(); }
+
+    void readinessOf(qint64 total, std::optional<qint64> mainReady)
+    {
+        ReadinessRollup rollup;
+        rollup.total = total;
+        rollup.mixReady = mainReady.value_or(0);
+        rollup.mainReady = mainReady;
+        readiness.ingestReadinessReply(rollup);
+    }
+
+    MixStatusStore mixStatus{clock};
+    ReadinessStore readiness;
+    CatalogProcessingStore processing;
+    UpdateNudgeStore updateNudge;
+    FakeClipboard clipboard;
+    QStringList selectedTabs;
+    HomeDashboardHost* host = nullptr;
+};
+
+TEST_F(HomeDashboardHostTest, PicksTheLayoutFromTheStores)
+{
+    mix.setNeedsLibraryOnboarding(true);
+    mountHost();
+    EXPECT_EQ(shown().lifecycle, HomeLifecycle::firstRun);
+    ASSERT_TRUE(shown().entryCard);
+    EXPECT_EQ(shown().entryCard->objectName(), HomeDashboardHost::kOnboardingCtaKey);
+
+    mix.setEnginePlaying(true);
+    EXPECT_EQ(shown().lifecycle, HomeLifecycle::live) << "a playing mix wins over onboarding";
+
+    mix.setEnginePlaying(false);
+    mix.setNeedsLibraryOnboarding(false);
+    EXPECT_EQ(shown().lifecycle, HomeLifecycle::growing);
+    EXPECT_FALSE(shown().entryCard);
+    readinessOf(0, 0);
+    EXPECT_EQ(shown().lifecycle, HomeLifecycle::firstRun) << "readiness known with no songs";
+
+    mixStatus.markStatusUnavailable();
+    EXPECT_EQ(shown().healthText, QStringLiteral("not responding"));
+}
+
+TEST_F(HomeDashboardHostTest, PlaybackReportsRebuildNothing)
+{
+    mix.setEnginePlaying(true);
+    mountHost();
+    const qint64 before = host->rebuildCount();
+    QPointer<QWidget> card = shown().currentMixCard;
+    ASSERT_TRUE(card);
+    for (int report = 0; report < 40; ++report)
+        play(10.0 + report * 0.25, 120);
+    EXPECT_EQ(host->rebuildCount(), before);
+    EXPECT_EQ(shown().currentMixCard, card) << "the card is kept, not rebuilt";
+}
+
+TEST_F(HomeDashboardHostTest, FinishPreparingCardCountsStrayFiles)
+{
+    LibraryResume resume;
+    resume.pending = 5;
+    mix.setLibraryResume(resume);
+    readinessOf(10, 7);
+    mountHost();
+    ASSERT_TRUE(shown().resumeCard);
+    auto* title = shown().resumeCard->findChild<QLabel*>(HomeDashboardHost::kResumeCardKey + QStringLiteral("-title"));
+    auto* body = shown().resumeCard->findChild<QLabel*>(HomeDashboardHost::kResumeCardKey + QStringLiteral("-body"));
+    ASSERT_TRUE(title && body);
+    EXPECT_EQ(title->text(), QStringLiteral("Finish preparing your library"));
+    EXPECT_TRUE(body->text().contains(QStringLiteral(" 2 files from your last scan couldn't be added as songs.")))
+        << body->text().toStdString();
+    EXPECT_FALSE(shown().resumeCard->findChild<QPushButton*>(HomeDashboardHost::kResumeButtonKey)->isVisible());
+
+    resume.paused = true;
+    mix.setLibraryResume(resume);
+    QPushButton* resumeButton = shown().resumeCard->findChild<QPushButton*>(HomeDashboardHost::kResumeButtonKey);
+    ASSERT_TRUE(resumeButton);
+    EXPECT_TRUE(resumeButton->isVisible());
+
+    QPointer<QWidget> card = shown().resumeCard;
+    resume.pending = 0;
+    mix.setLibraryResume(resume);
+    EXPECT_FALSE(shown().resumeCard);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return card.isNull(); })) << "the page let go of the card";
+}
+
+TEST_F(HomeDashboardHostTest, UpdateBannerOffersTheReleasePageOnlyWithAnAddress)
+{
+    const UpdateCheckResult behind{
+        .status = UpdateCheckResult::Status::behind,
+        .current = AppVersion::parse(QStringLiteral("0.12.4")).value(),
+        .latest = AppVersion::parse(QStringLiteral("0.13.0")).value(),
+        .releaseUrl = std::nullopt,
+        .notice = std::nullopt,
+    };
+    UpdateCheckReply reply;
+    reply.usable = true;
+    reply.result = behind;
+    updateNudge.ingestReply(reply);
+    mountHost();
+    ASSERT_TRUE(shown().updateBanner);
+    EXPECT_FALSE(shown().updateBanner->findChild<QPushButton*>(VersionNudgeBanner::kGetUpdateKey));
+
+    QStringList launched;
+    UrlOpener::setLauncher([&launched](const QUrl& url) {
+        launched.append(url.toString());
+        return false;
+    });
+    reply.result->releaseUrl = QStringLiteral("https://quorbel.app/download");
+    updateNudge.ingestReply(reply);
+    ASSERT_TRUE(shown().updateBanner);
+    auto* getUpdate = shown().updateBanner->findChild<QPushButton*>(VersionNudgeBanner::kGetUpdateKey);
+    ASSERT_TRUE(getUpdate);
+    getUpdate->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !snackBarText().isEmpty(); }));
+    EXPECT_EQ(launched, QStringList{QStringLiteral("https://quorbel.app/download")});
+    EXPECT_EQ(clipboard.texts, QStringList{QStringLiteral("https://quorbel.app/download")});
+    EXPECT_EQ(snackBarText(),
+              QStringLiteral("Couldn't open your browser. The download link https://quorbel.app/download is copied."));
+}
+
+// A posture read that stays in flight until the test lets it answer.
+struct HeldPostureRead {
+    struct Gate {
+        bool await_ready() const { return open; }
+        void await_suspend(std::coroutine_handle<> waiting) { resume = waiting; }
+        void await_resume() const {}
+        bool open = false;
+        std::coroutine_handle<> resume;
+    };
+
+    QCoro::Task<EngineResult<ProcessingPosture>> read()
+    {
+        ++reads;
+        gate = std::make_shared<Gate>();
+        std::shared_ptr<Gate> held = gate;
+        co_await *held;
+        co_return ProcessingPosture{};
+    }
+    void answer()
+    {
+        std::shared_ptr<Gate> held = std::exchange(gate, nullptr);
+        held->open = true;
+        held->resume.resume();
+    }
+
+    int reads = 0;
+    std::shared_ptr<Gate> gate;
+};
+
+TEST_F(HomeDashboardHostTest, EachFinishedSongRereadsThePostureUnlessAReadRuns)
+{
+    HeldPostureRead held;
+    ProcessingPostureStore posture([&held] { return held.read(); }, {});
+    providers.publish(&posture);
+    mountHost();
+    const auto finish = [this](qint64 done) {
+        ProcessingManifest manifest;
+        manifest.pending = 10 - done;
+        manifest.done = done;
+        processing.handleReadinessSnapshot(manifest);
+    };
+    finish(0);
+    EXPECT_EQ(held.reads, 0) << "the same count rereads nothing";
+    finish(1);
+    EXPECT_EQ(held.reads, 1);
+    finish(2);
+    EXPECT_EQ(held.reads, 1) << "a read is still in flight";
+    held.answer();
+    finish(3);
+    EXPECT_EQ(held.reads, 2);
+    held.answer();
+}
+
+}  // namespace
