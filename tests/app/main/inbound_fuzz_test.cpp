@@ -110,8 +110,9 @@ TEST(InboundFuzz, MutatedEngineTrafficNeverStopsTheLinkOrItsStores)
     for (int i = 0; i < kFrames; ++i) {
         const std::string& seed = corpus[random() % corpus.size()];
         ASSERT_TRUE(sim.sendText(sim.lastClient(), QString::fromStdString(mutated(seed, random))));
-        if (i % 100 == 99)
+        if (i % 100 == 99) {
             ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::linkSettled(sim, *link); }, 60000)) << "after frame " << i;
+        }
     }
     ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::linkSettled(sim, *link); }, 60000));
     EXPECT_GT(link->droppedMessageCount(), 0) << "the mangled frames reached the link";

@@ -68,8 +68,9 @@ protected:
         rig.cloud.answerNextAt(AccountStoreRig::kRefreshPath, std::move(refreshAnswer));
         rig.cloud.answerNextAt("/v1/account/identities", {200, kDisplayBody});
         rig.load();
-        if (refreshes)
+        if (refreshes) {
             ASSERT_TRUE(TestSupport::waitUntil([&] { return store.accountDisplay().has_value(); }));
+        }
     }
     // A saved session whose start-up refresh failed: the store holds the refresh token but no access token.
     void loadSessionWithoutAccessToken()
@@ -142,8 +143,9 @@ TEST_F(AccountStoreTest, LoadReadsTheSavedStateAndMovesALegacyTokenIntoTheVault)
                 << "the refreshed token replaces the moved one, unless the vault refuses";
             EXPECT_TRUE(r.cloud.requests().front().body.contains("legacy-r")) << "the legacy token was used";
         }
-        if (!c.logged.isEmpty())
+        if (!c.logged.isEmpty()) {
             EXPECT_TRUE(caseLog.contains(c.logged)) << caseLog.lines().join(u'\n').toStdString();
+        }
     }
 }
 

@@ -40,7 +40,7 @@ TEST(MixOverviewStoreTest, ABusyRefusalKeepsTheLoadedOverviewAsStaleUntilTheNext
     engine.replies = {kOverview, QStringLiteral(R"({"status":"error","code":"busy"})"), kOverview};
     MixOverviewStore store(mixOverviewLoader(engine.request()), [] { return true; });
 
-    TestSupport::run(store.requestMixOverview());
+    (void)TestSupport::run(store.requestMixOverview());
     ASSERT_EQ(store.compsegs().size(), 1);  // the empty section is left out
     EXPECT_EQ(store.compsegs().first().mainLabel, QStringLiteral("Robyn — Honey"));
     EXPECT_EQ(store.compsegs().first().vocalMashes.size(), 1);
@@ -55,7 +55,7 @@ TEST(MixOverviewStoreTest, ABusyRefusalKeepsTheLoadedOverviewAsStaleUntilTheNext
     EXPECT_EQ(store.errorText(),
               QStringLiteral("Couldn't load the mix because the host is busy. Try again in a moment."));
 
-    TestSupport::run(store.requestMixOverview());
+    (void)TestSupport::run(store.requestMixOverview());
     EXPECT_FALSE(store.overviewStale());
     EXPECT_EQ(store.errorText(), std::nullopt);
 }
@@ -65,7 +65,7 @@ TEST(MixOverviewStoreTest, ASuccessWithoutASectionListIsALoadFailureThatKeepsThe
     PlannedOverviewEngine engine;
     engine.replies = {kOverview, QStringLiteral(R"({"status":"success"})")};
     MixOverviewStore store(mixOverviewLoader(engine.request()), [] { return true; });
-    TestSupport::run(store.requestMixOverview());
+    (void)TestSupport::run(store.requestMixOverview());
 
     const EngineResult<void> unread = TestSupport::run(store.requestMixOverview());
     ASSERT_FALSE(unread.ok());

@@ -20,8 +20,8 @@ struct SongRowPart {
     QString description;
     QRect rect;  // in the list's viewport
     bool enabled = true;
-    std::optional<bool> checked;  // set for the select-mode checkbox
-    std::function<void()> press;  // empty when the part does nothing
+    std::optional<bool> checked{};  // set for the select-mode checkbox
+    std::function<void()> press{};  // empty when the part does nothing
 };
 
 // A song row of the list as assistive technology sees it: its key, its

@@ -25,7 +25,7 @@ public:
         QString key;
         QRect rect;
         QString text;     // what the part reads
-        QString tooltip;  // empty: none
+        QString tooltip{};  // empty: none
         bool enabled = true;
     };
 

@@ -54,10 +54,10 @@ TEST_F(ActionSendLinesTest, TransportMixBuildingAndPreviewSendsWriteTheActionLin
     const Case cases[] = {
         {"transport_play", [this] { service.gestures().sendTransportPlay(); }},
         {"transport_pause", [this] { service.gestures().sendTransportPause(); }},
-        {"start_mix", [this] { TestSupport::run(builds.requestStartMix({}, {})); }},
-        {"rebuild_mix", [this] { TestSupport::run(builds.requestRebuildMix({}, {})); }},
-        {"preview_clip", [this] { TestSupport::run(library.requestPreviewClip(QStringLiteral("clip-1"))); }},
-        {"stop_clip_preview", [this] { TestSupport::run(library.requestStopClipPreview()); }},
+        {"start_mix", [this] { (void)TestSupport::run(builds.requestStartMix({}, {})); }},
+        {"rebuild_mix", [this] { (void)TestSupport::run(builds.requestRebuildMix({}, {})); }},
+        {"preview_clip", [this] { (void)TestSupport::run(library.requestPreviewClip(QStringLiteral("clip-1"))); }},
+        {"stop_clip_preview", [this] { (void)TestSupport::run(library.requestStopClipPreview()); }},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.action);

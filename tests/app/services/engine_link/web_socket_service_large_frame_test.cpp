@@ -158,8 +158,9 @@ TEST_F(LargeFrameTest, ALinkResetOrDestroyedWhileABigFrameParsesDeliversNothing)
         EXPECT_EQ(service.waitingFrameCount(), 0);
         settle();
         EXPECT_EQ(routed, beforeReset);
-        if (!beforeReset.empty())
+        if (!beforeReset.empty()) {
             EXPECT_EQ(beforeReset, routedInTime);
+        }
         connectToSim();
     }
 

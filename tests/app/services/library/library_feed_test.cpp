@@ -42,7 +42,7 @@ TEST_F(LibraryFeedTest, TheResidentLibraryFillsBothStoresAndATextTotalCountsAsNo
                {"total_in_library", "500"},
                {"clips", Frame::array({{{"clip_id", "a"}, {"scalars", Frame::object()}, {"is_mix_ready", true}}, 7})}});
     connectToSim();
-    run(feed.sendGetLibraryWithFeatures());
+    (void)run(feed.sendGetLibraryWithFeatures());
     EXPECT_EQ(library.clips().size(), 1);
     EXPECT_EQ(library.totalInLibrary(), 1) << "a total given as text is no total";
     EXPECT_EQ(readiness.clipMixReady().value(QStringLiteral("a")), true);

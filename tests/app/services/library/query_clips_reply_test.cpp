@@ -77,8 +77,9 @@ TEST_P(QueryClipsReplyRefusals, NameTheirCodeSentenceAndField)
     EXPECT_EQ(failure.code(), row.failure);
     EXPECT_EQ(failure.refusalCode().value_or(QString()), QString::fromUtf8(row.code));
     EXPECT_EQ(failure.sentence(), QString::fromUtf8(row.sentence));
-    if (*row.field)
+    if (*row.field) {
         EXPECT_TRUE(failure.detail().contains(QString::fromUtf8(row.field))) << failure.detail().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -161,22 +161,22 @@ TEST(MixEditRequests, RegenerationKeepsTheStoreInStep)
     RegenerateStore store;
 
     engine.nextReply = R"({"status":"computing","progress_event_id":"p-7"})";
-    run(requests.requestRegenerateCompseg(&store, 4));
+    (void)run(requests.requestRegenerateCompseg(&store, 4));
     EXPECT_TRUE(store.regenerating());
     EXPECT_EQ(store.compsegIndex(), 4);
     EXPECT_EQ(store.progressEventId(), QStringLiteral("p-7"));
 
     engine.nextReply = R"({"status":"error","code":"nope"})";
-    run(requests.requestApplyCompsegAlternative(&store, QStringLiteral("p-7"), 5));
+    (void)run(requests.requestApplyCompsegAlternative(&store, QStringLiteral("p-7"), 5));
     EXPECT_FALSE(store.regenerating());
     EXPECT_EQ(store.progressEventId(), std::nullopt);
 
     engine.nextReply = R"({"status":"error"})";
-    run(requests.requestRegenerateCompseg(&store, 4));
+    (void)run(requests.requestRegenerateCompseg(&store, 4));
     EXPECT_FALSE(store.regenerating()) << "a refused regeneration leaves nothing running";
 
     engine.nextReply = R"({"status":"success"})";
-    run(requests.requestRegenerateCompseg(&store, 4));
+    (void)run(requests.requestRegenerateCompseg(&store, 4));
     EXPECT_FALSE(store.regenerating()) << "no progress id: no event could ever end the run";
 
     engine.nextReply.clear();
@@ -267,7 +267,7 @@ TEST(MixEditRequests, RegenerationRepliesDriveTheStore)
             store.recordComputingReply(*row.runningAs);
         }
         engine.nextReply = row.reply;
-        run(requests.requestRegenerateCompseg(&store, 3));
+        (void)run(requests.requestRegenerateCompseg(&store, 3));
         EXPECT_EQ(store.regenerating(), row.regenerating);
         EXPECT_EQ(store.progressEventId(), row.progressId);
         EXPECT_EQ(store.compsegIndex(), row.compsegIndex);
@@ -286,12 +286,12 @@ TEST(MixEditRequests, KeepingOrApplyingEndsTheRegeneration)
     };
 
     regenerating();
-    run(requests.requestApplyCompsegAlternative(&store, QStringLiteral("p1"), 42));
+    (void)run(requests.requestApplyCompsegAlternative(&store, QStringLiteral("p1"), 42));
     EXPECT_FALSE(store.regenerating());
 
     regenerating();
     engine.nextReply = R"({"status":"error"})";
-    run(requests.requestKeepOriginalCompseg(&store, QStringLiteral("p1")));
+    (void)run(requests.requestKeepOriginalCompseg(&store, QStringLiteral("p1")));
     EXPECT_FALSE(store.regenerating());
     EXPECT_FALSE(store.progressEventId());
 

@@ -252,8 +252,9 @@ TEST(PairingFuzz, MangledEnvelopesAreRefusedWithoutHarm)
             }
         }
         const auto adopted = run(adoptSealedPairing(QStringLiteral("acct"), *pair, mangled, store));
-        if (adopted.ok())
+        if (adopted.ok()) {
             EXPECT_EQ(adopted.value()->pairingSecret, QStringLiteral("s3cret")) << "only an authentic pairing is adopted";
+        }
     }
 }
 

@@ -105,7 +105,7 @@ TEST_F(EngineSettingsRequestsTest, AStartedMixWorkerClearsItsReportedHealth)
     push({{"event", "worker_health_changed"}, {"worker", "mix_manager"}, {"worker_health", "crashed"}});
     ASSERT_TRUE(service.engineStartup().value().workerHealth.has_value());
     sim.replyOnce(QStringLiteral("start_worker"), {{"status", "success"}});
-    TestSupport::run(workers.requestStartMixWorker());
+    (void)TestSupport::run(workers.requestStartMixWorker());
     EXPECT_EQ(sim.receivedActions(QStringLiteral("start_worker")).back()["worker"], "mix_manager");
     EXPECT_FALSE(service.engineStartup().value().workerHealth.has_value());
 }

@@ -144,8 +144,9 @@ TEST_F(DeviceApprovalPageTest, ApprovingANearbyHostPairsWithItsJoinSecretUnlessT
 
         ASSERT_TRUE(waitForStep(c.ends));
         ASSERT_EQ(pairer->payloads.size(), c.pairings);
-        if (c.pairings)
+        if (c.pairings) {
             EXPECT_EQ(pairer->payloads.front(), (JoinPayload{*c.secret, QStringLiteral("host-7")}));
+        }
         EXPECT_EQ(status(), c.ends == DeviceApprovalStep::donePaired
                                 ? QStringLiteral("Studio Mac is signed in and this phone is its remote.")
                                 : QStringLiteral("Studio Mac is signed in. Open Quorbel on the same Wi-Fi to use this "

@@ -191,8 +191,9 @@ TEST_F(GuestAccessSectionTest, UseCurrentWifiFillsTheFieldsOrSaysWhyNot)
         }));
         EXPECT_EQ(child<QLineEdit>(GuestAccessSection::kSsidFieldKey)->text(), c.ssid);
         EXPECT_EQ(shown(GuestAccessSection::kAutofillErrorKey), c.error.has_value());
-        if (c.error)
+        if (c.error) {
             EXPECT_EQ(child<QLabel>(GuestAccessSection::kAutofillErrorKey)->text(), *c.error);
+        }
     }
     ASSERT_TRUE(waitUntil([&] { return secrets.secretOf(SecureItems::kGuestWifiPassword) == QByteArray("pw"); }));
     EXPECT_EQ(preferences.getString(GuestWifiSettings::kSsidKey), QStringLiteral("Venue"));

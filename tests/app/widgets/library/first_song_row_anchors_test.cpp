@@ -45,12 +45,14 @@ protected:
         tips->setActiveSurface(TutorialSurfaces::kLibrary);
         window = std::make_unique<QWidget>();
         window->resize(1200, 900);
+        SongDetailServices detail;
+        detail.library = &library;
         page = new LibraryCurationPage(LibraryCurationPage::Services{.mix = &mix,
                                                                      .filters = &filters,
                                                                      .appStore = appStore.get(),
                                                                      .queries = LibraryQueries(engine->request()),
                                                                      .clock = &clock,
-                                                                     .detail = {.library = &library, .launch = std::nullopt},
+                                                                     .detail = detail,
                                                                      .tutorial = tips.get()},
                                        window.get());
         page->setGeometry(0, 0, 1200, 900);

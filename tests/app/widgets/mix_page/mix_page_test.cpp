@@ -247,7 +247,9 @@ TEST_F(MixPageTest, ASelectionThatLeftTheMixClosesAndSaysSoForThreeSeconds)
 
         MixSegmentView other;  // a part before it: the selected one left the mix
         other.compsegIndex = ++remaining;
-        mix.updateMixContent(MixContentUpdate{.segments = QList<MixSegmentView>{other}});
+        MixContentUpdate update;
+        update.segments = QList<MixSegmentView>{other};
+        mix.updateMixContent(std::move(update));
         EXPECT_FALSE(page->stores().selection().selected().has_value());
         EXPECT_EQ(snackBarText(), item.message);
         clock.advanceMs(MixPage::kVanishedSelectionMs - 1);

@@ -373,8 +373,9 @@ TEST_F(OnboardingWizardTest, ProgressLinesAndBarsFollowTheCounts)
             bar = candidate->isVisible() ? candidate : bar;
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->maximum(), c.barMaximum);
-        if (c.barValue >= 0)
+        if (c.barValue >= 0) {
             EXPECT_EQ(bar->value(), c.barValue);
+        }
     }
 }
 

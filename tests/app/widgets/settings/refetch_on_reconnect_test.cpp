@@ -99,6 +99,7 @@ TEST_F(RefetchOnReconnectTest, AJoinUnderWayHoldsTheReadUntilTheSessionSettles)
         GuestSessionStore::Link{.connect = [](QString, int) {},
                                 .disconnect = [] {},
                                 .registerGuest = [](RegisterGuestArgs) -> QCoro::Task<RegisterGuestResult> { co_return {}; },
+                                .getPairChallenge = {},
                                 .isTimeout = [](const std::exception_ptr&) { return false; }},
         clock);
     sim.reply(QStringLiteral("get_master_gain"), kRefused);

@@ -92,7 +92,7 @@ TEST_P(AppShellSnackBarPlacement, ASnackBarSitsAboveTheBarAndLeavesItsLabelsUnco
 
     const auto barTop = [&] { return bar->mapTo(&root, QPoint(0, 0)).y(); };
     const auto snackBottom = [&] { return shown->mapTo(&root, QPoint(0, shown->height())).y(); };
-    QTest::qWaitFor([&] { return shown->isVisible() && snackBottom() <= barTop(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->isVisible() && snackBottom() <= barTop(); }));
     EXPECT_EQ(root.size(), GetParam().size);
     EXPECT_EQ(bar->mapTo(&root, QPoint(0, bar->height())).y(), root.height()) << "the bar ends at the window's bottom";
     EXPECT_LE(snackBottom(), barTop()) << "the snack bar ends above the bar";
@@ -105,7 +105,7 @@ TEST_P(AppShellSnackBarPlacement, ASnackBarSitsAboveTheBarAndLeavesItsLabelsUnco
 
     // The bar moves with the window; the snack bar follows it.
     root.resize(GetParam().size - QSize(0, 100));
-    QTest::qWaitFor([&] { return snackBottom() <= barTop() && barTop() == root.height() - bar->height(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return snackBottom() <= barTop() && barTop() == root.height() - bar->height(); }));
     EXPECT_LE(snackBottom(), barTop());
 }
 

@@ -55,12 +55,14 @@ TEST_P(VocalRectWordsBesideArt, NoWordStartsOnTheArtOrOnTheWordBeforeItInItsRow)
             SCOPED_TRACE(chips[i]->text.toStdString());
             EXPECT_GE(chips[i]->rect.left(), firstBox);
             for (int before = 0; before < i; ++before) {
-                if (chips[before]->rect.top() == chips[i]->rect.top())
+                if (chips[before]->rect.top() == chips[i]->rect.top()) {
                     EXPECT_LE(chips[before]->rect.right(), chips[i]->rect.left()) << chips[before]->text.toStdString();
+                }
             }
         }
-        if (!hasArt)
+        if (!hasArt) {
             EXPECT_EQ(chips.first()->rect.left() + 2, rect.rect.left()) << "with no art the first word sits at the run's start";
+        }
     }
 }
 
