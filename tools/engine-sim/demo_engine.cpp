@@ -91,18 +91,6 @@ DemoEngine::DemoEngine(EngineSim& sim, int sectionCount)
                                        {"verification_uri", "https://accounts.quorbel.example/device"},
                                        {"verification_uri_complete",
                                         "https://accounts.quorbel.example/device?code=WDJB-MJHT"}}}}));
-    // Two phones paired with this computer, one under another account.
-    _sim.reply(QStringLiteral("get_paired_devices"),
-               FrameFields::success({{"devices",
-                                      Frame::array({{{"pairing_id", "pair-1"},
-                                                     {"device_guid", "d1f2a3b4c5d6e7f8a9b0"},
-                                                     {"created", "2026-11-20T18:00:00Z"},
-                                                     {"last_seen", "2026-12-12T21:30:00Z"},
-                                                     {"stale", false}},
-                                                    {{"pairing_id", "pair-2"},
-                                                     {"device_guid", "77aa01c2e9b34c51"},
-                                                     {"created", "2026-10-02T12:00:00Z"},
-                                                     {"stale", true}}})}}));
     // Support: diagnostics and notes are taken, no crash reports are kept, and
     // there is no audio output to record from.
     _sim.reply(QStringLiteral("list_crash_reports"), FrameFields::success({{"reports", Frame::array()}}));
