@@ -27,6 +27,24 @@ namespace OutcomeBlocks {
 
 namespace {
 
+// The headline and remedy of a shared cause.
+struct SystemicCopy {
+    QString headline;
+    QString remediation;
+};
+
+// A chip of a finished scan's counts with its colour.
+struct StatChip {
+    QString text;
+    QRgb color;
+};
+
+// The banner for songs prepared in the background.
+struct BackfillCopy {
+    QString text;
+    QRgb color;
+};
+
 constexpr int kRemedyLines = 4;
 constexpr int kErrorLines = 2;
 
@@ -45,8 +63,6 @@ ElidedText* clampedText(const QString& text, int lines, QRgb color, QWidget* par
     view->setColor(QColor::fromRgba(color));
     return view;
 }
-
-}  // namespace
 
 SystemicCopy systemicCopy(const SystemicScanFailure& failure)
 {
@@ -72,6 +88,7 @@ SystemicCopy systemicCopy(const SystemicScanFailure& failure)
     return {QStringLiteral("These files all failed with the same error."), ProductCopy::onboardingSystemicUnknownRemediation()};
 }
 
+// The chips of a finished scan's counts, in order.
 QList<StatChip> statChips(const ScanProgressState& state)
 {
     QList<StatChip> chips;
@@ -89,18 +106,7 @@ QList<StatChip> statChips(const ScanProgressState& state)
     return chips;
 }
 
-QString unsupportedFilesSentence(qint64 count, const QStringList& extensions)
-{
-    const QString joined = extensions.join(QStringLiteral(", "));
-    if (count == 1) {
-        return extensions.isEmpty()
-                   ? QStringLiteral("1 unsupported file was skipped. Convert it to mp3, flac, or wav to include it.")
-                   : ProductCopy::onboardingUnsupportedFileOneWithExtensions(joined);
-    }
-    return extensions.isEmpty() ? ProductCopy::onboardingUnsupportedFilesMany(QString::number(count))
-                                : ProductCopy::onboardingUnsupportedFilesManyWithExtensions(QString::number(count), joined);
-}
-
+// None when no banner applies.
 std::optional<BackfillCopy> backfillCopy(const ScanProgressState& state)
 {
     if (state.backfillError)
@@ -119,6 +125,21 @@ std::optional<BackfillCopy> backfillCopy(const ScanProgressState& state)
                             Palette::kSuccess};
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+
+QString unsupportedFilesSentence(qint64 count, const QStringList& extensions)
+{
+    const QString joined = extensions.join(QStringLiteral(", "));
+    if (count == 1) {
+        return extensions.isEmpty()
+                   ? QStringLiteral("1 unsupported file was skipped. Convert it to mp3, flac, or wav to include it.")
+                   : ProductCopy::onboardingUnsupportedFileOneWithExtensions(joined);
+    }
+    return extensions.isEmpty() ? ProductCopy::onboardingUnsupportedFilesMany(QString::number(count))
+                                : ProductCopy::onboardingUnsupportedFilesManyWithExtensions(QString::number(count), joined);
 }
 
 QString haltedLeftText(const std::optional<qint64>& remaining)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRgb>
 #include <QString>
 #include <QStringList>
 
@@ -29,28 +28,8 @@ inline const QString kDiskKey = QStringLiteral("onboarding-disk-error");
 inline const QString kSkipNoteKey = QStringLiteral("onboarding-skip-note");
 inline const QString kStatChipsKey = QStringLiteral("onboarding-stat-chips");
 
-// The headline and remedy of a shared cause.
-struct SystemicCopy {
-    QString headline;
-    QString remediation;
-};
-[[nodiscard]] SystemicCopy systemicCopy(const SystemicScanFailure& failure);
-
-// The chips of a finished scan's counts, each with its colour, in order.
-struct StatChip {
-    QString text;
-    QRgb color;
-};
-[[nodiscard]] QList<StatChip> statChips(const ScanProgressState& state);
-
 // The sentence about skipped files of unsupported formats.
 [[nodiscard]] QString unsupportedFilesSentence(qint64 count, const QStringList& extensions);
-// The banner for songs prepared in the background, or none.
-struct BackfillCopy {
-    QString text;
-    QRgb color;
-};
-[[nodiscard]] std::optional<BackfillCopy> backfillCopy(const ScanProgressState& state);
 // "Some songs", "1 song" or "{count} songs" left by a halted preparation.
 [[nodiscard]] QString haltedLeftText(const std::optional<qint64>& remaining);
 // The disk figures line, or none when neither amount is known.
