@@ -6,6 +6,7 @@
 #include "platform/local_method_channel_messenger.h"
 #include "services/discovery/server_address_settings.h"
 #include "shot_session.h"
+#include "shot_steps.h"
 #include "models/mix/mix_segment_view.h"
 #include "models/mix/selected_roll_object.h"
 #include "platform/channel_names.h"
@@ -140,6 +141,27 @@ bool takeSizedShots(QMainWindow& window, AppShell& shell, AppStartup& startup, c
     return saved;
 }
 
+// The Home tab of a live mix, then with its "More" drawer open, then with the
+// settings open under its status header.
+bool takeHomeShots(QMainWindow& window, AppShell& shell, const QDir& folder)
+{
+    shell.selectTabByLabel(QStringLiteral("Home"));
+    pause(800);
+    bool saved = saveWindow(window, folder, QStringLiteral("app_home_live"));
+    if (!ShotSteps::tap(&window, QStringLiteral("pipeline-panel-header-more")))
+        return ShotSteps::fail("no More drawer on the home tab");
+    pause(300);
+    saved &= saveWindow(window, folder, QStringLiteral("app_home_more"));
+    ShotSteps::tap(&window, QStringLiteral("pipeline-panel-header-more"));
+    if (!ShotSteps::tap(&window, QStringLiteral("home-settings-header")))
+        return ShotSteps::fail("no status header on the home tab");
+    pause(500);
+    saved &= saveWindow(window, folder, QStringLiteral("app_home_settings"));
+    ShotSteps::tap(&window, QStringLiteral("home-settings-header"));
+    ShotSession::settle();
+    return saved;
+}
+
 // The Requests tab as a press on its bar item opens it: loaded from the test
 // engine, four panels a row at 1280 px with a letter section open, and two a
 // row in a narrow window.
@@ -217,6 +239,7 @@ bool takeAppShots(const QString& outputFolder, const QString& engineAddress)
         shell()->selectTabByLabel(QString::fromLatin1(tab.label));
         saved &= saveWindow(window, folder, QString::fromLatin1(tab.name));
     }
+    saved &= takeHomeShots(window, *shell(), folder);
     saved &= takeRequestShots(window, *shell(), *startup, folder);
     shell()->selectTabByLabel(QStringLiteral("Live Mix"));
     if (MixPage* page = shell()->mixPage()) {
