@@ -172,9 +172,10 @@ TEST_F(LibraryFeedTest, AScanReplyThatDidNotTakeTheScanOnIsARefusal)
         SCOPED_TRACE(c.status);
         sim.replyOnce(QStringLiteral("scan_and_match_library"), {{"status", c.status}});
         const EngineResult<void> sent = TestSupport::run(feed.sendScanAndMatchLibrary(QStringLiteral("/music"), nullptr));
-        EXPECT_EQ(sent.ok(), c.accepted);
-        if (!c.accepted)
+        ASSERT_EQ(sent.ok(), c.accepted);
+        if (!c.accepted) {
             EXPECT_TRUE(sent.error().isRefusal());
+        }
     }
 }
 

@@ -191,7 +191,10 @@ TEST_F(HomeDashboardActionsTest, AResumeWithoutAFolderOpensOnboardingAsAPushedPa
     EXPECT_TRUE(sim.receivedActions(QStringLiteral("scan_and_match_library")).empty());
 
     TestSupport::run(container->done());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return pages.pages.front().isNull(); })) << "done closes the page";
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return pages.pages.front().isNull();
+    })) << "done closes the page";
     EXPECT_TRUE(tabs.isEmpty());
 }
 
