@@ -121,6 +121,13 @@ void LibraryStateResponder::serve(EngineSim& sim)
                         {"gpu_redo_pending", 0}});
     });
     answer("set_processing_posture", [](const Frame&) { return FrameFields::success(); });
+    // Every song is prepared, so a stop finds nothing running; preparing waits for the host's own start.
+    answer("stop_catalog_processing", [](const Frame&) {
+        return Frame{{"status", "idle"}, {"resumes", "explicit_start"}, {"finishing", Frame::array()}};
+    });
+    answer("process_now", [](const Frame&) {
+        return Frame{{"status", "started"}, {"already_running", Frame::array()}, {"accepted", Frame::array()}, {"worklist_size", 0}};
+    });
     answer("transcribe_clip", [](const Frame& request) {
         return FrameFields::success({{"clip_id", request.value("clip_id", "")}, {"transcript_path", "lyrics.json"}, {"n_lines", 24},
                         {"n_words", 180}, {"detected_language", "en"}, {"cache_hit", false}});

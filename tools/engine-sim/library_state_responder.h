@@ -11,7 +11,8 @@
 
 // Answers the library and playlist requests from a synthetic library: the
 // resident library with features, readiness, the catalogue manifest, the
-// processing posture, lyric rebuilds, and a few playlists (the library's two
+// processing posture, stopping and hand-starting preparation, lyric
+// rebuilds, and a few playlists (the library's two
 // plus one of the host's own) with their edits and the two lanes.
 class LibraryStateResponder final {
 public:

@@ -16,4 +16,10 @@ struct ScanReply {
     ScanSummary summary;
 
     static ScanReply fromJson(simdjson::dom::object json);
+
+    // The engine took the scan on: it started, was already running or is done.
+    [[nodiscard]] bool accepted() const
+    {
+        return status == u"started" || status == u"already_running" || status == u"success";
+    }
 };

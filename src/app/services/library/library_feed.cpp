@@ -154,8 +154,11 @@ QCoro::Task<EngineResult<void>> LibraryFeed::sendScanAndMatchLibrary(QString dir
             scan->recordError(QStringLiteral("transport: ") + reply.error().detail());
         co_return reply.error();
     }
+    const ScanReply answer = ScanReply::fromJson(reply->object());
     if (scan)
-        scan->recordReply(ScanReply::fromJson(reply->object()));
+        scan->recordReply(answer);
+    if (!answer.accepted())
+        co_return refusalOf(*reply);
     co_return {};
 }
 

@@ -45,8 +45,9 @@ public:
     // Starts a library scan of `directory`, followed by `scan` (the store the
     // onboarding screens installed; null for none): a fresh scanning state
     // before sending, then the reply whatever its status, or "transport: "
-    // and the failure, which is also answered. The progress arrives as
-    // pushed events.
+    // and the failure, which is also answered. A reply that did not take the
+    // scan on (`ScanReply::accepted`) is answered as a refusal. The progress
+    // arrives as pushed events.
     QCoro::Task<EngineResult<void>> sendScanAndMatchLibrary(QString directory, QPointer<ScanLibraryStore> scan);
     // Asks for the preparation manifest once for `store` (a second call
     // while one waits does nothing). A push that arrives while it waits is

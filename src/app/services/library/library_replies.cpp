@@ -79,6 +79,25 @@ EngineResult<ProcessNowStarted> processNowStarted(const EngineFrame& reply)
                              reply.integer("worklist_size")};
 }
 
+EngineResult<StopProcessingReply> stopProcessingReply(const EngineFrame& reply)
+{
+    JsonObjectReader reader = reply.reader();
+    StopProcessingReply decoded;
+    decoded.status = reader.requiredString("status");
+    decoded.resumes = reader.nullableString("resumes");
+    if (reader.strictOptionalArray("finishing"))
+        decoded.finishing = reader.optionalStringList("finishing").value_or(QStringList());
+    decoded.code = reader.nullableString("code");
+    if (!decoded.code)
+        decoded.code = reader.nullableString("error");
+    decoded.reason = reader.nullableString("reason");
+    if (!decoded.reason)
+        decoded.reason = reader.nullableString("message");
+    if (reader.failed())
+        return malformedReply(reader.error());
+    return decoded;
+}
+
 EngineResult<ClipPreviewStarted> clipPreviewStarted(const EngineFrame& reply)
 {
     if (!isSuccessReply(reply))

@@ -5,6 +5,7 @@
 #include "models/library/cloud_reanalysis_row.h"
 #include "models/library/process_now_started.h"
 #include "models/library/processing_posture.h"
+#include "models/library/stop_processing_reply.h"
 #include "utils/engine_failure.h"
 
 #include <QList>
@@ -16,6 +17,9 @@ class EngineFrame;
 namespace LibraryReplies {
 
 [[nodiscard]] EngineResult<ProcessNowStarted> processNowStarted(const EngineFrame& reply);
+// Any status is an answer, refusals included; "status" must be text, and
+// "resumes", "code", "error", "reason" and "message" text when present.
+[[nodiscard]] EngineResult<StopProcessingReply> stopProcessingReply(const EngineFrame& reply);
 [[nodiscard]] EngineResult<ClipPreviewStarted> clipPreviewStarted(const EngineFrame& reply);
 [[nodiscard]] EngineResult<QList<CloudReanalysisRow>> cloudReanalysisRows(const EngineFrame& reply);
 [[nodiscard]] EngineResult<ProcessingPosture> processingPosture(const EngineFrame& reply);

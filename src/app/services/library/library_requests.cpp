@@ -73,9 +73,9 @@ QCoro::Task<EngineResult<CapabilitiesResume>> LibraryRequests::probeLibraryResum
                                        [](const EngineFrame& reply) { return CapabilitiesResume::fromJson(reply.object()); });
 }
 
-QCoro::Task<EngineResult<void>> LibraryRequests::sendStopCatalogProcessing()
+QCoro::Task<EngineResult<StopProcessingReply>> LibraryRequests::sendStopCatalogProcessing()
 {
-    return doneOf(request(action("stop_catalog_processing")));
+    return decoded<StopProcessingReply>(request(action("stop_catalog_processing")), LibraryReplies::stopProcessingReply);
 }
 
 QCoro::Task<EngineResult<ProcessNowStarted>> LibraryRequests::sendProcessNow(std::optional<QString> clipId)

@@ -4,6 +4,7 @@
 #include "models/library/cloud_reanalysis_row.h"
 #include "models/library/process_now_started.h"
 #include "models/library/processing_posture.h"
+#include "models/library/stop_processing_reply.h"
 #include "models/onboarding/capabilities_resume.h"
 #include "models/onboarding/scan_status_reply.h"
 #include "utils/engine_failure.h"
@@ -47,7 +48,8 @@ public:
     // reports, whatever its status. The reply also reaches the link's own
     // capability report, as every capabilities reply does.
     QCoro::Task<EngineResult<CapabilitiesResume>> probeLibraryResume();
-    QCoro::Task<EngineResult<void>> sendStopCatalogProcessing();
+    // The engine's answer whatever its status: a refusal is a value too.
+    QCoro::Task<EngineResult<StopProcessingReply>> sendStopCatalogProcessing();
     // Any status but "started" is a refusal: "refused" carries the engine's
     // "reason" as its detail, another its "message" (else the status).
     QCoro::Task<EngineResult<ProcessNowStarted>> sendProcessNow(std::optional<QString> clipId = std::nullopt);

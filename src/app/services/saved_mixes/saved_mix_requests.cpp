@@ -27,6 +27,18 @@ bool SavedMixRequests::requestNewMix(const QString& name)
     return _link.gestures().requestNewMix(name);
 }
 
+namespace {
+
+// Only these statuses say the edit was made; any other is a refusal, also one
+// the engine may add later ("warming").
+bool savedMixEditDone(const EngineFrame& reply)
+{
+    const std::optional<QString> status = reply.text("status");
+    return status == QStringLiteral("success") || status == QStringLiteral("ok");
+}
+
+}  // namespace
+
 std::optional<QString> SavedMixRequests::refusalSentence(const QString& action, const EngineFrame& reply)
 {
     const std::optional<QString> code = reply.text("code");
@@ -57,7 +69,7 @@ QCoro::Task<EngineResult<EngineFrame>> SavedMixRequests::savedMixAction(QString 
     if (newName)
         frame["new_name"] = JsonWriter::utf8(*newName);
     EngineResult<EngineFrame> reply = co_await replyOf(_link.sendRequest(std::move(frame), timeout));
-    if (!reply.ok() || reply->text("status") != QStringLiteral("error"))
+    if (!reply.ok() || savedMixEditDone(*reply))
         co_return reply;
     const EngineFailure refusal = refusalOf(*reply);
     if (const std::optional<QString> sentence = refusalSentence(action, *reply))

@@ -31,8 +31,9 @@ public:
     // Starts a new mix as a tracked gesture; false when it was not sent.
     bool requestNewMix(const QString& name);
 
-    // The saved-mix edits. Only an "error" reply is a refusal; it carries the
-    // sentence for its code (or its message, without a code) when there is one.
+    // The saved-mix edits. Only a "success" or "ok" reply counts as done; any
+    // other is a refusal carrying the sentence for its code (or its message,
+    // without a code) when there is one.
     QCoro::Task<EngineResult<void>> requestRenameMix(QString name, QString newName);
     // The duplicate's name ("name"; empty when the engine gave none).
     QCoro::Task<EngineResult<QString>> requestDuplicateMix(QString name);

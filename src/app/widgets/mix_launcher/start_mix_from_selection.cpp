@@ -7,11 +7,11 @@
 #include "utils/app_log.h"
 #include "utils/failure_copy.h"
 #include "widgets/mix_launcher/launch_questions.h"
-#include "widgets/mix_launcher/launch_snack_bar.h"
 #include "widgets/mix_launcher/mix_launcher.h"
 #include "widgets/mix_launcher/mix_status_readers.h"
 #include "widgets/mix_launcher/vocals_are_thin.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/overlay/replacing_snack_bar.h"
 #include "widgets/shell/app_shell.h"
 
 #include <stdexcept>
@@ -109,13 +109,13 @@ QCoro::Task<> startMixFromSelection(QWidget* context, MixLaunchServices services
             co_return;
         const std::optional<QString>& error = store->actionError();
         const QString cause = error && !error->trimmed().isEmpty() ? *error : QStringLiteral("Try again.");
-        showLaunchSnackBar(messenger, ProductCopy::mixLaunchSelectionFailed(label, cause), kSelectionFailed,
-                           SnackBar::kDefaultDurationMs, true);
+        showReplacingSnackBar(messenger, ProductCopy::mixLaunchSelectionFailed(label, cause), kSelectionFailed,
+                              SnackBar::kDefaultDurationMs, true);
         store->clearActionError();
         co_return;
     }
     if (blend) {
-        showLaunchSnackBar(messenger, ProductCopy::mixLaunchBlendStarted(label), kBlend, kResultMs);
+        showReplacingSnackBar(messenger, ProductCopy::mixLaunchBlendStarted(label), kBlend, kResultMs);
         co_return;
     }
 
@@ -128,11 +128,11 @@ QCoro::Task<> startMixFromSelection(QWidget* context, MixLaunchServices services
         const QString message = failure.isRefusal()
                                     ? failure.sentence().value_or(QStringLiteral("Couldn't start the mix. Try again."))
                                     : FailureCopy::sentenceFor(failure, QStringLiteral("start the mix"), connected);
-        showLaunchSnackBar(messenger, message, kStartFailed, SnackBar::kDefaultDurationMs, true);
+        showReplacingSnackBar(messenger, message, kStartFailed, SnackBar::kDefaultDurationMs, true);
         co_return;
     }
     if (reply->alreadyRunning) {
-        showLaunchSnackBar(messenger, ProductCopy::mixLaunchBlendAlreadyRunning(label), kBlend, kResultMs);
+        showReplacingSnackBar(messenger, ProductCopy::mixLaunchBlendAlreadyRunning(label), kBlend, kResultMs);
         if (launcher)
             launcher->selectTab(AppShell::kLiveMix);
         co_return;
@@ -141,7 +141,7 @@ QCoro::Task<> startMixFromSelection(QWidget* context, MixLaunchServices services
     QString key;
     qint64 durationMs = 0;
     const QString message = startedMessage(*reply, label, seed, &key, &durationMs);
-    showLaunchSnackBar(messenger, message, key, durationMs);
+    showReplacingSnackBar(messenger, message, key, durationMs);
     if (launcher)
         launcher->selectTab(AppShell::kLiveMix);
 
@@ -149,7 +149,7 @@ QCoro::Task<> startMixFromSelection(QWidget* context, MixLaunchServices services
                                              std::chrono::milliseconds(kPlayTimeoutMs));
     const bool playing = co_await std::move(play);
     if (!playing) {
-        showLaunchSnackBar(messenger, QStringLiteral("The mix isn't ready to play yet. Wait a minute, then press play."),
+        showReplacingSnackBar(messenger, QStringLiteral("The mix isn't ready to play yet. Wait a minute, then press play."),
                            kPlayTimeout, kLongResultMs);
     }
 }

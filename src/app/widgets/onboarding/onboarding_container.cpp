@@ -18,9 +18,9 @@
 #include "utils/detached_task.h"
 #include "utils/failure_copy.h"
 #include "utils/provider_registry.h"
-#include "widgets/mix_launcher/launch_snack_bar.h"
 #include "widgets/onboarding/onboarding_wizard.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/overlay/replacing_snack_bar.h"
 
 #include <QCoroTask>
 #include <QUrl>
@@ -363,7 +363,7 @@ QCoro::Task<void> OnboardingContainer::igniteFirstMix()
                                                 std::chrono::milliseconds(kPlayTimeoutMs));
     const bool played = co_await playing;
     if (!played) {
-        showLaunchSnackBar(messenger, QStringLiteral("The mix isn't ready to play yet. Wait a minute, then press play."),
-                           kPlayTimeoutKey, kPlayTimeoutSnackMs);
+        showReplacingSnackBar(messenger, QStringLiteral("The mix isn't ready to play yet. Wait a minute, then press play."),
+                              kPlayTimeoutKey, kPlayTimeoutSnackMs);
     }
 }

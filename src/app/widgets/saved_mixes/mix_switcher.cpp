@@ -1,6 +1,5 @@
 #include "widgets/saved_mixes/mix_switcher.h"
 
-#include "constants/palette.h"
 #include "generated/product_copy.h"
 #include "platform/clock.h"
 #include "services/saved_mixes/saved_mix_requests.h"
@@ -12,9 +11,11 @@
 #include "utils/provider_registry.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/overlay/replacing_snack_bar.h"
 #include "widgets/saved_mixes/mix_library_panel.h"
 #include "widgets/saved_mixes/mix_switcher_sheet.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <functional>
@@ -26,20 +27,10 @@ namespace {
 
 const QString kMixLibraryTag = QStringLiteral("mixLibrary");
 
-void showSnack(const QPointer<OverlayHost>& messenger, const QString& message, const QString& key, bool failure,
-               qint64 durationMs = SnackBar::kDefaultDurationMs)
+// The saved mixes again, unless the view the action started from is gone.
+QCoro::Task<> refreshMixes(Audience audience, QPointer<MixLibraryStore> mixes)
 {
-    if (!messenger)
-        return;
-    SnackBar snackBar{.message = message, .key = key, .durationMs = durationMs, .action = std::nullopt};
-    if (failure)
-        snackBar.background = Palette::kFailureSnackBar;
-    messenger->showSnackBar(std::move(snackBar));
-}
-
-QCoro::Task<> refreshMixes(QPointer<MixLibraryStore> mixes)
-{
-    if (!mixes)
+    if (!mixes || !audience.view)
         co_return;
     QCoro::Task<> refresh = mixes->refresh();
     co_await std::move(refresh);
@@ -56,7 +47,7 @@ struct Report {
     QString errorKey;
 };
 
-QCoro::Task<> runReported(QPointer<OverlayHost> messenger, Services services, Report report,
+QCoro::Task<> runReported(Audience audience, Services services, Report report,
                           std::function<QCoro::Task<EngineResult<QString>>(SavedMixRequests&)> send)
 {
     const bool connected = services.connected();
@@ -65,15 +56,19 @@ QCoro::Task<> runReported(QPointer<OverlayHost> messenger, Services services, Re
         QCoro::Task<EngineResult<QString>> request = send(*services.requests);
         done = co_await std::move(request);
     }
-    if (done.ok()) {
-        showSnack(messenger, *done, report.okKey, false, kOkMs);
-    } else if (done.error().isRefusal()) {
-        showSnack(messenger, done.error().sentence().value_or(report.fallback), report.errorKey, true);
-    } else {
+    if (!done.ok() && !done.error().isRefusal()) {
         AppLog::w(kMixLibraryTag, report.action + QStringLiteral(" failed"), done.error().detail());
-        showSnack(messenger, FailureCopy::sentenceFor(done.error(), report.inWords, connected), report.errorKey, true);
+        showReplacingSnackBar(audience.messenger, FailureCopy::sentenceFor(done.error(), report.inWords, connected),
+                              report.errorKey, SnackBar::kDefaultDurationMs, true);
+    } else if (!audience.view) {
+        co_return;
+    } else if (done.ok()) {
+        showReplacingSnackBar(audience.messenger, *done, report.okKey, kOkMs);
+    } else {
+        showReplacingSnackBar(audience.messenger, done.error().sentence().value_or(report.fallback), report.errorKey,
+                              SnackBar::kDefaultDurationMs, true);
     }
-    QCoro::Task<> refresh = refreshMixes(services.mixes);
+    QCoro::Task<> refresh = refreshMixes(audience, services.mixes);
     co_await std::move(refresh);
 }
 
@@ -114,16 +109,28 @@ bool Services::connected() const
     return requests && requests->isConnected();
 }
 
+Audience Audience::of(QWidget* view)
+{
+    return Audience{.messenger = OverlayHost::of(view), .view = view};
+}
+
 QString nextDefaultMixName(const QList<SavedMix>& mixes)
 {
-    QSet<QString> names;
-    for (const SavedMix& mix : mixes)
-        names.insert(mix.name);
-    for (qint64 number = 1;; ++number) {
-        const QString name = ProductCopy::homeMixDefaultName(QString::number(number));
-        if (!names.contains(name))
-            return name;
+    static const QRegularExpression defaultName(QStringLiteral("^Mix ([0-9]+)$"));
+    QSet<qint64> taken;
+    for (const SavedMix& mix : mixes) {
+        const QRegularExpressionMatch match = defaultName.match(mix.name);
+        if (!match.hasMatch())
+            continue;
+        bool readable = false;
+        const qint64 number = match.captured(1).toLongLong(&readable);
+        if (readable)
+            taken.insert(number);
     }
+    qint64 next = 1;
+    while (taken.contains(next))
+        ++next;
+    return ProductCopy::homeMixDefaultName(QString::number(next));
 }
 
 OverlayDialog* openMixSwitcher(QWidget* context, Services services)
@@ -131,7 +138,7 @@ OverlayDialog* openMixSwitcher(QWidget* context, Services services)
     OverlayHost* host = OverlayHost::of(context);
     if (!host || !services.mixes)
         return nullptr;
-    const QPointer<OverlayHost> messenger(host);
+    const Audience audience = Audience::of(context);
     const auto inputsNow = [services] {
         const QList<SavedMix> saved = services.mixes ? services.mixes->mixes() : QList<SavedMix>();
         return MixLibraryPanel::Inputs{
@@ -143,10 +150,10 @@ OverlayDialog* openMixSwitcher(QWidget* context, Services services)
     auto sheet = std::make_shared<QPointer<OverlayDialog>>();
     MixLibraryPanel::Actions actions{
         .onNewMix =
-            [sheet, messenger, services](const QString& name) {
+            [sheet, audience, services](const QString& name) {
                 if (*sheet)
                     (*sheet)->close();
-                startDetached(newMix(messenger, services, name), kMixLibraryTag, QStringLiteral("new_mix"));
+                startDetached(newMix(audience, services, name), kMixLibraryTag, QStringLiteral("new_mix"));
             },
         .onLoad =
             [sheet, services](const QString& name) {
@@ -155,16 +162,16 @@ OverlayDialog* openMixSwitcher(QWidget* context, Services services)
                 startDetached(loadMix(services, name), kMixLibraryTag, QStringLiteral("load_mix"));
             },
         .onRename =
-            [messenger, services](const QString& name, const QString& newName) {
-                startDetached(renameMix(messenger, services, name, newName), kMixLibraryTag, QStringLiteral("rename_mix"));
+            [audience, services](const QString& name, const QString& newName) {
+                startDetached(renameMix(audience, services, name, newName), kMixLibraryTag, QStringLiteral("rename_mix"));
             },
         .onDelete =
-            [messenger, services](const QString& name) {
-                startDetached(deleteMix(messenger, services, name), kMixLibraryTag, QStringLiteral("delete_mix"));
+            [audience, services](const QString& name) {
+                startDetached(deleteMix(audience, services, name), kMixLibraryTag, QStringLiteral("delete_mix"));
             },
         .onDuplicate =
-            [messenger, services](const QString& name) {
-                startDetached(duplicateMix(messenger, services, name), kMixLibraryTag, QStringLiteral("duplicate_mix"));
+            [audience, services](const QString& name) {
+                startDetached(duplicateMix(audience, services, name), kMixLibraryTag, QStringLiteral("duplicate_mix"));
             },
     };
     const Clock& clock = services.clock ? *services.clock : Clock::system();
@@ -182,16 +189,17 @@ OverlayDialog* openMixSwitcher(QWidget* context, Services services)
     return dialog;
 }
 
-QCoro::Task<> newMix(QPointer<OverlayHost> messenger, Services services, QString name)
+QCoro::Task<> newMix(Audience audience, Services services, QString name)
 {
     const QString trimmed = name.trimmed();
     const bool sent = services.requests && services.requests->requestNewMix(trimmed);
     const QString mix = trimmed.isEmpty() ? QStringLiteral("a new mix") : QStringLiteral("\"") + trimmed + QStringLiteral("\"");
     if (sent)
-        showSnack(messenger, ProductCopy::homeNewMixStarting(mix), kNewMixOk, false, kOkMs);
+        showReplacingSnackBar(audience.messenger, ProductCopy::homeNewMixStarting(mix), kNewMixOk, kOkMs);
     else
-        showSnack(messenger, ProductCopy::homeNewMixNotConnected(mix), kNewMixError, true);
-    QCoro::Task<> refresh = refreshMixes(services.mixes);
+        showReplacingSnackBar(audience.messenger, ProductCopy::homeNewMixNotConnected(mix), kNewMixError,
+                              SnackBar::kDefaultDurationMs, true);
+    QCoro::Task<> refresh = refreshMixes(audience, services.mixes);
     co_await std::move(refresh);
 }
 
@@ -199,12 +207,11 @@ QCoro::Task<> loadMix(Services services, QString name)
 {
     if (!services.requests)
         co_return;
-    // Opening a mix reports nothing: the live mix shows what happened.
     QCoro::Task<EngineResult<void>> request = services.requests->requestLoadMix(name);
     (void)co_await std::move(request);
 }
 
-QCoro::Task<> renameMix(QPointer<OverlayHost> messenger, Services services, QString name, QString newName)
+QCoro::Task<> renameMix(Audience audience, Services services, QString name, QString newName)
 {
     Report report{
         .action = QStringLiteral("rename_mix"),
@@ -216,11 +223,11 @@ QCoro::Task<> renameMix(QPointer<OverlayHost> messenger, Services services, QStr
     std::function<QCoro::Task<EngineResult<QString>>(SavedMixRequests&)> send = [name, newName](SavedMixRequests& requests) {
         return worded(requests.requestRenameMix(name, newName), ProductCopy::homeMixRenamed(newName));
     };
-    QCoro::Task<> run = runReported(messenger, services, std::move(report), std::move(send));
+    QCoro::Task<> run = runReported(audience, services, std::move(report), std::move(send));
     co_await std::move(run);
 }
 
-QCoro::Task<> duplicateMix(QPointer<OverlayHost> messenger, Services services, QString name)
+QCoro::Task<> duplicateMix(Audience audience, Services services, QString name)
 {
     Report report{
         .action = QStringLiteral("duplicate_mix"),
@@ -232,11 +239,11 @@ QCoro::Task<> duplicateMix(QPointer<OverlayHost> messenger, Services services, Q
     std::function<QCoro::Task<EngineResult<QString>>(SavedMixRequests&)> send = [name](SavedMixRequests& requests) {
         return duplicated(requests.requestDuplicateMix(name));
     };
-    QCoro::Task<> run = runReported(messenger, services, std::move(report), std::move(send));
+    QCoro::Task<> run = runReported(audience, services, std::move(report), std::move(send));
     co_await std::move(run);
 }
 
-QCoro::Task<> deleteMix(QPointer<OverlayHost> messenger, Services services, QString name)
+QCoro::Task<> deleteMix(Audience audience, Services services, QString name)
 {
     Report report{
         .action = QStringLiteral("delete_mix"),
@@ -248,7 +255,7 @@ QCoro::Task<> deleteMix(QPointer<OverlayHost> messenger, Services services, QStr
     std::function<QCoro::Task<EngineResult<QString>>(SavedMixRequests&)> send = [name](SavedMixRequests& requests) {
         return worded(requests.requestDeleteMix(name), ProductCopy::homeMixDeleted(name));
     };
-    QCoro::Task<> run = runReported(messenger, services, std::move(report), std::move(send));
+    QCoro::Task<> run = runReported(audience, services, std::move(report), std::move(send));
     co_await std::move(run);
 }
 

@@ -160,4 +160,23 @@ TEST_F(LibraryFeedTest, AScanRequestIsFollowedByTheScanStoreFromBeforeItIsSent)
     EXPECT_TRUE(scan.state().errorMessage->startsWith(QStringLiteral("transport: ")));
 }
 
+TEST_F(LibraryFeedTest, AScanReplyThatDidNotTakeTheScanOnIsARefusal)
+{
+    struct Case {
+        const char* status;
+        bool accepted;
+    };
+    const Case cases[] = {{"started", true}, {"already_running", true}, {"success", true}, {"error", false}, {"busy_elsewhere", false}};
+    connectToSim();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        sim.replyOnce(QStringLiteral("scan_and_match_library"), {{"status", c.status}});
+        const EngineResult<void> sent = TestSupport::run(feed.sendScanAndMatchLibrary(QStringLiteral("/music"), nullptr));
+        ASSERT_EQ(sent.ok(), c.accepted);
+        if (!c.accepted) {
+            EXPECT_TRUE(sent.error().isRefusal());
+        }
+    }
+}
+
 }  // namespace

@@ -139,3 +139,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(LibraryReplyDecode, AStopAnswerKeepsItsTextsAndFallsBackToErrorAndMessage)
+{
+    struct Case {
+        const char* name;
+        std::string reply;
+        StopProcessingReply expected;
+    };
+    const Case cases[] = {
+        {"finishing keeps its text entries", R"({"status":"success","resumes":"explicit_start","finishing":["A",2,null,"B"]})",
+         {"success", QStringLiteral("explicit_start"), {QStringLiteral("A"), QStringLiteral("B")}, std::nullopt, std::nullopt}},
+        {"no list is none finishing", R"({"status":"idle","finishing":null})",
+         {"idle", std::nullopt, {}, std::nullopt, std::nullopt}},
+        {"code and reason win", R"({"status":"refused","code":"c","error":"e","reason":"r","message":"m"})",
+         {"refused", std::nullopt, {}, QStringLiteral("c"), QStringLiteral("r")}},
+        {"error and message stand in", R"({"status":"error","error":"no_local_processing","message":"m"})",
+         {"error", std::nullopt, {}, QStringLiteral("no_local_processing"), QStringLiteral("m")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineResult<StopProcessingReply> reply = LibraryReplies::stopProcessingReply(engineFrameOf(c.reply));
+        ASSERT_TRUE(reply.ok()) << reply.error().detail().toStdString();
+        EXPECT_EQ(*reply, c.expected);
+    }
+}
+
+TEST(LibraryReplyDecode, AStopAnswerOfTheWrongShapeNamesItsField)
+{
+    struct Case {
+        const char* name;
+        std::string reply;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"no status", R"({"resumes":"explicit_start"})", "status"},
+        {"finishing is no list", R"({"status":"success","finishing":"A"})", "finishing"},
+        {"code is no text", R"({"status":"refused","code":7})", "code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EngineResult<StopProcessingReply> reply = LibraryReplies::stopProcessingReply(engineFrameOf(c.reply));
+        ASSERT_FALSE(reply.ok());
+        EXPECT_EQ(reply.error().code(), EngineFailure::Code::malformed);
+        EXPECT_TRUE(reply.error().detail().startsWith(QStringLiteral("unreadable reply: ") + QString::fromUtf8(c.field)))
+            << reply.error().detail().toStdString();
+    }
+}
+
+}  // namespace

@@ -92,6 +92,33 @@ TEST_F(MixSwitcherTest, TheSuggestedNameIsTheFirstFreeMixNumber)
     EXPECT_EQ(MixSwitcher::nextDefaultMixName(mixes.mixes()), "Mix 2");
 }
 
+TEST(MixSwitcherDefaultName, CountsOnlyNamesOfTheDefaultForm)
+{
+    struct Case {
+        const char* name;
+        QStringList saved;
+        QString next;
+    };
+    const Case cases[] = {
+        {"none saved", {}, "Mix 1"},
+        {"gaps are reused", {"Mix 1", "Mix 2", "Mix 4"}, "Mix 3"},
+        {"a leading zero counts", {"Mix 1", "Mix 02"}, "Mix 3"},
+        {"Mix 0 takes nothing", {"Mix 0"}, "Mix 1"},
+        {"other forms do not count", {"mix 1", "Mix 1 copy", "Mix 01x", "Mix  1", " Mix 1", "Mix -1"}, "Mix 1"},
+        {"a number beyond the integer range is passed over", {"Mix 1", "Mix 99999999999999999999999"}, "Mix 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<SavedMix> mixes;
+        for (const QString& name : c.saved) {
+            SavedMix mix;
+            mix.name = name;
+            mixes.append(mix);
+        }
+        EXPECT_EQ(MixSwitcher::nextDefaultMixName(mixes), c.next);
+    }
+}
+
 TEST_F(MixSwitcherTest, OpensOverTheStoresAndFollowsThem)
 {
     ASSERT_NE(MixSwitcher::openMixSwitcher(&page, services()), nullptr);
@@ -170,6 +197,77 @@ TEST_F(MixSwitcherTest, ANewMixIsATrackedGestureWithItsTrimmedName)
     EXPECT_EQ(sim.receivedActions(QStringLiteral("new_mix")).back()["name"], "Party");
     EXPECT_EQ(snackKey(), MixSwitcher::kNewMixOk);
     EXPECT_EQ(snackText(), "Starting \"Party\"…");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MixSwitcherTest, OnlySuccessOrOkIsDoneAndAnyOtherStatusIsRefused)
+{
+    struct Case {
+        const char* name;
+        QString action;
+        Frame reply;
+        QString key;
+        QString text;
+    };
+    const Case cases[] = {
+        {"delete ok", "delete_mix", {{"status", "ok"}}, MixSwitcher::kDeleteOk, "Deleted \"Gym\"."},
+        {"delete warming", "delete_mix", {{"status", "warming"}}, MixSwitcher::kDeleteError, "Couldn't delete the mix. Try again."},
+        {"delete of the open mix", "delete_mix", {{"status", "error"}, {"code", "mix_is_open"}}, MixSwitcher::kDeleteError,
+         "Can't delete the mix that's open. Open a different mix first."},
+        {"duplicate with an invalid name", "duplicate_mix", {{"status", "error"}, {"code", "mix_name_invalid"}},
+         MixSwitcher::kDuplicateError, "Couldn't duplicate the mix. Try again."},
+        {"an unlisted code with a message", "duplicate_mix", {{"status", "error"}, {"code", "disk_full"}, {"message", "Disk full."}},
+         MixSwitcher::kDuplicateError, "Couldn't duplicate the mix. Try again."},
+        {"a mix that is gone", "duplicate_mix", {{"status", "refused"}, {"code", "mix_not_found"}}, MixSwitcher::kDuplicateError,
+         "Couldn't find a saved mix with that name."},
+    };
+    const MixSwitcher::Audience audience = MixSwitcher::Audience::of(&page);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.replyOnce(c.action, c.reply);
+        const std::size_t lists = sim.receivedActions(QStringLiteral("list_mixes")).size();
+        if (c.action == QStringLiteral("delete_mix"))
+            TestSupport::run(MixSwitcher::deleteMix(audience, services(), QStringLiteral("Gym")));
+        else
+            TestSupport::run(MixSwitcher::duplicateMix(audience, services(), QStringLiteral("Gym")));
+        EXPECT_EQ(snackKey(), c.key);
+        EXPECT_EQ(snackText(), c.text);
+        EXPECT_EQ(sim.receivedActions(QStringLiteral("list_mixes")).size(), lists + 1) << "refreshed";
+    }
+}
+
+TEST_F(MixSwitcherTest, TwoRepliesInARowLeaveOnlyTheLaterSnackBar)
+{
+    sim.holdReplies(QStringLiteral("delete_mix"));
+    sim.holdReplies(QStringLiteral("rename_mix"));
+    const MixSwitcher::Audience audience = MixSwitcher::Audience::of(&page);
+    const auto deleting = TestSupport::start(MixSwitcher::deleteMix(audience, services(), QStringLiteral("Gym")));
+    const auto renaming = TestSupport::start(MixSwitcher::renameMix(audience, services(), QStringLiteral("Friday"), QStringLiteral("Sat")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("rename_mix")).empty(); }));
+    sim.releaseHeld(QStringLiteral("delete_mix"), {{"status", "success"}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return snackKey() == MixSwitcher::kDeleteOk; }));
+    sim.releaseHeld(QStringLiteral("rename_mix"), {{"status", "error"}, {"code", "mix_name_taken"}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return deleting->done && renaming->done; }));
+    EXPECT_EQ(snackKey(), MixSwitcher::kRenameError);
+    EXPECT_EQ(overlay->queuedSnackBarCount(), 0);
+}
+
+TEST_F(MixSwitcherTest, AReplyAfterTheViewIsGoneChangesNothingMore)
+{
+    sim.holdReplies(QStringLiteral("delete_mix"));
+    auto* view = new QWidget(&page);
+    const auto deleting = TestSupport::start(MixSwitcher::deleteMix(MixSwitcher::Audience::of(view), services(), QStringLiteral("Gym")));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("delete_mix")).empty(); }));
+    delete view;
+    const std::size_t lists = sim.receivedActions(QStringLiteral("list_mixes")).size();
+    sim.releaseHeld(QStringLiteral("delete_mix"), {{"status", "success"}});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return deleting->done; }));
+    settle();
+    EXPECT_EQ(overlay->currentSnackBar(), nullptr);
+    EXPECT_EQ(sim.receivedActions(QStringLiteral("list_mixes")).size(), lists);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "widgets/mix_launcher/launch_snack_bar.h"
+#include "widgets/overlay/replacing_snack_bar.h"
 
 #include "constants/palette.h"
 #include "widgets/overlay/overlay_host.h"
 
-void showLaunchSnackBar(const QPointer<OverlayHost>& messenger, const QString& message, const QString& key,
-                        qint64 durationMs, bool failure)
+void showReplacingSnackBar(const QPointer<OverlayHost>& messenger, const QString& message, const QString& key,
+                           qint64 durationMs, bool failure)
 {
     if (!messenger)
         return;
