@@ -3,6 +3,7 @@
 #include "dj_controls_responder.h"
 #include "engine_settings_responder.h"
 #include "guest_settings_responder.h"
+#include "saved_mixes_responder.h"
 #include "first_run_scenario.h"
 #include "engine_sim.h"
 #include "library_query_responder.h"
@@ -103,6 +104,8 @@ int main(int argc, char* argv[])
     if (parser.isSet(installIdOption))
         guestSettings.setHostInstallId(parser.value(installIdOption).toStdString());
     guestSettings.serve(sim);
+    SavedMixesResponder savedMixes;
+    savedMixes.serve(sim);
     std::unique_ptr<FirstRunScenario> firstRun;
     if (scenario != QStringLiteral("demo"))
         firstRun = std::make_unique<FirstRunScenario>(sim, scenario == QStringLiteral("first-run")
