@@ -5,10 +5,10 @@
 #include "utils/rough_duration.h"
 #include "widgets/elided_push_button.h"
 #include "widgets/home/home_dashboard_page_inputs.h"
-#include "widgets/home/home_notice_box.h"
 #include "widgets/home/home_preparation_copy.h"
 #include "widgets/home/home_preparation_figures.h"
 #include "widgets/home/phase_sentence.h"
+#include "widgets/onboarding/onboarding_banner.h"
 #include "widgets/theme/theme_colors.h"
 #include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_icon_view.h"
@@ -47,12 +47,12 @@ HomeCoverageBody::HomeCoverageBody(Actions actions, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kCoverageSpacing);
 
-    _gaveUp = new HomeNoticeBox(QStringLiteral("home-processing-gave-up"), Palette::kWarning, this);
+    _gaveUp = new OnboardingBanner(QStringLiteral("home-processing-gave-up"), Palette::kWarning, this);
     _gaveUp->column()->addWidget(wrappedLabel({}, QStringLiteral("Some songs couldn't be prepared after 3 tries."),
                                               TypeScale::kBodyPx, _gaveUp));
     column->addWidget(_gaveUp);
 
-    _halt = new HomeNoticeBox(QStringLiteral("home-processing-halted"), Palette::kFailure, this);
+    _halt = new OnboardingBanner(QStringLiteral("home-processing-halted"), Palette::kFailure, this);
     auto* haltRow = new QHBoxLayout();
     haltRow->setSpacing(8);
     haltRow->addWidget(new ThemeIconView(ThemeIcon::error, Palette::kErrorText, kHaltIconPx, _halt), 0, Qt::AlignTop);

@@ -5,7 +5,7 @@
 #include <functional>
 
 class ElidedPushButton;
-class HomeNoticeBox;
+class OnboardingBanner;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -35,8 +35,8 @@ private:
     QLabel* line(const QString& key);
 
     Actions _actions;
-    HomeNoticeBox* _gaveUp;
-    HomeNoticeBox* _halt;
+    OnboardingBanner* _gaveUp;
+    OnboardingBanner* _halt;
     QLabel* _haltRemedy;
     QLabel* _progress;
     QLabel* _phase;

@@ -62,6 +62,15 @@ QPainterPath exclamationMark(qreal centreX, qreal top, qreal bottom)
     return mark;
 }
 
+// A square with the edges of another behind it, as a stack of records.
+void libraryStack(QPainter& painter, const QColor& color)
+{
+    painter.setPen(QPen(color, kStroke));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(7, 3, 14, 14));
+    strokeLines(painter, color, {{3, 7}, {3, 21}, {17, 21}});
+}
+
 void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
 {
     switch (icon) {
@@ -161,10 +170,7 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         return;
     }
     case ThemeIcon::musicLibrary: {
-        painter.setPen(QPen(color, kStroke));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(7, 3, 14, 14));
-        strokeLines(painter, color, {{3, 7}, {3, 21}, {17, 21}});
+        libraryStack(painter, color);
         QPainterPath note;
         note.addEllipse(QPointF(12.5, 13), 2, 1.8);
         note.addRect(QRectF(13.5, 6, 1.4, 7));
@@ -432,10 +438,7 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
     }
     case ThemeIcon::libraryAdd:
         // The music library's stack with a plus in place of the note.
-        painter.setPen(QPen(color, kStroke));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(7, 3, 14, 14));
-        strokeLines(painter, color, {{3, 7}, {3, 21}, {17, 21}});
+        libraryStack(painter, color);
         strokeLines(painter, color, {{14, 6.5}, {14, 13.5}});
         strokeLines(painter, color, {{10.5, 10}, {17.5, 10}});
         return;
