@@ -59,6 +59,12 @@ QString key(const char* text)
     return QString::fromUtf8(text);
 }
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const CoverageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class HomeCoverageBodyTest : public HomePageFixture, public ::testing::WithParamInterface<CoverageCase> {};
 
 TEST_P(HomeCoverageBodyTest, ShowsTheLinesThatApplyAndSumsThemUpInTheDrawerHeader)

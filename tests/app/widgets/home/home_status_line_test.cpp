@@ -15,6 +15,12 @@ struct StatusCase {
     bool warns;
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class HomeStatusLineTest : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(HomeStatusLineTest, ReadsTheLinkAndTheEngineHealth)
@@ -65,6 +71,11 @@ struct PhaseCase {
     std::optional<qint64> total;
     std::optional<const char*> sentence;
 };
+
+void PrintTo(const PhaseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PhaseSentenceTest : public ::testing::TestWithParam<PhaseCase> {};
 
