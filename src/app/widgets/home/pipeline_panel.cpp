@@ -71,6 +71,8 @@ PipelinePanel::PipelinePanel(const QString& id, const QString& title, ThemeIcon 
 
 void PipelinePanel::setSummary(const QString& summary)
 {
+    if (summary == _summary->text())
+        return;
     _summary->setText(summary);
     _summary->setVisible(!summary.isEmpty());
     _header->updateGeometry();

@@ -1,6 +1,8 @@
 #include "home_page_fixture.h"
 
+#include "constants/palette.h"
 #include "support/task_runner.h"
+#include "widgets/home/round_dot.h"
 #include "widgets/settings/settings_panel.h"
 #include "widgets/theme/theme_icon_view.h"
 
@@ -145,6 +147,8 @@ TEST_F(HomeDashboardPageTest, TheStatusHeaderOpensTheSettingsPanelAndKeepsItAcro
     in.connectionStatus = QStringLiteral("reconnecting");
     mount(in);
     EXPECT_EQ(find<QLabel>(QStringLiteral("home-status-line"))->text(), QStringLiteral("Reconnecting…"));
+    const auto statusDot = [this] { return dotColor(find(QStringLiteral("home-status-dot"))); };
+    EXPECT_EQ(statusDot(), Palette::kWarning);
     EXPECT_EQ(page->findChild<SettingsPanel*>(), nullptr) << "the panel is made when first opened";
     auto* gear = find<ThemeIconView>(QStringLiteral("home-settings-gear"));
     const QRgb closedGear = gear->color();
@@ -161,7 +165,12 @@ TEST_F(HomeDashboardPageTest, TheStatusHeaderOpensTheSettingsPanelAndKeepsItAcro
     in.connectionStatus = QStringLiteral("connected");
     page->setInputs(in);
     EXPECT_EQ(find<QLabel>(QStringLiteral("home-status-line"))->text(), QStringLiteral("Connected"));
+    EXPECT_EQ(statusDot(), Palette::kSuccess);
     EXPECT_TRUE(page->isSettingsExpanded()) << "a rebuild keeps the panel open";
+    in.connectionStatus = QStringLiteral("disconnected");
+    page->setInputs(in);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("home-status-line"))->text(), QStringLiteral("Not connected"));
+    EXPECT_EQ(statusDot(), Palette::kFailure);
 
     press(QStringLiteral("home-settings-header"));
     EXPECT_FALSE(shown(QStringLiteral("home-settings-panel")));
