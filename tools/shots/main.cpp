@@ -9,6 +9,7 @@
 #include "settings_shots.h"
 #include "shot_session.h"
 #include "home_mix_shots.h"
+#include "home_page_shots.h"
 #include "onboarding_shots.h"
 #include "engine_page_shots.h"
 #include "guest_shots.h"
@@ -66,6 +67,7 @@ int main(int argc, char* argv[])
     saved &= takeDjShots(session);
     saved &= takeLauncherShots(session);
     saved &= takeHomeMixShots(session);
+    saved &= takeHomePageShots(session);
     saved &= takeArrivalShots(session);
     saved &= takeOnboardingShots(session);
     saved &= takeEnginePageShots(session);

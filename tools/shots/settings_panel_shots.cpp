@@ -2,19 +2,10 @@
 
 #include "constants/palette.h"
 #include "models/engine/connection_class.h"
-#include "platform/interface_address.h"
-#include "services/guests/guest_settings_requests.h"
-#include "services/library/library_requests.h"
-#include "services/settings/engine_settings_requests.h"
-#include "services/settings/mix_quality_feed.h"
-#include "services/workers/worker_requests.h"
-#include "shot_account.h"
+#include "settings_panel_rig.h"
 #include "shot_session.h"
 #include "shot_steps.h"
 #include "state/guests/paired_devices_store.h"
-#include "state/library/processing_posture_store.h"
-#include "state/mix_status_store.h"
-#include "tutorial/tutorial_controller.h"
 #include "widgets/licenses/oss_license_page.h"
 #include "widgets/settings/content_filter_section.h"
 #include "widgets/settings/oss_licenses_section.h"
@@ -34,50 +25,6 @@ namespace {
 
 constexpr int kPanelWidth = 720;
 constexpr int kMargin = 32;
-
-// Everything the panel reaches, on the session's link and a profile of its own.
-struct PanelRig {
-    explicit PanelRig(ShotSession& session)
-        : settings(session.link())
-        , mixQuality(session.link())
-        , workers(session.link())
-        , library(session.link())
-        , guests(session.link())
-        , posture([this] { return library.getProcessingPosture(); },
-                  [this](std::optional<bool> pin, std::optional<bool> idle, std::optional<bool> asap) {
-                      return library.setProcessingPosture(pin, idle, asap);
-                  })
-        , paired(guests)
-        , tips(TutorialController::Sources{&mixStatus, &session.mixStore(), nullptr, {}, nullptr, nullptr, {}})
-    {
-        services.mix = &session.mixStore();
-        services.engineSettings = &settings;
-        services.mixQualityFeed = &mixQuality;
-        services.workers = &workers;
-        services.posture = &posture;
-        services.preferences = profile.preferences.get();
-        services.tips = &tips;
-        services.account = &profile.account;
-        services.pairedDevices = &paired;
-        services.support = &session.support();
-        services.interfaces = [] {
-            return QList<InterfaceAddress>{{QStringLiteral("en0"), QHostAddress(QStringLiteral("192.168.1.20"))},
-                                           {QStringLiteral("utun3"), QHostAddress(QStringLiteral("10.8.0.2"))}};
-        };
-    }
-
-    ShotProfile profile{false};
-    EngineSettingsRequests settings;
-    MixQualityFeed mixQuality;
-    WorkerRequests workers;
-    LibraryRequests library;
-    GuestSettingsRequests guests;
-    ProcessingPostureStore posture;
-    PairedDevicesStore paired;
-    MixStatusStore mixStatus;
-    TutorialController tips;
-    SettingsServices services;
-};
 
 // The panel on a page of its own, so it is pictured at its whole height.
 QWidget* panelPage(const SettingsServices& services)
@@ -103,7 +50,7 @@ bool saveAtFullHeight(ShotSession& session, QWidget& page, const QString& name)
 
 bool takeSettingsPanelShots(ShotSession& session)
 {
-    PanelRig rig(session);
+    SettingsPanelRig rig(session);
     bool saved = true;
 
     std::unique_ptr<QWidget> page(panelPage(rig.services));

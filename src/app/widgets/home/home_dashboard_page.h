@@ -7,6 +7,11 @@
 
 #include <functional>
 
+class HomeCardSlot;
+class HomeFirstRunBody;
+class HomeMoreDrawer;
+class HomeScrollCue;
+class HomeStatusHeader;
 class QScrollArea;
 
 // The drawing half of the host's Home tab: a status header that opens the
@@ -43,7 +48,19 @@ public:
     [[nodiscard]] bool isSettingsExpanded() const { return _settingsExpanded; }
     [[nodiscard]] bool isScrollCueShown() const { return _showScrollCue; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void apply();
+    void toggleSettings();
+    void toggleMore();
+    // Follows the list's scroll position: the cue shows while more than
+    // 1 px lies below, changed after the current frame.
+    void watchExtent();
+    void placeScrollCue();
+
     HomeDashboardPageInputs _inputs;
     Actions _actions;
     SettingsServices _settings;
@@ -51,4 +68,13 @@ private:
     bool _settingsExpanded = false;
     bool _showScrollCue = false;
     QScrollArea* _list = nullptr;
+    HomeCardSlot* _updateBanner = nullptr;
+    HomeStatusHeader* _header = nullptr;
+    HomeCardSlot* _resumeCard = nullptr;
+    HomeCardSlot* _currentMixCard = nullptr;
+    HomeCardSlot* _playlistShelf = nullptr;
+    HomeCardSlot* _guestAccessSection = nullptr;
+    HomeFirstRunBody* _firstRun = nullptr;
+    HomeMoreDrawer* _moreDrawer = nullptr;
+    HomeScrollCue* _scrollCue = nullptr;
 };

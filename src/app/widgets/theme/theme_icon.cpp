@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPixmap>
+#include <QTransform>
 
 namespace {
 
@@ -59,6 +60,15 @@ QPainterPath exclamationMark(qreal centreX, qreal top, qreal bottom)
     mark.addRect(centreX - 1, top, 2, bottom - top - 3);
     mark.addRect(centreX - 1, bottom - 2, 2, 2);
     return mark;
+}
+
+// A square with the edges of another behind it, as a stack of records.
+void libraryStack(QPainter& painter, const QColor& color)
+{
+    painter.setPen(QPen(color, kStroke));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(7, 3, 14, 14));
+    strokeLines(painter, color, {{3, 7}, {3, 21}, {17, 21}});
 }
 
 void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
@@ -160,10 +170,7 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         return;
     }
     case ThemeIcon::musicLibrary: {
-        painter.setPen(QPen(color, kStroke));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(7, 3, 14, 14));
-        strokeLines(painter, color, {{3, 7}, {3, 21}, {17, 21}});
+        libraryStack(painter, color);
         QPainterPath note;
         note.addEllipse(QPointF(12.5, 13), 2, 1.8);
         note.addRect(QRectF(13.5, 6, 1.4, 7));
@@ -404,6 +411,80 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         strokeLines(painter, color, {{11, 4}, {4, 4}, {4, 20}, {11, 20}});
         strokeLines(painter, color, {{9, 12}, {20, 12}});
         strokeLines(painter, color, {{16, 8}, {20, 12}, {16, 16}});
+        return;
+    case ThemeIcon::settings: {
+        // A cog: eight teeth round a ring with a hole.
+        QPainterPath cog;
+        cog.addEllipse(QPointF(12, 12), 7, 7);
+        for (int tooth = 0; tooth < 8; ++tooth) {
+            QTransform turn;
+            turn.translate(12, 12);
+            turn.rotate(tooth * 45.0);
+            QPainterPath bar;
+            bar.addRoundedRect(QRectF(-2, -10.5, 4, 5), 1, 1);
+            cog.addPath(turn.map(bar));
+        }
+        QPainterPath hole;
+        hole.addEllipse(QPointF(12, 12), 3, 3);
+        fill(painter, color, cog.simplified().subtracted(hole));
+        return;
+    }
+    case ThemeIcon::moreHorizontal: {
+        QPainterPath dots;
+        for (const qreal x : {5.0, 12.0, 19.0})
+            dots.addEllipse(QPointF(x, 12), 2, 2);
+        fill(painter, color, dots);
+        return;
+    }
+    case ThemeIcon::libraryAdd:
+        // The music library's stack with a plus in place of the note.
+        libraryStack(painter, color);
+        strokeLines(painter, color, {{14, 6.5}, {14, 13.5}});
+        strokeLines(painter, color, {{10.5, 10}, {17.5, 10}});
+        return;
+    case ThemeIcon::stackedCards:
+        // Three cards, each peeking out above the next.
+        outline(painter, color);
+        painter.drawRoundedRect(QRectF(3, 10, 18, 11), 2, 2);
+        strokeLines(painter, color, {{5, 6.5}, {19, 6.5}});
+        strokeLines(painter, color, {{7, 3}, {17, 3}});
+        return;
+    case ThemeIcon::history:
+        // A clock face whose rim turns back into an arrow.
+        outline(painter, color);
+        painter.drawArc(QRectF(4, 3, 17, 17), -200 * 16, 300 * 16);
+        strokeLines(painter, color, {{12.5, 7.5}, {12.5, 12}, {15.5, 14}});
+        fill(painter, color, polygon({{1.5, 10}, {7.5, 10}, {4.5, 14}}));
+        return;
+    case ThemeIcon::magicWand: {
+        // A wand from the bottom left with sparkles round its tip.
+        painter.setPen(QPen(color, 2.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(4, 20), QPointF(15, 9));
+        const auto sparkle = [](qreal x, qreal y, qreal r) {
+            return polygon({{x, y - r}, {x + r / 3, y - r / 3}, {x + r, y}, {x + r / 3, y + r / 3},
+                            {x, y + r}, {x - r / 3, y + r / 3}, {x - r, y}, {x - r / 3, y - r / 3}});
+        };
+        QPainterPath sparkles = sparkle(18.5, 5.5, 3);
+        sparkles.addPath(sparkle(9, 4.5, 2));
+        sparkles.addPath(sparkle(19.5, 14.5, 2));
+        fill(painter, color, sparkles);
+        return;
+    }
+    case ThemeIcon::add:
+        strokeLines(painter, color, {{12, 5}, {12, 19}});
+        strokeLines(painter, color, {{5, 12}, {19, 12}});
+        return;
+    case ThemeIcon::playlistAdd:
+        // Three lines of a list and a plus after the last.
+        strokeLines(painter, color, {{3, 6}, {15, 6}});
+        strokeLines(painter, color, {{3, 11}, {15, 11}});
+        strokeLines(painter, color, {{3, 16}, {10, 16}});
+        strokeLines(painter, color, {{17, 12}, {17, 20}});
+        strokeLines(painter, color, {{13, 16}, {21, 16}});
+        return;
+    case ThemeIcon::arrowDown:
+        strokeLines(painter, color, {{12, 4}, {12, 19}});
+        strokeLines(painter, color, {{6, 13}, {12, 19}, {18, 13}});
         return;
     }
 }

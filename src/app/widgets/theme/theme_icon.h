@@ -53,6 +53,15 @@ enum class ThemeIcon {
     doNotDisturb,
     account,
     logout,
+    settings,
+    moreHorizontal,
+    libraryAdd,
+    stackedCards,
+    history,
+    magicWand,
+    add,
+    playlistAdd,
+    arrowDown,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

@@ -11,6 +11,22 @@ ThemeIconView::ThemeIconView(ThemeIcon icon, QRgb color, int sizePx, QWidget* pa
     setFixedSize(sizePx, sizePx);
 }
 
+void ThemeIconView::setIcon(ThemeIcon icon)
+{
+    if (icon == _icon)
+        return;
+    _icon = icon;
+    update();
+}
+
+void ThemeIconView::setColor(QRgb color)
+{
+    if (color == _color)
+        return;
+    _color = color;
+    update();
+}
+
 void ThemeIconView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -12,6 +12,11 @@ class ThemeIconView : public QWidget {
 public:
     ThemeIconView(ThemeIcon icon, QRgb color, int sizePx, QWidget* parent = nullptr);
 
+    void setIcon(ThemeIcon icon);
+    void setColor(QRgb color);
+    [[nodiscard]] ThemeIcon icon() const { return _icon; }
+    [[nodiscard]] QRgb color() const { return _color; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
