@@ -438,7 +438,7 @@ QWidget* HomeDashboardHost::entryCard(const HomeDashboardFacts& facts, HomeLifec
                                      nullptr);
     } else {
         _entryCard = new HomeTapCard({.key = key,
-                                      .icon = ThemeIcon::musicLibrary,
+                                      .icon = ThemeIcon::libraryAdd,
                                       .title = QStringLiteral("Add your music library"),
                                       .body = QStringLiteral("Point Quorbel at your music so it has something to mix.")},
                                      [actions = QPointer<HomeDashboardActions>(_actions)] {

@@ -5,7 +5,7 @@
 #include <functional>
 
 class HomeCardSlot;
-class LayoutButton;
+class HomeTapCard;
 
 // What the home shows before the library has songs: the host's entry card,
 // or without one the page's own "Add your music" card, and below either the
@@ -22,7 +22,6 @@ public:
     void holdEntryCard(QWidget* card);
 
 private:
-    std::function<void()> _onAddMusic;
     HomeCardSlot* _entry;
-    LayoutButton* _ownCard;
+    HomeTapCard* _ownCard;
 };

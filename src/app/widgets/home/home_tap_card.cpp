@@ -1,83 +1,79 @@
 #include "widgets/home/home_tap_card.h"
 
 #include "constants/palette.h"
-#include "widgets/theme/rounded_surface.h"
 #include "widgets/theme/theme_icon_view.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
+#include "widgets/theme/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kIconPx = 28;
-constexpr int kChevronPx = 20;
-constexpr qreal kCornerRadius = 12;
+constexpr int kTapCardIconPx = 28;
+constexpr int kTapCardChevronPx = 22;
 
 }  // namespace
 
 HomeTapCard::HomeTapCard(Content content, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent)
+    : LayoutButton(content.key, parent)
     , _onTap(std::move(onTap))
 {
-    if (_onTap)
-        setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 12px; }")
+                      .arg(QColor::fromRgba(Palette::kSurface).name()));
+    if (!_onTap) {
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 14, 12, 14);
-    row->setSpacing(14);
-    auto* texts = new QVBoxLayout;
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(16);
+    _icon = new ThemeIconView(content.icon, ThemeRoles::accentOnDark().rgba(), kTapCardIconPx, this);
+    row->addWidget(_icon, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout();
     texts->setSpacing(4);
     _title = new QLabel(this);
     _title->setTextFormat(Qt::PlainText);
     _title->setWordWrap(true);
-    QFont bold = TypeScale::appFont(TypeScale::kBodyPx + 1);
-    bold.setBold(true);
-    _title->setFont(bold);
-    _body = new QLabel(this);
-    _body->setTextFormat(Qt::PlainText);
-    _body->setWordWrap(true);
-    _body->setFont(TypeScale::appFont(TypeScale::kBodyPx));
-    ThemeRoles::setTextColor(_body, Palette::kSecondaryText);
+    ThemeRoles::makeTitle(_title);
     texts->addWidget(_title);
+    _body = wrappedLabel({}, {}, TypeScale::kBodyPx, this);
+    ThemeRoles::setTextColor(_body, Palette::kSecondaryText);
     texts->addWidget(_body);
-    _chevron = new ThemeIconView(ThemeIcon::chevronRight, Palette::kSecondaryText, kChevronPx, this);
+    row->addLayout(texts, 1);
+    _chevron = new ThemeIconView(ThemeIcon::chevronRight, Palette::kSecondaryText, kTapCardChevronPx, this);
     _chevron->setVisible(bool(_onTap));
+    row->addWidget(_chevron, 0, Qt::AlignVCenter);
+    finishFace();
+    // The card's own button takes its presses; the rest of the face lets them through to the card.
     _button = new QPushButton(this);
     ThemeRoles::makeTextButton(_button, Palette::kAccent);
     _button->hide();
+    row->addWidget(_button, 0, Qt::AlignVCenter);
     connect(_button, &QPushButton::clicked, this, [this] {
         if (_onButton)
             _onButton();
     });
-    _iconSlot = new QWidget(this);
-    _iconSlot->setFixedSize(kIconPx, kIconPx);
-    auto* slot = new QVBoxLayout(_iconSlot);
-    slot->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(_iconSlot, 0, Qt::AlignVCenter);
-    row->addLayout(texts, 1);
-    row->addWidget(_chevron, 0, Qt::AlignVCenter);
-    row->addWidget(_button, 0, Qt::AlignVCenter);
-    setContent(std::move(content));
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (_onTap)
+            _onTap();
+    });
+    setContent(content);
 }
 
-void HomeTapCard::setContent(Content content)
+void HomeTapCard::setContent(const Content& content)
 {
     setObjectName(content.key);
+    setAccessibleName(content.title);
     _title->setObjectName(content.key + kTitleSuffix);
     _body->setObjectName(content.key + kBodySuffix);
     _title->setText(content.title);
     _body->setText(content.body);
     _body->setVisible(!content.body.isEmpty());
-    if (!_icon || _iconKind != content.icon) {
-        delete _icon;
-        _iconKind = content.icon;
-        _icon = new ThemeIconView(content.icon, Palette::kAccent, kIconPx, _iconSlot);
-        _iconSlot->layout()->addWidget(_icon);
-    }
+    _icon->setIcon(content.icon);
 }
 
 void HomeTapCard::setButton(std::optional<Button> button)
@@ -91,18 +87,4 @@ void HomeTapCard::setButton(std::optional<Button> button)
     _button->setText(button->text);
     _button->setObjectName(button->key);
     _onButton = std::move(button->onPress);
-}
-
-void HomeTapCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _onTap) {
-        _onTap();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void HomeTapCard::paintEvent(QPaintEvent*)
-{
-    paintRoundedSurface(this, Palette::kSurface, kCornerRadius);
 }

@@ -1,26 +1,27 @@
 #pragma once
 
+#include "widgets/home/layout_button.h"
 #include "widgets/theme/theme_icon.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QLabel;
 class QPushButton;
+class ThemeIconView;
 
 // A home card with an icon, a title and a line below it, ending in a
-// chevron or a text button; a press anywhere else runs `onTap` (none: the
-// card only informs).
-class HomeTapCard final : public QWidget {
+// chevron or a text button of its own. A press anywhere else runs `onTap`;
+// a card without one only informs, with no chevron.
+class HomeTapCard final : public LayoutButton {
     Q_OBJECT
 
 public:
     struct Content {
         QString key;
-        ThemeIcon icon = ThemeIcon::musicLibrary;
+        ThemeIcon icon = ThemeIcon::libraryAdd;
         QString title;
         QString body;
     };
@@ -36,22 +37,16 @@ public:
 
     HomeTapCard(Content content, std::function<void()> onTap, QWidget* parent = nullptr);
 
-    void setContent(Content content);
+    void setContent(const Content& content);
     // Shows `button` in place of the chevron; none shows the chevron again.
     void setButton(std::optional<Button> button);
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     std::function<void()> _onTap;
-    QWidget* _iconSlot = nullptr;
-    QWidget* _icon = nullptr;
+    ThemeIconView* _icon = nullptr;
     QLabel* _title = nullptr;
     QLabel* _body = nullptr;
-    QWidget* _chevron = nullptr;
+    ThemeIconView* _chevron = nullptr;
     QPushButton* _button = nullptr;
     std::function<void()> _onButton;
-    ThemeIcon _iconKind = ThemeIcon::musicLibrary;
 };

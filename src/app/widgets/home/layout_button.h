@@ -5,7 +5,7 @@
 // A flat push button whose face is a layout of its own (icons, a title over
 // a line, a chevron): it takes the size its layout asks for, wrapped lines
 // included, and the parts of its face let presses through to it.
-class LayoutButton final : public QPushButton {
+class LayoutButton : public QPushButton {
     Q_OBJECT
 
 public:

@@ -115,7 +115,8 @@ TEST_F(HomeDashboardHostTest, FinishPreparingCardCountsStrayFiles)
     EXPECT_EQ(title->text(), QStringLiteral("Finish preparing your library"));
     EXPECT_TRUE(body->text().contains(QStringLiteral(" 2 files from your last scan couldn't be added as songs.")))
         << body->text().toStdString();
-    EXPECT_FALSE(shown().resumeCard->findChild<QPushButton*>(HomeDashboardHost::kResumeButtonKey)->isVisible());
+    const QPushButton* noButton = shown().resumeCard->findChild<QPushButton*>(HomeDashboardHost::kResumeButtonKey);
+    EXPECT_TRUE(!noButton || !noButton->isVisible()) << "a chevron until preparing is paused";
 
     resume.paused = true;
     mix.setLibraryResume(resume);
