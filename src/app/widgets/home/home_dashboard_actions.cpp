@@ -1,5 +1,6 @@
 #include "widgets/home/home_dashboard_actions.h"
 
+#include "widgets/home/home_log_tag.h"
 #include "generated/product_copy.h"
 #include "services/library/library_feed.h"
 #include "services/saved_mixes/saved_mix_requests.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const QString kHomeTag = QStringLiteral("home");
 
 MixSwitcher::Services switcherServices(const HomeDashboardActions::Services& services)
 {
@@ -183,18 +183,18 @@ QString HomeDashboardActions::nextDefaultMixNameNow() const
 void HomeDashboardActions::refreshMixLibrary()
 {
     if (_view && _services.mixLibrary)
-        startDetached(_services.mixLibrary->refresh(), kHomeTag, QStringLiteral("refreshing the saved mixes"));
+        startDetached(_services.mixLibrary->refresh(), kHomeLogTag, QStringLiteral("refreshing the saved mixes"));
 }
 
 void HomeDashboardActions::newMix(const QString& name)
 {
-    startDetached(MixSwitcher::newMix(MixSwitcher::Audience::of(_view), switcherServices(_services), name), kHomeTag,
+    startDetached(MixSwitcher::newMix(MixSwitcher::Audience::of(_view), switcherServices(_services), name), kHomeLogTag,
                   QStringLiteral("new_mix"));
 }
 
 void HomeDashboardActions::loadMix(const QString& name)
 {
-    startDetached(MixSwitcher::loadMix(switcherServices(_services), name), kHomeTag, QStringLiteral("load_mix"));
+    startDetached(MixSwitcher::loadMix(switcherServices(_services), name), kHomeLogTag, QStringLiteral("load_mix"));
 }
 
 void HomeDashboardActions::openMixSwitcher()
@@ -205,19 +205,19 @@ void HomeDashboardActions::openMixSwitcher()
 void HomeDashboardActions::duplicateMix(const QString& name)
 {
     startDetached(MixSwitcher::duplicateMix(MixSwitcher::Audience::of(_view), switcherServices(_services), name),
-                  kHomeTag, QStringLiteral("duplicate_mix"));
+                  kHomeLogTag, QStringLiteral("duplicate_mix"));
 }
 
 void HomeDashboardActions::deleteMix(const QString& name)
 {
-    startDetached(MixSwitcher::deleteMix(MixSwitcher::Audience::of(_view), switcherServices(_services), name), kHomeTag,
+    startDetached(MixSwitcher::deleteMix(MixSwitcher::Audience::of(_view), switcherServices(_services), name), kHomeLogTag,
                   QStringLiteral("delete_mix"));
 }
 
 void HomeDashboardActions::renameMix(const QString& name, const QString& newName)
 {
     startDetached(
-        MixSwitcher::renameMix(MixSwitcher::Audience::of(_view), switcherServices(_services), name, newName), kHomeTag,
+        MixSwitcher::renameMix(MixSwitcher::Audience::of(_view), switcherServices(_services), name, newName), kHomeLogTag,
         QStringLiteral("rename_mix"));
 }
 
@@ -233,7 +233,7 @@ void HomeDashboardActions::pause()
 
 void HomeDashboardActions::reconnectAudio()
 {
-    startDetached(reconnectAudioReported(messengerOf(_view), _services.workers, connected()), kHomeTag,
+    startDetached(reconnectAudioReported(messengerOf(_view), _services.workers, connected()), kHomeLogTag,
                   QStringLiteral("reconnect_audio"));
 }
 
@@ -279,25 +279,25 @@ void HomeDashboardActions::resumeLibrary()
         openOnboarding();
         return;
     }
-    startDetached(resumeReported(messengerOf(_view), _services.library, *directory, connected()), kHomeTag,
+    startDetached(resumeReported(messengerOf(_view), _services.library, *directory, connected()), kHomeLogTag,
                   QStringLiteral("resuming the library"));
 }
 
 void HomeDashboardActions::stopProcessing()
 {
-    startDetached(stopReported(messengerOf(_view), _services.library, _services.processing), kHomeTag,
+    startDetached(stopReported(messengerOf(_view), _services.library, _services.processing), kHomeLogTag,
                   QStringLiteral("stop_catalog_processing"));
 }
 
 void HomeDashboardActions::processNow()
 {
-    startDetached(processNowFollowed(_services.library, _services.processing), kHomeTag, QStringLiteral("process_now"));
+    startDetached(processNowFollowed(_services.library, _services.processing), kHomeLogTag, QStringLiteral("process_now"));
 }
 
 void HomeDashboardActions::addPlaylistToLiveMix(const QString& playlist, const QStringList& mainLane)
 {
     if (mainLane.contains(playlist) || !_services.playlists)
         return;
-    startDetached(addToMainLaneReported(messengerOf(_view), _services.playlists, playlist, mainLane), kHomeTag,
+    startDetached(addToMainLaneReported(messengerOf(_view), _services.playlists, playlist, mainLane), kHomeLogTag,
                   QStringLiteral("adding a playlist to the live mix"));
 }

@@ -1,5 +1,6 @@
 #include "widgets/home/home_dashboard_host.h"
 
+#include "widgets/home/home_log_tag.h"
 #include "platform/clipboard.h"
 #include "platform/preference_store.h"
 #include "platform/url_opener.h"
@@ -42,7 +43,6 @@
 
 namespace {
 
-const QString kHomeTag = QStringLiteral("home");
 
 // Starts a new mix from the card's button, which awaits its action.
 QCoro::Task<void> startNewMix(QPointer<HomeDashboardActions> actions)
@@ -231,7 +231,7 @@ void HomeDashboardHost::onProcessingChangedForPosture()
         return;
     _lastDoneSeen = done;
     if (!_stores.posture->loading())
-        startDetached(_stores.posture->refresh(), kHomeTag, QStringLiteral("posture refresh"));
+        startDetached(_stores.posture->refresh(), kHomeLogTag, QStringLiteral("posture refresh"));
 }
 
 void HomeDashboardHost::afterFirstFrame()
@@ -248,7 +248,7 @@ void HomeDashboardHost::maybeLoadPlaylists()
         return;
     _playlistsAsked = true;
     if (!_stores.playlists->loaded() && !_stores.playlists->loading())
-        startDetached(_stores.playlists->loadAll(), kHomeTag, QStringLiteral("playlists"));
+        startDetached(_stores.playlists->loadAll(), kHomeLogTag, QStringLiteral("playlists"));
 }
 
 void HomeDashboardHost::rebuildIfMixChanged()
@@ -352,7 +352,7 @@ QWidget* HomeDashboardHost::currentMixCard(const HomeDashboardFacts& facts)
         const QPointer<HomeDashboardHost> self(this);
         views.mixSourceCard = new MixSourceCard(*_stores.playlists, {.compact = false, .oneLine = false, .onShowDetails = [providers, self] {
             if (self)
-                startDetached(showEligiblePoolSheet(*providers, self), kHomeTag, QStringLiteral("what can play"));
+                startDetached(showEligiblePoolSheet(*providers, self), kHomeLogTag, QStringLiteral("what can play"));
         }});
     }
     _generationIndicator = new MixGenerationIndicator(generationFields(facts));
@@ -487,5 +487,5 @@ QWidget* HomeDashboardHost::updateBanner(const HomeDashboardFacts& facts)
 
 void HomeDashboardHost::openReleaseUrl(const QString& url)
 {
-    startDetached(openOrCopyReleaseLink(QPointer<QWidget>(this), _clipboard, url), kHomeTag, QStringLiteral("release link"));
+    startDetached(openOrCopyReleaseLink(QPointer<QWidget>(this), _clipboard, url), kHomeLogTag, QStringLiteral("release link"));
 }

@@ -1,5 +1,6 @@
 #include "widgets/home/home_preparation_copy.h"
 
+#include "widgets/home/home_log_tag.h"
 #include "generated/product_copy.h"
 #include "utils/app_log.h"
 #include "widgets/home/home_dashboard_page_inputs.h"
@@ -60,7 +61,7 @@ std::optional<QString> skipSentence(const std::optional<QString>& reason)
         return QStringLiteral("The last run was skipped because background preparing is off.");
     if (*reason == QStringLiteral("main_only_host"))
         return QStringLiteral("The last run was skipped because this computer can't prepare songs for mashups.");
-    AppLog::w(QStringLiteral("home"), QStringLiteral("library preparation skipped"), *reason);
+    AppLog::w(kHomeLogTag, QStringLiteral("library preparation skipped"), *reason);
     return QStringLiteral("The last run was skipped.");
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/home/home_status_line.h"
 
+#include "widgets/home/home_log_tag.h"
 #include "utils/app_log.h"
 
 #include <array>
@@ -36,6 +37,6 @@ QString homeStatusLine(const QString& connectionStatus, const std::optional<QStr
                 return QString::fromUtf8(known.line);
         }
     }
-    AppLog::w(QStringLiteral("home"), QStringLiteral("unknown engine health"), healthText.value_or(QString()));
+    AppLog::w(kHomeLogTag, QStringLiteral("unknown engine health"), healthText.value_or(QString()));
     return QStringLiteral("Connected");
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The tag of the home tab's log records.
+inline const QString kHomeLogTag = QStringLiteral("home");
