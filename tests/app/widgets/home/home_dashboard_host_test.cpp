@@ -128,7 +128,8 @@ TEST_F(HomeDashboardHostTest, FinishPreparingCardCountsStrayFiles)
     resume.pending = 0;
     mix.setLibraryResume(resume);
     EXPECT_FALSE(shown().resumeCard);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return card.isNull(); })) << "the page let go of the card";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card.isNull()) << "the page let go of the card";
 }
 
 TEST_F(HomeDashboardHostTest, UpdateBannerOffersTheReleasePageOnlyWithAnAddress)
@@ -168,31 +169,30 @@ TEST_F(HomeDashboardHostTest, UpdateBannerOffersTheReleasePageOnlyWithAnAddress)
 
 // A posture read that stays in flight until the test lets it answer.
 struct HeldPostureRead {
+    // Awaiters may be copied on their way into the coroutine; the copies share where to resume.
     struct Gate {
-        bool await_ready() const { return open; }
-        void await_suspend(std::coroutine_handle<> waiting) { resume = waiting; }
+        std::shared_ptr<std::coroutine_handle<>> waiting;
+        bool await_ready() const { return false; }
+        void await_suspend(std::coroutine_handle<> handle) const { *waiting = handle; }
         void await_resume() const {}
-        bool open = false;
-        std::coroutine_handle<> resume;
     };
 
     QCoro::Task<EngineResult<ProcessingPosture>> read()
     {
         ++reads;
-        gate = std::make_shared<Gate>();
-        std::shared_ptr<Gate> held = gate;
-        co_await *held;
+        waiting = std::make_shared<std::coroutine_handle<>>();
+        co_await Gate{waiting};
         co_return ProcessingPosture{};
     }
     void answer()
     {
-        std::shared_ptr<Gate> held = std::exchange(gate, nullptr);
-        held->open = true;
-        held->resume.resume();
+        const std::shared_ptr<std::coroutine_handle<>> held = std::exchange(waiting, nullptr);
+        ASSERT_TRUE(held && *held) << "no read in flight";
+        held->resume();
     }
 
     int reads = 0;
-    std::shared_ptr<Gate> gate;
+    std::shared_ptr<std::coroutine_handle<>> waiting;
 };
 
 TEST_F(HomeDashboardHostTest, EachFinishedSongRereadsThePostureUnlessAReadRuns)
