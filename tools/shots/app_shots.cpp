@@ -35,6 +35,8 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTextStream>
@@ -151,7 +153,13 @@ bool takeHomeShots(QMainWindow& window, AppShell& shell, const QDir& folder)
     if (!ShotSteps::tap(&window, QStringLiteral("pipeline-panel-header-more")))
         return ShotSteps::fail("no More drawer on the home tab");
     pause(300);
+    if (auto* list = window.findChild<QScrollArea*>(QStringLiteral("home-dashboard-list"))) {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        pause(300);
+    }
     saved &= saveWindow(window, folder, QStringLiteral("app_home_more"));
+    if (auto* list = window.findChild<QScrollArea*>(QStringLiteral("home-dashboard-list")))
+        list->verticalScrollBar()->setValue(0);
     ShotSteps::tap(&window, QStringLiteral("pipeline-panel-header-more"));
     if (!ShotSteps::tap(&window, QStringLiteral("home-settings-header")))
         return ShotSteps::fail("no status header on the home tab");

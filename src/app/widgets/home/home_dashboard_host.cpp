@@ -291,10 +291,10 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
     const HomeDashboardFacts::Processing& processing = facts.processing;
     _mainLaneShown = facts.playlists.mainLane;
     if (!_playlistShelf && _stores.playlists)
-        _playlistShelf = new HomePlaylistShelfSection(_stores.playlists, [actions = _actions] { actions->openLibrary(); });
+        _playlistShelf = new HomePlaylistShelfSection(_stores.playlists, [actions = _actions] { actions->openLibrary(); }, this);
     if (!_guestAccess && _stores.guestAccess)
         _guestAccess = new GuestAccessSection(SettingsServices::from(_providers), GuestAccessSection::Services::from(_providers),
-                                              GuestAccessSection::kHomeQrSidePx);
+                                              GuestAccessSection::kHomeQrSidePx, this);
     return HomeDashboardPageInputs{
         .lifecycle = lifecycle,
         .connectionStatus = facts.mix.connectionStatus,
@@ -353,16 +353,16 @@ QWidget* HomeDashboardHost::currentMixCard(const HomeDashboardFacts& facts)
         views.mixSourceCard = new MixSourceCard(*_stores.playlists, {.compact = false, .oneLine = false, .onShowDetails = [providers, self] {
             if (self)
                 startDetached(showEligiblePoolSheet(*providers, self), kHomeLogTag, QStringLiteral("what can play"));
-        }});
+        }}, this);
     }
-    _generationIndicator = new MixGenerationIndicator(generationFields(facts));
+    _generationIndicator = new MixGenerationIndicator(generationFields(facts), this);
     views.generationIndicator = _generationIndicator;
     if (_stores.mix)
-        views.generationNotice = new OverlayLossNotice(_stores.mix, nullptr);
+        views.generationNotice = new OverlayLossNotice(_stores.mix, this);
     PreferenceStore* preferences = _providers.find<PreferenceStore>();
     WebSocketService* link = _providers.find<WebSocketService>();
     if (_stores.mix && _themeGestures && preferences && link) {
-        _themeEditor = new MixThemeEditor(themeFields(facts), *_stores.mix, *_themeGestures, *preferences, link->clock());
+        _themeEditor = new MixThemeEditor(themeFields(facts), *_stores.mix, *_themeGestures, *preferences, link->clock(), this);
         views.themeEditor = _themeEditor;
     }
     const QPointer<HomeDashboardActions> actions(_actions);
@@ -375,7 +375,7 @@ QWidget* HomeDashboardHost::currentMixCard(const HomeDashboardFacts& facts)
         .onReconnectAudio = [actions] { if (actions) actions->reconnectAudio(); },
     };
     _currentMixCard = new CurrentMixCard(std::move(inputs), views, std::move(cardActions),
-                                         std::make_unique<AnimationFrameTicker>(), _providers.find<TutorialController>());
+                                         std::make_unique<AnimationFrameTicker>(), _providers.find<TutorialController>(), this);
     return _currentMixCard;
 }
 
@@ -402,7 +402,7 @@ QWidget* HomeDashboardHost::resumeCard(const HomeDashboardFacts& facts)
         _resumeCard = new HomeTapCard(std::move(content), [actions = QPointer<HomeDashboardActions>(_actions)] {
             if (actions)
                 actions->openOnboarding();
-        });
+        }, this);
     } else {
         _resumeCard->setContent(std::move(content));
     }
@@ -435,7 +435,7 @@ QWidget* HomeDashboardHost::entryCard(const HomeDashboardFacts& facts, HomeLifec
                                       .icon = ThemeIcon::computer,
                                       .title = QStringLiteral("Your computer has no music yet"),
                                       .body = QStringLiteral("Pick your music folder in Quorbel on that computer, then come back here to mix.")},
-                                     nullptr);
+                                     nullptr, this);
     } else {
         _entryCard = new HomeTapCard({.key = key,
                                       .icon = ThemeIcon::libraryAdd,
@@ -444,7 +444,8 @@ QWidget* HomeDashboardHost::entryCard(const HomeDashboardFacts& facts, HomeLifec
                                      [actions = QPointer<HomeDashboardActions>(_actions)] {
                                          if (actions)
                                              actions->openOnboarding();
-                                     });
+                                     },
+                                     this);
     }
     return _entryCard;
 }
@@ -481,7 +482,7 @@ QWidget* HomeDashboardHost::updateBanner(const HomeDashboardFacts& facts)
                 self->openReleaseUrl(url);
         };
     }
-    _updateBanner = new VersionNudgeBanner(std::move(inputs));
+    _updateBanner = new VersionNudgeBanner(std::move(inputs), this);
     return _updateBanner;
 }
 

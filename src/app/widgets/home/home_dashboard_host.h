@@ -33,8 +33,9 @@ class UpdateNudgeStore;
 
 // The host's Home tab: watches the application's stores, picks the layout,
 // works out the status words and the preparation figures, builds the cards
-// and hands them to `HomeDashboardPage`. A live-mix or playlist store
-// notice that changes none of the values the tab shows rebuilds nothing.
+// (as its own children, never as windows) and hands them to
+// `HomeDashboardPage`, which takes each into its list. A live-mix or playlist
+// store notice that changes none of the values the tab shows rebuilds nothing.
 class HomeDashboardHost final : public QWidget {
     Q_OBJECT
 
