@@ -149,6 +149,9 @@ void HomePlaylistShelf::rebuildTiles()
         tileColumn->addWidget(mix, 0, Qt::AlignLeft);
         tileColumn->addStretch(1);
         _tileRow->addWidget(tile);
+        // A tile made while the shelf is on screen is hidden until the event
+        // loop shows it, and the row's size below would leave it out.
+        tile->show();
     }
     _tileRow->setSpacing(gapFor(width(), int(_entries.size())));
     _tiles->setFixedHeight(kListHeight);

@@ -3,6 +3,8 @@
 #include "widgets/playlists/theme_fill_dialog.h"
 #include "widgets/playlists/theme_fill_message.h"
 
+#include <QScrollArea>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +88,19 @@ TEST(HomePlaylistShelfTest, GapsSpreadAFewTilesAndCapAtTwentyEight)
     EXPECT_EQ(HomePlaylistShelf::gapFor(600, 5), 19);
     EXPECT_EQ(HomePlaylistShelf::gapFor(600, 6), 12);
     EXPECT_EQ(HomePlaylistShelf::gapFor(360, 3), 22);
+}
+
+TEST(HomePlaylistShelfTest, TilesFilledInWhileShownTakeTheirWidth)
+{
+    QWidget window;
+    window.resize(800, 300);
+    auto* shelf = new HomePlaylistShelf(&window);
+    shelf->resize(800, 300);
+    window.show();
+    shelf->setShelf({{3, QStringLiteral("Warm-up")}, {std::nullopt, QStringLiteral("Singalongs")}}, {}, false, {});
+    auto* scroll = shelf->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GE(scroll->widget()->width(), 2 * HomePlaylistShelf::kTileWidth) << "the tiles' row is as wide as its tiles";
 }
 
 }  // namespace
