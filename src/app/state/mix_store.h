@@ -76,6 +76,9 @@ public:
     explicit MixStore(Clock& clock, QObject* parent = nullptr);
     ~MixStore() override;
 
+    // The clock the live mix is timed on.
+    [[nodiscard]] Clock& clock() const { return _clock; }
+
     // Connection and role.
     [[nodiscard]] const QString& wsStatus() const { return _wsStatus; }
     [[nodiscard]] bool isConnected() const { return _wsStatus == kStatusConnected; }

@@ -5,9 +5,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class GestureTracker;
+class ProviderRegistry;
 
 // How the theme editor sends its two gestures: each answers at once whether
 // the frame went out; a set theme later reports one outcome to its callback.
@@ -25,6 +27,8 @@ public:
 class TrackedThemeGestures final : public ThemeGestures {
 public:
     explicit TrackedThemeGestures(GestureTracker& tracker) : _tracker(tracker) {}
+    // Over the published engine link; none without one.
+    [[nodiscard]] static std::unique_ptr<ThemeGestures> from(const ProviderRegistry& providers);
 
     bool setTheme(const QString& description, Outcome onOutcome) override;
     bool clearTheme() override;

@@ -4,7 +4,6 @@
 #include "platform/clipboard.h"
 #include "platform/preference_store.h"
 #include "platform/url_opener.h"
-#include "services/engine_link/web_socket_service.h"
 #include "services/gestures/theme_gestures.h"
 #include "state/engine_event_log_store.h"
 #include "state/guests/guest_access_store.h"
@@ -166,8 +165,7 @@ HomeDashboardHost::HomeDashboardHost(const ProviderRegistry& providers, std::fun
         .guestAccess = providers.find<GuestAccessStore>(),
     };
     _clipboard = providers.find<Clipboard>();
-    if (WebSocketService* link = providers.find<WebSocketService>())
-        _themeGestures = std::make_unique<TrackedThemeGestures>(link->gestures());
+    _themeGestures = TrackedThemeGestures::from(providers);
     _actions = new HomeDashboardActions(HomeDashboardActions::Services::from(providers), std::move(selectTab), this);
 
     const HomeDashboardFacts facts = readFacts();
@@ -360,9 +358,8 @@ QWidget* HomeDashboardHost::currentMixCard(const HomeDashboardFacts& facts)
     if (_stores.mix)
         views.generationNotice = new OverlayLossNotice(_stores.mix, this);
     PreferenceStore* preferences = _providers.find<PreferenceStore>();
-    WebSocketService* link = _providers.find<WebSocketService>();
-    if (_stores.mix && _themeGestures && preferences && link) {
-        _themeEditor = new MixThemeEditor(themeFields(facts), *_stores.mix, *_themeGestures, *preferences, link->clock(), this);
+    if (_stores.mix && _themeGestures && preferences) {
+        _themeEditor = new MixThemeEditor(themeFields(facts), *_stores.mix, *_themeGestures, *preferences, _stores.mix->clock(), this);
         views.themeEditor = _themeEditor;
     }
     const QPointer<HomeDashboardActions> actions(_actions);
