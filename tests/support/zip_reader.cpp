@@ -74,7 +74,9 @@ bool pythonAccepts(const QString& path, QString* output)
 {
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("zipfile"), QStringLiteral("-t"), path});
-    const bool finished = python.waitForFinished(30000);
+    // No cap of its own: on a loaded machine under the sanitizers Python's start
+    // alone has taken over 30 s; ctest's time-out ends a check that hangs.
+    const bool finished = python.waitForFinished(-1);
     if (output)
         *output = QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError());
     return finished && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
