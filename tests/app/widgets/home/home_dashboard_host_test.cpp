@@ -181,7 +181,8 @@ struct HeldPostureRead {
     {
         ++reads;
         waiting = std::make_shared<std::coroutine_handle<>>();
-        co_await Gate{waiting};
+        Gate gate{waiting};  // named: GCC 12 destroys a temporary awaiter twice
+        co_await gate;
         co_return ProcessingPosture{};
     }
     void answer()
