@@ -4,6 +4,7 @@
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
 
+#include <QCoroTask>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -50,6 +51,14 @@ void clear(QVBoxLayout* column)
         }
         delete item;
     }
+}
+
+QCoro::Task<DiscoveryOutcome> browseWith(std::function<QCoro::Task<DiscoveryOutcome>()> discover)
+{
+    if (!discover)
+        co_return DiscoveryOutcome{};
+    QCoro::Task<DiscoveryOutcome> discovering = discover();
+    co_return co_await std::move(discovering);
 }
 
 }  // namespace GuestPageParts

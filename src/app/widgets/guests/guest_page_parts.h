@@ -1,6 +1,11 @@
 #pragma once
 
+#include "services/discovery/discovery_outcome.h"
+
+#include <QCoroFwd>
 #include <QString>
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -19,5 +24,7 @@ namespace GuestPageParts {
 // Empties `column`; its widgets go once the current event is done, so one
 // of them may be the sender of the tap being handled.
 void clear(QVBoxLayout* column);
+// One browse of the LAN through `discover`; nothing found without one.
+[[nodiscard]] QCoro::Task<DiscoveryOutcome> browseWith(std::function<QCoro::Task<DiscoveryOutcome>()> discover);
 
 }  // namespace GuestPageParts

@@ -252,12 +252,8 @@ QCoro::Task<void> WaitingRoomPage::browse()
     _searching = true;
     refreshStatus();
     QPointer<WaitingRoomPage> self(this);
-    DiscoveryOutcome outcome;
-    if (_inputs.discover) {
-        const auto discover = _inputs.discover;
-        QCoro::Task<DiscoveryOutcome> discovering = discover();
-        outcome = co_await discovering;
-    }
+    QCoro::Task<DiscoveryOutcome> discovering = GuestPageParts::browseWith(_inputs.discover);
+    DiscoveryOutcome outcome = co_await std::move(discovering);
     if (!self)
         co_return;
     _searching = false;
