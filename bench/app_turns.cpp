@@ -13,8 +13,10 @@
 #include "demo_mix.h"
 #include "main/app_entry_point.h"
 #include "main/app_startup.h"
+#include "platform/channel_names.h"
 #include "platform/json_file_preference_store.h"
 #include "platform/local_method_channel_messenger.h"
+#include "platform/method_call_result.h"
 #include "services/discovery/server_address_settings.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/account_store.h"
@@ -235,8 +237,6 @@ int measureOne(TimedApplication& app, int sections)
         return 1;
     }
 
-    const std::string mixText = generatedMixText(sections);
-    const double anchorMs = bareParseMs(mixText);
     {
         JsonFilePreferenceStore preferences(JsonFilePreferenceStore::defaultPath());
         QCoro::waitFor(preferences.setString(ServerAddressSettings::kKey, QStringLiteral("127.0.0.1:") + QString::number(port)));
@@ -247,6 +247,11 @@ int measureOne(TimedApplication& app, int sections)
 
     TurnMeter turns;
     LocalMethodChannelMessenger messenger;
+    // An empty keyring, as a desktop's would be for a fresh profile.
+    messenger.setMethodCallHandler(QString::fromLatin1(ChannelNames::kTokenVault),
+                                   [](const QString&, const QVariant&, MethodChannelMessenger::Reply reply) {
+                                       reply(MethodCallResult::success());
+                                   });
     QMainWindow window;
     window.resize(1280, 800);
     QuorbelEventErrorHook hook = nullptr;
@@ -305,6 +310,10 @@ int measureOne(TimedApplication& app, int sections)
     runFor(kFollowMs);
     app.timingFrames = false;
 
+    // The anchor is made last: writing a mix this long would leave the heap
+    // (and the resident size read above) as large as the writing needed.
+    const std::string mixText = generatedMixText(sections);
+    const double anchorMs = bareParseMs(mixText);
     std::printf("%8d %9.1f %9.2f %10.1f %10.1f %11.1f %9.1f %8zu %9.2f %9.2f\n", sections, double(mixText.size()) / 1e6,
                 anchorMs, coldTurnMs, pushed ? pushTurnMs : -1.0, app.firstShellPaintMs, residentMb, app.frameMs.size(),
                 percentile(app.frameMs, 0.5), percentile(app.frameMs, 1.0));
