@@ -40,21 +40,27 @@ Frame libraryDirectory()
     return directory;
 }
 
+// The whole mix plays at one tempo.
+std::vector<DemoMix::Section> atOneTempo(std::vector<DemoMix::Section> sections)
+{
+    for (DemoMix::Section& section : sections) {
+        section.bpm = DemoEngine::kBpm;
+        if (section.isTransition) {
+            section.fromBpm = DemoEngine::kBpm;
+            section.toBpm = DemoEngine::kBpm;
+        }
+    }
+    return sections;
+}
+
 }  // namespace
 
 DemoEngine::DemoEngine(EngineSim& sim, int sectionCount)
     : _sim(sim)
-    , _sections(DemoMix::generatedSections(std::max(1, sectionCount), [](int song) { return librarySongId(song % kMixSongs); }))
+    , _sections(atOneTempo(DemoMix::generatedSections(std::max(1, sectionCount), [](int song) { return librarySongId(song % kMixSongs); })))
+    , _segments(DemoMix::segmentFrames(_sections))
     , _directory(libraryDirectory())
 {
-    // The whole mix plays at one tempo.
-    for (DemoMix::Section& section : _sections) {
-        section.bpm = kBpm;
-        if (section.isTransition) {
-            section.fromBpm = kBpm;
-            section.toBpm = kBpm;
-        }
-    }
     _totalDownbeats = _sections.back().start + _sections.back().length;
     _sinceAnchor.start();
 
@@ -68,9 +74,9 @@ DemoEngine::DemoEngine(EngineSim& sim, int sectionCount)
     _sim.handle(QStringLiteral("get_mix_content"), [this](int client, const Frame& request) {
         // Sent in pieces when the client accepts them, as the engine does for large mixes.
         if (request.value("accept_chunked", false) == true)
-            _sim.sendChunked(client, EngineSim::requestIdOf(request), mixContentReply(), 2);
+            _sim.sendChunked(client, EngineSim::requestIdOf(request), mixContentReply(), 2, _segments);
         else
-            _sim.sendReply(client, request, mixContentReply());
+            _sim.sendReply(client, request, mixContentReply(), _segments);
     });
     answerGestures();
     answerAlternatives();
@@ -239,7 +245,7 @@ void DemoEngine::pulse()
     if (section != _shownSection) {
         // The engine publishes its view of the mix as the playhead moves on.
         _shownSection = section;
-        _sim.broadcast({{"event", "mix_view_updated"}, {"mix_content", mixContent()}});
+        _sim.broadcast({{"event", "mix_view_updated"}, {"mix_content", mixContent()}}, _segments);
     }
     ++_pulses;
     if (_pulses % kPulsesPerPlaybackReport == 0)
@@ -294,7 +300,8 @@ DemoEngine::Frame DemoEngine::mixStatusReply() const
 
 DemoEngine::Frame DemoEngine::mixContent() const
 {
-    return DemoMix::mixContent(_sections, _directory, playheadDownbeat());
+    // The segments never change, so their text is written once and spliced in.
+    return DemoMix::mixContent(PreparedMember::placeholder(), _directory, playheadDownbeat());
 }
 
 DemoEngine::Frame DemoEngine::mixContentReply() const

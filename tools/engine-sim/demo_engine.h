@@ -61,6 +61,7 @@ private:
 
     EngineSim& _sim;
     std::vector<DemoMix::Section> _sections;
+    PreparedMember _segments;
     Frame _directory;
     double _totalDownbeats = 0;
     bool _playing = true;

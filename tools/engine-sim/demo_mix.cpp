@@ -92,11 +92,21 @@ Frame sectionFrame(const Section& section)
     return frame;
 }
 
-Frame mixContent(const std::vector<Section>& sections, const Frame& clipDirectory, double currentDownbeat)
+Frame segmentFrames(const std::vector<Section>& sections)
 {
     Frame segments = Frame::array();
     for (const Section& section : sections)
         segments.push_back(sectionFrame(section));
+    return segments;
+}
+
+Frame mixContent(const std::vector<Section>& sections, const Frame& clipDirectory, double currentDownbeat)
+{
+    return mixContent(segmentFrames(sections), clipDirectory, currentDownbeat);
+}
+
+Frame mixContent(Frame segments, const Frame& clipDirectory, double currentDownbeat)
+{
     return {{"mix_name", "Demo mix"},
             {"current_downbeat", currentDownbeat},
             {"segments", std::move(segments)},

@@ -45,7 +45,10 @@ struct Section {
 [[nodiscard]] Frame lineFrame(const Line& line, const std::string& lane);
 [[nodiscard]] Frame sectionFrame(const Section& section);
 // `mix_content` of a mix view update.
+[[nodiscard]] Frame segmentFrames(const std::vector<Section>& sections);
 [[nodiscard]] Frame mixContent(const std::vector<Section>& sections, const Frame& clipDirectory, double currentDownbeat);
+// The same around segments already made (or a placeholder for them).
+[[nodiscard]] Frame mixContent(Frame segments, const Frame& clipDirectory, double currentDownbeat);
 
 // The clip id of generated song `song`: "demo-song-" and its number.
 [[nodiscard]] std::string generatedSongId(int song);

@@ -158,10 +158,23 @@ EngineSim::Frame EngineSim::busy(Frame retryHint, const std::optional<QString>& 
 
 bool EngineSim::send(int client, Frame frame)
 {
+    return sendStamped(client, std::move(frame), nullptr);
+}
+
+bool EngineSim::send(int client, Frame frame, const PreparedMember& member)
+{
+    return sendStamped(client, std::move(frame), &member);
+}
+
+bool EngineSim::sendStamped(int client, Frame frame, const PreparedMember* member)
+{
     const auto it = _clients.find(client);
     if (it == _clients.end() || !it->second.socket)
         return false;
-    const QString text = QString::fromStdString(stamped(it->second, std::move(frame)).dump());
+    std::string written = stamped(it->second, std::move(frame)).dump();
+    if (member)
+        written = member->spliceInto(std::move(written));
+    const QString text = QString::fromStdString(written);
     it->second.socket->sendTextMessage(text);
     ++it->second.sent;
     if (_sentTap)
@@ -173,6 +186,12 @@ void EngineSim::broadcast(const Frame& frame)
 {
     for (const int id : clients())
         send(id, frame);
+}
+
+void EngineSim::broadcast(const Frame& frame, const PreparedMember& member)
+{
+    for (const int id : clients())
+        send(id, frame, member);
 }
 
 bool EngineSim::sendText(int client, const QString& text)
@@ -204,7 +223,24 @@ bool EngineSim::sendReply(int client, const Frame& request, Frame reply)
     return send(client, echoRequestId(request, std::move(reply)));
 }
 
+bool EngineSim::sendReply(int client, const Frame& request, Frame reply, const PreparedMember& member)
+{
+    return send(client, echoRequestId(request, std::move(reply)), member);
+}
+
 bool EngineSim::sendChunked(int client, const QString& requestId, const Frame& reply, int chunks, std::vector<int> order)
+{
+    const Frame whole = echoRequestId(Frame{{"request_id", requestId.toStdString()}}, reply);
+    return sendChunkedText(client, requestId, whole.dump(), chunks, std::move(order));
+}
+
+bool EngineSim::sendChunked(int client, const QString& requestId, const Frame& reply, int chunks, const PreparedMember& member)
+{
+    const Frame whole = echoRequestId(Frame{{"request_id", requestId.toStdString()}}, reply);
+    return sendChunkedText(client, requestId, member.spliceInto(whole.dump()), chunks, {});
+}
+
+bool EngineSim::sendChunkedText(int client, const QString& requestId, const std::string& whole, int chunks, std::vector<int> order)
 {
     if (chunks < 1)
         return false;
@@ -212,8 +248,7 @@ bool EngineSim::sendChunked(int client, const QString& requestId, const Frame& r
         order = ascendingOrder(chunks);
     if (std::any_of(order.begin(), order.end(), [chunks](int seq) { return seq < 0 || seq >= chunks; }))
         return false;
-    const Frame whole = echoRequestId(Frame{{"request_id", requestId.toStdString()}}, reply);
-    const std::vector<std::string> parts = splitText(whole.dump(), chunks);
+    const std::vector<std::string> parts = splitText(whole, chunks);
     if (!sendChunkHeader(client, requestId, chunks))
         return false;
     for (const int seq : order)

@@ -2,6 +2,7 @@
 
 #include "captured_frames.h"
 #include "health_endpoint.h"
+#include "prepared_member.h"
 #include "receive_marks.h"
 
 #include <QObject>
@@ -79,6 +80,11 @@ public:
     bool sendText(int client, const QString& text);  // unstamped, e.g. a malformed frame
     bool sendReply(int client, const Frame& request, Frame reply);
     bool sendChunked(int client, const QString& requestId, const Frame& reply, int chunks, std::vector<int> order = {});
+    // The same, with one member written ahead of time in place of its placeholder.
+    bool send(int client, Frame frame, const PreparedMember& member);
+    void broadcast(const Frame& frame, const PreparedMember& member);
+    bool sendReply(int client, const Frame& request, Frame reply, const PreparedMember& member);
+    bool sendChunked(int client, const QString& requestId, const Frame& reply, int chunks, const PreparedMember& member);
     bool sendChunkHeader(int client, const QString& requestId, int totalChunks);
     bool sendChunk(int client, const QString& requestId, int seq, const QString& data);
     bool closeClient(int client, QWebSocketProtocol::CloseCode code, const QString& reason);
@@ -126,6 +132,8 @@ private:
     void onText(int client, const QString& text);
     void dispatch(int client, const Frame& request);
     Frame stamped(const Client& client, Frame frame) const;
+    bool sendStamped(int client, Frame frame, const PreparedMember* member);
+    bool sendChunkedText(int client, const QString& requestId, const std::string& whole, int chunks, std::vector<int> order);
 
     QWebSocketServer _server;
     HealthEndpoint _health;
