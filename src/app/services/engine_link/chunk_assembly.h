@@ -1,16 +1,18 @@
 #pragma once
 
+#include "services/engine_link/engine_frame.h"
 #include "utils/json_dom_fwd.h"
 
 #include <QtGlobal>
 
 #include <map>
-#include <string>
 #include <string_view>
 
 // One reply that the engine sends in `totalChunks` pieces, in any order. The
 // pieces stay texts until the last one arrives; then they are joined once.
 // Memory follows the pieces that arrived, not the count a header announced.
+// A piece's text stays in the frame it arrived in, so taking it costs no
+// copy: the one copy is the join, on the thread that parses the whole.
 class ChunkAssembly final {
 public:
     explicit ChunkAssembly(qint64 totalChunks) : _totalChunks(totalChunks) {}
@@ -24,9 +26,10 @@ public:
     // The bytes held once piece `seq` has `size` bytes.
     [[nodiscard]] qint64 bytesWith(qint64 seq, qint64 size) const;
 
-    // Puts the text of piece `seq` (which `acceptsSeq`); a repeated piece
-    // replaces the earlier text and is not counted again.
-    void put(qint64 seq, std::string_view data);
+    // Puts the text of piece `seq` (which `acceptsSeq`), a view into
+    // `source`, which is kept; a repeated piece replaces the earlier text and
+    // is not counted again.
+    void put(qint64 seq, const EngineFrame& source, std::string_view data);
 
     // The pieces in order, in a buffer a parser may read past the end of.
     [[nodiscard]] simdjson::padded_string joined() const;
@@ -34,5 +37,9 @@ public:
 private:
     qint64 _totalChunks;
     qint64 _bytes = 0;
-    std::map<qint64, std::string> _parts;
+    struct Piece {
+        EngineFrame source;
+        std::string_view text;
+    };
+    std::map<qint64, Piece> _parts;
 };

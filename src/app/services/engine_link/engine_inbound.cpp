@@ -333,7 +333,7 @@ void EngineInbound::appendChunk(const QString& id, const EngineFrame& frame)
                             + QString::number(ChunkAssembler::kMaxBytes) + QStringLiteral(" bytes") + countText(count));
         return;
     }
-    assembly->put(*seq, *data);
+    assembly->put(*seq, frame, *data);
     if (!assembly->isComplete())
         return;
 
