@@ -31,11 +31,14 @@ void VocalRunHalves::update(std::shared_ptr<const VocalRunTable> table)
         halves[std::size_t(index)] = chooser.next(knownHalf(*table, index, runsByText), table->start(index), table->end(index));
     _table = std::move(table);
     _halves = std::move(halves);
+    _halvesByKey.reset();
 }
 
 QHash<QString, int> VocalRunHalves::halves() const
 {
-    QHash<QString, int> result;
+    if (_halvesByKey)
+        return *_halvesByKey;
+    QHash<QString, int>& result = _halvesByKey.emplace();
     if (!_table)
         return result;
     result.reserve(_table->runCount());

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The halves of one lane's runs, chosen again only when the lane's run table
@@ -26,7 +27,7 @@ public:
     [[nodiscard]] const VocalRunTable* table() const { return _table.get(); }
     // The half run `index` is drawn in: the one last given to its key.
     [[nodiscard]] int half(qsizetype index) const { return _halves[std::size_t(_table->lastRunOfKey(index))]; }
-    // Run key → half for every run of the lane.
+    // Run key → half for every run of the lane (worked out once per table, for hit tests).
     [[nodiscard]] QHash<QString, int> halves() const;
 
 private:
@@ -36,4 +37,5 @@ private:
 
     std::shared_ptr<const VocalRunTable> _table;
     std::vector<int> _halves;  // by run
+    mutable std::optional<QHash<QString, int>> _halvesByKey;
 };

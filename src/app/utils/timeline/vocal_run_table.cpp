@@ -23,6 +23,9 @@ VocalRunTable::VocalRunTable(const QList<MixSegmentView>& segments, const QStrin
     , _texts(std::move(texts))
 {
     const QList<MixSegmentView>& held = _segments;  // never detached: the pointers lead into its data
+    // A lane has about a run per section.
+    _runs.reserve(std::size_t(held.size()));
+    _keySlots.reserve(held.size());
     VocalRuns::RunExtent extent;
     const auto closeRun = [this, &extent] {
         const VocalLineView& first = *extent.first;
@@ -32,7 +35,13 @@ VocalRunTable::VocalRunTable(const QList<MixSegmentView>& segments, const QStrin
         _runs.back().start = first.startDownbeat;
         _runs.back().end = extent.end;
         _runs.back().key = key;
-        _lastRunOfKey.insert(key, qsizetype(_runs.size()) - 1);
+        qsizetype& slot = _keySlots[key];
+        if (slot == 0) {
+            _lastRunOfKey.push_back(0);
+            slot = qsizetype(_lastRunOfKey.size());
+        }
+        _runs.back().keySlot = slot - 1;
+        _lastRunOfKey[std::size_t(slot - 1)] = qsizetype(_runs.size()) - 1;
     };
     VocalRuns::groupVocalRuns(held, laneId, [this, &extent, &closeRun](const VocalLineView& line, bool startsRun) {
         if (startsRun) {
@@ -46,8 +55,6 @@ VocalRunTable::VocalRunTable(const QList<MixSegmentView>& segments, const QStrin
     });
     if (!_runs.empty())
         closeRun();
-    for (Run& run : _runs)
-        run.lastOfKey = _lastRunOfKey.value(run.key);
 
     // A run with an unordered start reaches into no window.
     _byStart.reserve(_runs.size());
@@ -89,10 +96,10 @@ QString VocalRunTable::key(qsizetype index) const
 
 std::optional<qsizetype> VocalRunTable::lastRunWithKeyOf(const VocalRunTable& other, qsizetype index) const
 {
-    const auto found = _lastRunOfKey.constFind(other._runs[std::size_t(index)].key);
-    if (found == _lastRunOfKey.constEnd())
+    const auto found = _keySlots.constFind(other._runs[std::size_t(index)].key);
+    if (found == _keySlots.constEnd())
         return std::nullopt;
-    return *found;
+    return _lastRunOfKey[std::size_t(*found - 1)];
 }
 
 std::vector<qsizetype> VocalRunTable::runsTouching(double from, double to) const

@@ -33,7 +33,10 @@ public:
     // The key of run `index` ("seg:…" or clip id + "@" + start).
     [[nodiscard]] QString key(qsizetype index) const;
     // The last run with the same key as run `index` (the one whose half the key keeps).
-    [[nodiscard]] qsizetype lastRunOfKey(qsizetype index) const { return _runs[std::size_t(index)].lastOfKey; }
+    [[nodiscard]] qsizetype lastRunOfKey(qsizetype index) const
+    {
+        return _lastRunOfKey[std::size_t(_runs[std::size_t(index)].keySlot)];
+    }
     // Whether the keys of both tables are numbered alike, so `lastRunWithKeyOf` can compare them.
     [[nodiscard]] bool sharesTextsWith(const VocalRunTable& other) const { return _texts == other._texts; }
     // The last run of this table with the key of run `index` of `other`, none when it has none.
@@ -60,14 +63,15 @@ private:
         double start;
         double end;
         Key key;
-        qsizetype lastOfKey;
+        qsizetype keySlot;  // in `_lastRunOfKey`
     };
 
     QList<MixSegmentView> _segments;  // held, so the pointers below stay valid
     std::shared_ptr<VocalRunTexts> _texts;
     std::vector<const VocalLineView*> _lines;  // every run's lines, run after run
     std::vector<Run> _runs;
-    QHash<Key, qsizetype> _lastRunOfKey;
+    QHash<Key, qsizetype> _keySlots;  // one slot per key, numbered from 1
+    std::vector<qsizetype> _lastRunOfKey;  // by slot
     std::vector<qsizetype> _byStart;
     std::vector<double> _maxEndSoFar;  // along `_byStart`
 };
