@@ -126,6 +126,7 @@ void MixStore::resetEventState()
     _activeLaneId = LaneIds::kMain;
     _laneHoldUntilMs = 0;
     _segments.clear();
+    _vocalRunTables.clear();
     _clipDirectory.clear();
     _marks.clearAll();
     _overlayLoss.reset();
@@ -220,6 +221,11 @@ void MixStore::revertOptimisticLane()
 
 // Content.
 
+std::shared_ptr<const VocalRunTable> MixStore::vocalRunTable(int laneIndex) const
+{
+    return _vocalRunTables.tableFor(_segments, laneIndex);
+}
+
 const ClipDirectoryEntry* MixStore::clipDirectoryEntry(const QString& clipId) const
 {
     const auto entry = _clipDirectory.constFind(clipId);
@@ -244,6 +250,7 @@ void MixStore::updateMixContent(MixContentUpdate update)
         QList<MixSegmentView> incoming = *std::move(update.segments);
         if (incoming != _segments) {
             _segments.swap(incoming);
+            _vocalRunTables.clear();
             dirty = true;
         }
         // The list that lost (the one held before, or a repeat of it) is freed off this thread.

@@ -18,6 +18,7 @@
 #include "state/generation_backpressure.h"
 #include "state/overlay_loss_hold.h"
 #include "state/pending_edit_marks.h"
+#include "utils/timeline/vocal_run_table_cache.h"
 
 #include <QHash>
 #include <QList>
@@ -139,6 +140,9 @@ public:
     // Content.
     [[nodiscard]] const std::optional<QString>& mixName() const { return _mixName; }
     [[nodiscard]] const QList<MixSegmentView>& segments() const { return _segments; }
+    // The vocal runs of lane `laneIndex` (in `LaneIds::kAll` order) in `segments()`,
+    // worked out once per list, when first asked for.
+    [[nodiscard]] std::shared_ptr<const VocalRunTable> vocalRunTable(int laneIndex) const;
     [[nodiscard]] const QList<PlanIntentView>& planIntents() const { return _planIntents; }
     [[nodiscard]] bool planIntentsHonored() const { return _planIntentsHonored; }
     [[nodiscard]] bool undoLastAvailable() const { return _undoLastAvailable; }
@@ -294,6 +298,7 @@ private:
     QString _activeLaneId;
     qint64 _laneHoldUntilMs = 0;
     QList<MixSegmentView> _segments;
+    mutable VocalRunTableCache _vocalRunTables;  // of `_segments`
     QList<PlanIntentView> _planIntents;
     bool _planIntentsHonored = false;
     std::optional<QString> _mixName;

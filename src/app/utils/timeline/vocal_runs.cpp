@@ -5,6 +5,7 @@
 #include "models/mix/vocal_line_view.h"
 #include "utils/argument_error.h"
 #include "utils/real_text.h"
+#include "utils/timeline/sublane_half_chooser.h"
 #include "utils/timeline/word_layout.h"
 
 #include <algorithm>
@@ -34,6 +35,17 @@ void checkLane(const QString& laneId)
                             .arg(LaneIds::kMain, LaneIds::kSection, LaneIds::kLine));
 }
 
+// Texts decoded from one document share their data, so most equal ids are the same data.
+bool sameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+bool sameText(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a && b ? sameText(*a, *b) : a.has_value() == b.has_value();
+}
+
 VocalRun sortedByStart(const VocalRun& run)
 {
     VocalRun sorted = run;
@@ -41,49 +53,6 @@ VocalRun sortedByStart(const VocalRun& run)
                      [](const VocalLineView& a, const VocalLineView& b) { return a.startDownbeat < b.startDownbeat; });
     return sorted;
 }
-
-// Previous halves ordered by start, with the largest end seen so far, so the
-// entries that overlap a span are found without walking them all.
-class PreviousHalves final {
-public:
-    explicit PreviousHalves(const QHash<QString, SublaneHalf>& previous)
-    {
-        _entries.reserve(std::size_t(previous.size()));
-        for (const SublaneHalf& entry : previous)
-            _entries.push_back(entry);
-        std::sort(_entries.begin(), _entries.end(),
-                  [](const SublaneHalf& a, const SublaneHalf& b) { return a.start < b.start; });
-        _maxEndSoFar.reserve(_entries.size());
-        double maxEnd = -INFINITY;
-        for (const SublaneHalf& entry : _entries) {
-            maxEnd = std::max(maxEnd, entry.end);
-            _maxEndSoFar.push_back(maxEnd);
-        }
-    }
-
-    // The half of the entry overlapping [start, end) the most; the lower half between equal overlaps.
-    [[nodiscard]] std::optional<int> inheritedHalf(double start, double end) const
-    {
-        const auto first = std::upper_bound(_maxEndSoFar.begin(), _maxEndSoFar.end(), start);
-        std::optional<int> best;
-        double bestOverlap = 0;
-        for (auto i = std::size_t(first - _maxEndSoFar.begin()); i < _entries.size() && _entries[i].start < end; ++i) {
-            const SublaneHalf& entry = _entries[i];
-            const double overlap = std::min(end, entry.end) - std::max(start, entry.start);
-            if (overlap <= 0)
-                continue;
-            if (!best || overlap > bestOverlap || (overlap == bestOverlap && entry.half < *best)) {
-                best = entry.half;
-                bestOverlap = overlap;
-            }
-        }
-        return best;
-    }
-
-private:
-    std::vector<SublaneHalf> _entries;
-    std::vector<double> _maxEndSoFar;
-};
 
 }  // namespace
 
@@ -107,9 +76,9 @@ void groupVocalRuns(const QList<MixSegmentView>& segments, const QString& laneId
         const QList<VocalLineView>& lines = requireLane(segment, laneId);
         for (qsizetype j = 0; j < lines.size(); ++j) {
             const VocalLineView& line = lines[j];
-            bool startsRun = previous == nullptr || previous->clipId != line.clipId;
+            bool startsRun = previous == nullptr || !sameText(previous->clipId, line.clipId);
             if (!startsRun) {
-                const bool referenceChanged = previous->segrefId != line.segrefId;
+                const bool referenceChanged = !sameText(previous->segrefId, line.segrefId);
                 const bool unreferencedNewSegment = !previous->segrefId && !line.segrefId && j == 0;
                 startsRun = (referenceChanged || unreferencedNewSegment)
                             && std::abs(line.startDownbeat - latestEnd) > kSeamTolerance;
@@ -185,15 +154,23 @@ VocalRunSpan runSpan(const VocalRun& run)
 
 VocalRunSpan runSpan(std::span<const VocalLineView* const> lines)
 {
+    RunExtent extent;
+    for (const VocalLineView* line : lines)
+        extent.add(*line);
+    return {vocalRunKey(*extent.first), extent.first->startDownbeat, extent.end};
+}
+
+void RunExtent::add(const VocalLineView& line)
+{
     // The shown line starts with the first of the earliest lines, as a stable sort would put it.
-    const VocalLineView* earliest = lines.front();
-    double end = earliest->endDownbeat;
-    for (const VocalLineView* line : lines) {
-        if (line->startDownbeat < earliest->startDownbeat)
-            earliest = line;
-        end = std::max(end, line->endDownbeat);
+    if (!first) {
+        first = &line;
+        end = line.endDownbeat;
+        return;
     }
-    return {vocalRunKey(*earliest), earliest->startDownbeat, end};
+    if (line.startDownbeat < first->startDownbeat)
+        first = &line;
+    end = std::max(end, line.endDownbeat);
 }
 
 QString vocalRunKeyFor(const QString& clipId, const std::optional<QString>& segrefId, double startDownbeat)
@@ -244,23 +221,14 @@ std::optional<VocalLineView> addressableLineAt(const VocalRun& run, double downb
 
 QHash<QString, SublaneHalf> assignSublaneHalves(const QHash<QString, SublaneHalf>& previous, const QList<VocalRunSpan>& runs)
 {
-    const PreviousHalves previousHalves(previous);
+    SublaneHalfChooser chooser(std::vector<SublaneHalf>(previous.cbegin(), previous.cend()));
     QHash<QString, SublaneHalf> result;
     result.reserve(runs.size());
-    int precedingHalf = 1;
-    std::optional<double> precedingEnd;
     for (const VocalRunSpan& run : runs) {
-        std::optional<int> half;
-        if (const auto known = previous.constFind(run.key); known != previous.constEnd()) {
-            half = known->half;
-        } else if (const std::optional<int> inherited = previousHalves.inheritedHalf(run.start, run.end)) {
-            if (*inherited != precedingHalf || !precedingEnd || run.start >= *precedingEnd)
-                half = inherited;
-        }
-        const int chosen = half.value_or(1 - precedingHalf);
-        result.insert(run.key, SublaneHalf{chosen, run.start, run.end});
-        precedingHalf = chosen;
-        precedingEnd = run.end;
+        const auto known = previous.constFind(run.key);
+        const int half = chooser.next(known != previous.constEnd() ? std::optional<int>(known->half) : std::nullopt,
+                                      run.start, run.end);
+        result.insert(run.key, SublaneHalf{half, run.start, run.end});
     }
     return result;
 }

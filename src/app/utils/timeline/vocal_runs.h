@@ -37,6 +37,14 @@ void groupVocalRuns(const QList<MixSegmentView>& segments, const QString& laneId
 // The shown line's key and span, without merging the texts.
 [[nodiscard]] VocalRunSpan runSpan(const VocalRun& run);
 [[nodiscard]] VocalRunSpan runSpan(std::span<const VocalLineView* const> lines);
+// The line a run's shown line starts with (the first of its earliest lines)
+// and the latest end among its lines, gathered line by line in run order.
+struct RunExtent {
+    const VocalLineView* first = nullptr;
+    double end = 0;
+
+    void add(const VocalLineView& line);
+};
 
 // "seg:" + the segment reference, else clip id + "@" + start ("abc@12.0").
 [[nodiscard]] QString vocalRunKeyFor(const QString& clipId, const std::optional<QString>& segrefId, double startDownbeat);

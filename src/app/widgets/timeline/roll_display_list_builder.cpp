@@ -6,6 +6,7 @@
 #include "constants/palette.h"
 #include "constants/timeline_colors.h"
 #include "models/mix/mix_segment_view.h"
+#include "state/mix_store.h"
 #include "utils/real_text.h"
 #include "utils/timeline/roll_lane_geometry.h"
 #include "widgets/timeline/roll_build_inputs.h"
@@ -51,11 +52,11 @@ QString identityLine(const ClipDisplay& display)
 }  // namespace
 
 RollDisplayListBuilder::RollDisplayListBuilder(const MixStore* store, std::function<bool(const QString&)> hasArtAddress)
-    : _lookup(store)
+    : _store(store)
+    , _lookup(store)
     , _hasArtAddress(std::move(hasArtAddress))
+    , _lanes(LaneIds::kAll.size())
 {
-    for (const QString& lane : LaneIds::kAll)
-        _lanes.emplace_back(lane);
 }
 
 RollDisplayList RollDisplayListBuilder::build(const RollBuildInputs& inputs)
@@ -77,12 +78,16 @@ RollDisplayList RollDisplayListBuilder::build(const RollBuildInputs& inputs)
 QHash<QString, QHash<QString, int>> RollDisplayListBuilder::halves() const
 {
     QHash<QString, QHash<QString, int>> result;
-    for (const LaneRuns& lane : _lanes) {
-        QHash<QString, int>& halves = result[lane.laneId()];
-        for (auto it = lane.halves().cbegin(); it != lane.halves().cend(); ++it)
-            halves.insert(it.key(), it->half);
-    }
+    for (std::size_t lane = 0; lane < _lanes.size(); ++lane)
+        result.insert(LaneIds::kAll[lane], _lanes[lane].halves());
     return result;
+}
+
+std::shared_ptr<const VocalRunTable> RollDisplayListBuilder::runTable(const QList<MixSegmentView>& segments, int laneIndex)
+{
+    if (_store && _store->segments().constData() == segments.constData() && _store->segments().size() == segments.size())
+        return _store->vocalRunTable(laneIndex);
+    return _ownRunTables.tableFor(segments, laneIndex);
 }
 
 bool RollDisplayListBuilder::pastChangesBetween(const QList<MixSegmentView>& segments, double from, double to)
@@ -97,9 +102,10 @@ bool RollDisplayListBuilder::pastChangesBetween(const QList<MixSegmentView>& seg
 
 void RollDisplayListBuilder::addLaneRow(RollDisplayList& list, const RollBuildInputs& inputs, int laneIndex)
 {
-    LaneRuns& lane = _lanes[std::size_t(laneIndex)];
-    lane.update(inputs.segments);
-    const QString& laneId = lane.laneId();
+    VocalRunHalves& halves = _lanes[std::size_t(laneIndex)];
+    halves.update(runTable(inputs.segments, laneIndex));
+    const VocalRunTable& runs = *halves.table();
+    const QString& laneId = LaneIds::kAll[std::size_t(laneIndex)];
     const bool mainLane = laneId == LaneIds::kMain;
     const bool active = inputs.activeLaneId == laneId;
     const QColor color = laneColorFor(laneId);
@@ -131,12 +137,9 @@ void RollDisplayListBuilder::addLaneRow(RollDisplayList& list, const RollBuildIn
     const QMap<QString, VocalEditKind> pending = inputs.pendingEdits.value(laneId);
     const bool detailed = p >= kDetailedPixelsPerDownbeat;
     int visibleIndex = 0;
-    for (qsizetype i = 0; i < lane.runCount(); ++i) {
-        const VocalRunSpan& span = lane.spans()[i];
-        if (!window.touches(span.start, span.end))
-            continue;
+    for (const qsizetype i : runs.runsTouching(window.from, window.to)) {
         VocalRun run;
-        for (const VocalLineView* line : lane.run(i))
+        for (const VocalLineView* line : runs.run(i))
             run.append(*line);
         const VocalLineView shown = VocalRuns::shownLine(run);
         VocalRectInputs rect;
@@ -144,12 +147,11 @@ void RollDisplayListBuilder::addLaneRow(RollDisplayList& list, const RollBuildIn
                    + QLatin1Char('#') + QString::number(visibleIndex++);
         rect.line = &shown;
         rect.laneColor = color;
-        const int half = lane.halves().value(span.key).half;
-        rect.top = top + geometry.halfOffset(mainLane ? 0 : half);
+        rect.top = top + geometry.halfOffset(mainLane ? 0 : halves.half(i));
         rect.height = geometry.halfHeight();
         rect.opacity = active ? 1.0 : kInactiveVocalOpacity;
         rect.lightsWithPlayhead = active;
-        if (const auto edit = pending.constFind(span.key); edit != pending.constEnd())
+        if (const auto edit = pending.constFind(runs.key(i)); edit != pending.constEnd())
             rect.pending = *edit;
         for (const VocalLineView& line : run) {
             const std::optional<QString> lineKey = VocalRuns::vocalLineKey(line);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "utils/timeline/vocal_run_halves.h"
+#include "utils/timeline/vocal_run_table_cache.h"
 #include "widgets/timeline/clip_directory_lookup.h"
-#include "widgets/timeline/lane_runs.h"
 #include "widgets/timeline/roll_display_list.h"
 
 #include <QHash>
@@ -18,8 +19,8 @@ struct RollBuildInputs;
 // Builds the timeline's display list: the three lane rows ("line",
 // "section", "main") with their section tiles, vocal runs and the veil of a
 // pending main switch, then the band of alternative main songs. Only what
-// lies within 4 downbeats of the window becomes an item. The lanes' runs and
-// halves carry over from build to build.
+// lies within 4 downbeats of the window becomes an item. The lanes' runs are
+// worked out once per segments list; their halves carry over from build to build.
 class RollDisplayListBuilder final {
 public:
     static constexpr double kMarginDownbeats = 4;
@@ -39,7 +40,12 @@ private:
     void addLaneRow(RollDisplayList& list, const RollBuildInputs& inputs, int laneIndex);
     void addBand(RollDisplayList& list, const RollBuildInputs& inputs);
 
+    // The store's run table when the build reads the store's segments, else one worked out here.
+    [[nodiscard]] std::shared_ptr<const VocalRunTable> runTable(const QList<MixSegmentView>& segments, int laneIndex);
+
+    const MixStore* _store;
     ClipDirectoryLookup _lookup;
     std::function<bool(const QString&)> _hasArtAddress;
-    std::vector<LaneRuns> _lanes;
+    VocalRunTableCache _ownRunTables;
+    std::vector<VocalRunHalves> _lanes;
 };

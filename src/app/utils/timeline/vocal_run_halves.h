@@ -1,0 +1,41 @@
+#pragma once
+
+#include "utils/timeline/vocal_run_table.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The halves of one lane's runs, chosen again only when the lane's run table
+// changes, in one pass that carries them over from the last table: a run
+// keeps its half while the mix changes around it, as
+// `VocalRuns::assignSublaneHalves` gives them over the whole lane.
+class VocalRunHalves final {
+public:
+    VocalRunHalves();
+    ~VocalRunHalves();
+    VocalRunHalves(VocalRunHalves&&) noexcept;
+    VocalRunHalves& operator=(VocalRunHalves&&) noexcept;
+
+    // Chooses the halves of `table`'s runs (a no-op for the table already held).
+    void update(std::shared_ptr<const VocalRunTable> table);
+
+    // The table held; null before the first update.
+    [[nodiscard]] const VocalRunTable* table() const { return _table.get(); }
+    // The half run `index` is drawn in: the one last given to its key.
+    [[nodiscard]] int half(qsizetype index) const { return _halves[std::size_t(_table->lastRunOfKey(index))]; }
+    // Run key → half for every run of the lane (worked out once per table, for hit tests).
+    [[nodiscard]] QHash<QString, int> halves() const;
+
+private:
+    // The half `_table` gave the key of run `index` of `next`, none for a key it did not have.
+    [[nodiscard]] std::optional<int> knownHalf(const VocalRunTable& next, qsizetype index,
+                                               const QHash<QString, qsizetype>& runsByText) const;
+
+    std::shared_ptr<const VocalRunTable> _table;
+    std::vector<int> _halves;  // by run
+    mutable std::optional<QHash<QString, int>> _halvesByKey;
+};

@@ -1,0 +1,25 @@
+#include "utils/timeline/vocal_run_table_cache.h"
+
+namespace {
+
+// Texts no list names any more are let go once they outnumber the sections this much.
+constexpr qsizetype kTextsPerSection = 16;
+constexpr qsizetype kTextSlack = 1024;
+
+}  // namespace
+
+std::shared_ptr<const VocalRunTable> VocalRunTableCache::tableFor(const QList<MixSegmentView>& segments, int laneIndex)
+{
+    std::shared_ptr<const VocalRunTable>& table = _tables[std::size_t(laneIndex)];
+    if (table && table->isOf(segments))
+        return table;
+    if (!_texts || _texts->size() > kTextsPerSection * segments.size() + kTextSlack)
+        _texts = std::make_shared<VocalRunTexts>();
+    table = std::make_shared<const VocalRunTable>(segments, LaneIds::kAll[std::size_t(laneIndex)], _texts);
+    return table;
+}
+
+void VocalRunTableCache::clear()
+{
+    _tables = {};
+}
