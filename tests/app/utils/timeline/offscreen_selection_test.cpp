@@ -1,10 +1,13 @@
 #include "utils/timeline/offscreen_selection.h"
 
 #include "models/mix/mix_segment_view.h"
+#include "support/shuffled_mix.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using TestSupport::indexedSegment;
 
 // The window is [0, 10]; the playhead at 1.
 constexpr double kNow = 1;
@@ -21,25 +24,15 @@ VocalLineView sectionLine(const QString& clipId, double start, double end)
     return line;
 }
 
-MixSegmentView segment(const QString& clipId, double start, double length, qint64 compseg)
-{
-    MixSegmentView result;
-    result.instrumentalClipId = clipId;
-    result.startDownbeat = start;
-    result.downbeats = length;
-    result.compsegIndex = compseg;
-    return result;
-}
-
 TEST(OffscreenSelectionTest, NextSectionVocalSkipsSongsOnScreenOrPlaying)
 {
-    MixSegmentView visible = segment(QStringLiteral("main-a"), 0, 12, 0);
+    MixSegmentView visible = indexedSegment(QStringLiteral("main-a"), 0, 12, 0);
     visible.lineVocalLines = {sectionLine(QStringLiteral("seen-in-line-lane"), 8, 9)};
-    MixSegmentView later = segment(QStringLiteral("main-b"), 12, 12, 2);
+    MixSegmentView later = indexedSegment(QStringLiteral("main-b"), 12, 12, 2);
     later.sectionVocalLines = {sectionLine(QStringLiteral("seen-in-line-lane"), 12, 13),
                                sectionLine(QStringLiteral("main-a"), 12.5, 13),
                                sectionLine(QStringLiteral("zed"), 14, 15)};
-    MixSegmentView tie = segment(QStringLiteral("main-c"), 14, 4, 1);
+    MixSegmentView tie = indexedSegment(QStringLiteral("main-c"), 14, 4, 1);
     tie.sectionVocalLines = {sectionLine(QStringLiteral("zed"), 14, 15), sectionLine(QStringLiteral("abe"), 14, 15)};
 
     const QSet<QString> occupied = OffscreenSelection::occupiedClipIds({visible, later, tie}, kNow, kWindowStart, kWindowEnd);
@@ -53,14 +46,14 @@ TEST(OffscreenSelectionTest, NextSectionVocalSkipsSongsOnScreenOrPlaying)
 
 TEST(OffscreenSelectionTest, NextMainChangeIsATransitionOrASegmentWithAlternatives)
 {
-    const MixSegmentView playing = segment(QStringLiteral("a"), 0, 12, 0);
-    const MixSegmentView plain = segment(QStringLiteral("b"), 12, 4, 1);
-    MixSegmentView backToPlaying = segment(QStringLiteral("c"), 16, 4, 2);
+    const MixSegmentView playing = indexedSegment(QStringLiteral("a"), 0, 12, 0);
+    const MixSegmentView plain = indexedSegment(QStringLiteral("b"), 12, 4, 1);
+    MixSegmentView backToPlaying = indexedSegment(QStringLiteral("c"), 16, 4, 2);
     backToPlaying.isTransition = true;
     backToPlaying.toClipId = QStringLiteral("a");
-    MixSegmentView offering = segment(QStringLiteral("d"), 20, 4, 3);
+    MixSegmentView offering = indexedSegment(QStringLiteral("d"), 20, 4, 3);
     offering.secondaryMains = {SecondaryMainView{QStringLiteral("e"), false, std::nullopt, 0}};
-    MixSegmentView transitionWithoutDestination = segment(QStringLiteral("f"), 20, 4, 2);
+    MixSegmentView transitionWithoutDestination = indexedSegment(QStringLiteral("f"), 20, 4, 2);
     transitionWithoutDestination.isTransition = true;
 
     const QList<MixSegmentView> segments{playing, plain, backToPlaying, offering, transitionWithoutDestination};
