@@ -52,12 +52,9 @@ OffscreenIndex::OffscreenIndex(const QList<MixSegmentView>& segments)
     }
 
     std::stable_sort(_spans.begin(), _spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
-    _latestEndSoFar.reserve(_spans.size());
-    double latest = -INFINITY;
-    for (const Span& span : _spans) {
-        latest = std::max(latest, span.end);
-        _latestEndSoFar.push_back(latest);
-    }
+    _latestEnd.reserve(_spans.size());
+    for (const Span& span : _spans)
+        _latestEnd.push(span.end);
     // Equal keys keep list order, which is how the full walk breaks the last ties.
     std::stable_sort(_sections.begin(), _sections.end(), [](const SectionCandidate& a, const SectionCandidate& b) {
         return std::tie(a.start, a.compsegIndex, *a.clipId) < std::tie(b.start, b.compsegIndex, *b.clipId);
@@ -79,7 +76,7 @@ QSet<QString> OffscreenIndex::occupied(double now, double windowStart, double wi
         // and the playhead, and starts at or before the higher of its end and the playhead.
         const double low = std::min(windowStart, now);
         const double high = std::max(windowEnd, now);
-        first = std::size_t(std::lower_bound(_latestEndSoFar.begin(), _latestEndSoFar.end(), low) - _latestEndSoFar.begin());
+        first = _latestEnd.firstEndingAtOrAfter(low);
         last = std::size_t(std::upper_bound(_spans.begin(), _spans.end(), high,
                                             [](double value, const Span& span) { return value < span.start; })
                            - _spans.begin());

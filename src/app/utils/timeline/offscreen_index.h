@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/timeline/offscreen_section_target.h"
+#include "utils/timeline/running_latest_end.h"
 
 #include <QList>
 #include <QSet>
@@ -60,7 +61,7 @@ private:
 
     QList<MixSegmentView> _segments;  // held, so the pointers below stay valid
     std::vector<Span> _spans;        // by start
-    std::vector<double> _latestEndSoFar;
+    RunningLatestEnd _latestEnd;  // along `_spans`
     std::vector<SectionCandidate> _sections;  // by start, compseg index, clip id
     std::vector<MainCandidate> _mains;        // by start, compseg index, list order
     std::vector<double> _boundaries;          // every start and end, sorted, unique

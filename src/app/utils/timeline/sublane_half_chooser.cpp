@@ -9,12 +9,9 @@ SublaneHalfChooser::SublaneHalfChooser(std::vector<SublaneHalf> previous)
     const auto byStart = [](const SublaneHalf& a, const SublaneHalf& b) { return a.start < b.start; };
     if (!std::is_sorted(_previous.begin(), _previous.end(), byStart))
         std::sort(_previous.begin(), _previous.end(), byStart);
-    _maxEndSoFar.reserve(_previous.size());
-    double maxEnd = -INFINITY;
-    for (const SublaneHalf& entry : _previous) {
-        maxEnd = std::max(maxEnd, entry.end);
-        _maxEndSoFar.push_back(maxEnd);
-    }
+    _latestEnd.reserve(_previous.size());
+    for (const SublaneHalf& entry : _previous)
+        _latestEnd.push(entry.end);
 }
 
 int SublaneHalfChooser::next(std::optional<int> knownHalf, double start, double end)
@@ -34,10 +31,9 @@ int SublaneHalfChooser::next(std::optional<int> knownHalf, double start, double 
 
 std::optional<int> SublaneHalfChooser::inheritedHalf(double start, double end) const
 {
-    const auto first = std::upper_bound(_maxEndSoFar.begin(), _maxEndSoFar.end(), start);
     std::optional<int> best;
     double bestOverlap = 0;
-    for (auto i = std::size_t(first - _maxEndSoFar.begin()); i < _previous.size() && _previous[i].start < end; ++i) {
+    for (std::size_t i = _latestEnd.firstEndingAfter(start); i < _previous.size() && _previous[i].start < end; ++i) {
         const SublaneHalf& entry = _previous[i];
         const double overlap = std::min(end, entry.end) - std::max(start, entry.start);
         if (overlap <= 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/timeline/running_latest_end.h"
 #include "utils/timeline/sublane_half.h"
 
 #include <optional>
@@ -25,7 +26,7 @@ private:
     [[nodiscard]] std::optional<int> inheritedHalf(double start, double end) const;
 
     std::vector<SublaneHalf> _previous;  // by start
-    std::vector<double> _maxEndSoFar;   // so the runs that overlap a span are found without walking them all
+    RunningLatestEnd _latestEnd;        // so the runs that overlap a span are found without walking them all
     int _precedingHalf = 1;
     std::optional<double> _precedingEnd;
 };

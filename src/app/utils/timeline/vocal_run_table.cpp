@@ -65,12 +65,9 @@ VocalRunTable::VocalRunTable(const QList<MixSegmentView>& segments, const QStrin
     const auto byStart = [this](qsizetype a, qsizetype b) { return start(a) < start(b); };
     if (!std::is_sorted(_byStart.begin(), _byStart.end(), byStart))
         std::stable_sort(_byStart.begin(), _byStart.end(), byStart);
-    _maxEndSoFar.reserve(_byStart.size());
-    double maxEnd = -INFINITY;
-    for (const qsizetype index : _byStart) {
-        maxEnd = std::max(maxEnd, end(index));
-        _maxEndSoFar.push_back(maxEnd);
-    }
+    _latestEnd.reserve(_byStart.size());
+    for (const qsizetype index : _byStart)
+        _latestEnd.push(end(index));
 }
 
 VocalRunTable::~VocalRunTable() = default;
@@ -105,9 +102,7 @@ std::optional<qsizetype> VocalRunTable::lastRunWithKeyOf(const VocalRunTable& ot
 std::vector<qsizetype> VocalRunTable::runsTouching(double from, double to) const
 {
     std::vector<qsizetype> touching;
-    // Every run before `first` ends before `from`.
-    const auto first = std::lower_bound(_maxEndSoFar.begin(), _maxEndSoFar.end(), from);
-    for (auto i = std::size_t(first - _maxEndSoFar.begin()); i < _byStart.size() && start(_byStart[i]) <= to; ++i) {
+    for (std::size_t i = _latestEnd.firstEndingAtOrAfter(from); i < _byStart.size() && start(_byStart[i]) <= to; ++i) {
         if (end(_byStart[i]) >= from)
             touching.push_back(_byStart[i]);
     }

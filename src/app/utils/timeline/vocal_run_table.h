@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/mix/mix_segment_view.h"
+#include "utils/timeline/running_latest_end.h"
 #include "utils/timeline/vocal_run_texts.h"
 
 #include <QHash>
@@ -11,7 +12,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
 
 // One lane's vocal runs in one segments list, as `VocalRuns::groupVocalRuns`
 // groups them, worked out once in a single pass: each run's lines (pointers
@@ -73,5 +73,5 @@ private:
     QHash<Key, qsizetype> _keySlots;  // one slot per key, numbered from 1
     std::vector<qsizetype> _lastRunOfKey;  // by slot
     std::vector<qsizetype> _byStart;
-    std::vector<double> _maxEndSoFar;  // along `_byStart`
+    RunningLatestEnd _latestEnd;  // along `_byStart`
 };
