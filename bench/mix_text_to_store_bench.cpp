@@ -45,8 +45,10 @@ void BM_TextToStoreApplied(benchmark::State& state)
     VirtualClock clock;
     MixStore store(clock);
     // One round of each outside the figures: the parsers' buffers grow to size.
-    for (const QString& text : frames) {
-        if (Expected<EngineFrame, DecodeError> frame = frameParser.parse(text))
+    for (std::size_t which = 0; which < frames.size(); ++which) {
+        simdjson::dom::element root;
+        benchmark::DoNotOptimize(bareParser.parse(padded[which]).get(root));
+        if (Expected<EngineFrame, DecodeError> frame = frameParser.parse(frames[which]))
             benchmark::DoNotOptimize(MixContentDecoding::of(*frame));
     }
     double parseMs = 0;
