@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -70,6 +71,24 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        // With the trace on, each delivery on this thread that took more than 4 ms of its CPU is printed
+        // with its receiver's chain of parents: CPU time, unlike the gaps, holds on a loaded machine.
+        if (_tracing && _depth == 0 && QThread::currentThread() == thread()) {
+            const QEvent::Type traced = event->type();
+            QByteArray name = receiver->metaObject()->className();
+            for (QObject* up = receiver->parent(); up; up = up->parent())
+                name += QByteArray("<") + up->metaObject()->className();
+            ++_depth;
+            const double cpuBefore = threadCpuMs();
+            const double wallBefore = msSince(sinceAttach);
+            const bool handled = notify(receiver, event);
+            --_depth;
+            const double cpu = threadCpuMs() - cpuBefore;
+            if (cpu > 4)
+                std::fprintf(stderr, "delivery cpu %.1f ms wall %.1f ms at %.0f: %s event %d\n", cpu,
+                             msSince(sinceAttach) - wallBefore, wallBefore, name.constData(), int(traced));
+            return handled;
+        }
         const QEvent::Type type = event->type();
         if (type == QEvent::Paint && firstShellPaintMs < 0 && underShell(receiver))
             firstShellPaintMs = msSince(sinceAttach);
@@ -89,6 +108,15 @@ public:
     std::vector<double> frameMs;
 
 private:
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+    const bool _tracing = qEnvironmentVariableIsSet("APP_TURNS_TRACE");
+    int _depth = 0;
+
     static bool underShell(QObject* receiver)
     {
         for (QObject* object = receiver; object; object = object->parent()) {
