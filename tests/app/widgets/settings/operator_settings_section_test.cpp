@@ -63,7 +63,10 @@ TEST_F(OperatorSettingsSectionTest, TheFleetListsItsWorkersInOrderWithoutTheVisu
     for (ToggleSwitch* line : {toggle(QStringLiteral("audio_engine")), toggle(QStringLiteral("x"))})
         labels.append(line->parentWidget()->findChild<QLabel*>()->text());
     EXPECT_EQ(labels, (QStringList{QStringLiteral("Audio engine"), QStringLiteral("Background program")}));
-    EXPECT_LT(toggle(QStringLiteral("audio_engine"))->parentWidget()->y(), toggle(QStringLiteral("x"))->parentWidget()->y());
+    // The rows are placed once the layout has had its turn.
+    EXPECT_TRUE(waitUntil([&] {
+        return toggle(QStringLiteral("audio_engine"))->parentWidget()->y() < toggle(QStringLiteral("x"))->parentWidget()->y();
+    }));
     EXPECT_FALSE(page->findChild<QLabel*>(OperatorSettingsSection::kUnavailableKey)->isVisible());
 }
 
