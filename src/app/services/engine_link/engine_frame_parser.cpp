@@ -22,16 +22,13 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text)
     if (room > _utf8Capacity) {
         _utf8.reset(new char[room]);  // left uninitialised: the encoder writes what is read
         _utf8Capacity = room;
-        _utf8Written = 0;
     }
     char* const end = encoder.appendToBuffer(_utf8.get(), text);
     std::fill(end, end + simdjson::SIMDJSON_PADDING, '\0');
-    _utf8Written = std::max(_utf8Written, std::size_t(end - _utf8.get()) + simdjson::SIMDJSON_PADDING);
     Expected<EngineFrame, DecodeError> frame = parseInto(std::string_view(_utf8.get(), std::size_t(end - _utf8.get())), true);
-    if (_utf8Written > kKeptCapacityBytes) {
+    if (_utf8Capacity > kKeptCapacityBytes) {
         _utf8.reset();
         _utf8Capacity = 0;
-        _utf8Written = 0;
     }
     return frame;
 }
@@ -64,5 +61,5 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parseInto(std::string_view
 
 std::size_t EngineFrameParser::retainedBytes() const
 {
-    return _utf8Written + _parser->capacity();
+    return _utf8Capacity + _parser->capacity();
 }

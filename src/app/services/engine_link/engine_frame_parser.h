@@ -39,7 +39,4 @@ private:
     EngineDocumentPool _documents;
     std::unique_ptr<char[]> _utf8;  // reused conversion buffer, padded for the parser
     std::size_t _utf8Capacity = 0;
-    // The most of it ever written. Room is sized for the worst case of three
-    // bytes a character, but only what was written is in memory.
-    std::size_t _utf8Written = 0;
 };

@@ -275,22 +275,6 @@ TEST(EngineFrameParserTest, LetsGoOfWhatAnOutsizedFrameGrewAndStillParsesAfter)
     EXPECT_EQ(after->text("event"), QStringLiteral("after"));
 }
 
-TEST(EngineFrameParserTest, KeepsItsBuffersForALongFrameUnderTheBoundThoughItsWorstCaseRoomIsOver)
-{
-    // Half the bound in characters: room for three bytes each is over the
-    // bound, but the text written is well under it. The text's buffer and the
-    // parser's are both kept, so the next such frame finds them in memory.
-    EngineFrameParser parser;
-    const QString longFrame = QStringLiteral(R"({"event":"long","pad":")")
-                              + QString(qsizetype(EngineFrameParser::kKeptCapacityBytes / 2), u'p') + QStringLiteral(R"("})");
-    for (int round = 0; round < 2; ++round) {
-        const auto frame = parser.parse(longFrame);
-        ASSERT_TRUE(frame);
-        EXPECT_EQ(frame->text("event"), QStringLiteral("long"));
-        EXPECT_GE(parser.retainedBytes(), 2 * std::size_t(longFrame.size())) << "round " << round;
-    }
-}
-
 TEST(AppLogBoundsTest, AHugeRecordIsCutAndLeavesTheSessionsEarlierRecords)
 {
     AppLogCapture log;
