@@ -4,7 +4,7 @@
 
 const QStaticText& StaticTextCache::text(const QString& text, const QFont& font)
 {
-    const QString key = font.key() + QChar(0x1F) + text;
+    const Key key{font, text};
     if (const auto found = _texts.constFind(key); found != _texts.constEnd())
         return *found;
     if (_texts.size() >= kCapacity)

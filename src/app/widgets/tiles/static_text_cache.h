@@ -19,5 +19,13 @@ public:
     static StaticTextCache& shared();
 
 private:
-    QHash<QString, QStaticText> _texts;
+    // By value: a font's key string is far dearer to build than the font's hash.
+    struct Key {
+        QFont font;
+        QString text;
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& key, size_t seed = 0) noexcept { return qHashMulti(seed, key.font, key.text); }
+    };
+
+    QHash<Key, QStaticText> _texts;
 };

@@ -19,4 +19,21 @@ TEST(StaticTextCacheTest, EngineTextIsNeverReadAsMarkup)
     EXPECT_EQ(&texts.text(title, font), &laidOut) << "laid out once";
 }
 
+TEST(StaticTextCacheTest, ATextIsLaidOutOnceForEachFont)
+{
+    StaticTextCache texts;
+    const QString title = QStringLiteral("Warm-up");
+    const QFont small = uiFont(12, 400);
+    const QFont large = uiFont(18, 400);
+    const QFont bold = uiFont(12, 700);
+    const double smallWidth = texts.text(title, small).size().width();
+    const double largeWidth = texts.text(title, large).size().width();
+    const double boldWidth = texts.text(title, bold).size().width();
+    EXPECT_EQ(texts.size(), 3);
+    EXPECT_LT(smallWidth, largeWidth);
+    EXPECT_NEAR(boldWidth, QFontMetricsF(bold).horizontalAdvance(title), 1.0);
+    EXPECT_EQ(texts.text(title, uiFont(12, 400)).size().width(), smallWidth);
+    EXPECT_EQ(texts.size(), 3) << "an equal font finds the layout made for it";
+}
+
 }  // namespace
