@@ -173,10 +173,15 @@ TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfSc
     ticker->stepMs(DjControlsPanel::kResizeMs);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("target-bpm-readout")); }));
     QWidget* surface = find(DjControlsPanel::kPanelKey);
-    QScrollBar* bar = find<QScrollArea>(DjControlsPanel::kBodyKey)->verticalScrollBar();
+    auto* body = find<QScrollArea>(DjControlsPanel::kBodyKey);
+    QScrollBar* bar = body->verticalScrollBar();
     ASSERT_TRUE(shown(QStringLiteral("commit_horizon_unknown")));
-    // The body's rows and the panel's outline follow the reading in turns of the event loop.
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return panel->height() == surface->height() && bar->maximum() == 0; }));
+    // The body measures its rows again at each new width and the outline follows, in turns of the
+    // event loop: it has settled once the body is as tall as its rows want at the width it has.
+    const auto settled = [&] {
+        return bar->maximum() == 0 && body->height() == body->sizeHint().height() && panel->height() == surface->height();
+    };
+    ASSERT_TRUE(TestSupport::waitUntil(settled));
     const int before = surface->height();
 
     // Five sections of 16 downbeats ahead: the headline is long enough to wrap.
@@ -190,11 +195,10 @@ TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfSc
         return headline && headline->isVisible();
     }));
     const int cap = kWindowHeight - DjControlsPanel::kHeightReserve;
-    QWidget* viewport = find<QScrollArea>(DjControlsPanel::kBodyKey)->viewport();
+    QWidget* viewport = body->viewport();
     // The wrapped headline reaches the body, then the panel, in turns of the event loop.
     EXPECT_TRUE(TestSupport::waitUntil([&] {
-        return headline->height() > 3 * headline->fontMetrics().height() / 2 && surface->height() > before
-            && panel->height() == surface->height() && bar->maximum() == 0
+        return settled() && headline->height() > 3 * headline->fontMetrics().height() / 2 && surface->height() > before
             && headline->mapTo(viewport, QPoint(0, headline->height())).y() <= viewport->height();
     }));
     EXPECT_EQ(headline->text(), QStringLiteral("Changes play in about 2m 35s, after 4 locked-in parts."));
