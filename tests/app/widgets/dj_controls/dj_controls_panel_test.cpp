@@ -173,10 +173,15 @@ TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfSc
     ticker->stepMs(DjControlsPanel::kResizeMs);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return shown(QStringLiteral("target-bpm-readout")); }));
     QWidget* surface = find(DjControlsPanel::kPanelKey);
-    QScrollBar* bar = find<QScrollArea>(DjControlsPanel::kBodyKey)->verticalScrollBar();
+    auto* body = find<QScrollArea>(DjControlsPanel::kBodyKey);
+    QScrollBar* bar = body->verticalScrollBar();
     ASSERT_TRUE(shown(QStringLiteral("commit_horizon_unknown")));
-    settle();
-    ASSERT_EQ(bar->maximum(), 0);
+    // The body measures its rows again at each new width and the outline follows, in turns of the
+    // event loop: it has settled once the body is as tall as its rows want at the width it has.
+    const auto settled = [&] {
+        return bar->maximum() == 0 && body->height() == body->sizeHint().height() && panel->height() == surface->height();
+    };
+    ASSERT_TRUE(TestSupport::waitUntil(settled));
     const int before = surface->height();
 
     // Five sections of 16 downbeats ahead: the headline is long enough to wrap.
@@ -184,17 +189,24 @@ TEST_F(DjControlsPanelTest, ANoticeThatWrapsAfterOpeningGrowsThePanelInsteadOfSc
     for (int i = 0; i < 5; ++i)
         sections.push_back(TestSupport::plainSection(16.0 * i, 16, i, "song-" + std::to_string(i)));
     TestSupport::loadSections(mixStore, sections, 0);
-    settle();
-    auto* headline = find<QLabel>(QStringLiteral("commit_horizon_headline"));
-    ASSERT_TRUE(headline && headline->isVisible());
+    QLabel* headline = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        headline = find<QLabel>(QStringLiteral("commit_horizon_headline"));
+        return headline && headline->isVisible();
+    }));
+    const int cap = kWindowHeight - DjControlsPanel::kHeightReserve;
+    QWidget* viewport = body->viewport();
+    // The wrapped headline reaches the body, then the panel, in turns of the event loop.
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        return settled() && headline->height() > 3 * headline->fontMetrics().height() / 2 && surface->height() > before
+            && headline->mapTo(viewport, QPoint(0, headline->height())).y() <= viewport->height();
+    }));
     EXPECT_EQ(headline->text(), QStringLiteral("Changes play in about 2m 35s, after 4 locked-in parts."));
     ASSERT_GT(headline->height(), 3 * headline->fontMetrics().height() / 2) << "the headline wraps";
 
-    const int cap = kWindowHeight - DjControlsPanel::kHeightReserve;
     EXPECT_GT(surface->height(), before) << "the panel grows with its body";
     EXPECT_LT(surface->height(), cap);
     EXPECT_EQ(bar->maximum(), 0) << "the whole body shows without scrolling";
-    QWidget* viewport = find<QScrollArea>(DjControlsPanel::kBodyKey)->viewport();
     EXPECT_LE(headline->mapTo(viewport, QPoint(0, headline->height())).y(), viewport->height())
         << "the headline's last line is not cut by the panel's edge";
     EXPECT_EQ(panel->height(), surface->height());

@@ -5,6 +5,7 @@
 #include "state/mix_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/parsed_json.h"
+#include "support/task_runner.h"
 #include "models/mix/mix_limit_read_warnings.h"
 #include "widgets/mix_banners/mix_banner_places.h"
 #include "widgets/theme/app_theme.h"
@@ -296,12 +297,17 @@ TEST_F(MixStatusBannersTest, TheRestartButtonShowsItsWholeLabelWhenTheLookArrive
         ASSERT_TRUE(worker);
         if (!c.themeFirst)
             AppTheme::apply();
-        settle();
 
         auto* restart = stack.findChild<QPushButton*>(MixStatusBanners::kRestartKey);
         const QFont appFont = TypeScale::appFont();
-        ASSERT_EQ(restart->font().pixelSize(), appFont.pixelSize()) << "the button shows the app font";
         const int textWidth = QFontMetrics(appFont).horizontalAdvance(restart->text());
+        // The new look reaches the button, then the pill's layout, in turns of the event loop.
+        EXPECT_TRUE(TestSupport::waitUntil([&] {
+            return restart->font().pixelSize() == appFont.pixelSize() && restart->width() >= textWidth
+                && restart->width() >= restart->sizeHint().width() && restart->geometry().right() <= worker->contentsRect().right()
+                && worker->x() == (stack.width() - worker->width()) / 2;
+        }));
+        ASSERT_EQ(restart->font().pixelSize(), appFont.pixelSize()) << "the button shows the app font";
         EXPECT_GE(restart->width(), textWidth);
         EXPECT_GE(restart->width(), restart->sizeHint().width()) << "room for the label and the style's margins";
         EXPECT_LE(restart->geometry().right(), worker->contentsRect().right()) << "inside the pill";

@@ -4,6 +4,7 @@
 #include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
 #include "support/demo_mix_loader.h"
+#include "support/task_runner.h"
 #include "widgets/now_playing/now_playing_card.h"
 
 #include <QLabel>
@@ -68,6 +69,10 @@ TEST_F(NowPlayingBannerTest, CardsShareTheWidthAndReportsInsideTheSameSongsDoNot
     EXPECT_TRUE(labelsOf(shown[0]).contains(QStringLiteral("Song")));
     EXPECT_EQ(shown[1]->clipId(), QStringLiteral("line-song"));
     EXPECT_TRUE(labelsOf(shown[1]).contains(QStringLiteral("Vocal line")));
+    // The cards came with the store's change; the row places them once its layout has had its turn.
+    EXPECT_TRUE(TestSupport::waitUntil([&] {
+        return shown[0]->isVisible() && shown[1]->isVisible() && shown[1]->x() > shown[0]->geometry().right();
+    })) << "the cards stand side by side";
     EXPECT_LE(std::abs(shown[0]->width() - shown[1]->width()), 1);
     EXPECT_EQ(shown[0]->height(), shown[1]->height());
 
