@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -75,18 +76,20 @@ public:
         // with its receiver's chain of parents: CPU time, unlike the gaps, holds on a loaded machine.
         if (_tracing && _depth == 0 && QThread::currentThread() == thread()) {
             const QEvent::Type traced = event->type();
-            QByteArray name = receiver->metaObject()->className();
-            for (QObject* up = receiver->parent(); up; up = up->parent())
-                name += QByteArray("<") + up->metaObject()->className();
+            const QPointer<QObject> target(receiver);  // the delivery may delete it
             ++_depth;
             const double cpuBefore = threadCpuMs();
             const double wallBefore = msSince(sinceAttach);
             const bool handled = notify(receiver, event);
             --_depth;
             const double cpu = threadCpuMs() - cpuBefore;
-            if (cpu > 4)
+            if (cpu > 4) {
+                QByteArray name = target ? target->metaObject()->className() : "(deleted)";
+                for (QObject* up = target ? target->parent() : nullptr; up; up = up->parent())
+                    name += QByteArray("<") + up->metaObject()->className();
                 std::fprintf(stderr, "delivery cpu %.1f ms wall %.1f ms at %.0f: %s event %d\n", cpu,
                              msSince(sinceAttach) - wallBefore, wallBefore, name.constData(), int(traced));
+            }
             return handled;
         }
         const QEvent::Type type = event->type();
