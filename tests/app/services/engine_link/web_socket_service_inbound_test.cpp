@@ -275,6 +275,30 @@ TEST(EngineFrameParserTest, LetsGoOfWhatAnOutsizedFrameGrewAndStillParsesAfter)
     EXPECT_EQ(after->text("event"), QStringLiteral("after"));
 }
 
+TEST(EngineFrameParserTest, EveryTextComesOutAsItWentInWhereverItsWideCharactersFall)
+{
+    const QString asciiRun(37, u'a');
+    const struct {
+        const char* name;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"plain", QStringLiteral("Midnight City"), QStringLiteral("Midnight City")},
+        {"accents and symbols", QStringLiteral("Café ★ nights"), QStringLiteral("Café ★ nights")},
+        {"a pair after a long run", asciiRun + QStringLiteral("\U0001F3B6") + asciiRun, asciiRun + QStringLiteral("\U0001F3B6") + asciiRun},
+        {"wide characters on both sides of a run", QStringLiteral("ü") + asciiRun + QStringLiteral("ß"),
+         QStringLiteral("ü") + asciiRun + QStringLiteral("ß")},
+        {"a lone high surrogate", asciiRun + QChar(0xD83C) + QStringLiteral("x"), asciiRun + QChar(QChar::ReplacementCharacter) + QStringLiteral("x")},
+    };
+    EngineFrameParser parser;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto frame = parser.parse(QStringLiteral(R"({"title":")") + each.text + QStringLiteral(R"("})"));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->text("title"), each.expected);
+    }
+}
+
 TEST(AppLogBoundsTest, AHugeRecordIsCutAndLeavesTheSessionsEarlierRecords)
 {
     AppLogCapture log;
