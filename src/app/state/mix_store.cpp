@@ -128,6 +128,7 @@ void MixStore::resetEventState()
     _segments.clear();
     _vocalRunTables.clear();
     _clipDirectory.clear();
+    _heldLists->publish(_segments, _clipDirectory);
     _marks.clearAll();
     _overlayLoss.reset();
     _undoLastAvailable = false;
@@ -244,18 +245,17 @@ void MixStore::updateMixContent(MixContentUpdate update)
         _positionKnown = true;
         playbackDirty = true;
     }
+    bool listsChanged = false;
+    QList<MixSegmentView> lost;
     if (update.segments) {
         dirty |= hasPendingMarks();
         _marks.clearAll();
-        QList<MixSegmentView> incoming = *std::move(update.segments);
-        if (incoming != _segments) {
-            _segments.swap(incoming);
+        lost = *std::move(update.segments);
+        if (lost != _segments) {
+            _segments.swap(lost);
             _vocalRunTables.clear();
-            dirty = true;
+            listsChanged = true;
         }
-        // The list that lost (the one held before, or a repeat of it) is freed off this thread.
-        if (!incoming.isEmpty())
-            releaseOffThread(std::move(incoming));
     }
     if (update.undoLastAvailable)
         dirty |= assignIfChanged(_undoLastAvailable, *update.undoLastAvailable);
@@ -264,7 +264,15 @@ void MixStore::updateMixContent(MixContentUpdate update)
     if (update.planIntents)
         dirty |= assignIfChanged(_planIntents, *std::move(update.planIntents));
     if (update.clipDirectory)
-        dirty |= assignIfChanged(_clipDirectory, *std::move(update.clipDirectory));
+        listsChanged |= assignIfChanged(_clipDirectory, *std::move(update.clipDirectory));
+    if (listsChanged) {
+        dirty = true;
+        _heldLists->publish(_segments, _clipDirectory);
+    }
+    // The list that lost (the one held before, or a repeat of it) is freed
+    // off this thread; it is still held here while the mirror lets go of it.
+    if (!lost.isEmpty())
+        releaseOffThread(std::move(lost));
     if (playbackDirty)
         emit playbackChanged();
     if (dirty)

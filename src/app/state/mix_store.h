@@ -16,6 +16,7 @@
 #include "models/mix/vocal_edit_kind.h"
 #include "state/change_notifier.h"
 #include "state/generation_backpressure.h"
+#include "state/held_mix_lists.h"
 #include "state/overlay_loss_hold.h"
 #include "state/pending_edit_marks.h"
 #include "utils/timeline/vocal_run_table_cache.h"
@@ -25,6 +26,7 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class Clock;
@@ -147,6 +149,8 @@ public:
     [[nodiscard]] bool planIntentsHonored() const { return _planIntentsHonored; }
     [[nodiscard]] bool undoLastAvailable() const { return _undoLastAvailable; }
     [[nodiscard]] const QHash<QString, ClipDirectoryEntry>& clipDirectory() const { return _clipDirectory; }
+    // The sections and clip directory as any thread may read them.
+    [[nodiscard]] std::shared_ptr<const HeldMixLists> heldLists() const { return _heldLists; }
     // Null for a song the directory does not list.
     [[nodiscard]] const ClipDirectoryEntry* clipDirectoryEntry(const QString& clipId) const;
     // Applies the `mix_content` of a mix view update; a `segments` list also
@@ -303,6 +307,7 @@ private:
     bool _planIntentsHonored = false;
     std::optional<QString> _mixName;
     QHash<QString, ClipDirectoryEntry> _clipDirectory;
+    std::shared_ptr<HeldMixLists> _heldLists = std::make_shared<HeldMixLists>();
     PendingEditMarks _marks;
     bool _undoLastAvailable = false;
     MashupObservabilityState _mashupState;

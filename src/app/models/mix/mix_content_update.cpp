@@ -58,3 +58,12 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
         update.clipDirectory = directoryEntries(reader, *directory, update.unreadableClipEntry);
     return update;
 }
+
+void MixContentUpdate::shareRepeatsOf(const QList<MixSegmentView>& heldSegments,
+                                      const QHash<QString, ClipDirectoryEntry>& heldClipDirectory)
+{
+    if (segments && *segments == heldSegments)
+        segments = heldSegments;
+    if (clipDirectory && *clipDirectory == heldClipDirectory)
+        clipDirectory = heldClipDirectory;
+}

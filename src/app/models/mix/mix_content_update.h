@@ -30,4 +30,10 @@ struct MixContentUpdate {
     // Fails for a `current_downbeat` that is no number, and for a `segments`
     // list with an element that is no object or does not decode.
     static Expected<MixContentUpdate, DecodeError> fromJson(simdjson::dom::object content);
+
+    // Takes the held lists in place of read ones equal to them: the read
+    // copies are freed here, and whoever holds the lists sees the repeat at
+    // once, the two sharing their data.
+    void shareRepeatsOf(const QList<MixSegmentView>& heldSegments,
+                        const QHash<QString, ClipDirectoryEntry>& heldClipDirectory);
 };

@@ -18,7 +18,8 @@ class EngineFrame;
 // attached (a frame parsed on the event loop's thread carries none).
 //
 // A decoder must be pure: it may run on any thread, at any time, for any
-// frame, and answers an empty value for a frame it does not read. Decoders
+// frame, reads nothing but the frame and values made to be read from any
+// thread, and answers an empty value for a frame it does not read. Decoders
 // are registered on the event loop's thread and read from any thread.
 class FrameDecoders final {
 public:

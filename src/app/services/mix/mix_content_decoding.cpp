@@ -1,6 +1,7 @@
 #include "services/mix/mix_content_decoding.h"
 
 #include "services/engine_link/web_socket_service.h"
+#include "state/held_mix_lists.h"
 
 #include <simdjson.h>
 
@@ -8,19 +9,26 @@ namespace {
 
 using DecodedContent = Expected<MixContentUpdate, DecodeError>;
 
-std::any decodeContent(const EngineFrame& frame)
+std::any decodeContent(const EngineFrame& frame, const HeldMixLists* held)
 {
     const std::optional<EngineFrame> content = frame.memberFrame("mix_content");
     if (!content)
         return {};
-    return DecodedContent(MixContentUpdate::fromJson(content->object()));
+    DecodedContent decoded = MixContentUpdate::fromJson(content->object());
+    if (decoded && held) {
+        const HeldMixLists::Lists lists = held->current();
+        decoded->shareRepeatsOf(lists.segments, lists.clipDirectory);
+    }
+    return decoded;
 }
 
 }  // namespace
 
-void MixContentDecoding::registerWith(WebSocketService& link)
+void MixContentDecoding::registerWith(WebSocketService& link, std::shared_ptr<const HeldMixLists> held)
 {
-    link.frameDecoders().set(QStringLiteral("mix_content"), &decodeContent);
+    link.frameDecoders().set(QStringLiteral("mix_content"), [held = std::move(held)](const EngineFrame& frame) {
+        return decodeContent(frame, held.get());
+    });
 }
 
 Expected<MixContentUpdate, DecodeError> MixContentDecoding::of(const EngineFrame& frame)

@@ -4,7 +4,10 @@
 #include "utils/decode_error.h"
 #include "utils/expected.h"
 
+#include <memory>
+
 class EngineFrame;
+class HeldMixLists;
 class WebSocketService;
 
 // A `mix_content` block is the largest thing the engine sends: it is read
@@ -13,7 +16,9 @@ class WebSocketService;
 namespace MixContentDecoding {
 
 // Has `link` read every frame's `mix_content` object as it parses the frame.
-void registerWith(WebSocketService& link);
+// Lists that repeat `held` are replaced there by the held ones (see
+// `MixContentUpdate::shareRepeatsOf`).
+void registerWith(WebSocketService& link, std::shared_ptr<const HeldMixLists> held);
 
 // The `mix_content` of `frame`, which has one as an object: the value read
 // when the frame was parsed, or else read now.

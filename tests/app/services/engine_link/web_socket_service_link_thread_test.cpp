@@ -1,8 +1,11 @@
 #include "demo_mix.h"
+#include "services/engine_link/engine_frame_parser.h"
 #include "services/engine_link/frame_decoders.h"
+#include "services/mix/mix_content_decoding.h"
 #include "services/mix/mix_view_feed.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
+#include "utils/json_writer.h"
 
 #include <any>
 #include <atomic>
@@ -119,6 +122,48 @@ TEST_F(LinkThreadTest, FramesReachTheStoresInTheOrderTheyArrived)
     EXPECT_EQ(routed.entries, expected);
     EXPECT_EQ(service.droppedMessageCount(), 0);
     EXPECT_EQ(service.chunkAssemblies().size(), 0);
+}
+
+// The mix content of `view` as the link's thread reads it, with the decoders
+// the link has now.
+Expected<MixContentUpdate, DecodeError> readOnTheLinkThreadsWay(WebSocketService& link, EngineFrameParser& parser,
+                                                                const Frame& view)
+{
+    const std::string text = JsonWriter::compact(view);
+    Expected<EngineFrame, DecodeError> frame = parser.parse(std::string_view(text));
+    if (!frame)
+        return frame.error();
+    FrameDecoders::decode(link.frameDecoders().snapshot(), *frame);
+    return MixContentDecoding::of(*frame);
+}
+
+TEST_F(LinkThreadTest, AMixThatRepeatsTheOneHeldIsReadIntoTheListsTheStoreHolds)
+{
+    connectPastColdOpen();
+    const Frame view = mixView("held", 40);
+    push(view);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.segments().size() == 40; }));
+
+    EngineFrameParser parser;
+    const Expected<MixContentUpdate, DecodeError> repeat = readOnTheLinkThreadsWay(service, parser, view);
+    ASSERT_TRUE(repeat);
+    EXPECT_EQ(repeat->segments->constData(), mixStore.segments().constData());
+    EXPECT_TRUE(repeat->clipDirectory->isSharedWith(mixStore.clipDirectory()));
+
+    // One section moved: the sections stay as read, the directory that did
+    // not change is still the store's.
+    Frame moved = view;
+    moved["mix_content"]["segments"][7]["bpm"] = 131.5;
+    const Expected<MixContentUpdate, DecodeError> changed = readOnTheLinkThreadsWay(service, parser, moved);
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed->segments->constData(), mixStore.segments().constData());
+    EXPECT_EQ(changed->segments->at(7).bpm, 131.5);
+    EXPECT_TRUE(changed->clipDirectory->isSharedWith(mixStore.clipDirectory()));
+
+    // A store that let its mix go lets the link's copy go too.
+    mixStore.resetEventState();
+    EXPECT_TRUE(mixStore.heldLists()->current().segments.isEmpty());
+    EXPECT_TRUE(mixStore.heldLists()->current().clipDirectory.isEmpty());
 }
 
 TEST_F(LinkThreadTest, ASocketResetDropsTheFramesStillOnTheirWay)
