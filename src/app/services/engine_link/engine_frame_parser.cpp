@@ -17,9 +17,9 @@ EngineFrameParser::~EngineFrameParser() = default;
 Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text)
 {
     // Encoded straight into a padded buffer: no second copy for the parser.
-    // A stateless encoder takes Qt's vectorised path for runs of ASCII (the
-    // stateful one goes character by character) and writes a lone surrogate
-    // at the end as a replacement character instead of holding it back.
+    // A whole frame is one call, so the encoder keeps no state: the stateless
+    // one takes Qt's vectorised path for runs of ASCII, the stateful one goes
+    // character by character.
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     const std::size_t room = std::size_t(encoder.requiredSpace(text.size())) + simdjson::SIMDJSON_PADDING;
     if (room > _utf8Capacity) {

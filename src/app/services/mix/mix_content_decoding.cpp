@@ -1,7 +1,7 @@
 #include "services/mix/mix_content_decoding.h"
 
 #include "services/engine_link/web_socket_service.h"
-#include "state/held_mix_lists.h"
+#include "state/mix_store.h"
 
 #include <simdjson.h>
 
@@ -9,14 +9,14 @@ namespace {
 
 using DecodedContent = Expected<MixContentUpdate, DecodeError>;
 
-std::any decodeContent(const EngineFrame& frame, const HeldMixLists* held)
+std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held)
 {
     const std::optional<EngineFrame> content = frame.memberFrame("mix_content");
     if (!content)
         return {};
     DecodedContent decoded = MixContentUpdate::fromJson(content->object());
-    if (decoded && held) {
-        const HeldMixLists::Lists lists = held->current();
+    if (decoded) {
+        const HeldMixLists::Lists lists = held.current();
         decoded->shareRepeatsOf(lists.segments, lists.clipDirectory);
     }
     return decoded;
@@ -24,10 +24,10 @@ std::any decodeContent(const EngineFrame& frame, const HeldMixLists* held)
 
 }  // namespace
 
-void MixContentDecoding::registerWith(WebSocketService& link, std::shared_ptr<const HeldMixLists> held)
+void MixContentDecoding::registerWith(WebSocketService& link, const MixStore& store)
 {
-    link.frameDecoders().set(QStringLiteral("mix_content"), [held = std::move(held)](const EngineFrame& frame) {
-        return decodeContent(frame, held.get());
+    link.frameDecoders().set(QStringLiteral("mix_content"), [held = store.heldLists()](const EngineFrame& frame) {
+        return decodeContent(frame, *held);
     });
 }
 

@@ -4,10 +4,8 @@
 #include "utils/decode_error.h"
 #include "utils/expected.h"
 
-#include <memory>
-
 class EngineFrame;
-class HeldMixLists;
+class MixStore;
 class WebSocketService;
 
 // A `mix_content` block is the largest thing the engine sends: it is read
@@ -16,9 +14,9 @@ class WebSocketService;
 namespace MixContentDecoding {
 
 // Has `link` read every frame's `mix_content` object as it parses the frame.
-// Lists that repeat `held` are replaced there by the held ones (see
-// `MixContentUpdate::shareRepeatsOf`).
-void registerWith(WebSocketService& link, std::shared_ptr<const HeldMixLists> held);
+// Lists that repeat what `store` holds are replaced there by the store's own
+// (see `MixContentUpdate::shareRepeatsOf`).
+void registerWith(WebSocketService& link, const MixStore& store);
 
 // The `mix_content` of `frame`, which has one as an object: the value read
 // when the frame was parsed, or else read now.

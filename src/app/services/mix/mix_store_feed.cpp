@@ -39,7 +39,7 @@ MixStoreFeed::MixStoreFeed(WebSocketService& link, MixStore& store, QObject* par
                              applyPlaybackReport(*_store, playback.object(), receivedAtMs, roundTripMs);
                      });
 
-    MixContentDecoding::registerWith(link, store.heldLists());
+    MixContentDecoding::registerWith(link, store);
     EngineSubscriptions& subscriptions = link.subscriptions();
     subscriptions.subscribe(ReplyShape::audioHealth, this, [this](const EngineFrame& frame) { applyAudioHealth(frame); });
     subscriptions.subscribe(ReplyShape::mixContent, this, [this](const EngineFrame& frame) {

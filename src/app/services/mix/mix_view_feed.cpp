@@ -24,7 +24,8 @@ MixViewFeed::MixViewFeed(WebSocketService& link, Stores stores, QObject* parent)
 {
     _overviewRefetch->setStore(_stores.overview);
     QObject::connect(&link, &WebSocketService::socketReset, this, [this] { _lastMixName.reset(); });
-    MixContentDecoding::registerWith(link, _stores.mix ? _stores.mix->heldLists() : nullptr);
+    if (_stores.mix)
+        MixContentDecoding::registerWith(link, *_stores.mix);
     EngineSubscriptions& subscriptions = link.subscriptions();
     subscriptions.subscribe(QStringLiteral("mix_view_updated"), this, [this](const EngineFrame& frame) { return applyView(frame); });
     subscriptions.subscribe(QStringLiteral("selected_vocals_applied"), this, [this](const EngineFrame& frame) {
