@@ -1,7 +1,6 @@
 #include "main/app_startup.h"
 
 #include "constants/build_settings.h"
-#include "main/after_first_frame.h"
 #include "main/app_error_hooks.h"
 #include "main/app_menu_channel.h"
 #include "main/publish_support_services.h"
@@ -24,6 +23,7 @@
 #include "main/publish_root_gate.h"
 #include "main/rediscovery_hook.h"
 #include "main/root_gate_view.h"
+#include "platform/after_next_frame.h"
 #include "platform/channel_names.h"
 #include "platform/clock.h"
 #include "platform/connectivity_watcher.h"
@@ -213,7 +213,7 @@ void AppStartup::startLogUpload(PreferenceStore& preferences, AccountStore& acco
     ConnectivityWatcher& connectivity = _providers.publishOwned(std::make_unique<ConnectivityWatcher>());
     // The system's network information is a plug-in that takes a while to
     // load; until it answers, the link kind reads unknown.
-    afterFirstFrame(_window, &connectivity, [watcher = &connectivity] { watcher->start(); });
+    afterNextFrame(_window, &connectivity, [watcher = &connectivity] { watcher->start(); });
     AppLogDirectUploader& uploader = _providers.publishOwned(std::make_unique<AppLogDirectUploader>(
         QString::fromUtf8(BuildSettings::kLogServiceBaseUrl), accountLogUploadAuthorizer(accounts),
         [watcher = QPointer<ConnectivityWatcher>(&connectivity)] {

@@ -1,6 +1,7 @@
 #include "widgets/home/home_dashboard_host.h"
 
 #include "widgets/home/home_log_tag.h"
+#include "platform/after_next_frame.h"
 #include "platform/clipboard.h"
 #include "platform/preference_store.h"
 #include "platform/url_opener.h"
@@ -188,6 +189,12 @@ HomeDashboardHost::HomeDashboardHost(const ProviderRegistry& providers, std::fun
     wirePostureRefresh();
     watchStores();
     QMetaObject::invokeMethod(this, &HomeDashboardHost::afterFirstFrame, Qt::QueuedConnection);
+    // The library's cards are most of what the tab costs to build: they come
+    // after the frame that first shows the tab, not in the turn that opens it.
+    afterNextFrame(window(), this, [this] {
+        _libraryCardsDue = true;
+        rebuild();
+    });
 }
 
 HomeDashboardHost::~HomeDashboardHost() = default;
@@ -288,9 +295,9 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
     const HomeLifecycle lifecycle = HomeDashboardRules::lifecycle(facts);
     const HomeDashboardFacts::Processing& processing = facts.processing;
     _mainLaneShown = facts.playlists.mainLane;
-    if (!_playlistShelf && _stores.playlists)
+    if (_libraryCardsDue && !_playlistShelf && _stores.playlists)
         _playlistShelf = new HomePlaylistShelfSection(_stores.playlists, [actions = _actions] { actions->openLibrary(); }, this);
-    if (!_guestAccess && _stores.guestAccess)
+    if (_libraryCardsDue && !_guestAccess && _stores.guestAccess)
         _guestAccess = new GuestAccessSection(SettingsServices::from(_providers), GuestAccessSection::Services::from(_providers),
                                               GuestAccessSection::kHomeQrSidePx, this);
     return HomeDashboardPageInputs{
@@ -333,7 +340,7 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
 
 QWidget* HomeDashboardHost::currentMixCard(const HomeDashboardFacts& facts)
 {
-    if (!_stores.mixStatus)
+    if (!_libraryCardsDue || !_stores.mixStatus)
         return nullptr;
     CurrentMixCardInputs inputs = cardInputs(facts, _actions->nextDefaultMixNameNow());
     if (_currentMixCard) {

@@ -36,6 +36,7 @@ class UpdateNudgeStore;
 // (as its own children, never as windows) and hands them to
 // `HomeDashboardPage`, which takes each into its list. A live-mix or playlist
 // store notice that changes none of the values the tab shows rebuilds nothing.
+// The library's larger cards join the page on the turn after its first frame.
 class HomeDashboardHost final : public QWidget {
     Q_OBJECT
 
@@ -106,6 +107,9 @@ private:
     HomeMixFacts _mixShown;
     HomePlaylistFacts _playlistsShown;
     QStringList _mainLaneShown;
+    // Set once the tab has had its first frame without the current mix card,
+    // the playlist shelf and the guest access section.
+    bool _libraryCardsDue = false;
     bool _playlistsAsked = false;
     qint64 _lastDoneSeen = 0;
     qint64 _rebuilds = 0;

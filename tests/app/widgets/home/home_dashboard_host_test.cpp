@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QUrl>
 #include <QCoroTask>
 
@@ -99,6 +100,42 @@ TEST_F(HomeDashboardHostTest, PlaybackReportsRebuildNothing)
         play(10.0 + report * 0.25, 120);
     EXPECT_EQ(host->rebuildCount(), before);
     EXPECT_EQ(shown().currentMixCard, card) << "the card is kept, not rebuilt";
+}
+
+// Counts the window's frames painted while the host's page had no current mix card.
+class FramesWithoutCard final : public QObject {
+public:
+    explicit FramesWithoutCard(HomeDashboardHost*& host) : _host(host) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && _host && !_host->page()->inputs().currentMixCard)
+            ++frames;
+        return false;
+    }
+    int frames = 0;
+
+private:
+    HomeDashboardHost*& _host;
+};
+
+TEST_F(HomeDashboardHostTest, TheLibraryCardsJoinThePageAfterTheFrameThatOpensIt)
+{
+    mix.setEnginePlaying(true);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    FramesWithoutCard withoutCard(host);
+    root.installEventFilter(&withoutCard);
+
+    host = new HomeDashboardHost(providers, {}, {}, root.pageStack());
+    root.pageStack()->addWidget(host);
+    root.pageStack()->setCurrentWidget(host);
+    EXPECT_FALSE(shown().currentMixCard) << "the turn that opens the tab builds no card";
+    EXPECT_EQ(shown().lifecycle, HomeLifecycle::live);
+
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return shown().currentMixCard != nullptr; }));
+    EXPECT_GE(withoutCard.frames, 1) << "the tab's first frame comes before its cards";
+    EXPECT_TRUE(shown().currentMixCard->isVisibleTo(host));
+    root.removeEventFilter(&withoutCard);
 }
 
 TEST_F(HomeDashboardHostTest, FinishPreparingCardCountsStrayFiles)

@@ -1,4 +1,4 @@
-#include "main/after_first_frame.h"
+#include "platform/after_next_frame.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -7,10 +7,10 @@
 
 namespace {
 
-// Watches the window for its first repaint, then schedules the work and goes.
-class FirstFrameWatch final : public QObject {
+// Watches the window for its next repaint, then schedules the work and goes.
+class NextFrameWatch final : public QObject {
 public:
-    FirstFrameWatch(QWidget& window, QObject* context, std::function<void()> run)
+    NextFrameWatch(QWidget& window, QObject* context, std::function<void()> run)
         : QObject(&window)
         , _context(context)
         , _run(std::move(run))
@@ -37,11 +37,11 @@ private:
 
 }  // namespace
 
-void afterFirstFrame(QWidget* window, QObject* context, std::function<void()> run)
+void afterNextFrame(QWidget* window, QObject* context, std::function<void()> run)
 {
     if (!window || !window->isVisible()) {
         QTimer::singleShot(0, context, std::move(run));
         return;
     }
-    new FirstFrameWatch(*window, context, std::move(run));
+    new NextFrameWatch(*window, context, std::move(run));
 }
