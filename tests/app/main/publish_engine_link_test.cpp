@@ -6,6 +6,7 @@
 #include "models/library_query/field_sort.h"
 #include "platform/virtual_clock.h"
 #include "services/app_log/engine_event_log_binder.h"
+#include "services/app_log/engine_event_log_persistence.h"
 #include "services/boot_state/boot_state_hydrator.h"
 #include "services/discovery/host_identity.h"
 #include "services/engine_link/web_socket_service.h"
@@ -27,6 +28,7 @@
 #include "support/task_runner.h"
 
 #include <QCoroTask>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,9 @@ protected:
         link = providers.find<WebSocketService>();
         MixStore* const mix = providers.find<MixStore>();
         mix->setNeedsLibraryOnboarding(false);
+        // The event log reloads what an earlier test process stored under the
+        // same address; no live process holds this port, so its file is stale.
+        QFile::remove(EngineEventLogPersistence().fileFor(QStringLiteral("127.0.0.1:%1").arg(sim.port())));
         link->connect(QStringLiteral("127.0.0.1"), sim.port());
         ASSERT_TRUE(TestSupport::waitUntil([mix] { return mix->isConnected(); }));
     }
