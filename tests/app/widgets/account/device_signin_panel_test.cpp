@@ -81,7 +81,19 @@ HostSessionError refused(const char* code) { return {QString::fromLatin1(code), 
 
 class DeviceSigninPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override { rig.load(); }
+    void SetUp() override
+    {
+        rig.load();
+        rig.cloud.answerNextAt("/v1/account/identities", {200, R"({"account":{"email":"a@b.c","is_private_email":false}})"});
+    }
+
+    // A sign-in goes on to read the account's e-mail from the cloud; a test
+    // that signs in waits for that read, so that no request is still in
+    // flight when the process exits.
+    [[nodiscard]] bool waitForTheEmailRead() const
+    {
+        return TestSupport::waitUntil([this] { return rig.store.accountDisplay().has_value(); });
+    }
 
     [[nodiscard]] QString status(const DeviceSigninPanel& panel) const
     {
@@ -104,6 +116,7 @@ TEST_F(DeviceSigninPanelTest, AnEngineAlreadySignedInBindsTheStoreWithoutShowing
     EXPECT_EQ(rig.store.status(), AccountStatus::signedIn);
     EXPECT_NE(rig.store.hostSession(), nullptr);
     EXPECT_FALSE(panel.findChild<QLabel*>(DeviceSigninPanel::kCodeKey)->isVisibleTo(&panel));
+    EXPECT_TRUE(waitForTheEmailRead());
 }
 
 TEST_F(DeviceSigninPanelTest, APendingCodeIsPolledOnTheClockAndAFailedReadKeepsPollingAndTheCode)
@@ -137,6 +150,7 @@ TEST_F(DeviceSigninPanelTest, APendingCodeIsPolledOnTheClockAndAFailedReadKeepsP
     ASSERT_TRUE(TestSupport::waitUntil([&] { return signedIn == 1; }));
     EXPECT_FALSE(panel.isPolling());
     EXPECT_EQ(rig.store.status(), AccountStatus::signedIn);
+    EXPECT_TRUE(waitForTheEmailRead());
 }
 
 TEST_F(DeviceSigninPanelTest, ARefusedStartIsUnavailableAndANewCodeStartsOver)
