@@ -47,6 +47,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -80,15 +81,20 @@ public:
             ++_depth;
             const double cpuBefore = threadCpuMs();
             const double wallBefore = msSince(sinceAttach);
+            const rusage usageBefore = threadUsage();
             const bool handled = notify(receiver, event);
             --_depth;
             const double cpu = threadCpuMs() - cpuBefore;
             if (cpu > 4) {
+                const rusage usage = threadUsage();
                 QByteArray name = target ? target->metaObject()->className() : "(deleted)";
                 for (QObject* up = target ? target->parent() : nullptr; up; up = up->parent())
                     name += QByteArray("<") + up->metaObject()->className();
-                std::fprintf(stderr, "delivery cpu %.1f ms wall %.1f ms at %.0f: %s event %d\n", cpu,
-                             msSince(sinceAttach) - wallBefore, wallBefore, name.constData(), int(traced));
+                // Waits (voluntary switches), preemptions and page faults say where wall time beyond the CPU went.
+                std::fprintf(stderr, "delivery cpu %.1f ms wall %.1f ms at %.0f (waits %ld, preempted %ld, faults %ld/%ld): %s event %d\n",
+                             cpu, msSince(sinceAttach) - wallBefore, wallBefore, usage.ru_nvcsw - usageBefore.ru_nvcsw,
+                             usage.ru_nivcsw - usageBefore.ru_nivcsw, usage.ru_minflt - usageBefore.ru_minflt,
+                             usage.ru_majflt - usageBefore.ru_majflt, name.constData(), int(traced));
             }
             return handled;
         }
@@ -111,6 +117,12 @@ public:
     std::vector<double> frameMs;
 
 private:
+    static rusage threadUsage()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage;
+    }
     static double threadCpuMs()
     {
         timespec now{};
