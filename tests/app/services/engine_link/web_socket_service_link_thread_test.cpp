@@ -1,6 +1,7 @@
 #include "demo_mix.h"
 #include "services/engine_link/engine_frame_parser.h"
 #include "services/engine_link/frame_decoders.h"
+#include "services/engine_link/link_thread.h"
 #include "services/mix/mix_content_decoding.h"
 #include "services/mix/mix_view_feed.h"
 #include "support/engine_link_fixture.h"
@@ -14,6 +15,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
@@ -101,6 +104,19 @@ protected:
     MixViewFeed viewFeed{service, mixOnly(mixStore)};
     RoutedLog routed{service, mixStore};
 };
+
+TEST(LinkThreadPriority, TheLinkRunsBelowTheThreadThatStartedIt)
+{
+    const int window = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    LinkThread thread;
+    auto* probe = new QObject;
+    thread.adopt(probe);
+    std::atomic<int> link{-100};
+    QMetaObject::invokeMethod(probe, [&link] { link = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); });
+    ASSERT_TRUE(TestSupport::waitUntil([&link] { return link != -100; }));
+    EXPECT_EQ(link, std::min(window + LinkThread::kNiceAboveWindow, 19));
+    probe->deleteLater();
+}
 
 TEST_F(LinkThreadTest, FramesReachTheStoresInTheOrderTheyArrived)
 {
