@@ -7,6 +7,20 @@
 
 namespace {
 
+// Runs `run` from a zero-interval timer rather than a posted call: posted
+// calls run before the loop's due timers and input, so the work would join the
+// frame's turn instead of following it.
+void runAfterDueWork(QObject* context, std::function<void()> run)
+{
+    auto* timer = new QTimer(context);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, run = std::move(run)] {
+        timer->deleteLater();
+        run();
+    });
+    timer->start(0);
+}
+
 // Watches the window for its next repaint, then schedules the work and goes.
 class NextFrameWatch final : public QObject {
 public:
@@ -24,7 +38,7 @@ public:
             watched->removeEventFilter(this);
             // The frame is painted once this event is handled: the work comes after it.
             if (_context)
-                QTimer::singleShot(0, _context, std::move(_run));
+                runAfterDueWork(_context, std::move(_run));
             deleteLater();
         }
         return false;
@@ -40,7 +54,7 @@ private:
 void afterNextFrame(QWidget* window, QObject* context, std::function<void()> run)
 {
     if (!window || !window->isVisible()) {
-        QTimer::singleShot(0, context, std::move(run));
+        runAfterDueWork(context, std::move(run));
         return;
     }
     new NextFrameWatch(*window, context, std::move(run));
