@@ -188,12 +188,12 @@ HomeDashboardHost::HomeDashboardHost(const ProviderRegistry& providers, std::fun
 
     wirePostureRefresh();
     watchStores();
-    QMetaObject::invokeMethod(this, &HomeDashboardHost::afterFirstFrame, Qt::QueuedConnection);
-    // The library's cards are most of what the tab costs to build: they come
-    // after the frame that first shows the tab, not in the turn that opens it.
+    // The library's cards are most of what the tab costs to build: they come,
+    // with the first reads, after the frame that first shows the tab.
     afterNextFrame(window(), this, [this] {
         _libraryCardsDue = true;
         rebuild();
+        afterFirstFrame();
     });
 }
 
