@@ -128,6 +128,17 @@ TEST_F(EngineSimTest, ChunkedReplyArrivesAsTheChunksInTheOrderAsked)
     EXPECT_EQ(whole.dump(), R"({"request_id":"c3",)" + reply.dump().substr(1));
 }
 
+// A responder may work for seconds after it answers; by then a client's
+// socket gives up on a frame it holds only half of.
+TEST_F(EngineSimTest, ASentFrameIsWithTheSystemBeforeTheEngineTurnsAgain)
+{
+    const Frame reply = {{"status", "success"}, {"filler", std::string(24 * 1024, 'x')}};
+    ASSERT_TRUE(sim.sendChunked(sim.lastClient(), QStringLiteral("c4"), reply, 2));
+
+    EXPECT_EQ(sim.unwrittenBytes(sim.lastClient()), 0);
+    ASSERT_TRUE(client->waitForFrames(3));
+}
+
 TEST_F(EngineSimTest, BusyAnswersComeBeforeTheStandingReply)
 {
     sim.replyOnce(QStringLiteral("get_mix_status"), EngineSim::busy(100, QStringLiteral("other-host")));

@@ -174,11 +174,7 @@ bool EngineSim::sendStamped(int client, Frame frame, const PreparedMember* membe
     std::string written = stamped(it->second, std::move(frame)).dump();
     if (member)
         written = member->spliceInto(std::move(written));
-    const QString text = QString::fromStdString(written);
-    it->second.socket->sendTextMessage(text);
-    ++it->second.sent;
-    if (_sentTap)
-        _sentTap(text);
+    write(it->second, QString::fromStdString(written));
     return true;
 }
 
@@ -199,17 +195,32 @@ bool EngineSim::sendText(int client, const QString& text)
     const auto it = _clients.find(client);
     if (it == _clients.end() || !it->second.socket)
         return false;
-    it->second.socket->sendTextMessage(text);
-    ++it->second.sent;
+    write(it->second, text);
+    return true;
+}
+
+void EngineSim::write(Client& client, const QString& text)
+{
+    client.socket->sendTextMessage(text);
+    // Handed to the kernel now rather than a block per later turn: a responder
+    // that then works for seconds must not leave the client holding half a
+    // frame, which the client's socket gives up on after a few seconds.
+    client.socket->flush();
+    ++client.sent;
     if (_sentTap)
         _sentTap(text);
-    return true;
 }
 
 std::size_t EngineSim::sentCount(int client) const
 {
     const auto it = _clients.find(client);
     return it == _clients.end() ? 0 : it->second.sent;
+}
+
+qint64 EngineSim::unwrittenBytes(int client) const
+{
+    const auto it = _clients.find(client);
+    return it == _clients.end() || !it->second.socket ? 0 : it->second.socket->bytesToWrite();
 }
 
 std::size_t EngineSim::receivedCount(int client) const

@@ -108,6 +108,8 @@ public:
     // The frames sent to and received from `client` so far.
     [[nodiscard]] std::size_t sentCount(int client) const;
     [[nodiscard]] std::size_t receivedCount(int client) const;
+    // Bytes of sent frames still in the client socket's buffer, not yet with the system.
+    [[nodiscard]] qint64 unwrittenBytes(int client) const;
     // Called with the text of every frame sent to any client.
     void setSentTap(std::function<void(const QString& text)> tap) { _sentTap = std::move(tap); }
 
@@ -133,6 +135,7 @@ private:
     void dispatch(int client, const Frame& request);
     Frame stamped(const Client& client, Frame frame) const;
     bool sendStamped(int client, Frame frame, const PreparedMember* member);
+    void write(Client& client, const QString& text);
     bool sendChunkedText(int client, const QString& requestId, const std::string& whole, int chunks, std::vector<int> order);
 
     QWebSocketServer _server;
