@@ -2,6 +2,7 @@
 
 #include "utils/json_count.h"
 #include "utils/json_type_names.h"
+#include "utils/utf8_text.h"
 
 #include <cmath>
 #include <new>
@@ -60,7 +61,7 @@ std::optional<qint64> truncatedWholeNumber(element value)
 
 QString jsonQString(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return Utf8Text::toQString(utf8);
 }
 
 struct JsonObjectReader::Cursor {

@@ -1,8 +1,9 @@
 #include "services/engine_link/engine_frame_parser.h"
 
+#include "platform/mapped_buffer.h"
 #include "utils/json_type_names.h"
+#include "utils/utf8_text.h"
 
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <simdjson.h>
@@ -17,23 +18,23 @@ EngineFrameParser::~EngineFrameParser() = default;
 Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text)
 {
     // Encoded straight into a padded buffer: no second copy for the parser.
-    // A whole frame is one call, so the encoder keeps no state: the stateless
-    // one takes Qt's vectorised path for runs of ASCII, the stateful one goes
-    // character by character.
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    const std::size_t room = std::size_t(encoder.requiredSpace(text.size())) + simdjson::SIMDJSON_PADDING;
-    if (room > _utf8Capacity) {
-        _utf8.reset(new char[room]);  // left uninitialised: the encoder writes what is read
-        _utf8Capacity = room;
+    const std::size_t length = Utf8Text::encodedLength(text);
+    const std::size_t room = length + simdjson::SIMDJSON_PADDING;
+    MappedBuffer outsized;
+    char* buffer = nullptr;
+    if (room > kKeptTextBytes) {
+        outsized = MappedBuffer(room);
+        buffer = outsized.data();
+    } else {
+        if (room > _utf8Capacity) {
+            _utf8.reset(new char[room]);  // left uninitialised: the encoder writes what is read
+            _utf8Capacity = room;
+        }
+        buffer = _utf8.get();
     }
-    char* const end = encoder.appendToBuffer(_utf8.get(), text);
+    char* const end = Utf8Text::encode(text, buffer);
     std::fill(end, end + simdjson::SIMDJSON_PADDING, '\0');
-    Expected<EngineFrame, DecodeError> frame = parseInto(std::string_view(_utf8.get(), std::size_t(end - _utf8.get())), true);
-    if (_utf8Capacity > kKeptCapacityBytes) {
-        _utf8.reset();
-        _utf8Capacity = 0;
-    }
-    return frame;
+    return parseInto(std::string_view(buffer, length), true);
 }
 
 Expected<EngineFrame, DecodeError> EngineFrameParser::parse(std::string_view utf8)

@@ -19,6 +19,10 @@
 class EngineFrameParser final {
 public:
     static constexpr std::size_t kKeptCapacityBytes = std::size_t(16) << 20;
+    // The UTF-8 copy of a frame is needed only while it is parsed; kept at a
+    // long mix's size it would hold that much memory for the whole session,
+    // so a larger copy is mapped for its one parse.
+    static constexpr std::size_t kKeptTextBytes = std::size_t(4) << 20;
 
     EngineFrameParser();
     ~EngineFrameParser();
@@ -37,6 +41,6 @@ private:
 
     std::unique_ptr<simdjson::dom::parser> _parser;
     EngineDocumentPool _documents;
-    std::unique_ptr<char[]> _utf8;  // reused conversion buffer, padded for the parser
+    std::unique_ptr<char[]> _utf8;  // reused conversion buffer up to kKeptTextBytes, padded for the parser
     std::size_t _utf8Capacity = 0;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <string_view>
+
+// Text between UTF-8 and QString. Qt's converters go a character at a time;
+// the engine's frames are nearly all ASCII, which these move sixteen
+// characters at a step.
+namespace Utf8Text {
+
+// The bytes `encode` writes for `text`.
+std::size_t encodedLength(QStringView text);
+
+// Writes `text` from `out` (room for `encodedLength(text)` bytes) and returns the
+// end. A surrogate without its pair is written as U+FFFD, as Qt writes it.
+char* encode(QStringView text, char* out);
+
+// `utf8` as a QString, with Qt's handling of malformed sequences.
+QString toQString(std::string_view utf8);
+
+}  // namespace Utf8Text
