@@ -225,11 +225,17 @@ TEST_P(EngineWallClockStepTest, AnEngineThatFallsSilentIsDeclaredDeadAfterSixtee
 
 TEST_P(EngineWallClockStepTest, TheRoundTripOfABeatAnsweredAcrossTheStepIsTheTimeItTook)
 {
-    answerHeartbeats();
     connectToSim();
+    // The answer is held until the clock has stepped: the clock runs the
+    // event loop as it moves, and a quick answer could land before the step.
+    sim.holdReplies(QStringLiteral("get_playback_state"));
 
     clock.advanceMs(EngineHeartbeat::kIntervalMs);  // the first beat goes out
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !sim.receivedActions(QStringLiteral("get_playback_state")).empty(); }));
     stepWallClock();
+    ASSERT_EQ(sim.releaseHeld(QStringLiteral("get_playback_state"),
+                              {{"status", "success"}, {"playback", {{"current_downbeat", 1.0}}}}),
+              1);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.playbackReceivedAtMs() == clock.wallMs(); }));
 
     EXPECT_EQ(mixStore.playbackReplyTimeMs(), 0) << "no virtual time passed between the beat and its answer";
