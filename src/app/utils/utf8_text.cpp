@@ -1,5 +1,7 @@
 #include "utils/utf8_text.h"
 
+#include <cstddef>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,6 +18,27 @@ bool isHighSurrogate(char16_t unit)
 bool isLowSurrogate(char16_t unit)
 {
     return unit >= 0xDC00 && unit < 0xE000;
+}
+
+// The code point at `in`, moving past it: a pair as one point, a surrogate
+// without its pair as U+FFFD.
+char32_t takePoint(const char16_t*& in, const char16_t* end)
+{
+    const char16_t unit = *in++;
+    if (isHighSurrogate(unit) && in < end && isLowSurrogate(*in))
+        return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(*in++) - 0xDC00);
+    if (isHighSurrogate(unit) || isLowSurrogate(unit))
+        return kReplacement;
+    return unit;
+}
+
+std::size_t bytesOf(char32_t point)
+{
+    if (point < 0x80)
+        return 1;
+    if (point < 0x800)
+        return 2;
+    return point < 0x10000 ? 3 : 4;
 }
 
 char* put(char32_t point, char* out)
@@ -38,36 +61,30 @@ char* put(char32_t point, char* out)
     return out;
 }
 
-bool isAsciiBlock(const char16_t* in)
+// Moves past the leading run of ASCII in whole blocks of sixteen units,
+// writing each block to `out` when there is one. Without SSE2 it moves past
+// nothing, and the callers' loops go a unit at a time.
+void passAsciiBlocks(const char16_t*& in, const char16_t* end, char* out, std::size_t& passed)
 {
 #if defined(__SSE2__)
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
-    const __m128i outside = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(short(0xFF80)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) == 0xFFFF;
-#else
-    char16_t seen = 0;
-    for (int at = 0; at < 16; ++at)
-        seen |= in[at];
-    return seen < 0x80;
-#endif
-}
-
-// Copies the leading run of ASCII in whole blocks of sixteen units.
-void copyAsciiBlocks(const char16_t*& in, const char16_t* end, char*& out)
-{
-    while (end - in >= 16 && isAsciiBlock(in)) {
-#if defined(__SSE2__)
+    const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+    while (end - in >= 16) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
-#else
-        for (int at = 0; at < 16; ++at)
-            out[at] = char(in[at]);
-#endif
+        const __m128i outside = _mm_and_si128(_mm_or_si128(low, high), nonAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())) != 0xFFFF)
+            return;
+        if (out)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + passed), _mm_packus_epi16(low, high));
         in += 16;
-        out += 16;
+        passed += 16;
     }
+#else
+    (void)in;
+    (void)end;
+    (void)out;
+    (void)passed;
+#endif
 }
 
 // Widens the leading run of ASCII in whole blocks of sixteen bytes.
@@ -99,23 +116,9 @@ std::size_t Utf8Text::encodedLength(QStringView text)
     const char16_t* const end = in + text.size();
     std::size_t length = 0;
     while (in < end) {
-        while (end - in >= 16 && isAsciiBlock(in)) {
-            in += 16;
-            length += 16;
-        }
-        if (in == end)
-            break;
-        const char16_t unit = *in++;
-        if (unit < 0x80) {
-            length += 1;
-        } else if (unit < 0x800) {
-            length += 2;
-        } else if (isHighSurrogate(unit) && in < end && isLowSurrogate(*in)) {
-            length += 4;
-            ++in;
-        } else {
-            length += 3;  // the rest of the plane, or U+FFFD for a lone surrogate
-        }
+        passAsciiBlocks(in, end, nullptr, length);
+        if (in < end)
+            length += bytesOf(takePoint(in, end));
     }
     return length;
 }
@@ -124,23 +127,13 @@ char* Utf8Text::encode(QStringView text, char* out)
 {
     const char16_t* in = text.utf16();
     const char16_t* const end = in + text.size();
+    std::size_t written = 0;
     while (in < end) {
-        copyAsciiBlocks(in, end, out);
-        if (in == end)
-            break;
-        const char16_t unit = *in++;
-        if (unit < 0x80) {
-            *out++ = char(unit);
-        } else if (isHighSurrogate(unit) && in < end && isLowSurrogate(*in)) {
-            const char32_t point = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(*in++) - 0xDC00);
-            out = put(point, out);
-        } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
-            out = put(kReplacement, out);
-        } else {
-            out = put(unit, out);
-        }
+        passAsciiBlocks(in, end, out, written);
+        if (in < end)
+            written = std::size_t(put(takePoint(in, end), out + written) - out);
     }
-    return out;
+    return out + written;
 }
 
 QString Utf8Text::toQString(std::string_view utf8)

@@ -4,7 +4,6 @@
 #include "utils/json_type_names.h"
 #include "utils/utf8_text.h"
 
-
 #include <algorithm>
 #include <simdjson.h>
 
