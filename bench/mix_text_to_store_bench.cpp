@@ -53,6 +53,8 @@ void BM_TextToStoreApplied(benchmark::State& state)
     }
     double parseMs = 0;
     double toStoreMs = 0;
+    double frameMs = 0;
+    double decodeMs = 0;
     int turn = 0;
     for (auto _ : state) {
         const int which = turn++ % 2;
@@ -70,7 +72,11 @@ void BM_TextToStoreApplied(benchmark::State& state)
             state.SkipWithError("frame parse failed");
             break;
         }
+        frameMs += msOf(path);
+        QElapsedTimer decode;
+        decode.start();
         Expected<MixContentUpdate, DecodeError> update = MixContentDecoding::of(*frame);
+        decodeMs += msOf(decode);
         if (!update) {
             state.SkipWithError("decode failed");
             break;
@@ -83,6 +89,8 @@ void BM_TextToStoreApplied(benchmark::State& state)
     state.counters["bytes_mb"] = double(texts[0].size()) / 1e6;
     state.counters["parse_ms"] = parseMs / rounds;
     state.counters["to_store_ms"] = toStoreMs / rounds;
+    state.counters["frame_ms"] = frameMs / rounds;
+    state.counters["decode_ms"] = decodeMs / rounds;
     state.counters["ratio"] = parseMs > 0 ? toStoreMs / parseMs : 0;
 }
 BENCHMARK(BM_TextToStoreApplied)->Arg(1000)->Arg(6000)->Arg(12000)->Iterations(10)->Unit(benchmark::kMillisecond);

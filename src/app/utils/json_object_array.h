@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 // The path of one element of the array under `key`: "words[3]".
@@ -21,32 +22,44 @@ void failNested(JsonObjectReader& reader, const std::string& parentKey, const De
 enum class NonObjectElements { Fail, Skip };
 
 // Decodes the elements of `array` (a `simdjson::dom::array`, the value of `key`) in order with
-// `decode(simdjson::dom::element) -> Expected<T, DecodeError>`. The first
-// element that `decode` refuses, or that is not an object when `nonObjects` is
-// `Fail`, fails `reader` with that element's path and gives an empty list.
-template <typename T, typename Decode, typename Array>
-QList<T> decodeObjectArray(JsonObjectReader& reader, std::string_view key, const Array& array,
-                           Decode&& decode, NonObjectElements nonObjects = NonObjectElements::Fail)
+// `decode(simdjson::dom::element) -> Expected<T, DecodeError>` and hands each
+// decoded value to `keep`. The first element that `decode` refuses, or that is
+// not an object when `nonObjects` is `Fail`, fails `reader` with that
+// element's path and ends the walk: the result is then false.
+template <typename Decode, typename Array, typename Keep>
+bool decodeEachObject(JsonObjectReader& reader, std::string_view key, const Array& array, Decode&& decode, Keep&& keep,
+                      NonObjectElements nonObjects = NonObjectElements::Fail)
 {
-    QList<T> items;
-    items.reserve(qsizetype(array.size()));
     std::size_t index = 0;
     for (const auto item : array) {
         if (!item.is_object()) {
             if (nonObjects == NonObjectElements::Fail) {
                 reader.fail(DecodeError::Code::WrongType, arrayElementPath(key, index),
                             "expected object, got " + std::string(JsonTypeNames::of(item)));
-                return {};
+                return false;
             }
         } else {
             auto decoded = decode(item);
             if (!decoded.ok()) {
                 failNested(reader, arrayElementPath(key, index), decoded.error());
-                return {};
+                return false;
             }
-            items.append(std::move(decoded).value());
+            keep(std::move(decoded).value());
         }
         ++index;
     }
+    return true;
+}
+
+// `decodeEachObject` into a list; a failure gives an empty list.
+template <typename T, typename Decode, typename Array>
+QList<T> decodeObjectArray(JsonObjectReader& reader, std::string_view key, const Array& array,
+                           Decode&& decode, NonObjectElements nonObjects = NonObjectElements::Fail)
+{
+    QList<T> items;
+    items.reserve(qsizetype(array.size()));
+    const auto keep = [&items](T&& item) { items.append(std::move(item)); };
+    if (!decodeEachObject(reader, key, array, std::forward<Decode>(decode), keep, nonObjects))
+        return {};
     return items;
 }

@@ -1,17 +1,19 @@
 #include "models/mix/mix_segment_view.h"
 
+#include "models/mix/mix_decode_context.h"
 #include "utils/json_object_array.h"
 
 #include <simdjson.h>
 
 Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json)
 {
-    JsonStringPool strings;
-    return fromJson(json, strings);
+    MixDecodeContext shared;
+    return fromJson(json, shared);
 }
 
-Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json, JsonStringPool& strings)
+Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json, MixDecodeContext& shared)
 {
+    JsonStringPool& strings = shared.strings;
     auto opened = JsonObjectReader::of(json);
     if (!opened)
         return opened.error();
@@ -35,12 +37,12 @@ Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::el
         segment.secondaryMains = decodeObjectArray<SecondaryMainView>(
             reader, "secondary_mains", *mains,
             [&strings](auto item) { return SecondaryMainView::fromJson(item, strings); });
-    const auto readLines = [&reader, &strings](std::string_view key) -> QList<VocalLineView> {
+    const auto readLines = [&reader, &shared](std::string_view key) -> QList<VocalLineView> {
         const simdjson::dom::array lines = reader.requiredArray(key);
         if (reader.failed())
             return {};
         return decodeObjectArray<VocalLineView>(
-            reader, key, lines, [&strings](auto item) { return VocalLineView::fromJson(item, strings); });
+            reader, key, lines, [&shared](auto item) { return VocalLineView::fromJson(item, shared); });
     };
     segment.mainVocalLines = readLines("main_vocal_lines");
     segment.sectionVocalLines = readLines("section_vocal_lines");
@@ -74,9 +76,9 @@ Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::el
 QList<MixSegmentView> MixSegmentView::listFromJson(JsonObjectReader& reader, std::string_view key,
                                                    simdjson::dom::array segments)
 {
-    JsonStringPool strings;
+    MixDecodeContext shared;
     return decodeObjectArray<MixSegmentView>(reader, key, segments,
-                                             [&strings](auto item) { return fromJson(item, strings); });
+                                             [&shared](auto item) { return fromJson(item, shared); });
 }
 
 bool MixSegmentView::isTransitionFriendly() const

@@ -8,12 +8,13 @@
 #include "utils/expected.h"
 #include "utils/json_dom_fwd.h"
 #include "utils/json_object_reader.h"
-#include "utils/json_string_pool.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
+
+struct MixDecodeContext;
 
 // One section of the mix (the engine's compseg); positions and lengths are in
 // downbeats of mix time, tempos in beats per minute.
@@ -40,8 +41,9 @@ struct MixSegmentView {
     // Strict: a missing or mistyped key, or any element of its lists that does
     // not decode, fails the whole section with the key's path.
     static Expected<MixSegmentView, DecodeError> fromJson(simdjson::dom::element json);
-    // Shares repeated texts (clip ids, lane ids) through `strings` while one document is decoded.
-    static Expected<MixSegmentView, DecodeError> fromJson(simdjson::dom::element json, JsonStringPool& strings);
+    // Shares repeated texts (clip ids, lane ids) and one array of words with
+    // the other sections of the document through `shared`.
+    static Expected<MixSegmentView, DecodeError> fromJson(simdjson::dom::element json, MixDecodeContext& shared);
 
     // The `key` array of the object read by `reader` as a whole, sharing
     // repeated texts across all sections: the first section that fails fails

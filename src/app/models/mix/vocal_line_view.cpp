@@ -1,17 +1,19 @@
 #include "models/mix/vocal_line_view.h"
 
+#include "models/mix/mix_decode_context.h"
 #include "utils/json_object_array.h"
 
 #include <simdjson.h>
 
 Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::element json)
 {
-    JsonStringPool strings;
-    return fromJson(json, strings);
+    MixDecodeContext shared;
+    return fromJson(json, shared);
 }
 
-Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::element json, JsonStringPool& strings)
+Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::element json, MixDecodeContext& shared)
 {
+    JsonStringPool& strings = shared.strings;
     auto opened = JsonObjectReader::of(json);
     if (!opened)
         return opened.error();
@@ -21,8 +23,15 @@ Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::elem
     line.text = reader.requiredString("text");
     line.startDownbeat = reader.requiredNumber("start_downbeat");
     line.endDownbeat = reader.requiredNumber("end_downbeat");
-    if (const auto words = reader.strictOptionalArray("words"))
-        line.words = decodeObjectArray<WordTiming>(reader, "words", *words, WordTiming::fromJson);
+    if (const auto words = reader.strictOptionalArray("words")) {
+        WordTimings::Storage& all = *shared.words;
+        const std::size_t first = all.size();
+        const auto keep = [&all](WordTiming&& word) { all.push_back(word); };
+        if (decodeEachObject(reader, "words", *words, WordTiming::fromJson, keep))
+            line.words = WordTimings(shared.words, first, all.size() - first);
+        else
+            all.resize(first);
+    }
     line.wordQuality = reader.strictOptionalNumber("word_quality").value_or(0.0);
     line.lane = strings.text(reader.strictOptionalStringView("lane"));
     line.segrefId = reader.nullableString("segref_id");

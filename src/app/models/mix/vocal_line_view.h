@@ -1,15 +1,15 @@
 #pragma once
 
-#include "models/mix/word_timing.h"
+#include "models/mix/word_timings.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
 #include "utils/json_dom_fwd.h"
-#include "utils/json_string_pool.h"
 
-#include <QList>
 #include <QString>
 
 #include <optional>
+
+struct MixDecodeContext;
 
 // One lyric line in a vocal lane. The timeline also builds these itself when
 // it merges consecutive lines into one vocal run (no line index, no word source).
@@ -18,7 +18,7 @@ struct VocalLineView {
     QString text;
     double startDownbeat = 0.0;
     double endDownbeat = 0.0;
-    QList<WordTiming> words;
+    WordTimings words;
     double wordQuality = 0.0;
     std::optional<QString> lane;      // "line", "section" or "main"
     std::optional<QString> segrefId;  // named by extend, dismiss and advance requests
@@ -26,7 +26,8 @@ struct VocalLineView {
     std::optional<QString> wordSource;
 
     static Expected<VocalLineView, DecodeError> fromJson(simdjson::dom::element json);
-    // Shares repeated texts (clip ids, lane ids) through `strings` while one document is decoded.
-    static Expected<VocalLineView, DecodeError> fromJson(simdjson::dom::element json, JsonStringPool& strings);
+    // Shares repeated texts (clip ids, lane ids) and one array of words with
+    // the other lines of the document through `shared`.
+    static Expected<VocalLineView, DecodeError> fromJson(simdjson::dom::element json, MixDecodeContext& shared);
     bool operator==(const VocalLineView&) const = default;
 };

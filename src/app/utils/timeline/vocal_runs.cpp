@@ -123,7 +123,7 @@ VocalLineView mergeVocalRun(const VocalRun& run)
         if (tokens.isEmpty())
             continue;
         if (line.words.size() == tokens.size()) {
-            words.append(line.words);
+            words.append(line.words.toList());
             qualitySum += line.wordQuality;
             ++timedLines;
         } else {

@@ -1,6 +1,6 @@
 #include "utils/timeline/word_layout.h"
 
-#include "models/mix/word_timing.h"
+#include "models/mix/word_timings.h"
 
 #include <array>
 #include <cmath>
@@ -44,14 +44,14 @@ QList<WordTiming> evenDivision(const QStringList& words, double start, double en
     return timings;
 }
 
-QList<WordPlacement> layoutWords(const QString& text, const QList<WordTiming>& timings, double lineStart,
+QList<WordPlacement> layoutWords(const QString& text, const WordTimings& timings, double lineStart,
                                  double lineEnd, double pixelsPerDownbeat, const WordMeasurer& measure)
 {
     QList<WordPlacement> placements;
     const QStringList words = splitLineTokens(text);
     if (words.isEmpty())
         return placements;
-    const QList<WordTiming> paired = timings.size() == words.size() ? timings : evenDivision(words, lineStart, lineEnd);
+    const WordTimings paired = timings.size() == words.size() ? timings : WordTimings(evenDivision(words, lineStart, lineEnd));
     placements.reserve(words.size());
 
     std::array<double, kMaxRows> rowEnds{};

@@ -9,6 +9,7 @@
 #include <functional>
 
 struct WordTiming;
+class WordTimings;
 
 namespace WordLayout {
 
@@ -29,7 +30,7 @@ inline constexpr int kMaxRows = 2;
 // whose last chip ends at least 4 px before it, a new row while fewer than two
 // exist, else the row that ends first (row 0 on a tie). Timings that do not
 // match the words one for one are replaced by an even division of the line.
-[[nodiscard]] QList<WordPlacement> layoutWords(const QString& text, const QList<WordTiming>& timings, double lineStart,
+[[nodiscard]] QList<WordPlacement> layoutWords(const QString& text, const WordTimings& timings, double lineStart,
                                                double lineEnd, double pixelsPerDownbeat, const WordMeasurer& measure);
 
 }  // namespace WordLayout

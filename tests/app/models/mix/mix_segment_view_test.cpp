@@ -1,6 +1,7 @@
 #include "app/models/model_json.h"
 
 #include "models/mix/mix_segment_view.h"
+#include "utils/json_object_reader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -96,6 +97,41 @@ TEST(MixSegmentView, OptionalKeysAbsentOrNullTakeTheirDefaults)
     EXPECT_EQ(line.lane, std::nullopt);
     EXPECT_EQ(line.lineIndex, std::nullopt);
     EXPECT_EQ(line.words.first().c, 0.0);
+}
+
+// The lines of a whole list keep their words in one array: each line must
+// still read exactly its own words, whatever came before it in the list.
+TEST(MixSegmentView, EveryLineOfAListReadsItsOwnWords)
+{
+    const auto line = [](const char* text, const OrderedJson& words) {
+        OrderedJson json = {{"clip_id", "c"}, {"text", text}, {"start_downbeat", 0}, {"end_downbeat", 4}};
+        if (!words.is_null())
+            json["words"] = words;
+        return json;
+    };
+    OrderedJson first = kSegment;
+    first["main_vocal_lines"] = OrderedJson::array({line("a b", OrderedJson::parse(R"([{"s": 0, "e": 1}, {"s": 1, "e": 2}])")),
+                                                    line("untimed", nullptr)});
+    first["section_vocal_lines"] = OrderedJson::array({line("c", OrderedJson::parse(R"([{"s": 2, "e": 3, "c": 0.5}])"))});
+    OrderedJson second = kSegment;
+    second["main_vocal_lines"] = OrderedJson::array({line("d e f", OrderedJson::parse(R"([{"s": 4, "e": 5}, {"s": 5, "e": 6}, {"s": 6, "e": 7}])"))});
+    second["section_vocal_lines"] = OrderedJson::array({line("none", OrderedJson::array())});
+    const JsonDocument document = parsedJson(OrderedJson{{"segments", OrderedJson::array({first, second})}});
+    JsonObjectReader reader(document.root().get_object().value_unsafe());
+    const QList<MixSegmentView> segments = MixSegmentView::listFromJson(reader, "segments", reader.requiredArray("segments"));
+    ASSERT_FALSE(reader.failed()) << reader.error().message();
+    ASSERT_EQ(segments.size(), 2);
+
+    const VocalLineView& ab = segments[0].mainVocalLines[0];
+    const VocalLineView& def = segments[1].mainVocalLines[0];
+    EXPECT_EQ(ab.words, (QList<WordTiming>{{0, 1, 0}, {1, 2, 0}}));
+    EXPECT_TRUE(segments[0].mainVocalLines[1].words.isEmpty());
+    EXPECT_EQ(segments[0].sectionVocalLines[0].words, (QList<WordTiming>{{2, 3, 0.5}}));
+    EXPECT_EQ(def.words, (QList<WordTiming>{{4, 5, 0}, {5, 6, 0}, {6, 7, 0}}));
+    EXPECT_TRUE(segments[1].sectionVocalLines[0].words.isEmpty());
+    // One array for the document: each line's words follow the previous line's.
+    EXPECT_EQ(segments[0].sectionVocalLines[0].words.begin(), ab.words.end());
+    EXPECT_EQ(def.words.begin(), segments[0].sectionVocalLines[0].words.end());
 }
 
 struct Rejection {

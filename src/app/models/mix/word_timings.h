@@ -1,0 +1,39 @@
+#pragma once
+
+#include "models/mix/word_timing.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+// The words of one lyric line. A decoded mix keeps the words of all its lines
+// in one array, and each line holds its stretch of it: a long mix then costs
+// one allocation for its words instead of one per line.
+class WordTimings final {
+public:
+    using Storage = std::vector<WordTiming>;
+
+    WordTimings() = default;
+    WordTimings(const QList<WordTiming>& words);  // NOLINT(google-explicit-constructor): a line's words are a list
+    WordTimings(std::initializer_list<WordTiming> words);
+    // `count` words of `storage` from `offset` on.
+    WordTimings(std::shared_ptr<const Storage> storage, std::size_t offset, std::size_t count);
+
+    [[nodiscard]] const WordTiming* begin() const;
+    [[nodiscard]] const WordTiming* end() const { return begin() + _count; }
+    [[nodiscard]] qsizetype size() const { return qsizetype(_count); }
+    [[nodiscard]] bool isEmpty() const { return _count == 0; }
+    [[nodiscard]] const WordTiming& operator[](qsizetype index) const { return begin()[index]; }
+    [[nodiscard]] const WordTiming& first() const { return *begin(); }
+    [[nodiscard]] QList<WordTiming> toList() const;
+
+    friend bool operator==(const WordTimings& left, const WordTimings& right);
+
+private:
+    std::shared_ptr<const Storage> _storage;
+    std::uint32_t _offset = 0;
+    std::uint32_t _count = 0;
+};
