@@ -20,7 +20,11 @@ Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::elem
     JsonObjectReader& reader = *opened;
     VocalLineView line;
     line.clipId = strings.text(reader.requiredStringView("clip_id"));
-    line.text = reader.requiredString("text");
+    const std::string_view text = reader.requiredStringView("text");
+    LyricText::Storage& texts = *shared.texts;
+    const std::size_t textOffset = texts.size();
+    texts.append(text);
+    line.text = LyricText(shared.texts, textOffset, text.size());
     line.startDownbeat = reader.requiredNumber("start_downbeat");
     line.endDownbeat = reader.requiredNumber("end_downbeat");
     if (const auto words = reader.strictOptionalArray("words")) {

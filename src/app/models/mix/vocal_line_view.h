@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/mix/lyric_text.h"
 #include "models/mix/word_timings.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
@@ -15,7 +16,7 @@ struct MixDecodeContext;
 // it merges consecutive lines into one vocal run (no line index, no word source).
 struct VocalLineView {
     QString clipId;
-    QString text;
+    LyricText text;
     double startDownbeat = 0.0;
     double endDownbeat = 0.0;
     WordTimings words;
@@ -26,8 +27,8 @@ struct VocalLineView {
     std::optional<QString> wordSource;
 
     static Expected<VocalLineView, DecodeError> fromJson(simdjson::dom::element json);
-    // Shares repeated texts (clip ids, lane ids) and one array of words with
-    // the other lines of the document through `shared`.
+    // Shares repeated texts (clip ids, lane ids), one buffer of lyric texts and
+    // one array of words with the other lines of the document through `shared`.
     static Expected<VocalLineView, DecodeError> fromJson(simdjson::dom::element json, MixDecodeContext& shared);
     bool operator==(const VocalLineView&) const = default;
 };

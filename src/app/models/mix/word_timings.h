@@ -1,12 +1,11 @@
 #pragma once
 
+#include "models/mix/shared_stretch.h"
 #include "models/mix/word_timing.h"
 
 #include <QList>
 
-#include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 // The words of one lyric line. A decoded mix keeps the words of all its lines
@@ -22,10 +21,10 @@ public:
     // `count` words of `storage` from `offset` on.
     WordTimings(std::shared_ptr<const Storage> storage, std::size_t offset, std::size_t count);
 
-    [[nodiscard]] const WordTiming* begin() const;
-    [[nodiscard]] const WordTiming* end() const { return begin() + _count; }
-    [[nodiscard]] qsizetype size() const { return qsizetype(_count); }
-    [[nodiscard]] bool isEmpty() const { return _count == 0; }
+    [[nodiscard]] const WordTiming* begin() const { return _words.data(); }
+    [[nodiscard]] const WordTiming* end() const { return begin() + _words.size(); }
+    [[nodiscard]] qsizetype size() const { return qsizetype(_words.size()); }
+    [[nodiscard]] bool isEmpty() const { return _words.size() == 0; }
     [[nodiscard]] const WordTiming& operator[](qsizetype index) const { return begin()[index]; }
     [[nodiscard]] const WordTiming& first() const { return *begin(); }
     [[nodiscard]] QList<WordTiming> toList() const;
@@ -33,7 +32,5 @@ public:
     friend bool operator==(const WordTimings& left, const WordTimings& right);
 
 private:
-    std::shared_ptr<const Storage> _storage;
-    std::uint32_t _offset = 0;
-    std::uint32_t _count = 0;
+    SharedStretch<Storage> _words;
 };

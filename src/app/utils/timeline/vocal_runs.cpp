@@ -118,8 +118,9 @@ VocalLineView mergeVocalRun(const VocalRun& run)
     int timedLines = 0;
     for (const VocalLineView& line : sorted) {
         merged.endDownbeat = std::max(merged.endDownbeat, line.endDownbeat);
-        texts.append(line.text);
-        const QStringList tokens = WordLayout::splitLineTokens(line.text);
+        const QString text = line.text.toQString();
+        texts.append(text);
+        const QStringList tokens = WordLayout::splitLineTokens(text);
         if (tokens.isEmpty())
             continue;
         if (line.words.size() == tokens.size()) {

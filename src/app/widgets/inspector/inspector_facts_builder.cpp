@@ -265,7 +265,7 @@ InspectorFactsBuilder::Body InspectorFactsBuilder::vocalRun()
     _column.fact(QStringLiteral("Span"),
                  ProductCopy::mixInspectorRangeValue(fixed(run.startDownbeat, 1), fixed(run.endDownbeat, 1)));
     if (!run.text.isEmpty())
-        _column.fact(QStringLiteral("Lyrics"), run.text);
+        _column.fact(QStringLiteral("Lyrics"), run.text.toQString());
     _column.fact(QStringLiteral("Lyric quality"),
                  run.wordQuality > 0 ? fixed(run.wordQuality, 2) : QStringLiteral("Unavailable"));
     body.details = details();

@@ -41,7 +41,7 @@ void addWordChips(RollDisplayItem& rect, const VocalRectInputs& in)
 {
     const VocalLineView& line = *in.line;
     const QList<WordPlacement> placements =
-        WordLayout::layoutWords(line.text, line.words, line.startDownbeat, line.endDownbeat, in.pixelsPerDownbeat,
+        WordLayout::layoutWords(rect.text, line.words, line.startDownbeat, line.endDownbeat, in.pixelsPerDownbeat,
                                 &WordChipMetrics::measure);
     const double blockTop = (in.height - VocalRectBuilder::kWordBlockHeight) / 2;
     const QColor chipColor = shadedSurface(in.laneColor, 0.3);
@@ -75,8 +75,8 @@ void addTextPill(RollDisplayItem& rect, const VocalRectInputs& in)
     const double height = metrics.height() + 2 * kPillMarginY;
     RollDisplayItem pill = child(RollItemKind::TextPill, rect.key + QStringLiteral("/text"),
                                  QRectF(rect.rect.left(), rect.rect.center().y() - height / 2,
-                                        metrics.horizontalAdvance(in.line->text) + 2 * kPillMarginX, height));
-    pill.text = in.line->text;
+                                        metrics.horizontalAdvance(rect.text) + 2 * kPillMarginX, height));
+    pill.text = rect.text;
     pill.fill = shadedSurface(rect.border, 0.7);
     rect.children.push_back(std::move(pill));
 }
@@ -107,7 +107,7 @@ RollDisplayItem build(const VocalRectInputs& in)
     rect.kind = RollItemKind::VocalRect;
     rect.key = in.key;
     rect.clipId = line.clipId;
-    rect.text = line.text;
+    rect.text = line.text.toQString();
     rect.rect = QRectF((line.startDownbeat - in.originDownbeat) * in.pixelsPerDownbeat, in.top,
                        (line.endDownbeat - line.startDownbeat) * in.pixelsPerDownbeat, in.height);
     const bool wordChips = in.detailed && !line.words.isEmpty();
@@ -127,7 +127,7 @@ RollDisplayItem build(const VocalRectInputs& in)
     }
     if (wordChips)
         addWordChips(rect, in);
-    else if (in.detailed && !line.text.trimmed().isEmpty())
+    else if (in.detailed && !rect.text.trimmed().isEmpty())
         addTextPill(rect, in);
     else if (!in.detailed && rect.rect.width() >= kIdentityChipMinWidth)
         addIdentityChip(rect, in);

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include <cstring>
+
 using ModelJson::changed;
 using ModelJson::parsedJson;
 
@@ -99,9 +101,10 @@ TEST(MixSegmentView, OptionalKeysAbsentOrNullTakeTheirDefaults)
     EXPECT_EQ(line.words.first().c, 0.0);
 }
 
-// The lines of a whole list keep their words in one array: each line must
-// still read exactly its own words, whatever came before it in the list.
-TEST(MixSegmentView, EveryLineOfAListReadsItsOwnWords)
+// The lines of a whole list keep their texts in one buffer and their words in
+// one array: each line must still read exactly its own, whatever came before
+// it in the list, texts of several bytes a character included.
+TEST(MixSegmentView, EveryLineOfAListReadsItsOwnTextAndWords)
 {
     const auto line = [](const char* text, const OrderedJson& words) {
         OrderedJson json = {{"clip_id", "c"}, {"text", text}, {"start_downbeat", 0}, {"end_downbeat", 4}};
@@ -112,7 +115,7 @@ TEST(MixSegmentView, EveryLineOfAListReadsItsOwnWords)
     OrderedJson first = kSegment;
     first["main_vocal_lines"] = OrderedJson::array({line("a b", OrderedJson::parse(R"([{"s": 0, "e": 1}, {"s": 1, "e": 2}])")),
                                                     line("untimed", nullptr)});
-    first["section_vocal_lines"] = OrderedJson::array({line("c", OrderedJson::parse(R"([{"s": 2, "e": 3, "c": 0.5}])"))});
+    first["section_vocal_lines"] = OrderedJson::array({line("ça ✓", OrderedJson::parse(R"([{"s": 2, "e": 3, "c": 0.5}])"))});
     OrderedJson second = kSegment;
     second["main_vocal_lines"] = OrderedJson::array({line("d e f", OrderedJson::parse(R"([{"s": 4, "e": 5}, {"s": 5, "e": 6}, {"s": 6, "e": 7}])"))});
     second["section_vocal_lines"] = OrderedJson::array({line("none", OrderedJson::array())});
@@ -129,7 +132,14 @@ TEST(MixSegmentView, EveryLineOfAListReadsItsOwnWords)
     EXPECT_EQ(segments[0].sectionVocalLines[0].words, (QList<WordTiming>{{2, 3, 0.5}}));
     EXPECT_EQ(def.words, (QList<WordTiming>{{4, 5, 0}, {5, 6, 0}, {6, 7, 0}}));
     EXPECT_TRUE(segments[1].sectionVocalLines[0].words.isEmpty());
-    // One array for the document: each line's words follow the previous line's.
+    const QStringList texts = {ab.text.toQString(), segments[0].mainVocalLines[1].text.toQString(),
+                               segments[0].sectionVocalLines[0].text.toQString(), def.text.toQString(),
+                               segments[1].sectionVocalLines[0].text.toQString()};
+    EXPECT_EQ(texts, (QStringList{"a b", "untimed", QString::fromUtf8("ça ✓"), "d e f", "none"}));
+    // One buffer and one array for the document: each line's text and words
+    // follow the previous line's.
+    EXPECT_EQ(segments[0].mainVocalLines[1].text.utf8().data(), ab.text.utf8().data() + ab.text.utf8().size());
+    EXPECT_EQ(def.text.utf8().data(), segments[0].sectionVocalLines[0].text.utf8().data() + std::strlen("ça ✓"));
     EXPECT_EQ(segments[0].sectionVocalLines[0].words.begin(), ab.words.end());
     EXPECT_EQ(def.words.begin(), segments[0].sectionVocalLines[0].words.end());
 }
