@@ -7,8 +7,8 @@
 #include <QList>
 
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 // The path of one element of the array under `key`: "words[3]".
 [[nodiscard]] std::string arrayElementPath(std::string_view key, std::size_t index);

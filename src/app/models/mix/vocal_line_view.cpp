@@ -31,10 +31,9 @@ Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::elem
         WordTimings::Storage& all = *shared.words;
         const std::size_t first = all.size();
         const auto keep = [&all](WordTiming&& word) { all.push_back(word); };
+        // A line that fails here fails the whole document, whose buffers go with it.
         if (decodeEachObject(reader, "words", *words, WordTiming::fromJson, keep))
             line.words = WordTimings(shared.words, first, all.size() - first);
-        else
-            all.resize(first);
     }
     line.wordQuality = reader.strictOptionalNumber("word_quality").value_or(0.0);
     line.lane = strings.text(reader.strictOptionalStringView("lane"));

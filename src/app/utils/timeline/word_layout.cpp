@@ -51,7 +51,8 @@ QList<WordPlacement> layoutWords(const QString& text, const WordTimings& timings
     const QStringList words = splitLineTokens(text);
     if (words.isEmpty())
         return placements;
-    const WordTimings paired = timings.size() == words.size() ? timings : WordTimings(evenDivision(words, lineStart, lineEnd));
+    const WordTimings paired =
+        timings.size() == words.size() ? timings : WordTimings(evenDivision(words, lineStart, lineEnd));
     placements.reserve(words.size());
 
     std::array<double, kMaxRows> rowEnds{};

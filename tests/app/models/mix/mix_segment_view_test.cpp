@@ -112,16 +112,19 @@ TEST(MixSegmentView, EveryLineOfAListReadsItsOwnTextAndWords)
             json["words"] = words;
         return json;
     };
+    const OrderedJson twoWords = OrderedJson::parse(R"([{"s": 0, "e": 1}, {"s": 1, "e": 2}])");
+    const OrderedJson oneWord = OrderedJson::parse(R"([{"s": 2, "e": 3, "c": 0.5}])");
+    const OrderedJson threeWords = OrderedJson::parse(R"([{"s": 4, "e": 5}, {"s": 5, "e": 6}, {"s": 6, "e": 7}])");
     OrderedJson first = kSegment;
-    first["main_vocal_lines"] = OrderedJson::array({line("a b", OrderedJson::parse(R"([{"s": 0, "e": 1}, {"s": 1, "e": 2}])")),
-                                                    line("untimed", nullptr)});
-    first["section_vocal_lines"] = OrderedJson::array({line("ça ✓", OrderedJson::parse(R"([{"s": 2, "e": 3, "c": 0.5}])"))});
+    first["main_vocal_lines"] = OrderedJson::array({line("a b", twoWords), line("untimed", nullptr)});
+    first["section_vocal_lines"] = OrderedJson::array({line("ça ✓", oneWord)});
     OrderedJson second = kSegment;
-    second["main_vocal_lines"] = OrderedJson::array({line("d e f", OrderedJson::parse(R"([{"s": 4, "e": 5}, {"s": 5, "e": 6}, {"s": 6, "e": 7}])"))});
+    second["main_vocal_lines"] = OrderedJson::array({line("d e f", threeWords)});
     second["section_vocal_lines"] = OrderedJson::array({line("none", OrderedJson::array())});
     const JsonDocument document = parsedJson(OrderedJson{{"segments", OrderedJson::array({first, second})}});
     JsonObjectReader reader(document.root().get_object().value_unsafe());
-    const QList<MixSegmentView> segments = MixSegmentView::listFromJson(reader, "segments", reader.requiredArray("segments"));
+    const QList<MixSegmentView> segments =
+        MixSegmentView::listFromJson(reader, "segments", reader.requiredArray("segments"));
     ASSERT_FALSE(reader.failed()) << reader.error().message();
     ASSERT_EQ(segments.size(), 2);
 
