@@ -1,17 +1,16 @@
 #pragma once
 
 #include "models/mix/lyric_text.h"
+#include "models/mix/shared_blocks.h"
 #include "models/mix/word_timings.h"
 #include "utils/json_string_pool.h"
 
-#include <memory>
-
 // What the records of one mix reply share while it is decoded: one QString
-// for each repeated text (clip ids, lane ids), one buffer for the texts of all
-// its lyric lines and one array for their words. Like the pool, a context
-// must not outlive the document.
+// for each repeated text (clip ids, lane ids), and blocks that hold the texts
+// of its lyric lines and their words. Like the pool, a context must not
+// outlive the document.
 struct MixDecodeContext {
     JsonStringPool strings;
-    std::shared_ptr<LyricText::Storage> texts = std::make_shared<LyricText::Storage>();
-    std::shared_ptr<WordTimings::Storage> words = std::make_shared<WordTimings::Storage>();
+    SharedBlocks<LyricText::Storage> texts{std::size_t(64) << 10};  // bytes
+    SharedBlocks<WordTimings::Storage> words{std::size_t(8) << 10};  // words
 };

@@ -21,19 +21,20 @@ Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::elem
     VocalLineView line;
     line.clipId = strings.text(reader.requiredStringView("clip_id"));
     const std::string_view text = reader.requiredStringView("text");
-    LyricText::Storage& texts = *shared.texts;
-    const std::size_t textOffset = texts.size();
-    texts.append(text);
-    line.text = LyricText(shared.texts, textOffset, text.size());
+    const std::shared_ptr<LyricText::Storage>& texts = shared.texts.roomFor(text.size());
+    const std::size_t textOffset = texts->size();
+    texts->append(text);
+    line.text = LyricText(texts, textOffset, text.size());
     line.startDownbeat = reader.requiredNumber("start_downbeat");
     line.endDownbeat = reader.requiredNumber("end_downbeat");
     if (const auto words = reader.strictOptionalArray("words")) {
-        WordTimings::Storage& all = *shared.words;
+        const std::shared_ptr<WordTimings::Storage>& block = shared.words.roomFor(words->size());
+        WordTimings::Storage& all = *block;
         const std::size_t first = all.size();
         const auto keep = [&all](WordTiming&& word) { all.push_back(word); };
-        // A line that fails here fails the whole document, whose buffers go with it.
+        // A line that fails here fails the whole document, whose blocks go with it.
         if (decodeEachObject(reader, "words", *words, WordTiming::fromJson, keep))
-            line.words = WordTimings(shared.words, first, all.size() - first);
+            line.words = WordTimings(block, first, all.size() - first);
     }
     line.wordQuality = reader.strictOptionalNumber("word_quality").value_or(0.0);
     line.lane = strings.text(reader.strictOptionalStringView("lane"));
