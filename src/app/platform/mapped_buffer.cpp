@@ -1,19 +1,55 @@
 #include "platform/mapped_buffer.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
 
 #include <sys/mman.h>
 
+namespace {
+
+// A buffer this large is backed by 2 MiB pages where the system allows it: a
+// fresh page costs a fault, and a few large faults are far cheaper than
+// thousands of small ones.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+std::size_t roundUp(std::size_t bytes, std::size_t step)
+{
+    return (bytes + step - 1) / step * step;
+}
+
+}  // namespace
+
 MappedBuffer::MappedBuffer(std::size_t bytes)
 {
     if (bytes == 0)
         return;
-    void* const mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (bytes < kHugePage) {
+        void* const mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        _data = static_cast<char*>(mapped);
+        _size = bytes;
+        return;
+    }
+    // Huge pages need a 2 MiB-aligned start: map one page more and give back
+    // what lies outside the aligned stretch.
+    const std::size_t size = roundUp(bytes, kHugePage);
+    void* const mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
-    _data = static_cast<char*>(mapped);
-    _size = bytes;
+    char* const start = static_cast<char*>(mapped);
+    char* const aligned = reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage));
+    if (aligned != start)
+        munmap(start, std::size_t(aligned - start));
+    char* const end = start + size + kHugePage;
+    if (aligned + size != end)
+        munmap(aligned + size, std::size_t(end - (aligned + size)));
+    // Advice only: where huge pages are off, the stretch fills with small ones.
+    madvise(aligned, size, MADV_HUGEPAGE);
+    madvise(aligned, size, MADV_POPULATE_WRITE);
+    _data = aligned;
+    _size = size;
 }
 
 MappedBuffer::~MappedBuffer()

@@ -19,6 +19,7 @@ public:
     MappedBuffer& operator=(const MappedBuffer&) = delete;
 
     [[nodiscard]] char* data() const { return _data; }
+    // At least what was asked for: a buffer on large pages ends on a whole one.
     [[nodiscard]] std::size_t size() const { return _size; }
 
 private:

@@ -69,7 +69,7 @@ void addWordChips(RollDisplayItem& rect, const VocalRectInputs& in)
     }
 }
 
-void addTextPill(RollDisplayItem& rect, const VocalRectInputs& in)
+void addTextPill(RollDisplayItem& rect)
 {
     const QFontMetricsF metrics(uiFont(VocalRectBuilder::kPillTextSize, VocalRectBuilder::kPillWeight));
     const double height = metrics.height() + 2 * kPillMarginY;
@@ -128,7 +128,7 @@ RollDisplayItem build(const VocalRectInputs& in)
     if (wordChips)
         addWordChips(rect, in);
     else if (in.detailed && !rect.text.trimmed().isEmpty())
-        addTextPill(rect, in);
+        addTextPill(rect);
     else if (!in.detailed && rect.rect.width() >= kIdentityChipMinWidth)
         addIdentityChip(rect, in);
 
