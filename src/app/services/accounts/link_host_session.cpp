@@ -6,13 +6,25 @@
 #include "services/engine_link/engine_frame.h"
 #include "services/engine_link/web_socket_service.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
+#include <QtConcurrent>
 
 namespace {
 
 HostSessionError notLocal(QString message) { return {QStringLiteral("local_host_only"), std::move(message), {}, false}; }
 
 HostSessionError linkNotAnswered(QString message) { return {QStringLiteral("transport"), std::move(message), {}, false}; }
+
+const QString kHostChanged = QStringLiteral("Host connection changed before account request");
+const QString kNotOfThisComputer = QStringLiteral("the engine's end of the link is not a process of this computer");
+const QString kLinkGone = QStringLiteral("the engine link is gone");
+
+bool sameSocket(const SocketEndpoints& left, const SocketEndpoints& right)
+{
+    return left.localAddress == right.localAddress && left.localPort == right.localPort
+        && left.peerAddress == right.peerAddress && left.peerPort == right.peerPort;
+}
 
 // Awaits one account action and reads its reply with `read`.
 template <typename T>
@@ -41,15 +53,30 @@ LinkHostSession::LinkHostSession(WebSocketService& link, SameHost isSameHost, Pe
 
 QCoro::Task<Expected<EngineFrame, HostSessionError>> LinkHostSession::call(Send send)
 {
-    if (_isSameHost && !_isSameHost())
-        co_return notLocal(QStringLiteral("Host connection changed before account request"));
-    WebSocketService* link = _link;
+    // Copied before the wait below: the session may go while the check runs.
+    const SameHost isSameHost = _isSameHost;
+    const PeerCheck peerIsLocal = _peerIsLocal;
+    const QPointer<WebSocketService> link = _link;
+    if (isSameHost && !isSameHost())
+        co_return notLocal(kHostChanged);
     if (!link)
-        co_return linkNotAnswered(QStringLiteral("the engine link is gone"));
-    // Checked on the socket the request goes out on, and sent in the same turn.
-    const std::optional<SocketEndpoints> endpoints = link->socketEndpoints();
-    if (!endpoints || !_peerIsLocal(*endpoints))
-        co_return notLocal(QStringLiteral("the engine's end of the link is not a process of this computer"));
+        co_return linkNotAnswered(kLinkGone);
+    const std::optional<SocketEndpoints> checked = link->socketEndpoints();
+    if (!checked)
+        co_return notLocal(kNotOfThisComputer);
+    // Reading the kernel's connection tables walks every TCP connection of the
+    // computer, which is no work for the window's thread.
+    QFuture<bool> checking = QtConcurrent::run([peerIsLocal, ends = *checked] { return peerIsLocal(ends); });
+    const bool local = co_await checking;
+    if (!link)
+        co_return linkNotAnswered(kLinkGone);
+    // The action goes out on the socket that was checked, in the turn that
+    // saw it still open: a link that reconnected meanwhile gets nothing.
+    const std::optional<SocketEndpoints> current = link->socketEndpoints();
+    if (!local || !current || !sameSocket(*current, *checked))
+        co_return notLocal(kNotOfThisComputer);
+    if (isSameHost && !isSameHost())
+        co_return notLocal(kHostChanged);
     try {
         EngineAccountRequests requests(*link);
         QCoro::Task<EngineFrame> asking = send(requests);

@@ -21,7 +21,8 @@ public:
     using SameHost = std::function<bool()>;
     using PeerCheck = std::function<bool(const SocketEndpoints&)>;
 
-    // By default the peer check reads the kernel's connection tables.
+    // By default the peer check reads the kernel's connection tables. It runs
+    // on a worker thread, so a check given here must be safe to call there.
     LinkHostSession(WebSocketService& link, SameHost isSameHost, PeerCheck peerIsLocal = {});
 
     QCoro::Task<HostResult<HostAccountState>> status() override;

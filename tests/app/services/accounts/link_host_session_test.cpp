@@ -7,6 +7,12 @@
 #include "support/task_runner.h"
 
 #include <QCoroTask>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 
 #include <unistd.h>
 
@@ -112,6 +118,41 @@ TEST_F(LinkHostSessionTest, ALinkThatMovedOrAPeerNotOfThisComputerGetsNothing)
     }
     settle();
     EXPECT_TRUE(sim.receivedActions(QStringLiteral("account_adopt_session")).empty()) << "no token sent";
+}
+
+// The peer check reads the kernel's tables off the window's thread; the action
+// then goes only if the socket it checked is still the link's socket.
+TEST_F(LinkHostSessionTest, ThePeerCheckRunsOffTheWindowThreadAndALinkThatDroppedMeanwhileGetsNothing)
+{
+    struct Gate {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> offWindowThread{false};
+        std::promise<void> release;
+    };
+    const auto gate = std::make_shared<Gate>();
+    std::shared_future<void> released = gate->release.get_future().share();
+    QThread* const windowThread = QThread::currentThread();
+    LinkHostSession session(service, {}, [gate, released, windowThread](const SocketEndpoints&) {
+        gate->offWindowThread = QThread::currentThread() != windowThread;
+        gate->entered = true;
+        released.wait_for(std::chrono::seconds(30));  // never holds a worker past a failed test
+        return true;
+    });
+    sim.replyOnce(QStringLiteral("account_status"), {{"status", "success"}, {"account", {{"state", "unclaimed"}}}});
+
+    const auto started = TestSupport::start(session.status());
+    ASSERT_TRUE(TestSupport::waitUntil([&gate] { return gate->entered.load(); }));
+    EXPECT_TRUE(gate->offWindowThread);
+    service.disconnect();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !service.socketEndpoints(); }));
+    gate->release.set_value();
+    ASSERT_TRUE(TestSupport::waitUntil([&started] { return started->done; }));
+
+    ASSERT_TRUE(started->result.has_value());
+    const HostResult<HostAccountState>& status = *started->result;
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().code, QStringLiteral("local_host_only"));
+    EXPECT_TRUE(sim.receivedActions(QStringLiteral("account_status")).empty()) << "nothing sent";
 }
 
 TEST_F(LinkHostSessionTest, RepliesAreReadStrictly)
