@@ -40,11 +40,10 @@ MappedBuffer::MappedBuffer(std::size_t bytes)
         throw std::bad_alloc();
     char* const start = static_cast<char*>(mapped);
     char* const aligned = reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage));
+    // The head is empty when the mapping came aligned; the tail never is.
     if (aligned != start)
         munmap(start, std::size_t(aligned - start));
-    char* const end = start + size + kHugePage;
-    if (aligned + size != end)
-        munmap(aligned + size, std::size_t(end - (aligned + size)));
+    munmap(aligned + size, std::size_t(start + size + kHugePage - (aligned + size)));
     // Advice only: where huge pages are off, the stretch fills with small ones.
     madvise(aligned, size, MADV_HUGEPAGE);
     madvise(aligned, size, MADV_POPULATE_WRITE);

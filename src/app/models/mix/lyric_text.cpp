@@ -23,8 +23,8 @@ LyricText::LyricText(const char* utf8)
 {
 }
 
-LyricText::LyricText(std::shared_ptr<const Storage> storage, std::size_t offset, std::size_t length)
-    : _bytes(std::move(storage), offset, length)
+LyricText::LyricText(SharedStretch<Storage> bytes)
+    : _bytes(std::move(bytes))
 {
 }
 

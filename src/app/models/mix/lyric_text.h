@@ -17,8 +17,8 @@ public:
     LyricText() = default;
     LyricText(const QString& text);  // NOLINT(google-explicit-constructor): any QString is a line's text
     LyricText(const char* utf8);     // NOLINT(google-explicit-constructor)
-    // `length` bytes of `storage` from `offset` on.
-    LyricText(std::shared_ptr<const Storage> storage, std::size_t offset, std::size_t length);
+    // A stretch of a buffer the lines of a decoded mix share.
+    explicit LyricText(SharedStretch<Storage> bytes);
 
     [[nodiscard]] std::string_view utf8() const { return {_bytes.data(), _bytes.size()}; }
     [[nodiscard]] bool isEmpty() const { return _bytes.size() == 0; }

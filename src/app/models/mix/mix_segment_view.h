@@ -41,8 +41,8 @@ struct MixSegmentView {
     // Strict: a missing or mistyped key, or any element of its lists that does
     // not decode, fails the whole section with the key's path.
     static Expected<MixSegmentView, DecodeError> fromJson(simdjson::dom::element json);
-    // Shares repeated texts (clip ids, lane ids) and one array of words with
-    // the other sections of the document through `shared`.
+    // Shares repeated texts (clip ids, lane ids) and the blocks of lyric texts
+    // and words with the other sections of the document through `shared`.
     static Expected<MixSegmentView, DecodeError> fromJson(simdjson::dom::element json, MixDecodeContext& shared);
 
     // The `key` array of the object read by `reader` as a whole, sharing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/mix/shared_stretch.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -16,14 +18,26 @@ public:
     {
     }
 
-    // The block to append `count` elements to, with room for all of them.
-    [[nodiscard]] const std::shared_ptr<Storage>& roomFor(std::size_t count)
+    // Lets `fill(Storage&)` append up to `count` elements to a block with room
+    // for them, and gives the stretch of what it appended.
+    template <typename Fill>
+    [[nodiscard]] SharedStretch<Storage> append(std::size_t count, Fill&& fill)
     {
         if (!_block || _block->capacity() - _block->size() < count) {
             _block = std::make_shared<Storage>();
             _block->reserve(std::max(_blockSize, count));
         }
-        return _block;
+        const std::size_t offset = _block->size();
+        fill(*_block);
+        return SharedStretch<Storage>(_block, offset, _block->size() - offset);
+    }
+
+    // Appends `values` whole.
+    template <typename Values>
+    [[nodiscard]] SharedStretch<Storage> append(const Values& values)
+    {
+        return append(std::size(values),
+                      [&values](Storage& block) { block.insert(block.end(), std::begin(values), std::end(values)); });
     }
 
 private:

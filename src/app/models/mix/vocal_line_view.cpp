@@ -20,21 +20,15 @@ Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::elem
     JsonObjectReader& reader = *opened;
     VocalLineView line;
     line.clipId = strings.text(reader.requiredStringView("clip_id"));
-    const std::string_view text = reader.requiredStringView("text");
-    const std::shared_ptr<LyricText::Storage>& texts = shared.texts.roomFor(text.size());
-    const std::size_t textOffset = texts->size();
-    texts->append(text);
-    line.text = LyricText(texts, textOffset, text.size());
+    line.text = LyricText(shared.texts.append(reader.requiredStringView("text")));
     line.startDownbeat = reader.requiredNumber("start_downbeat");
     line.endDownbeat = reader.requiredNumber("end_downbeat");
     if (const auto words = reader.strictOptionalArray("words")) {
-        const std::shared_ptr<WordTimings::Storage>& block = shared.words.roomFor(words->size());
-        WordTimings::Storage& all = *block;
-        const std::size_t first = all.size();
-        const auto keep = [&all](WordTiming&& word) { all.push_back(word); };
         // A line that fails here fails the whole document, whose blocks go with it.
-        if (decodeEachObject(reader, "words", *words, WordTiming::fromJson, keep))
-            line.words = WordTimings(block, first, all.size() - first);
+        line.words = WordTimings(shared.words.append(words->size(), [&reader, &words](WordTimings::Storage& block) {
+            const auto keep = [&block](WordTiming&& word) { block.push_back(word); };
+            decodeEachObject(reader, "words", *words, WordTiming::fromJson, keep);
+        }));
     }
     line.wordQuality = reader.strictOptionalNumber("word_quality").value_or(0.0);
     line.lane = strings.text(reader.strictOptionalStringView("lane"));

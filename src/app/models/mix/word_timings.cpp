@@ -12,8 +12,8 @@ WordTimings::WordTimings(std::initializer_list<WordTiming> words)
 {
 }
 
-WordTimings::WordTimings(std::shared_ptr<const Storage> storage, std::size_t offset, std::size_t count)
-    : _words(std::move(storage), offset, count)
+WordTimings::WordTimings(SharedStretch<Storage> words)
+    : _words(std::move(words))
 {
 }
 

@@ -18,8 +18,8 @@ public:
     WordTimings() = default;
     WordTimings(const QList<WordTiming>& words);  // NOLINT(google-explicit-constructor): a line's words are a list
     WordTimings(std::initializer_list<WordTiming> words);
-    // `count` words of `storage` from `offset` on.
-    WordTimings(std::shared_ptr<const Storage> storage, std::size_t offset, std::size_t count);
+    // A stretch of an array the lines of a decoded mix share.
+    explicit WordTimings(SharedStretch<Storage> words);
 
     [[nodiscard]] const WordTiming* begin() const { return _words.data(); }
     [[nodiscard]] const WordTiming* end() const { return begin() + _words.size(); }

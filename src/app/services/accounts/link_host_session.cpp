@@ -20,12 +20,6 @@ const QString kHostChanged = QStringLiteral("Host connection changed before acco
 const QString kNotOfThisComputer = QStringLiteral("the engine's end of the link is not a process of this computer");
 const QString kLinkGone = QStringLiteral("the engine link is gone");
 
-bool sameSocket(const SocketEndpoints& left, const SocketEndpoints& right)
-{
-    return left.localAddress == right.localAddress && left.localPort == right.localPort
-        && left.peerAddress == right.peerAddress && left.peerPort == right.peerPort;
-}
-
 // Awaits one account action and reads its reply with `read`.
 template <typename T>
 QCoro::Task<HostResult<T>> readReply(QCoro::Task<Expected<EngineFrame, HostSessionError>> asking,
@@ -72,8 +66,7 @@ QCoro::Task<Expected<EngineFrame, HostSessionError>> LinkHostSession::call(Send 
         co_return linkNotAnswered(kLinkGone);
     // The action goes out on the socket that was checked, in the turn that
     // saw it still open: a link that reconnected meanwhile gets nothing.
-    const std::optional<SocketEndpoints> current = link->socketEndpoints();
-    if (!local || !current || !sameSocket(*current, *checked))
+    if (!local || link->socketEndpoints() != checked)
         co_return notLocal(kNotOfThisComputer);
     if (isSameHost && !isSameHost())
         co_return notLocal(kHostChanged);

@@ -9,6 +9,8 @@ struct SocketEndpoints final {
     quint16 localPort = 0;
     QHostAddress peerAddress;
     quint16 peerPort = 0;
+
+    bool operator==(const SocketEndpoints&) const = default;
 };
 
 Q_DECLARE_METATYPE(SocketEndpoints)

@@ -14,12 +14,7 @@ namespace {
 TEST(SharedBlocks, AValueThatDoesNotFitStartsANewBlockAndEarlierStretchesStayPut)
 {
     SharedBlocks<std::vector<int>> blocks(4);
-    const auto append = [&blocks](const std::vector<int>& values) {
-        const std::shared_ptr<std::vector<int>>& block = blocks.roomFor(values.size());
-        const std::size_t offset = block->size();
-        block->insert(block->end(), values.begin(), values.end());
-        return SharedStretch<std::vector<int>>(block, offset, values.size());
-    };
+    const auto append = [&blocks](const std::vector<int>& values) { return blocks.append(values); };
     const SharedStretch<std::vector<int>> first = append({1, 2, 3});
     const int* firstData = first.data();
     const SharedStretch<std::vector<int>> second = append({4, 5});
