@@ -200,14 +200,15 @@ void runFor(int ms)
     loop.exec();
 }
 
-double residentMegabytes()
+// A size line of /proc/self/status ("VmRSS:", "VmHWM:") in MB.
+double statusMegabytes(const QByteArray& key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return -1;
 }
@@ -329,7 +330,7 @@ int measureOne(TimedApplication& app, int sections)
     AppShell* shell = window.findChild<AppShell*>();
     shell->selectTabByLabel(AppShell::kLiveMix);
     runFor(500);
-    const double residentMb = residentMegabytes();
+    const double residentMb = statusMegabytes("VmRSS:");
 
     // A seek into another section: the engine pushes its view of the mix
     // again, which repeats the segments held; it is read in full all the same.
@@ -353,12 +354,14 @@ int measureOne(TimedApplication& app, int sections)
     runFor(kFollowMs);
     app.timingFrames = false;
 
+    // Before the anchor, whose writing would raise it.
+    const double peakMb = statusMegabytes("VmHWM:");
     // The anchor is made last: writing a mix this long would leave the heap
     // (and the resident size read above) as large as the writing needed.
     const std::string mixText = generatedMixText(sections);
     const double anchorMs = bareParseMs(mixText);
-    std::printf("%8d %9.1f %9.2f %10.1f %10.1f %11.1f %9.1f %8zu %9.2f %9.2f\n", sections, double(mixText.size()) / 1e6,
-                anchorMs, coldTurnMs, pushed ? pushTurnMs : -1.0, app.firstShellPaintMs, residentMb, app.frameMs.size(),
+    std::printf("%8d %9.1f %9.2f %10.1f %10.1f %11.1f %9.1f %9.1f %8zu %9.2f %9.2f\n", sections, double(mixText.size()) / 1e6,
+                anchorMs, coldTurnMs, pushed ? pushTurnMs : -1.0, app.firstShellPaintMs, residentMb, peakMb, app.frameMs.size(),
                 percentile(app.frameMs, 0.5), percentile(app.frameMs, 1.0));
     std::fflush(stdout);
     return 0;
@@ -376,10 +379,11 @@ int runAll(const QString& self)
     std::printf("# sections = mix size, MB = its JSON, parse = bare simdjson parse of it (anchor, ms)\n"
                 "# cold/push turn = longest UI-thread turn while the mix arrives at the cold open / as a pushed view (ms)\n"
                 "# first paint = attach to the shell's first paint (ms), RSS in MB once the mix is held,\n"
+                "# peak = the most resident at any time before the anchor (MB),\n"
                 "# frames = window repaints in %d ms following with the mix tab open, median and max (ms)\n",
                 kFollowMs);
-    std::printf("%8s %9s %9s %10s %10s %11s %9s %8s %9s %9s\n", "sections", "MB", "parse", "cold turn", "push turn",
-                "first paint", "RSS", "frames", "frame p50", "frame max");
+    std::printf("%8s %9s %9s %10s %10s %11s %9s %9s %8s %9s %9s\n", "sections", "MB", "parse", "cold turn", "push turn",
+                "first paint", "RSS", "peak", "frames", "frame p50", "frame max");
     std::fflush(stdout);
     int failures = 0;
     for (const int sections : {1000, 6000, 12000, sectionsForTenMegabytes()}) {

@@ -18,6 +18,7 @@ std::shared_ptr<simdjson::dom::document> EngineDocumentPool::acquire()
         if (!_idle->documents.empty()) {
             document = std::move(_idle->documents.back());
             _idle->documents.pop_back();
+            _idle->capacityBytes -= document->capacity();
         }
     }
     if (!document)
@@ -27,8 +28,10 @@ std::shared_ptr<simdjson::dom::document> EngineDocumentPool::acquire()
         std::unique_ptr<simdjson::dom::document> owned(released);
         if (const std::shared_ptr<Idle> idle = home.lock()) {
             const std::lock_guard lock(idle->mutex);
-            if (idle->documents.size() < kMaxIdle && owned->capacity() <= kMaxIdleCapacityBytes)
+            if (idle->documents.size() < kMaxIdle && idle->capacityBytes + owned->capacity() <= kMaxIdleCapacityBytes) {
+                idle->capacityBytes += owned->capacity();
                 idle->documents.push_back(std::move(owned));
+            }
         }
     });
 }
@@ -37,4 +40,10 @@ std::size_t EngineDocumentPool::idleCount() const
 {
     const std::lock_guard lock(_idle->mutex);
     return _idle->documents.size();
+}
+
+std::size_t EngineDocumentPool::idleCapacityBytes() const
+{
+    const std::lock_guard lock(_idle->mutex);
+    return _idle->capacityBytes;
 }

@@ -12,7 +12,11 @@
 class EngineDocumentPool final {
 public:
     static constexpr std::size_t kMaxIdle = 4;
-    // A document grown for an outsized frame is freed rather than kept.
+    // What the idle documents may hold together, counted as the frame bytes
+    // they were grown for: a chunk of a long reply fills most of its
+    // document's string buffer, and several such documents kept would hold
+    // tens of megabytes for the rest of the session. A document that does
+    // not fit is freed, so one grown for an outsized frame never stays.
     static constexpr std::size_t kMaxIdleCapacityBytes = std::size_t(16) << 20;
 
     EngineDocumentPool();
@@ -21,6 +25,7 @@ public:
     [[nodiscard]] std::shared_ptr<simdjson::dom::document> acquire();
 
     [[nodiscard]] std::size_t idleCount() const;
+    [[nodiscard]] std::size_t idleCapacityBytes() const;
 
 private:
     struct Idle {
@@ -28,6 +33,7 @@ private:
         Idle();
         ~Idle();
         std::vector<std::unique_ptr<simdjson::dom::document>> documents;
+        std::size_t capacityBytes = 0;  // of `documents`, together
     };
 
     std::shared_ptr<Idle> _idle;
