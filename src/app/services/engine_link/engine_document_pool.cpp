@@ -1,5 +1,7 @@
 #include "services/engine_link/engine_document_pool.h"
 
+#include "utils/release_off_thread.h"
+
 #include <simdjson.h>
 
 EngineDocumentPool::Idle::Idle() = default;
@@ -31,8 +33,13 @@ std::shared_ptr<simdjson::dom::document> EngineDocumentPool::acquire()
             if (idle->documents.size() < kMaxIdle && idle->capacityBytes + owned->capacity() <= kMaxIdleCapacityBytes) {
                 idle->capacityBytes += owned->capacity();
                 idle->documents.push_back(std::move(owned));
+                return;
             }
         }
+        // The last frame of a long reply is often let go on the window's
+        // thread, where unmapping its buffers would cost a millisecond or two.
+        if (owned->capacity() > kFreedInPlaceBytes)
+            releaseOffThread(std::shared_ptr<simdjson::dom::document>(std::move(owned)));
     });
 }
 

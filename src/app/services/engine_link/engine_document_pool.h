@@ -18,6 +18,8 @@ public:
     // tens of megabytes for the rest of the session. A document that does
     // not fit is freed, so one grown for an outsized frame never stays.
     static constexpr std::size_t kMaxIdleCapacityBytes = std::size_t(16) << 20;
+    // A document not kept that is larger than this is freed on a worker.
+    static constexpr std::size_t kFreedInPlaceBytes = std::size_t(1) << 20;
 
     EngineDocumentPool();
 
