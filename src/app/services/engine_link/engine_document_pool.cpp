@@ -20,7 +20,6 @@ std::shared_ptr<simdjson::dom::document> EngineDocumentPool::acquire()
         if (!_idle->documents.empty()) {
             document = std::move(_idle->documents.back());
             _idle->documents.pop_back();
-            _idle->capacityBytes -= document->capacity();
         }
     }
     if (!document)
@@ -30,8 +29,7 @@ std::shared_ptr<simdjson::dom::document> EngineDocumentPool::acquire()
         std::unique_ptr<simdjson::dom::document> owned(released);
         if (const std::shared_ptr<Idle> idle = home.lock()) {
             const std::lock_guard lock(idle->mutex);
-            if (idle->documents.size() < kMaxIdle && idle->capacityBytes + owned->capacity() <= kMaxIdleCapacityBytes) {
-                idle->capacityBytes += owned->capacity();
+            if (idle->documents.size() < kMaxIdle && idle->capacityBytes() + owned->capacity() <= kMaxIdleCapacityBytes) {
                 idle->documents.push_back(std::move(owned));
                 return;
             }
@@ -52,5 +50,13 @@ std::size_t EngineDocumentPool::idleCount() const
 std::size_t EngineDocumentPool::idleCapacityBytes() const
 {
     const std::lock_guard lock(_idle->mutex);
-    return _idle->capacityBytes;
+    return _idle->capacityBytes();
+}
+
+std::size_t EngineDocumentPool::Idle::capacityBytes() const
+{
+    std::size_t total = 0;
+    for (const std::unique_ptr<simdjson::dom::document>& document : documents)
+        total += document->capacity();
+    return total;
 }

@@ -18,8 +18,6 @@ public:
     // tens of megabytes for the rest of the session. A document that does
     // not fit is freed, so one grown for an outsized frame never stays.
     static constexpr std::size_t kMaxIdleCapacityBytes = std::size_t(16) << 20;
-    // A document not kept that is larger than this is freed on a worker.
-    static constexpr std::size_t kFreedInPlaceBytes = std::size_t(1) << 20;
 
     EngineDocumentPool();
 
@@ -30,12 +28,15 @@ public:
     [[nodiscard]] std::size_t idleCapacityBytes() const;
 
 private:
+    // A document not kept that is larger than this is freed on a worker.
+    static constexpr std::size_t kFreedInPlaceBytes = std::size_t(1) << 20;
+
     struct Idle {
         mutable std::mutex mutex;  // a frame may be released on another thread
         Idle();
         ~Idle();
         std::vector<std::unique_ptr<simdjson::dom::document>> documents;
-        std::size_t capacityBytes = 0;  // of `documents`, together
+        [[nodiscard]] std::size_t capacityBytes() const;  // of `documents`, together; under `mutex`
     };
 
     std::shared_ptr<Idle> _idle;
