@@ -1,5 +1,7 @@
 #include "platform/mapped_buffer.h"
 
+#include "platform/huge_page_advice.h"
+
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -8,10 +10,8 @@
 
 namespace {
 
-// A buffer this large is backed by 2 MiB pages where the system allows it: a
-// fresh page costs a fault, and a few large faults are far cheaper than
-// thousands of small ones.
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// A buffer this large is backed by 2 MiB pages where the system allows it.
+constexpr std::size_t kHugePage = HugePageAdvice::kHugePageBytes;
 
 std::size_t roundUp(std::size_t bytes, std::size_t step)
 {
@@ -44,8 +44,7 @@ MappedBuffer::MappedBuffer(std::size_t bytes)
     if (aligned != start)
         munmap(start, std::size_t(aligned - start));
     munmap(aligned + size, std::size_t(start + size + kHugePage - (aligned + size)));
-    // Advice only: where huge pages are off, the stretch fills with small ones.
-    madvise(aligned, size, MADV_HUGEPAGE);
+    HugePageAdvice::adviseFor(aligned, size);
     madvise(aligned, size, MADV_POPULATE_WRITE);
     _data = aligned;
     _size = size;

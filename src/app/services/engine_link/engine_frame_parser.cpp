@@ -1,11 +1,32 @@
 #include "services/engine_link/engine_frame_parser.h"
 
+#include "platform/huge_page_advice.h"
 #include "platform/mapped_buffer.h"
 #include "utils/json_type_names.h"
 #include "utils/utf8_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <simdjson.h>
+
+namespace {
+
+// An outsized frame parses into buffers that are freed once it is parsed or
+// let go, so every such parse fills fresh memory. Sized here, before the
+// parse, the buffers can be put on huge pages while still untouched; the
+// parse then finds them large enough and keeps them.
+void allocateOnHugePages(simdjson::dom::parser& parser, simdjson::dom::document& document, std::size_t bytes)
+{
+    if (document.capacity() < bytes && document.allocate(bytes) == simdjson::SUCCESS) {
+        // Each buffer is at least this large: a tape word and a string byte per input byte.
+        HugePageAdvice::adviseFor(document.tape.get(), bytes * sizeof(std::uint64_t));
+        HugePageAdvice::adviseFor(document.string_buf.get(), bytes);
+    }
+    if (parser.capacity() < bytes && parser.allocate(bytes) == simdjson::SUCCESS)
+        HugePageAdvice::adviseFor(parser.implementation->structural_indexes.get(), bytes * sizeof(std::uint32_t));
+}
+
+}  // namespace
 
 EngineFrameParser::EngineFrameParser()
     : _parser(std::make_unique<simdjson::dom::parser>())
@@ -49,6 +70,8 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parsePadded(std::string_vi
 Expected<EngineFrame, DecodeError> EngineFrameParser::parseInto(std::string_view utf8, bool padded)
 {
     std::shared_ptr<simdjson::dom::document> document = _documents.acquire();
+    if (utf8.size() > kKeptCapacityBytes)
+        allocateOnHugePages(*_parser, *document, utf8.size());
     simdjson::dom::element root;
     const simdjson::error_code error = _parser->parse_into_document(*document, utf8.data(), utf8.size(), !padded).get(root);
     if (_parser->capacity() > kKeptCapacityBytes)
