@@ -11,7 +11,10 @@ EndMainCell::EndMainCell(AlbumArtImages* art, QWidget* parent)
     setObjectName(QStringLiteral("end_main_cell"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (art)
-        connect(art, &AlbumArtImages::artChanged, this, qOverload<>(&QWidget::update));
+        connect(art, &AlbumArtImages::artChanged, this, [this] {
+            _picture.drop();
+            update();
+        });
 }
 
 void EndMainCell::setTile(std::optional<UpcomingTile> tile, double tileHeight)
@@ -21,6 +24,7 @@ void EndMainCell::setTile(std::optional<UpcomingTile> tile, double tileHeight)
     _tile = std::move(tile);
     _tileHeight = tileHeight;
     setAccessibleName(_tile ? _tile->title : QString());
+    _picture.drop();
     update();
 }
 
@@ -29,6 +33,8 @@ void EndMainCell::paintEvent(QPaintEvent*)
     if (!_tile || _tileHeight <= 0)
         return;
     QPainter painter(this);
-    paintUpcomingTile(painter, QRectF(0, (height() - _tileHeight) / 2, width(), _tileHeight), *_tile,
-                      artOf(_art, _tile->clipId));
+    _picture.paint(*this, painter, [this](QPainter& picture) {
+        paintUpcomingTile(picture, QRectF(0, (height() - _tileHeight) / 2, width(), _tileHeight), *_tile,
+                          artOf(_art, _tile->clipId));
+    });
 }

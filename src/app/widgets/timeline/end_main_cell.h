@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/tiles/kept_picture.h"
 #include "widgets/timeline/upcoming_tile.h"
 
 #include <QPointer>
@@ -27,4 +28,5 @@ private:
     QPointer<AlbumArtImages> _art;
     std::optional<UpcomingTile> _tile;
     double _tileHeight = 0;
+    KeptPicture _picture;
 };

@@ -12,7 +12,10 @@ EndSecondaryRow::EndSecondaryRow(int index, AlbumArtImages* art, QWidget* parent
 {
     setObjectName(QStringLiteral("end_main_secondary_%1").arg(index));
     if (art)
-        connect(art, &AlbumArtImages::artChanged, this, qOverload<>(&QWidget::update));
+        connect(art, &AlbumArtImages::artChanged, this, [this] {
+            _picture.drop();
+            update();
+        });
 }
 
 void EndSecondaryRow::setRow(const UpcomingTile& song, bool dimmed, std::function<void()> onTap)
@@ -24,21 +27,24 @@ void EndSecondaryRow::setRow(const UpcomingTile& song, bool dimmed, std::functio
         return;
     _song = song;
     _dimmed = dimmed;
+    _picture.drop();
     update();
 }
 
 void EndSecondaryRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(_dimmed ? kDimmedOpacity : 1.0);
-    ActionableClipTile tile;
-    tile.clipId = _song.clipId;
-    tile.title = _song.title;
-    tile.subtitle = _song.artistLine;
-    tile.size = height();
-    tile.accent = _song.accent;
-    tile.overlaid = true;
-    paintActionableClipTile(painter, rect(), tile, artOf(_art, _song.clipId));
+    _picture.paint(*this, painter, [this](QPainter& picture) {
+        picture.setOpacity(_dimmed ? kDimmedOpacity : 1.0);
+        ActionableClipTile tile;
+        tile.clipId = _song.clipId;
+        tile.title = _song.title;
+        tile.subtitle = _song.artistLine;
+        tile.size = height();
+        tile.accent = _song.accent;
+        tile.overlaid = true;
+        paintActionableClipTile(picture, rect(), tile, artOf(_art, _song.clipId));
+    });
 }
 
 void EndSecondaryRow::mouseReleaseEvent(QMouseEvent* event)

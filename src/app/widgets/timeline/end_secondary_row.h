@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/tiles/kept_picture.h"
 #include "widgets/timeline/upcoming_tile.h"
 
 #include <QPointer>
@@ -33,4 +34,5 @@ private:
     UpcomingTile _song;
     bool _dimmed = false;
     std::function<void()> _onTap;
+    KeptPicture _picture;
 };

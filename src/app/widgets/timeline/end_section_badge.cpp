@@ -28,12 +28,15 @@ EndSectionBadge::EndSectionBadge(QWidget* parent)
 void EndSectionBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor section = laneColorFor(LaneIds::kSection);
-    QColor border = section;
-    border.setAlphaF(float(kBorderAlpha));
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(QColor::fromRgba(TimelineColors::kBadgeBackground));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-    PaintedIcons::swapArrows(painter, QRectF(rect()).adjusted(kIconInset, kIconInset, -kIconInset, -kIconInset), section);
+    // The badge looks the same in every state of the button.
+    _picture.paint(*this, painter, [this](QPainter& picture) {
+        picture.setRenderHint(QPainter::Antialiasing);
+        const QColor section = laneColorFor(LaneIds::kSection);
+        QColor border = section;
+        border.setAlphaF(float(kBorderAlpha));
+        picture.setPen(QPen(border, 1));
+        picture.setBrush(QColor::fromRgba(TimelineColors::kBadgeBackground));
+        picture.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+        PaintedIcons::swapArrows(picture, QRectF(rect()).adjusted(kIconInset, kIconInset, -kIconInset, -kIconInset), section);
+    });
 }

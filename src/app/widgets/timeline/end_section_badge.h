@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/tiles/kept_picture.h"
+
 #include <QAbstractButton>
 
 // The swap badge on the section cell's corner: opens the other vocals.
@@ -15,4 +17,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    KeptPicture _picture;
 };

@@ -13,7 +13,10 @@ EndSectionTile::EndSectionTile(AlbumArtImages* art, Clock& clock, QWidget* paren
 {
     setObjectName(QStringLiteral("end_section_tile"));
     if (art)
-        connect(art, &AlbumArtImages::artChanged, this, qOverload<>(&QWidget::update));
+        connect(art, &AlbumArtImages::artChanged, this, [this] {
+            _picture.drop();
+            update();
+        });
 }
 
 void EndSectionTile::setTile(const UpcomingTile& tile, bool advancing)
@@ -24,6 +27,7 @@ void EndSectionTile::setTile(const UpcomingTile& tile, bool advancing)
     _advancing = advancing;
     setObjectName(advancing ? QStringLiteral("end_section_advancing") : QStringLiteral("end_section_tile"));
     setAccessibleName(tile.title);
+    _picture.drop();
     update();
 }
 
@@ -41,8 +45,10 @@ void EndSectionTile::setGestures(std::function<void()> onDoubleTap, std::functio
 void EndSectionTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(_advancing ? kAdvancingOpacity : 1.0);
-    paintUpcomingTile(painter, rect(), _tile, artOf(_art, _tile.clipId));
+    _picture.paint(*this, painter, [this](QPainter& picture) {
+        picture.setOpacity(_advancing ? kAdvancingOpacity : 1.0);
+        paintUpcomingTile(picture, rect(), _tile, artOf(_art, _tile.clipId));
+    });
 }
 
 namespace {

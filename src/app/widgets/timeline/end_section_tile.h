@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scheduled_timer.h"
+#include "widgets/tiles/kept_picture.h"
 #include "widgets/timeline/upcoming_tile.h"
 
 #include <QPointer>
@@ -41,6 +42,7 @@ private:
     QPointer<AlbumArtImages> _art;
     UpcomingTile _tile;
     bool _advancing = false;
+    KeptPicture _picture;
     std::function<void()> _onDoubleTap;
     std::function<void()> _onLongPress;
     ScheduledTimer _longPress;

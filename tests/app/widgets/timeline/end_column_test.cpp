@@ -99,6 +99,27 @@ TEST_F(EndColumnTest, MarksAnAdvanceAndAPendingSwitch)
     EXPECT_FALSE(child<EndSecondaryRow>(QStringLiteral("end_main_secondary_0"))->dimmed());
 }
 
+// The cells keep their pictures between frames of the canvas under them; each
+// change of what they show must still reach the screen.
+TEST_F(EndColumnTest, EachCellsPictureFollowsWhatItShows)
+{
+    const auto picture = [this](const QString& key) { return child<QWidget>(key)->grab().toImage(); };
+    const QImage section = picture(QStringLiteral("end_section_tile"));
+    const QImage secondary = picture(QStringLiteral("end_main_secondary_0"));
+    const QImage main = picture(QStringLiteral("end_main_cell"));
+    EXPECT_EQ(picture(QStringLiteral("end_section_tile")), section) << "nothing changed, nothing differs";
+
+    store.setVocalEditPending(QStringLiteral("section"), QStringLiteral("seg:r2"), VocalEditKind::advance);
+    EXPECT_NE(picture(QStringLiteral("end_section_advancing")), section) << "an advancing tile is drawn faint";
+    store.setSwitchPending(1);
+    EXPECT_NE(picture(QStringLiteral("end_main_secondary_0")), secondary) << "a dimmed row";
+    store.setSwitchPending(2);
+    EXPECT_EQ(picture(QStringLiteral("end_main_secondary_0")), secondary) << "and back";
+
+    playhead.publish(2.5);
+    EXPECT_NE(picture(QStringLiteral("end_main_cell")), main) << "the badge counts down";
+}
+
 TEST_F(EndColumnTest, TheHostAdvancesPicksAndSwitchesFromItsCells)
 {
     takeActions();
