@@ -5,6 +5,7 @@
 #include "services/gestures/transport_gestures.h"
 #include "state/mix_store.h"
 #include "utils/provider_registry.h"
+#include "widgets/kept_text_label.h"
 #include "widgets/mix_page/transport_button.h"
 #include "widgets/mix_page/undo_pending_edits_button.h"
 #include "widgets/theme/theme_roles.h"
@@ -30,8 +31,8 @@ PlaybackReadout::PlaybackReadout(const ProviderRegistry& providers, MixStore& st
     : QFrame(parent)
     , _store(&store)
     , _grid(new QGridLayout(this))
-    , _tempo(new QLabel(this))
-    , _downbeat(new QLabel(this))
+    , _tempo(new KeptTextLabel(this))
+    , _downbeat(new KeptTextLabel(this))
 {
     setObjectName(kKey);
     setAttribute(Qt::WA_StyledBackground);
@@ -42,10 +43,8 @@ PlaybackReadout::PlaybackReadout(const ProviderRegistry& providers, MixStore& st
     _grid->setContentsMargins(kPadding * 2, kPadding / 2, kPadding, kPadding / 2);
     _grid->setHorizontalSpacing(kSpacing);
     _grid->setVerticalSpacing(0);
-    for (QLabel* label : {_tempo, _downbeat}) {
-        label->setTextFormat(Qt::PlainText);
+    for (QLabel* label : {_tempo, _downbeat})
         ThemeRoles::setTextColor(label, 0xFFFFFFFF);
-    }
     _tempo->setObjectName(kTempoKey);
     _tempo->setFont(TypeScale::appFont());
     _downbeat->setObjectName(kDownbeatKey);
