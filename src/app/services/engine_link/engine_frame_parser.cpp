@@ -14,7 +14,8 @@ namespace {
 // An outsized frame parses into buffers that are freed once it is parsed or
 // let go, so every such parse fills fresh memory. Sized here, before the
 // parse, the buffers can be put on huge pages while still untouched; the
-// parse then finds them large enough and keeps them.
+// parse then finds them large enough and keeps them. The buffers are the
+// parser's and the document's own members, open to us in simdjson.
 void allocateOnHugePages(simdjson::dom::parser& parser, simdjson::dom::document& document, std::size_t bytes)
 {
     if (document.capacity() < bytes && document.allocate(bytes) == simdjson::SUCCESS) {
