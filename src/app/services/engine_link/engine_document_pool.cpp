@@ -29,7 +29,8 @@ std::shared_ptr<simdjson::dom::document> EngineDocumentPool::acquire()
         std::unique_ptr<simdjson::dom::document> owned(released);
         if (const std::shared_ptr<Idle> idle = home.lock()) {
             const std::lock_guard lock(idle->mutex);
-            if (idle->documents.size() < kMaxIdle && idle->capacityBytes() + owned->capacity() <= kMaxIdleCapacityBytes) {
+            const bool keep = std::erase(idle->notKept, owned.get()) == 0;
+            if (keep && idle->documents.size() < kMaxIdle && idle->capacityBytes() + owned->capacity() <= kMaxIdleCapacityBytes) {
                 idle->documents.push_back(std::move(owned));
                 return;
             }
@@ -39,6 +40,12 @@ std::shared_ptr<simdjson::dom::document> EngineDocumentPool::acquire()
         if (owned->capacity() > kFreedInPlaceBytes)
             releaseOffThread(std::shared_ptr<simdjson::dom::document>(std::move(owned)));
     });
+}
+
+void EngineDocumentPool::freeOnRelease(const simdjson::dom::document& document)
+{
+    const std::lock_guard lock(_idle->mutex);
+    _idle->notKept.push_back(&document);
 }
 
 std::size_t EngineDocumentPool::idleCount() const

@@ -24,6 +24,10 @@ public:
     // A document to parse into; it returns to the pool when released.
     [[nodiscard]] std::shared_ptr<simdjson::dom::document> acquire();
 
+    // `document`, handed out by this pool and not yet released, is freed when
+    // released instead of kept.
+    void freeOnRelease(const simdjson::dom::document& document);
+
     [[nodiscard]] std::size_t idleCount() const;
     [[nodiscard]] std::size_t idleCapacityBytes() const;
 
@@ -36,6 +40,7 @@ private:
         Idle();
         ~Idle();
         std::vector<std::unique_ptr<simdjson::dom::document>> documents;
+        std::vector<const simdjson::dom::document*> notKept;  // handed out, to be freed when released
         [[nodiscard]] std::size_t capacityBytes() const;  // of `documents`, together; under `mutex`
     };
 

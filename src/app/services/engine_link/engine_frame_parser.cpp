@@ -83,6 +83,10 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parseInto(std::string_view
     if (root.get_object().get(object) != simdjson::SUCCESS)
         return DecodeError{DecodeError::Code::WrongType, "(root)",
                            "expected object, got " + std::string(JsonTypeNames::of(root))};
+    // A chunk carries a piece of a long reply, copied out as soon as it is
+    // routed: its document, filled by that piece, would hold megabytes idle.
+    if (object["chunk_of"].error() == simdjson::SUCCESS)
+        _documents.freeOnRelease(*document);
     return EngineFrame(std::move(document), object);
 }
 

@@ -15,7 +15,8 @@
 // buffers are kept from frame to frame; each frame gets a document of its
 // own (reused once the frame is gone), so frames outlive the next parse.
 // Buffers grown for an outsized frame are let go once it is parsed, so one
-// such frame does not keep its memory for the rest of the session.
+// such frame does not keep its memory for the rest of the session; nor is the
+// document of a chunk of a long reply kept once the chunk is let go.
 class EngineFrameParser final {
 public:
     static constexpr std::size_t kKeptCapacityBytes = std::size_t(16) << 20;
@@ -35,6 +36,8 @@ public:
 
     // What the parser's working buffers hold between frames.
     [[nodiscard]] std::size_t retainedBytes() const;
+    // The documents kept for the next frames, counted as the frame bytes they were grown for.
+    [[nodiscard]] std::size_t keptDocumentBytes() const { return _documents.idleCapacityBytes(); }
 
 private:
     Expected<EngineFrame, DecodeError> parseInto(std::string_view utf8, bool padded);

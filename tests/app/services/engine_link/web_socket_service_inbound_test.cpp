@@ -256,6 +256,25 @@ TEST_F(EngineInboundTest, AMessageOverTheBoundIsRefusedCountedAndTheLinkRedials)
     EXPECT_TRUE(TestSupport::waitUntil([&] { return sim.connectionCount() > connections; }, 20000));
 }
 
+TEST(EngineFrameParserTest, KeepsTheDocumentOfAnOrdinaryFrameButNotOfAChunk)
+{
+    EngineFrameParser parser;
+    const QString piece(qsizetype(1) << 20, u'd');
+    ASSERT_TRUE(parser.parse(QStringLiteral(R"({"event":"mix_view_updated","pad":"%1"})").arg(piece)));
+    EXPECT_GE(parser.keptDocumentBytes(), std::size_t(1) << 20) << "an ordinary frame's document is kept for the next";
+
+    {
+        const Expected<EngineFrame, DecodeError> chunk
+            = parser.parse(QStringLiteral(R"({"chunk_of":"r-1","seq":0,"data":"%1"})").arg(piece));
+        ASSERT_TRUE(chunk);
+        EXPECT_EQ(chunk->text("chunk_of"), QStringLiteral("r-1"));
+    }
+    EXPECT_EQ(parser.keptDocumentBytes(), 0U) << "the chunk's document, filled by its piece, is freed with it";
+
+    ASSERT_TRUE(parser.parse(QStringLiteral(R"({"event":"tick"})")));
+    EXPECT_GT(parser.keptDocumentBytes(), 0U) << "documents are kept again after it";
+}
+
 TEST(EngineFrameParserTest, LetsGoOfWhatAnOutsizedFrameGrewAndStillParsesAfter)
 {
     EngineFrameParser parser;
