@@ -17,9 +17,8 @@ void KeptTextLabel::paintEvent(QPaintEvent*)
         _picture.drop();
         _drawn = now;
     }
-    QPainter painter(this);
     // As a plain-text label draws itself.
-    _picture.paint(*this, painter, [this](QPainter& picture) {
+    _picture.paint([this](QPainter& picture) {
         const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
         const int direction = text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
         const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) | direction;

@@ -25,6 +25,6 @@ private:
         bool operator==(const Drawn&) const = default;
     };
 
-    KeptPicture _picture;
+    KeptPicture _picture{*this};
     Drawn _drawn;
 };

@@ -3,17 +3,24 @@
 #include <QPainter>
 #include <QWidget>
 
-void KeptPicture::paint(const QWidget& widget, QPainter& painter, const std::function<void(QPainter&)>& draw)
+void KeptPicture::redraw()
 {
-    const qreal ratio = widget.devicePixelRatioF();
-    if (_pixmap.isNull() || _pixmap.devicePixelRatio() != ratio || _pixmap.deviceIndependentSize() != QSizeF(widget.size())) {
-        _pixmap = QPixmap(widget.size() * ratio);
+    drop();
+    _owner.update();
+}
+
+void KeptPicture::paint(const std::function<void(QPainter&)>& draw)
+{
+    const qreal ratio = _owner.devicePixelRatioF();
+    if (_pixmap.isNull() || _pixmap.devicePixelRatio() != ratio || _pixmap.deviceIndependentSize() != QSizeF(_owner.size())) {
+        _pixmap = QPixmap(_owner.size() * ratio);
         _pixmap.setDevicePixelRatio(ratio);
         _pixmap.fill(Qt::transparent);
         QPainter onPixmap(&_pixmap);
-        onPixmap.setFont(widget.font());
-        onPixmap.setPen(widget.palette().color(widget.foregroundRole()));
+        onPixmap.setFont(_owner.font());
+        onPixmap.setPen(_owner.palette().color(_owner.foregroundRole()));
         draw(onPixmap);
     }
+    QPainter painter(&_owner);
     painter.drawPixmap(QPointF(0, 0), _pixmap);
 }

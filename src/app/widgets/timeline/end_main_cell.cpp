@@ -11,10 +11,7 @@ EndMainCell::EndMainCell(AlbumArtImages* art, QWidget* parent)
     setObjectName(QStringLiteral("end_main_cell"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (art)
-        connect(art, &AlbumArtImages::artChanged, this, [this] {
-            _picture.drop();
-            update();
-        });
+        connect(art, &AlbumArtImages::artChanged, this, [this] { _picture.redraw(); });
 }
 
 void EndMainCell::setTile(std::optional<UpcomingTile> tile, double tileHeight)
@@ -24,16 +21,14 @@ void EndMainCell::setTile(std::optional<UpcomingTile> tile, double tileHeight)
     _tile = std::move(tile);
     _tileHeight = tileHeight;
     setAccessibleName(_tile ? _tile->title : QString());
-    _picture.drop();
-    update();
+    _picture.redraw();
 }
 
 void EndMainCell::paintEvent(QPaintEvent*)
 {
     if (!_tile || _tileHeight <= 0)
         return;
-    QPainter painter(this);
-    _picture.paint(*this, painter, [this](QPainter& picture) {
+    _picture.paint([this](QPainter& picture) {
         paintUpcomingTile(picture, QRectF(0, (height() - _tileHeight) / 2, width(), _tileHeight), *_tile,
                           artOf(_art, _tile->clipId));
     });

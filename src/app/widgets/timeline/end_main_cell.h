@@ -28,5 +28,5 @@ private:
     QPointer<AlbumArtImages> _art;
     std::optional<UpcomingTile> _tile;
     double _tileHeight = 0;
-    KeptPicture _picture;
+    KeptPicture _picture{*this};
 };

@@ -12,10 +12,7 @@ EndSecondaryRow::EndSecondaryRow(int index, AlbumArtImages* art, QWidget* parent
 {
     setObjectName(QStringLiteral("end_main_secondary_%1").arg(index));
     if (art)
-        connect(art, &AlbumArtImages::artChanged, this, [this] {
-            _picture.drop();
-            update();
-        });
+        connect(art, &AlbumArtImages::artChanged, this, [this] { _picture.redraw(); });
 }
 
 void EndSecondaryRow::setRow(const UpcomingTile& song, bool dimmed, std::function<void()> onTap)
@@ -27,14 +24,12 @@ void EndSecondaryRow::setRow(const UpcomingTile& song, bool dimmed, std::functio
         return;
     _song = song;
     _dimmed = dimmed;
-    _picture.drop();
-    update();
+    _picture.redraw();
 }
 
 void EndSecondaryRow::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    _picture.paint(*this, painter, [this](QPainter& picture) {
+    _picture.paint([this](QPainter& picture) {
         picture.setOpacity(_dimmed ? kDimmedOpacity : 1.0);
         ActionableClipTile tile;
         tile.clipId = _song.clipId;

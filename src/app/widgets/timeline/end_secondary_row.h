@@ -34,5 +34,5 @@ private:
     UpcomingTile _song;
     bool _dimmed = false;
     std::function<void()> _onTap;
-    KeptPicture _picture;
+    KeptPicture _picture{*this};
 };

@@ -27,9 +27,8 @@ EndSectionBadge::EndSectionBadge(QWidget* parent)
 
 void EndSectionBadge::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
     // The badge looks the same in every state of the button.
-    _picture.paint(*this, painter, [this](QPainter& picture) {
+    _picture.paint([this](QPainter& picture) {
         picture.setRenderHint(QPainter::Antialiasing);
         const QColor section = laneColorFor(LaneIds::kSection);
         QColor border = section;

@@ -19,5 +19,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    KeptPicture _picture;
+    KeptPicture _picture{*this};
 };

@@ -13,10 +13,7 @@ EndSectionTile::EndSectionTile(AlbumArtImages* art, Clock& clock, QWidget* paren
 {
     setObjectName(QStringLiteral("end_section_tile"));
     if (art)
-        connect(art, &AlbumArtImages::artChanged, this, [this] {
-            _picture.drop();
-            update();
-        });
+        connect(art, &AlbumArtImages::artChanged, this, [this] { _picture.redraw(); });
 }
 
 void EndSectionTile::setTile(const UpcomingTile& tile, bool advancing)
@@ -27,8 +24,7 @@ void EndSectionTile::setTile(const UpcomingTile& tile, bool advancing)
     _advancing = advancing;
     setObjectName(advancing ? QStringLiteral("end_section_advancing") : QStringLiteral("end_section_tile"));
     setAccessibleName(tile.title);
-    _picture.drop();
-    update();
+    _picture.redraw();
 }
 
 void EndSectionTile::setGestures(std::function<void()> onDoubleTap, std::function<void()> onLongPress)
@@ -44,8 +40,7 @@ void EndSectionTile::setGestures(std::function<void()> onDoubleTap, std::functio
 
 void EndSectionTile::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    _picture.paint(*this, painter, [this](QPainter& picture) {
+    _picture.paint([this](QPainter& picture) {
         picture.setOpacity(_advancing ? kAdvancingOpacity : 1.0);
         paintUpcomingTile(picture, rect(), _tile, artOf(_art, _tile.clipId));
     });

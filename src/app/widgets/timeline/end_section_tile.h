@@ -42,7 +42,7 @@ private:
     QPointer<AlbumArtImages> _art;
     UpcomingTile _tile;
     bool _advancing = false;
-    KeptPicture _picture;
+    KeptPicture _picture{*this};
     std::function<void()> _onDoubleTap;
     std::function<void()> _onLongPress;
     ScheduledTimer _longPress;

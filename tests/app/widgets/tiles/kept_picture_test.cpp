@@ -13,13 +13,12 @@ class FilledWidget final : public QWidget {
 public:
     QColor colour = Qt::red;
     int drawings = 0;
-    KeptPicture picture;
+    KeptPicture picture{*this};
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        picture.paint(*this, painter, [this](QPainter& onPicture) {
+        picture.paint([this](QPainter& onPicture) {
             ++drawings;
             onPicture.fillRect(rect(), colour);
         });
@@ -37,7 +36,7 @@ TEST(KeptPicture, DrawsOnlyWhenDroppedOrResizedAndShowsTheLatestDrawing)
 
     widget.colour = Qt::blue;
     EXPECT_EQ(widget.grab().toImage().pixelColor(5, 5), QColor(Qt::red)) << "kept until dropped";
-    widget.picture.drop();
+    widget.picture.redraw();
     EXPECT_EQ(widget.grab().toImage().pixelColor(5, 5), QColor(Qt::blue));
     EXPECT_EQ(widget.drawings, 2);
 
