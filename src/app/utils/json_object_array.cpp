@@ -8,8 +8,3 @@ std::string arrayElementPath(std::string_view key, std::size_t index)
     path += ']';
     return path;
 }
-
-void failNested(JsonObjectReader& reader, const std::string& parentKey, const DecodeError& inner)
-{
-    reader.fail(inner.code, inner.field.empty() ? parentKey : parentKey + "." + inner.field, inner.detail);
-}

@@ -17,17 +17,22 @@
 // message names the full path ("main_vocal_lines[2].text"). Nested decoders
 // report paths relative to their own object; the prefix is only built when a
 // decode fails, which keeps the success path free of string work.
-void failNested(JsonObjectReader& reader, const std::string& parentKey, const DecodeError& inner);
+template <typename Reader>
+void failNested(Reader& reader, const std::string& parentKey, const DecodeError& inner)
+{
+    reader.fail(inner.code, inner.field.empty() ? parentKey : parentKey + "." + inner.field, inner.detail);
+}
 
 enum class NonObjectElements { Fail, Skip };
 
 // Decodes the elements of `array` (a `simdjson::dom::array`, the value of `key`) in order with
 // `decode(simdjson::dom::element) -> Expected<T, DecodeError>` and hands each
 // decoded value to `keep`. The first element that `decode` refuses, or that is
-// not an object when `nonObjects` is `Fail`, fails `reader` with that
-// element's path and ends the walk: the result is then false.
-template <typename Decode, typename Array, typename Keep>
-bool decodeEachObject(JsonObjectReader& reader, std::string_view key, const Array& array, Decode&& decode, Keep&& keep,
+// not an object when `nonObjects` is `Fail`, fails `reader` (a
+// `JsonObjectReader` or a `JsonOnePassReader`) with that element's path and
+// ends the walk: the result is then false.
+template <typename Reader, typename Decode, typename Array, typename Keep>
+bool decodeEachObject(Reader& reader, std::string_view key, const Array& array, Decode&& decode, Keep&& keep,
                       NonObjectElements nonObjects = NonObjectElements::Fail)
 {
     std::size_t index = 0;
@@ -52,8 +57,8 @@ bool decodeEachObject(JsonObjectReader& reader, std::string_view key, const Arra
 }
 
 // `decodeEachObject` into a list; a failure gives an empty list.
-template <typename T, typename Decode, typename Array>
-QList<T> decodeObjectArray(JsonObjectReader& reader, std::string_view key, const Array& array,
+template <typename T, typename Reader, typename Decode, typename Array>
+QList<T> decodeObjectArray(Reader& reader, std::string_view key, const Array& array,
                            Decode&& decode, NonObjectElements nonObjects = NonObjectElements::Fail)
 {
     QList<T> items;

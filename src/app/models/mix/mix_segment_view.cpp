@@ -2,6 +2,7 @@
 
 #include "models/mix/mix_decode_context.h"
 #include "utils/json_object_array.h"
+#include "utils/json_one_pass_reader.h"
 
 #include <simdjson.h>
 
@@ -11,65 +12,94 @@ Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::el
     return fromJson(json, shared);
 }
 
+namespace {
+
+enum SegmentKey : std::size_t {
+    StartDownbeat,
+    Downbeats,
+    InstrumentalClipId,
+    IsTransition,
+    Bpm,
+    FromClipId,
+    ToClipId,
+    FromBpm,
+    ToBpm,
+    CompsegIndex,
+    SegmentType,
+    SecondaryMains,
+    MainVocalLines,
+    SectionVocalLines,
+    LineVocalLines,
+    RejectedVocalSegments,
+    Seam,
+    SegmentKeyCount
+};
+
+using SegmentReader = JsonOnePassReader<SegmentKeyCount>;
+
+constexpr SegmentReader::Keys kSegmentKeys = {
+    "start_downbeat",   "downbeats",          "instrumental_clip_id", "is_transition",           "bpm",
+    "from_clip_id",     "to_clip_id",         "from_bpm",             "to_bpm",                  "compseg_index",
+    "segment_type",     "secondary_mains",    "main_vocal_lines",     "section_vocal_lines",     "line_vocal_lines",
+    "rejected_vocal_segments", "seam"};
+
+}  // namespace
+
 Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json, MixDecodeContext& shared)
 {
+    if (!json.is_object())
+        return JsonObjectReader::of(json).error();
     JsonStringPool& strings = shared.strings;
-    auto opened = JsonObjectReader::of(json);
-    if (!opened)
-        return opened.error();
-    JsonObjectReader& reader = *opened;
+    SegmentReader reader(json.get_object().value_unsafe(), kSegmentKeys);
     MixSegmentView segment;
-    segment.startDownbeat = reader.requiredNumber("start_downbeat");
-    segment.downbeats = reader.requiredNumber("downbeats");
-    segment.instrumentalClipId = strings.text(reader.requiredStringView("instrumental_clip_id"));
-    segment.isTransition = reader.requiredBool("is_transition");
-    segment.bpm = reader.requiredNumber("bpm");
-    segment.fromClipId = strings.text(reader.strictOptionalStringView("from_clip_id"));
-    segment.toClipId = strings.text(reader.strictOptionalStringView("to_clip_id"));
-    segment.fromBpm = reader.strictOptionalNumber("from_bpm");
-    segment.toBpm = reader.strictOptionalNumber("to_bpm");
-    segment.compsegIndex = reader.requiredWholeNumber("compseg_index");
-    segment.segmentType = strings.text(reader.strictOptionalStringView("segment_type"));
+    segment.startDownbeat = reader.requiredNumber(StartDownbeat);
+    segment.downbeats = reader.requiredNumber(Downbeats);
+    segment.instrumentalClipId = strings.text(reader.requiredStringView(InstrumentalClipId));
+    segment.isTransition = reader.requiredBool(IsTransition);
+    segment.bpm = reader.requiredNumber(Bpm);
+    segment.fromClipId = strings.text(reader.strictOptionalStringView(FromClipId));
+    segment.toClipId = strings.text(reader.strictOptionalStringView(ToClipId));
+    segment.fromBpm = reader.strictOptionalNumber(FromBpm);
+    segment.toBpm = reader.strictOptionalNumber(ToBpm);
+    segment.compsegIndex = reader.requiredWholeNumber(CompsegIndex);
+    segment.segmentType = strings.text(reader.strictOptionalStringView(SegmentType));
     if (reader.failed())
         return reader.error();
 
-    if (const auto mains = reader.strictOptionalArray("secondary_mains"))
+    if (const auto mains = reader.strictOptionalArray(SecondaryMains))
         segment.secondaryMains = decodeObjectArray<SecondaryMainView>(
-            reader, "secondary_mains", *mains,
+            reader, kSegmentKeys[SecondaryMains], *mains,
             [&strings](auto item) { return SecondaryMainView::fromJson(item, strings); });
-    const auto readLines = [&reader, &shared](std::string_view key) -> QList<VocalLineView> {
+    const auto readLines = [&reader, &shared](SegmentKey key) -> QList<VocalLineView> {
         const simdjson::dom::array lines = reader.requiredArray(key);
         if (reader.failed())
             return {};
         return decodeObjectArray<VocalLineView>(
-            reader, key, lines, [&shared](auto item) { return VocalLineView::fromJson(item, shared); });
+            reader, kSegmentKeys[key], lines, [&shared](auto item) { return VocalLineView::fromJson(item, shared); });
     };
-    segment.mainVocalLines = readLines("main_vocal_lines");
-    segment.sectionVocalLines = readLines("section_vocal_lines");
-    segment.lineVocalLines = readLines("line_vocal_lines");
+    segment.mainVocalLines = readLines(MainVocalLines);
+    segment.sectionVocalLines = readLines(SectionVocalLines);
+    segment.lineVocalLines = readLines(LineVocalLines);
     if (reader.failed())
         return reader.error();
 
-    if (const auto rejected = reader.strictOptionalArray("rejected_vocal_segments"))
+    if (const auto rejected = reader.strictOptionalArray(RejectedVocalSegments))
         segment.rejectedVocalSegments = decodeObjectArray<RejectedVocalSegment>(
-            reader, "rejected_vocal_segments", *rejected,
+            reader, kSegmentKeys[RejectedVocalSegments], *rejected,
             [&strings](auto item) { return RejectedVocalSegment::fromJson(item, strings); });
     if (reader.failed())
         return reader.error();
 
-    if (const auto seamValue = reader.field("seam"); seamValue && !seamValue->is_null()) {
-        if (!seamValue->is_object()) {
-            reader.fail(DecodeError::Code::WrongType, "seam",
-                        "expected object, got " + std::string(JsonTypeNames::of(*seamValue)));
-            return reader.error();
-        }
+    if (const auto seamValue = reader.strictOptionalObject(Seam)) {
         auto seam = SeamView::fromJson(*seamValue, strings);
         if (!seam) {
-            failNested(reader, "seam", seam.error());
+            failNested(reader, std::string(kSegmentKeys[Seam]), seam.error());
             return reader.error();
         }
         segment.seam = std::move(seam).value();
     }
+    if (reader.failed())
+        return reader.error();
     return segment;
 }
 

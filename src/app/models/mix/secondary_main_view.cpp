@@ -1,6 +1,7 @@
 #include "models/mix/secondary_main_view.h"
 
 #include "utils/json_object_reader.h"
+#include "utils/json_one_pass_reader.h"
 
 #include <simdjson.h>
 
@@ -10,17 +11,26 @@ Expected<SecondaryMainView, DecodeError> SecondaryMainView::fromJson(simdjson::d
     return fromJson(json, strings);
 }
 
+namespace {
+
+enum MainKey : std::size_t { ToClipId, IsTransition, BaseRating, OriginalIndex, MainKeyCount };
+
+using MainReader = JsonOnePassReader<MainKeyCount>;
+
+constexpr MainReader::Keys kMainKeys = {"to_clip_id", "is_transition", "base_rating", "original_index"};
+
+}  // namespace
+
 Expected<SecondaryMainView, DecodeError> SecondaryMainView::fromJson(simdjson::dom::element json, JsonStringPool& strings)
 {
-    auto opened = JsonObjectReader::of(json);
-    if (!opened)
-        return opened.error();
-    JsonObjectReader& reader = *opened;
+    if (!json.is_object())
+        return JsonObjectReader::of(json).error();
+    MainReader reader(json.get_object().value_unsafe(), kMainKeys);
     SecondaryMainView main;
-    main.toClipId = strings.text(reader.requiredStringView("to_clip_id"));
-    main.isTransition = reader.requiredBool("is_transition");
-    main.baseRating = reader.strictOptionalNumber("base_rating");
-    main.originalIndex = reader.strictOptionalWholeNumber("original_index").value_or(0);
+    main.toClipId = strings.text(reader.requiredStringView(ToClipId));
+    main.isTransition = reader.requiredBool(IsTransition);
+    main.baseRating = reader.strictOptionalNumber(BaseRating);
+    main.originalIndex = reader.strictOptionalWholeNumber(OriginalIndex).value_or(0);
     if (reader.failed())
         return reader.error();
     return main;

@@ -2,6 +2,7 @@
 
 #include "models/mix/mix_decode_context.h"
 #include "utils/json_object_array.h"
+#include "utils/json_one_pass_reader.h"
 
 #include <simdjson.h>
 
@@ -11,30 +12,53 @@ Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::elem
     return fromJson(json, shared);
 }
 
+namespace {
+
+enum LineKey : std::size_t {
+    ClipId,
+    Text,
+    StartDownbeat,
+    EndDownbeat,
+    Words,
+    WordQuality,
+    Lane,
+    SegrefId,
+    LineIndex,
+    WordSource,
+    LineKeyCount
+};
+
+using LineReader = JsonOnePassReader<LineKeyCount>;
+
+constexpr LineReader::Keys kLineKeys = {"clip_id",      "text", "start_downbeat", "end_downbeat", "words",
+                                        "word_quality", "lane", "segref_id",      "line_index",   "word_source"};
+
+}  // namespace
+
 Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::element json, MixDecodeContext& shared)
 {
+    if (!json.is_object())
+        return JsonObjectReader::of(json).error();
     JsonStringPool& strings = shared.strings;
-    auto opened = JsonObjectReader::of(json);
-    if (!opened)
-        return opened.error();
-    JsonObjectReader& reader = *opened;
+    LineReader reader(json.get_object().value_unsafe(), kLineKeys);
     VocalLineView line;
-    line.clipId = strings.text(reader.requiredStringView("clip_id"));
-    line.text = LyricText(shared.texts.append(reader.requiredStringView("text")));
-    line.startDownbeat = reader.requiredNumber("start_downbeat");
-    line.endDownbeat = reader.requiredNumber("end_downbeat");
-    if (const auto words = reader.strictOptionalArray("words")) {
+    line.clipId = strings.text(reader.requiredStringView(ClipId));
+    line.text = LyricText(shared.texts.append(reader.requiredStringView(Text)));
+    line.startDownbeat = reader.requiredNumber(StartDownbeat);
+    line.endDownbeat = reader.requiredNumber(EndDownbeat);
+    if (const auto words = reader.strictOptionalArray(Words)) {
         // A line that fails here fails the whole document, whose blocks go with it.
         line.words = WordTimings(shared.words.append(words->size(), [&reader, &words](WordTimings::Storage& block) {
             const auto keep = [&block](WordTiming&& word) { block.push_back(word); };
-            decodeEachObject(reader, "words", *words, WordTiming::fromJson, keep);
+            decodeEachObject(reader, kLineKeys[Words], *words, WordTiming::fromJson, keep);
         }));
     }
-    line.wordQuality = reader.strictOptionalNumber("word_quality").value_or(0.0);
-    line.lane = strings.text(reader.strictOptionalStringView("lane"));
-    line.segrefId = reader.nullableString("segref_id");
-    line.lineIndex = reader.strictOptionalWholeNumber("line_index");
-    line.wordSource = strings.text(reader.strictOptionalStringView("word_source"));
+    line.wordQuality = reader.strictOptionalNumber(WordQuality).value_or(0.0);
+    line.lane = strings.text(reader.strictOptionalStringView(Lane));
+    if (const auto segrefId = reader.strictOptionalStringView(SegrefId))
+        line.segrefId = jsonQString(*segrefId);
+    line.lineIndex = reader.strictOptionalWholeNumber(LineIndex);
+    line.wordSource = strings.text(reader.strictOptionalStringView(WordSource));
     if (reader.failed())
         return reader.error();
     return line;
