@@ -2,9 +2,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 // Shares one QString among repeats of the same text while a document is
 // decoded: clip ids, lane ids and rating names recur thousands of times in a
@@ -16,5 +17,14 @@ public:
     [[nodiscard]] std::optional<QString> text(std::optional<std::string_view> utf8);
 
 private:
-    std::unordered_map<std::string_view, QString> _texts;
+    // An open-addressed table: a slot without text bytes is free.
+    struct Slot {
+        std::string_view utf8;
+        std::uint64_t hash = 0;
+        QString text;
+    };
+    void grow();
+
+    std::vector<Slot> _slots;
+    std::size_t _used = 0;
 };

@@ -45,7 +45,9 @@ constexpr SegmentReader::Keys kSegmentKeys = {
 
 }  // namespace
 
-Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json, MixDecodeContext& shared)
+// Flattened: a long reply holds these by the thousand, and the parser's
+// accessors left as calls cost more than the reading itself.
+[[gnu::flatten]] Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json, MixDecodeContext& shared)
 {
     if (!json.is_object())
         return JsonObjectReader::of(json).error();

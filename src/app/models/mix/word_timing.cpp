@@ -5,7 +5,9 @@
 
 #include <simdjson.h>
 
-Expected<WordTiming, DecodeError> WordTiming::fromJson(simdjson::dom::element json)
+// Flattened: a long reply holds these by the thousand, and the parser's
+// accessors left as calls cost more than the reading itself.
+[[gnu::flatten]] Expected<WordTiming, DecodeError> WordTiming::fromJson(simdjson::dom::element json)
 {
     if (!json.is_object())
         return JsonObjectReader::of(json).error();
