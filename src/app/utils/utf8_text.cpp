@@ -123,6 +123,17 @@ std::size_t Utf8Text::encodedLength(QStringView text)
     return length;
 }
 
+std::size_t Utf8Text::encodeLeadingAscii(QStringView text, char* out)
+{
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+    std::size_t written = 0;
+    passAsciiBlocks(in, end, out, written);
+    for (; in < end && *in < 0x80; ++in)
+        out[written++] = char(*in);
+    return written;
+}
+
 char* Utf8Text::encode(QStringView text, char* out)
 {
     const char16_t* in = text.utf16();

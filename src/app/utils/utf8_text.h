@@ -14,6 +14,10 @@ namespace Utf8Text {
 // The bytes `encode` writes for `text`.
 std::size_t encodedLength(QStringView text);
 
+// Writes the ASCII characters `text` starts with from `out` (room for
+// `text.size()` bytes) and returns how many there are.
+std::size_t encodeLeadingAscii(QStringView text, char* out);
+
 // Writes `text` from `out` (room for `encodedLength(text)` bytes) and returns the
 // end. A surrogate without its pair is written as U+FFFD, as Qt writes it.
 char* encode(QStringView text, char* out);

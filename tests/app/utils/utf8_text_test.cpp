@@ -43,6 +43,14 @@ TEST(Utf8TextTest, WritesWhatQtWritesWhereverTheNonAsciiFalls)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(encoded(c.text), c.text.toUtf8());
+        // The leading ASCII alone: up to the first wide character, or all of an ASCII text.
+        qsizetype firstWide = 0;
+        while (firstWide < c.text.size() && c.text[firstWide].unicode() < 0x80)
+            ++firstWide;
+        std::vector<char> ascii(std::size_t(c.text.size()));
+        const std::size_t written = Utf8Text::encodeLeadingAscii(c.text, ascii.data());
+        EXPECT_EQ(written, std::size_t(firstWide));
+        EXPECT_EQ(QByteArray(ascii.data(), qsizetype(written)), c.text.left(firstWide).toLatin1());
     }
 }
 

@@ -39,23 +39,40 @@ EngineFrameParser::~EngineFrameParser() = default;
 Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text)
 {
     // Encoded straight into a padded buffer: no second copy for the parser.
-    const std::size_t length = Utf8Text::encodedLength(text);
-    const std::size_t room = length + simdjson::SIMDJSON_PADDING;
+    // Frames are nearly all ASCII, a byte a character, so the buffer is sized
+    // for that and the rest of the text measured only once a wider character
+    // turns up.
+    constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
     MappedBuffer outsized;
-    char* buffer = nullptr;
-    if (room > kKeptTextBytes) {
-        outsized = MappedBuffer(room);
-        buffer = outsized.data();
-    } else {
-        if (room > _utf8Capacity) {
-            _utf8.reset(new char[room]);  // left uninitialised: the encoder writes what is read
-            _utf8Capacity = room;
-        }
-        buffer = _utf8.get();
+    char* buffer = textRoom(std::size_t(text.size()) + kPadding, nullptr, 0, outsized);
+    std::size_t length = Utf8Text::encodeLeadingAscii(text, buffer);
+    if (length < std::size_t(text.size())) {
+        const QStringView rest = QStringView(text).sliced(qsizetype(length));
+        buffer = textRoom(length + Utf8Text::encodedLength(rest) + kPadding, buffer, length, outsized);
+        length = std::size_t(Utf8Text::encode(rest, buffer + length) - buffer);
     }
-    char* const end = Utf8Text::encode(text, buffer);
-    std::fill(end, end + simdjson::SIMDJSON_PADDING, '\0');
+    std::fill(buffer + length, buffer + length + kPadding, '\0');
     return parseInto(std::string_view(buffer, length), true);
+}
+
+char* EngineFrameParser::textRoom(std::size_t room, const char* written, std::size_t writtenBytes,
+                                  MappedBuffer& outsized)
+{
+    if (room > kKeptTextBytes) {
+        if (outsized.size() < room) {
+            MappedBuffer wider(room);
+            std::copy(written, written + writtenBytes, wider.data());
+            outsized = std::move(wider);
+        }
+        return outsized.data();
+    }
+    if (room > _utf8Capacity) {
+        std::unique_ptr<char[]> wider(new char[room]);  // left uninitialised: the encoder writes what is read
+        std::copy(written, written + writtenBytes, wider.get());
+        _utf8 = std::move(wider);
+        _utf8Capacity = room;
+    }
+    return _utf8.get();
 }
 
 Expected<EngineFrame, DecodeError> EngineFrameParser::parse(std::string_view utf8)

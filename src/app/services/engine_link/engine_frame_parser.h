@@ -2,6 +2,7 @@
 
 #include "services/engine_link/engine_document_pool.h"
 #include "services/engine_link/engine_frame.h"
+#include "platform/mapped_buffer.h"
 #include "utils/decode_error.h"
 #include "utils/expected.h"
 #include "utils/json_dom_fwd.h"
@@ -41,6 +42,9 @@ public:
 
 private:
     Expected<EngineFrame, DecodeError> parseInto(std::string_view utf8, bool padded);
+    // Room for `room` bytes of a frame's text that starts with the
+    // `writtenBytes` at `written`: the kept buffer, or `outsized` past its size.
+    char* textRoom(std::size_t room, const char* written, std::size_t writtenBytes, MappedBuffer& outsized);
 
     std::unique_ptr<simdjson::dom::parser> _parser;
     EngineDocumentPool _documents;

@@ -318,6 +318,35 @@ TEST(EngineFrameParserTest, EveryTextComesOutAsItWentInWhereverItsWideCharacters
     }
 }
 
+// The text buffer is sized for one byte a character until a wide one turns
+// up; wide characters late in a frame then need more room than that, in the
+// kept buffer, across into a mapped one, or in a wider mapped one. What was
+// written before must come along each time.
+TEST(EngineFrameParserTest, AWideTailThatOutgrowsTheBufferKeepsTheTextBeforeIt)
+{
+    const qsizetype keptBytes = qsizetype(EngineFrameParser::kKeptTextBytes);
+    const QString wideTail = QString(4096, QChar(0x2605));  // three bytes each
+    const struct {
+        const char* name;
+        qsizetype asciiBefore;
+    } cases[] = {
+        {"within the kept buffer", keptBytes / 4},
+        {"from the kept buffer to a mapped one", keptBytes - 6000},
+        {"to a wider mapped one", keptBytes + 6000},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        EngineFrameParser parser;
+        ASSERT_TRUE(parser.parse(QStringLiteral(R"({"event":"small"})")));
+        QString before(each.asciiBefore, u'a');
+        for (qsizetype at = 0; at < before.size(); at += 4093)
+            before[at] = QChar(char16_t(u'a' + at % 26));
+        const auto frame = parser.parse(QStringLiteral(R"({"title":")") + before + wideTail + QStringLiteral(R"("})"));
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(frame->text("title") == before + wideTail);
+    }
+}
+
 TEST(AppLogBoundsTest, AHugeRecordIsCutAndLeavesTheSessionsEarlierRecords)
 {
     AppLogCapture log;
