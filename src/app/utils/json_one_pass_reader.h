@@ -55,16 +55,16 @@ public:
     std::string_view requiredStringView(std::size_t key)
     {
         std::string_view text;
-        if (const auto value = required(key); value && !check(key, *value, value->get_string().get(text), JsonTypeNames::kString))
-            return {};
+        if (const auto value = required(key))
+            take(key, *value, value->get_string(), text, JsonTypeNames::kString);
         return text;
     }
 
     double requiredNumber(std::size_t key)
     {
-        double number = 0.0;
-        if (const auto value = required(key); value && !check(key, *value, value->get_double().get(number), kNumber))
-            return 0.0;
+        double number = 0.0;  // `get_double` takes integers too
+        if (const auto value = required(key))
+            take(key, *value, value->get_double(), number, kNumber);
         return number;
     }
 
@@ -77,16 +77,16 @@ public:
     bool requiredBool(std::size_t key)
     {
         bool flag = false;
-        if (const auto value = required(key); value && !check(key, *value, value->get_bool().get(flag), JsonTypeNames::kBoolean))
-            return false;
+        if (const auto value = required(key))
+            take(key, *value, value->get_bool(), flag, JsonTypeNames::kBoolean);
         return flag;
     }
 
     simdjson::dom::array requiredArray(std::size_t key)
     {
         simdjson::dom::array array;
-        if (const auto value = required(key); value && !check(key, *value, value->get_array().get(array), JsonTypeNames::kArray))
-            return {};
+        if (const auto value = required(key))
+            take(key, *value, value->get_array(), array, JsonTypeNames::kArray);
         return array;
     }
 
@@ -95,7 +95,7 @@ public:
     {
         std::string_view text;
         const auto value = present(key);
-        if (!value || !check(key, *value, value->get_string().get(text), JsonTypeNames::kString))
+        if (!value || !take(key, *value, value->get_string(), text, JsonTypeNames::kString))
             return std::nullopt;
         return text;
     }
@@ -104,7 +104,7 @@ public:
     {
         double number = 0.0;
         const auto value = present(key);
-        if (!value || !check(key, *value, value->get_double().get(number), kNumber))
+        if (!value || !take(key, *value, value->get_double(), number, kNumber))
             return std::nullopt;
         return number;
     }
@@ -119,16 +119,16 @@ public:
     {
         simdjson::dom::array array;
         const auto value = present(key);
-        if (!value || !check(key, *value, value->get_array().get(array), JsonTypeNames::kArray))
+        if (!value || !take(key, *value, value->get_array(), array, JsonTypeNames::kArray))
             return std::nullopt;
         return array;
     }
 
     std::optional<simdjson::dom::element> strictOptionalObject(std::size_t key)
     {
+        simdjson::dom::object object;
         const auto value = present(key);
-        if (!value || !check(key, *value, value->is_object() ? simdjson::SUCCESS : simdjson::INCORRECT_TYPE,
-                             JsonTypeNames::kObject))
+        if (!value || !take(key, *value, value->get_object(), object, JsonTypeNames::kObject))
             return std::nullopt;
         return value;
     }
@@ -161,20 +161,27 @@ private:
         return value;
     }
 
-    // A real read as a number is fine; `get_double` takes integers too.
-    bool check(std::size_t key, simdjson::dom::element value, simdjson::error_code read, std::string_view expected)
+    // Moves what `read` got into `out`, or records that `value` is of another type.
+    template <typename T>
+    bool take(std::size_t key, simdjson::dom::element value, simdjson::simdjson_result<T>&& read, T& out,
+              std::string_view expected)
     {
-        if (read == simdjson::SUCCESS)
+        if (std::move(read).get(out) == simdjson::SUCCESS)
             return true;
+        failWrongType(key, value, expected);
+        return false;
+    }
+
+    void failWrongType(std::size_t key, simdjson::dom::element value, std::string_view expected)
+    {
         fail(DecodeError::Code::WrongType, _keys[key],
              "expected " + std::string(expected) + ", got " + std::string(JsonTypeNames::of(value)));
-        return false;
     }
 
     std::optional<qint64> wholeNumberOf(std::size_t key, simdjson::dom::element value)
     {
         if (!value.is_number()) {
-            check(key, value, simdjson::INCORRECT_TYPE, kNumber);
+            failWrongType(key, value, kNumber);
             return std::nullopt;
         }
         const std::optional<qint64> whole = jsonCountOf(value);

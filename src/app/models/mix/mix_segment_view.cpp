@@ -38,16 +38,17 @@ enum SegmentKey : std::size_t {
 using SegmentReader = JsonOnePassReader<SegmentKeyCount>;
 
 constexpr SegmentReader::Keys kSegmentKeys = {
-    "start_downbeat",   "downbeats",          "instrumental_clip_id", "is_transition",           "bpm",
-    "from_clip_id",     "to_clip_id",         "from_bpm",             "to_bpm",                  "compseg_index",
-    "segment_type",     "secondary_mains",    "main_vocal_lines",     "section_vocal_lines",     "line_vocal_lines",
+    "start_downbeat", "downbeats", "instrumental_clip_id", "is_transition", "bpm",
+    "from_clip_id", "to_clip_id", "from_bpm", "to_bpm", "compseg_index", "segment_type",
+    "secondary_mains", "main_vocal_lines", "section_vocal_lines", "line_vocal_lines",
     "rejected_vocal_segments", "seam"};
 
 }  // namespace
 
 // Flattened: a long reply holds these by the thousand, and the parser's
 // accessors left as calls cost more than the reading itself.
-[[gnu::flatten]] Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json, MixDecodeContext& shared)
+[[gnu::flatten]] Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json,
+                                                                                MixDecodeContext& shared)
 {
     if (!json.is_object())
         return JsonObjectReader::of(json).error();

@@ -37,7 +37,8 @@ constexpr LineReader::Keys kLineKeys = {"clip_id",      "text", "start_downbeat"
 
 // Flattened: a long reply holds these by the thousand, and the parser's
 // accessors left as calls cost more than the reading itself.
-[[gnu::flatten]] Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::element json, MixDecodeContext& shared)
+[[gnu::flatten]] Expected<VocalLineView, DecodeError> VocalLineView::fromJson(simdjson::dom::element json,
+                                                                              MixDecodeContext& shared)
 {
     if (!json.is_object())
         return JsonObjectReader::of(json).error();
