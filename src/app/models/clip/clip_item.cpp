@@ -57,19 +57,27 @@ Expected<ClipItem, DecodeError> ClipItem::fromDirectoryEntry(const QString& clip
         return readerOrError.error();
     JsonObjectReader& reader = *readerOrError;
 
-    FallbackIdentity fallback = fallbackIdentity(clipId);
     const auto artistsArray = reader.optionalArray("artists");
-    QStringList artists = artistsArray ? jsonValueTexts(*artistsArray) : fallback.artists;
+    QStringList artists = artistsArray ? jsonValueTexts(*artistsArray) : QStringList();
     const QString title = reader.nullableString("title").value_or(QString()).trimmed();
     const QString version = reader.nullableString("version").value_or(QString()).trimmed();
     if (reader.failed())
         return reader.error();
 
+    // Telling what the id stands for takes pattern matches, and a directory
+    // has thousands of entries, most with their artists and title: only for
+    // what an entry lacks.
+    std::optional<FallbackIdentity> fallback;
+    const auto fallbackOfId = [&fallback, &clipId]() -> const FallbackIdentity& {
+        if (!fallback)
+            fallback = fallbackIdentity(clipId);
+        return *fallback;
+    };
     ClipItem item;
     item._clipId = clipId;
-    item._artist = artists.isEmpty() ? fallback.artist : artists.first();
-    item._title = title.isEmpty() ? fallback.title : title;
-    item._artists = artists.isEmpty() ? fallback.artists : std::move(artists);
+    item._artist = artists.isEmpty() ? fallbackOfId().artist : artists.first();
+    item._title = title.isEmpty() ? fallbackOfId().title : title;
+    item._artists = artists.isEmpty() ? fallbackOfId().artists : std::move(artists);
     item._version = version;
     item._isPlayed = isPlayed;
     item._requestStatus = std::move(requestStatus);

@@ -13,8 +13,8 @@ Expected<ClipDirectoryEntry, DecodeError> ClipDirectoryEntry::fromJson(const QSt
         return readerOrError.error();
     JsonObjectReader& reader = *readerOrError;
     reader.strictOptionalArray("artists");
-    reader.nullableString("title");
-    reader.nullableString("version");
+    reader.strictOptionalStringView("title");
+    reader.strictOptionalStringView("version");
     ClipDirectoryEntry decoded;
     decoded.bpm = reader.strictOptionalNumber("bpm");
     decoded.key = nonEmptyOrNone(reader.nullableString("key"));

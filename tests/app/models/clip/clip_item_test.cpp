@@ -125,6 +125,13 @@ TEST(ClipItem, ReadableIdsSplitAtTheFirstSeparator)
     EXPECT_EQ(entry->title(), QStringLiteral("Y"));
     EXPECT_EQ(entry->artists(), QStringList{QStringLiteral("X")});
     EXPECT_EQ(clipIdentityLabel(*entry), QStringLiteral("X - Y (Live)"));
+
+    // Without an artists list the id's artist stands in; the entry's own title stays.
+    const auto titled = fromEntry(QStringLiteral("X - Y"), R"({"title": "Z"})");
+    ASSERT_TRUE(titled.ok());
+    EXPECT_EQ(titled->artists(), QStringList{QStringLiteral("X")});
+    EXPECT_EQ(titled->artist(), QStringLiteral("X"));
+    EXPECT_EQ(titled->title(), QStringLiteral("Z"));
 }
 
 TEST(ClipItem, DirectoryEntryTrimsAndChecksTexts)
