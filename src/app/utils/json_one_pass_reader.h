@@ -14,12 +14,13 @@
 #include <string_view>
 
 // Strict reads of one JSON object, for the records a long reply holds by the
-// thousand. The decoder lists the keys it reads; one pass over the object's
-// members finds each of them (the first of a repeated key), and a read then
-// takes its value by the key's position in the list instead of searching the
-// object. The reads keep `JsonObjectReader`'s rules: a failed `required…`
-// read records the first error, naming the key, and gives an empty value;
-// null is absent; a JSON integer and a real stay apart.
+// thousand. The decoder lists the keys it reads, in a list that outlives the
+// reader; one pass over the object's members finds each of them (the first of
+// a repeated key), and a read then takes its value by the key's position in
+// the list instead of searching the object. The reads keep
+// `JsonObjectReader`'s rules: a failed `required…` read records the first
+// error, naming the key, and gives an empty value; null is absent; a JSON
+// integer and a real stay apart.
 template <std::size_t KeyCount>
 class JsonOnePassReader final {
 public:
