@@ -55,18 +55,13 @@ public:
 
     std::string_view requiredStringView(std::size_t key)
     {
-        std::string_view text;
-        if (const auto value = required(key))
-            take(key, *value, value->get_string(), text, JsonTypeNames::kString);
-        return text;
+        return requiredAs<std::string_view>(key, JsonTypeNames::kString, [](auto value) { return value.get_string(); });
     }
 
     double requiredNumber(std::size_t key)
     {
-        double number = 0.0;  // `get_double` takes integers too
-        if (const auto value = required(key))
-            take(key, *value, value->get_double(), number, kNumber);
-        return number;
+        // `get_double` takes integers too.
+        return requiredAs<double>(key, kNumber, [](auto value) { return value.get_double(); });
     }
 
     qint64 requiredWholeNumber(std::size_t key)
@@ -77,37 +72,24 @@ public:
 
     bool requiredBool(std::size_t key)
     {
-        bool flag = false;
-        if (const auto value = required(key))
-            take(key, *value, value->get_bool(), flag, JsonTypeNames::kBoolean);
-        return flag;
+        return requiredAs<bool>(key, JsonTypeNames::kBoolean, [](auto value) { return value.get_bool(); });
     }
 
     simdjson::dom::array requiredArray(std::size_t key)
     {
-        simdjson::dom::array array;
-        if (const auto value = required(key))
-            take(key, *value, value->get_array(), array, JsonTypeNames::kArray);
-        return array;
+        return requiredAs<simdjson::dom::array>(key, JsonTypeNames::kArray,
+                                                [](auto value) { return value.get_array(); });
     }
 
     // Absent or null give no value; a present value of another type fails.
     std::optional<std::string_view> strictOptionalStringView(std::size_t key)
     {
-        std::string_view text;
-        const auto value = present(key);
-        if (!value || !take(key, *value, value->get_string(), text, JsonTypeNames::kString))
-            return std::nullopt;
-        return text;
+        return presentAs<std::string_view>(key, JsonTypeNames::kString, [](auto value) { return value.get_string(); });
     }
 
     std::optional<double> strictOptionalNumber(std::size_t key)
     {
-        double number = 0.0;
-        const auto value = present(key);
-        if (!value || !take(key, *value, value->get_double(), number, kNumber))
-            return std::nullopt;
-        return number;
+        return presentAs<double>(key, kNumber, [](auto value) { return value.get_double(); });
     }
 
     std::optional<qint64> strictOptionalWholeNumber(std::size_t key)
@@ -118,19 +100,18 @@ public:
 
     std::optional<simdjson::dom::array> strictOptionalArray(std::size_t key)
     {
-        simdjson::dom::array array;
-        const auto value = present(key);
-        if (!value || !take(key, *value, value->get_array(), array, JsonTypeNames::kArray))
-            return std::nullopt;
-        return array;
+        return presentAs<simdjson::dom::array>(key, JsonTypeNames::kArray,
+                                               [](auto value) { return value.get_array(); });
     }
 
+    // The element itself, which is what nested decoders take.
     std::optional<simdjson::dom::element> strictOptionalObject(std::size_t key)
     {
-        simdjson::dom::object object;
         const auto value = present(key);
-        if (!value || !take(key, *value, value->get_object(), object, JsonTypeNames::kObject))
+        if (value && !value->is_object()) {
+            failWrongType(key, *value, JsonTypeNames::kObject);
             return std::nullopt;
+        }
         return value;
     }
 
@@ -162,15 +143,30 @@ private:
         return value;
     }
 
-    // Moves what `read` got into `out`, or records that `value` is of another type.
-    template <typename T>
-    bool take(std::size_t key, simdjson::dom::element value, simdjson::simdjson_result<T>&& read, T& out,
-              std::string_view expected)
+    // The value `get` reads from a present value, or empty, the read having
+    // failed with the key missing or the value of another type.
+    template <typename T, typename Get>
+    T requiredAs(std::size_t key, std::string_view expected, Get get)
     {
-        if (std::move(read).get(out) == simdjson::SUCCESS)
-            return true;
+        const auto value = required(key);
+        return value ? presentAs<T>(key, *value, expected, get).value_or(T{}) : T{};
+    }
+
+    template <typename T, typename Get>
+    std::optional<T> presentAs(std::size_t key, std::string_view expected, Get get)
+    {
+        const auto value = present(key);
+        return value ? presentAs<T>(key, *value, expected, get) : std::nullopt;
+    }
+
+    template <typename T, typename Get>
+    std::optional<T> presentAs(std::size_t key, simdjson::dom::element value, std::string_view expected, Get get)
+    {
+        T read{};
+        if (get(value).get(read) == simdjson::SUCCESS)
+            return read;
         failWrongType(key, value, expected);
-        return false;
+        return std::nullopt;
     }
 
     void failWrongType(std::size_t key, simdjson::dom::element value, std::string_view expected)
