@@ -1,6 +1,7 @@
 // The application as the host starts it, against engine_sim serving a mix of
 // a given number of sections: how long the event loop's thread is kept busy
-// while the mix arrives (at the cold open, and again as a pushed mix view),
+// while the mix arrives (at the cold open, again as a pushed mix view, and
+// as a new mix of the same size with the mix tab open),
 // how long until the shell first paints, the resident memory once the mix is
 // held, and what a frame costs with the mix tab open while it follows the
 // playhead. Each mix size runs in a process of its own, so memory and
@@ -259,7 +260,7 @@ int measureOne(TimedApplication& app, int sections)
     engine.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     engine.start(QStringLiteral(APP_TURNS_ENGINE_SIM),
                  {QStringLiteral("--port"), QString::number(port), QStringLiteral("--art-port"), QStringLiteral("0"),
-                  QStringLiteral("--mix-sections"), QString::number(sections)});
+                  QStringLiteral("--mix-sections"), QString::number(sections), QStringLiteral("--remix-action")});
     if (!engine.waitForStarted()) {
         err << "app_turns: engine_sim did not start" << Qt::endl;
         return 1;
@@ -354,14 +355,24 @@ int measureOne(TimedApplication& app, int sections)
     runFor(kFollowMs);
     app.timingFrames = false;
 
+    // A new mix of the same size, pushed with the mix tab open: the timeline
+    // takes new content, not a repeat.
+    const QList<MixSegmentView> before = mixStore()->segments();
+    turns.restart();
+    link()->send(OrderedJson{{"action", "demo_remix"}});
+    const bool changed = waitUntil([&] { return mixStore()->segments().constData() != before.constData(); }, 20'000);
+    runFor(500);
+    const double changeTurnMs = turns.longestMs();
+
     // Before the anchor, whose writing would raise it.
     const double peakMb = statusMegabytes("VmHWM:");
     // The anchor is made last: writing a mix this long would leave the heap
     // (and the resident size read above) as large as the writing needed.
     const std::string mixText = generatedMixText(sections);
     const double anchorMs = bareParseMs(mixText);
-    std::printf("%8d %9.1f %9.2f %10.1f %10.1f %11.1f %9.1f %9.1f %8zu %9.2f %9.2f\n", sections, double(mixText.size()) / 1e6,
-                anchorMs, coldTurnMs, pushed ? pushTurnMs : -1.0, app.firstShellPaintMs, residentMb, peakMb, app.frameMs.size(),
+    std::printf("%8d %9.1f %9.2f %10.1f %10.1f %11.1f %11.1f %9.1f %9.1f %8zu %9.2f %9.2f\n", sections,
+                double(mixText.size()) / 1e6, anchorMs, coldTurnMs, pushed ? pushTurnMs : -1.0, changed ? changeTurnMs : -1.0,
+                app.firstShellPaintMs, residentMb, peakMb, app.frameMs.size(),
                 percentile(app.frameMs, 0.5), percentile(app.frameMs, 1.0));
     std::fflush(stdout);
     return 0;
@@ -378,12 +389,13 @@ int runAll(const QString& self)
 {
     std::printf("# sections = mix size, MB = its JSON, parse = bare simdjson parse of it (anchor, ms)\n"
                 "# cold/push turn = longest UI-thread turn while the mix arrives at the cold open / as a pushed view (ms)\n"
+                "# change turn = the same while a new mix of that size arrives with the mix tab open (ms)\n"
                 "# first paint = attach to the shell's first paint (ms), RSS in MB once the mix is held,\n"
                 "# peak = the most resident at any time before the anchor (MB),\n"
                 "# frames = window repaints in %d ms following with the mix tab open, median and max (ms)\n",
                 kFollowMs);
-    std::printf("%8s %9s %9s %10s %10s %11s %9s %9s %8s %9s %9s\n", "sections", "MB", "parse", "cold turn", "push turn",
-                "first paint", "RSS", "peak", "frames", "frame p50", "frame max");
+    std::printf("%8s %9s %9s %10s %10s %11s %11s %9s %9s %8s %9s %9s\n", "sections", "MB", "parse", "cold turn", "push turn",
+                "change turn", "first paint", "RSS", "peak", "frames", "frame p50", "frame max");
     std::fflush(stdout);
     int failures = 0;
     for (const int sections : {1000, 6000, 12000, sectionsForTenMegabytes()}) {

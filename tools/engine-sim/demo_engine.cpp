@@ -235,6 +235,19 @@ void DemoEngine::seek(double downbeat)
     _sim.broadcast({{"playback", playbackState()}});
 }
 
+void DemoEngine::answerRemix()
+{
+    _sim.handle(QStringLiteral("demo_remix"), [this](int client, const Frame& request) {
+        _sim.sendReply(client, request, FrameFields::success());
+        const int shift = ++_remixes;
+        _sections = atOneTempo(DemoMix::generatedSections(int(_sections.size()), [shift](int song) {
+            return librarySongId((song + shift) % kMixSongs);
+        }));
+        _segments = PreparedMember(DemoMix::segmentFrames(_sections));
+        _sim.broadcast({{"event", "mix_view_updated"}, {"mix_content", mixContent()}}, _segments);
+    });
+}
+
 int DemoEngine::sectionAt(double downbeat) const
 {
     const auto after = std::upper_bound(_sections.begin(), _sections.end(), downbeat,

@@ -34,6 +34,10 @@ public:
     // A mix of `sectionCount` sections; measurements serve long ones.
     explicit DemoEngine(EngineSim& sim, int sectionCount = kSectionCount);
 
+    // Answers "demo_remix", a request of benchmarks alone: a new mix of the
+    // same size, its songs moved on by one, pushed as the engine's view of the
+    // mix, as a real engine does when an edit changes the mix.
+    void answerRemix();
     [[nodiscard]] double playheadDownbeat() const;
     [[nodiscard]] bool playing() const { return _playing; }
     [[nodiscard]] const std::vector<DemoMix::Section>& sections() const { return _sections; }
@@ -62,6 +66,7 @@ private:
     EngineSim& _sim;
     std::vector<DemoMix::Section> _sections;
     PreparedMember _segments;
+    int _remixes = 0;
     Frame _directory;
     double _totalDownbeats = 0;
     bool _playing = true;

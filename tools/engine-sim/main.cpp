@@ -41,6 +41,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption mixSectionsOption(QStringLiteral("mix-sections"),
                                                QStringLiteral("Sections in the demo mix (default 48)."), QStringLiteral("count"),
                                                QString::number(DemoEngine::kSectionCount));
+    const QCommandLineOption remixOption(
+        QStringLiteral("remix-action"),
+        QStringLiteral("Answer \"demo_remix\" with a new demo mix of the same size, for measuring content changes."));
     const QCommandLineOption scenarioOption(
         QStringLiteral("scenario"),
         QStringLiteral("\"demo\" (default): a returning host with a playing mix; \"first-run\": a library that needs\n"
@@ -50,6 +53,7 @@ int main(int argc, char* argv[])
     parser.addOption(scenarioOption);
     parser.addOption(portOption);
     parser.addOption(mixSectionsOption);
+    parser.addOption(remixOption);
     parser.addOption(artPortOption);
     parser.addOption(installIdOption);
     parser.addOption(librarySizeOption);
@@ -88,7 +92,9 @@ int main(int argc, char* argv[])
     sim.setReceiveMarks(true);
     if (parser.isSet(installIdOption))
         sim.setHostInstallId(parser.value(installIdOption));
-    const DemoEngine demo(sim, mixSections);
+    DemoEngine demo(sim, mixSections);
+    if (parser.isSet(remixOption))
+        demo.answerRemix();
     LibraryQueryResponder library(librarySize);
     library.serve(sim);
     LibraryStateResponder libraryState(librarySize);

@@ -8,6 +8,7 @@
 #include "utils/assign_if_changed.h"
 #include "utils/release_off_thread.h"
 #include "utils/text_form.h"
+#include "utils/timeline/mix_timeline_indexes.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ void MixStore::resetEventState()
     _laneHoldUntilMs = 0;
     _segments.clear();
     _vocalRunTables.clear();
+    _offscreenIndex.reset();
     _clipDirectory.clear();
     _heldLists->publish(_segments, _clipDirectory);
     _marks.clearAll();
@@ -227,6 +229,24 @@ std::shared_ptr<const VocalRunTable> MixStore::vocalRunTable(int laneIndex) cons
     return _vocalRunTables.tableFor(_segments, laneIndex);
 }
 
+void MixStore::adoptTimelineIndexes(const MixTimelineIndexes* indexes)
+{
+    if (indexes && indexes->isOf(_segments)) {
+        _vocalRunTables.adopt(indexes->runTables);
+        _offscreenIndex = indexes->offscreen;
+        return;
+    }
+    _vocalRunTables.clear();
+    _offscreenIndex.reset();
+}
+
+const OffscreenIndex& MixStore::offscreenIndex() const
+{
+    if (!_offscreenIndex || !_offscreenIndex->isOf(_segments))
+        _offscreenIndex.emplace(_segments);
+    return *_offscreenIndex;
+}
+
 const ClipDirectoryEntry* MixStore::clipDirectoryEntry(const QString& clipId) const
 {
     const auto entry = _clipDirectory.constFind(clipId);
@@ -253,7 +273,7 @@ void MixStore::updateMixContent(MixContentUpdate update)
         lost = *std::move(update.segments);
         if (lost != _segments) {
             _segments.swap(lost);
-            _vocalRunTables.clear();
+            adoptTimelineIndexes(update.timelineIndexes.get());
             listsChanged = true;
         }
     }

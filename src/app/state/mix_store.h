@@ -19,6 +19,7 @@
 #include "state/held_mix_lists.h"
 #include "state/overlay_loss_hold.h"
 #include "state/pending_edit_marks.h"
+#include "utils/timeline/offscreen_index.h"
 #include "utils/timeline/vocal_run_table_cache.h"
 
 #include <QHash>
@@ -145,6 +146,9 @@ public:
     // The vocal runs of lane `laneIndex` (in `LaneIds::kAll` order) in `segments()`,
     // worked out once per list, when first asked for.
     [[nodiscard]] std::shared_ptr<const VocalRunTable> vocalRunTable(int laneIndex) const;
+    // The end column's off-screen index of `segments()`, worked out once per
+    // list; a copy shares it.
+    [[nodiscard]] const OffscreenIndex& offscreenIndex() const;
     [[nodiscard]] const QList<PlanIntentView>& planIntents() const { return _planIntents; }
     [[nodiscard]] bool planIntentsHonored() const { return _planIntentsHonored; }
     [[nodiscard]] bool undoLastAvailable() const { return _undoLastAvailable; }
@@ -258,6 +262,9 @@ private:
     enum class Concern { connection, playback, content, health, counters };
 
     [[nodiscard]] qint64 nowMs() const;
+    // Takes the timeline's indexes of the new `_segments` when they were
+    // worked out for that list, else drops the old list's.
+    void adoptTimelineIndexes(const MixTimelineIndexes* indexes);
     // Sends the concern's signal, then `changed()`.
     void notify(Concern concern);
     // Assigns and notifies `concern` when the value differs; answers whether it did.
@@ -303,6 +310,7 @@ private:
     qint64 _laneHoldUntilMs = 0;
     QList<MixSegmentView> _segments;
     mutable VocalRunTableCache _vocalRunTables;  // of `_segments`
+    mutable std::optional<OffscreenIndex> _offscreenIndex;  // of `_segments`, once asked for
     QList<PlanIntentView> _planIntents;
     bool _planIntentsHonored = false;
     std::optional<QString> _mixName;

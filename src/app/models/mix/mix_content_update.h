@@ -11,7 +11,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+struct MixTimelineIndexes;
 
 // The `mix_content` of a mix view update, read in full before any of it is
 // applied. An absent member leaves the held value as it is.
@@ -26,6 +29,8 @@ struct MixContentUpdate {
     // and the first such failure is kept in `unreadableClipEntry`.
     std::optional<QHash<QString, ClipDirectoryEntry>> clipDirectory;
     std::optional<DecodeError> unreadableClipEntry;
+    // The timeline's indexes of `segments`, when the decoder worked them out.
+    std::shared_ptr<const MixTimelineIndexes> timelineIndexes;
 
     // Fails for a `current_downbeat` that is no number, and for a `segments`
     // list with an element that is no object or does not decode.

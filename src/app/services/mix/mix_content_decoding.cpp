@@ -2,6 +2,7 @@
 
 #include "services/engine_link/web_socket_service.h"
 #include "state/mix_store.h"
+#include "utils/timeline/mix_timeline_indexes.h"
 
 #include <simdjson.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 using DecodedContent = Expected<MixContentUpdate, DecodeError>;
 
-std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held)
+std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held, MixTimelineIndexBuilder& indexes)
 {
     const std::optional<EngineFrame> content = frame.memberFrame("mix_content");
     if (!content)
@@ -18,6 +19,9 @@ std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held)
     if (decoded) {
         const HeldMixLists::Lists lists = held.current();
         decoded->shareRepeatsOf(lists.segments, lists.clipDirectory);
+        // A list the store holds already has its indexes.
+        if (decoded->segments && decoded->segments->constData() != lists.segments.constData())
+            decoded->timelineIndexes = indexes.build(*decoded->segments);
     }
     return decoded;
 }
@@ -26,9 +30,9 @@ std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held)
 
 void MixContentDecoding::registerWith(WebSocketService& link, const MixStore& store)
 {
-    link.frameDecoders().set(QStringLiteral("mix_content"), [held = store.heldLists()](const EngineFrame& frame) {
-        return decodeContent(frame, *held);
-    });
+    link.frameDecoders().set(QStringLiteral("mix_content"),
+                             [held = store.heldLists(), indexes = std::make_shared<MixTimelineIndexBuilder>()](
+                                 const EngineFrame& frame) { return decodeContent(frame, *held, *indexes); });
 }
 
 Expected<MixContentUpdate, DecodeError> MixContentDecoding::of(const EngineFrame& frame)

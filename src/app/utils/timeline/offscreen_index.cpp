@@ -16,22 +16,39 @@ bool touchesOrHolds(double start, double end, double now, double windowStart, do
 
 }  // namespace
 
-OffscreenIndex::OffscreenIndex() = default;
-OffscreenIndex::~OffscreenIndex() = default;
+OffscreenIndex::OffscreenIndex()
+    : OffscreenIndex(QList<MixSegmentView>())
+{
+}
 
 OffscreenIndex::OffscreenIndex(const QList<MixSegmentView>& segments)
-    : _segments(segments)
+    : _tables(build(segments))
 {
+}
+
+OffscreenIndex::~OffscreenIndex() = default;
+OffscreenIndex::OffscreenIndex(const OffscreenIndex&) = default;
+OffscreenIndex& OffscreenIndex::operator=(const OffscreenIndex&) = default;
+
+bool OffscreenIndex::isOf(const QList<MixSegmentView>& segments) const
+{
+    return segments.constData() == _tables->segments.constData() && segments.size() == _tables->segments.size();
+}
+
+std::shared_ptr<const OffscreenIndex::Tables> OffscreenIndex::build(const QList<MixSegmentView>& segments)
+{
+    auto tables = std::make_shared<Tables>();
+    tables->segments = segments;
     // A span with an unordered end never occupies its song, and an unordered
     // start is never after the window: neither takes part in a search.
-    const auto addSpan = [this](double start, double end, const QString& clipId) {
+    const auto addSpan = [&tables](double start, double end, const QString& clipId) {
         if (std::isnan(start) || std::isnan(end))
             return;
-        _spans.push_back({start, end, &clipId});
-        _boundaries.push_back(start);
-        _boundaries.push_back(end);
+        tables->spans.push_back({start, end, &clipId});
+        tables->boundaries.push_back(start);
+        tables->boundaries.push_back(end);
     };
-    const QList<MixSegmentView>& held = _segments;  // never detached: the pointers lead into its data
+    const QList<MixSegmentView>& held = tables->segments;  // never detached: the pointers lead into its data
     for (qsizetype i = 0; i < held.size(); ++i) {
         const MixSegmentView& segment = held[i];
         addSpan(segment.startDownbeat, segment.startDownbeat + segment.downbeats, segment.instrumentalClipId);
@@ -42,47 +59,49 @@ OffscreenIndex::OffscreenIndex(const QList<MixSegmentView>& segments)
         for (const VocalLineView& line : segment.sectionVocalLines) {
             if (std::isnan(line.startDownbeat))
                 continue;
-            _sections.push_back({line.startDownbeat, segment.compsegIndex, &line.clipId, &line.segrefId});
-            _boundaries.push_back(line.startDownbeat);
+            tables->sections.push_back({line.startDownbeat, segment.compsegIndex, &line.clipId, &line.segrefId});
+            tables->boundaries.push_back(line.startDownbeat);
         }
         if ((segment.isTransition || !segment.secondaryMains.isEmpty()) && !std::isnan(segment.startDownbeat)) {
-            _mains.push_back({segment.startDownbeat, segment.compsegIndex, i});
-            _boundaries.push_back(segment.startDownbeat);
+            tables->mains.push_back({segment.startDownbeat, segment.compsegIndex, i});
+            tables->boundaries.push_back(segment.startDownbeat);
         }
     }
 
-    std::stable_sort(_spans.begin(), _spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
-    _latestEnd.reserve(_spans.size());
-    for (const Span& span : _spans)
-        _latestEnd.push(span.end);
+    std::stable_sort(tables->spans.begin(), tables->spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    tables->latestEnd.reserve(tables->spans.size());
+    for (const Span& span : tables->spans)
+        tables->latestEnd.push(span.end);
     // Equal keys keep list order, which is how the full walk breaks the last ties.
-    std::stable_sort(_sections.begin(), _sections.end(), [](const SectionCandidate& a, const SectionCandidate& b) {
+    std::stable_sort(tables->sections.begin(), tables->sections.end(), [](const SectionCandidate& a, const SectionCandidate& b) {
         return std::tie(a.start, a.compsegIndex, *a.clipId) < std::tie(b.start, b.compsegIndex, *b.clipId);
     });
-    std::stable_sort(_mains.begin(), _mains.end(), [](const MainCandidate& a, const MainCandidate& b) {
+    std::stable_sort(tables->mains.begin(), tables->mains.end(), [](const MainCandidate& a, const MainCandidate& b) {
         return std::tie(a.start, a.compsegIndex) < std::tie(b.start, b.compsegIndex);
     });
-    std::sort(_boundaries.begin(), _boundaries.end());
-    _boundaries.erase(std::unique(_boundaries.begin(), _boundaries.end()), _boundaries.end());
+    std::vector<double>& boundaries = tables->boundaries;
+    std::sort(boundaries.begin(), boundaries.end());
+    boundaries.erase(std::unique(boundaries.begin(), boundaries.end()), boundaries.end());
+    return tables;
 }
 
 QSet<QString> OffscreenIndex::occupied(double now, double windowStart, double windowEnd) const
 {
     QSet<QString> songs;
     std::size_t first = 0;
-    std::size_t last = _spans.size();
+    std::size_t last = _tables->spans.size();
     if (!std::isnan(now) && !std::isnan(windowStart) && !std::isnan(windowEnd)) {
         // A span that counts ends at or after the lower of the window's start
         // and the playhead, and starts at or before the higher of its end and the playhead.
         const double low = std::min(windowStart, now);
         const double high = std::max(windowEnd, now);
-        first = _latestEnd.firstEndingAtOrAfter(low);
-        last = std::size_t(std::upper_bound(_spans.begin(), _spans.end(), high,
+        first = _tables->latestEnd.firstEndingAtOrAfter(low);
+        last = std::size_t(std::upper_bound(_tables->spans.begin(), _tables->spans.end(), high,
                                             [](double value, const Span& span) { return value < span.start; })
-                           - _spans.begin());
+                           - _tables->spans.begin());
     }
     for (std::size_t i = first; i < last; ++i) {
-        const Span& span = _spans[i];
+        const Span& span = _tables->spans[i];
         if (touchesOrHolds(span.start, span.end, now, windowStart, windowEnd))
             songs.insert(*span.clipId);
     }
@@ -93,18 +112,18 @@ OffscreenIndex::Choice OffscreenIndex::choose(double now, double windowStart, do
 {
     Choice choice;
     const QSet<QString> songs = occupied(now, windowStart, windowEnd);
-    const auto section = std::upper_bound(_sections.begin(), _sections.end(), windowEnd,
+    const auto section = std::upper_bound(_tables->sections.begin(), _tables->sections.end(), windowEnd,
                                           [](double value, const SectionCandidate& c) { return value < c.start; });
-    for (auto it = section; it != _sections.end(); ++it) {
+    for (auto it = section; it != _tables->sections.end(); ++it) {
         if (songs.contains(*it->clipId))
             continue;
         choice.section = OffscreenSectionTarget{*it->clipId, it->compsegIndex, it->start, *it->segrefId};
         break;
     }
-    const auto main = std::upper_bound(_mains.begin(), _mains.end(), windowEnd,
+    const auto main = std::upper_bound(_tables->mains.begin(), _tables->mains.end(), windowEnd,
                                        [](double value, const MainCandidate& c) { return value < c.start; });
-    for (auto it = main; it != _mains.end(); ++it) {
-        if (songs.contains(OffscreenSelection::nextMainClipOf(_segments[it->index])))
+    for (auto it = main; it != _tables->mains.end(); ++it) {
+        if (songs.contains(OffscreenSelection::nextMainClipOf(_tables->segments[it->index])))
             continue;
         choice.main = it->index;
         break;
@@ -116,9 +135,9 @@ std::optional<qsizetype> OffscreenIndex::cellOf(double value) const
 {
     if (std::isnan(value))
         return std::nullopt;
-    const auto at = std::lower_bound(_boundaries.begin(), _boundaries.end(), value);
-    const qsizetype index = at - _boundaries.begin();
-    return 2 * index + (at != _boundaries.end() && *at == value ? 1 : 0);
+    const auto at = std::lower_bound(_tables->boundaries.begin(), _tables->boundaries.end(), value);
+    const qsizetype index = at - _tables->boundaries.begin();
+    return 2 * index + (at != _tables->boundaries.end() && *at == value ? 1 : 0);
 }
 
 const OffscreenIndex::Choice& OffscreenIndex::select(double now, double windowStart, double windowEnd)

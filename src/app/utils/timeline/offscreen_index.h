@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct MixSegmentView;
 // a query finds what is on screen or playing and the next candidates with a
 // binary search and a short walk. `select` also keeps its last answer while
 // the playhead and the window's ends stay between the same span boundaries.
+// Copies share the indexes, which are never changed once built, and each
+// keeps its own last answer: an index built on one thread may be copied for
+// use on another.
 class OffscreenIndex final {
 public:
     struct Choice {
@@ -29,6 +33,11 @@ public:
     OffscreenIndex();
     explicit OffscreenIndex(const QList<MixSegmentView>& segments);
     ~OffscreenIndex();
+    OffscreenIndex(const OffscreenIndex&);
+    OffscreenIndex& operator=(const OffscreenIndex&);
+
+    // Whether this index was built from `segments` (the same list data).
+    [[nodiscard]] bool isOf(const QList<MixSegmentView>& segments) const;
 
     // What `OffscreenSelection::nextOffscreenSectionClip` and
     // `nextOffscreenMainTransition` give for the same arguments.
@@ -59,12 +68,17 @@ private:
     // Where `value` lies among the boundaries: equal cells compare the same with every span.
     [[nodiscard]] std::optional<qsizetype> cellOf(double value) const;
 
-    QList<MixSegmentView> _segments;  // held, so the pointers below stay valid
-    std::vector<Span> _spans;        // by start
-    RunningLatestEnd _latestEnd;  // along `_spans`
-    std::vector<SectionCandidate> _sections;  // by start, compseg index, clip id
-    std::vector<MainCandidate> _mains;        // by start, compseg index, list order
-    std::vector<double> _boundaries;          // every start and end, sorted, unique
+    struct Tables {
+        QList<MixSegmentView> segments;  // held, so the pointers below stay valid
+        std::vector<Span> spans;         // by start
+        RunningLatestEnd latestEnd;      // along `spans`
+        std::vector<SectionCandidate> sections;  // by start, compseg index, clip id
+        std::vector<MainCandidate> mains;        // by start, compseg index, list order
+        std::vector<double> boundaries;          // every start and end, sorted, unique
+    };
+    static std::shared_ptr<const Tables> build(const QList<MixSegmentView>& segments);
+
+    std::shared_ptr<const Tables> _tables;
 
     struct Selected {
         qsizetype now;

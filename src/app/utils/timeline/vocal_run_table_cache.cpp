@@ -1,5 +1,7 @@
 #include "utils/timeline/vocal_run_table_cache.h"
 
+#include <tuple>
+
 namespace {
 
 // Texts no list names any more are let go once they outnumber the sections this much.
@@ -17,6 +19,18 @@ std::shared_ptr<const VocalRunTable> VocalRunTableCache::tableFor(const QList<Mi
         _texts = std::make_shared<VocalRunTexts>();
     table = std::make_shared<const VocalRunTable>(segments, LaneIds::kAll[std::size_t(laneIndex)], _texts);
     return table;
+}
+
+VocalRunTableCache::Tables VocalRunTableCache::tablesFor(const QList<MixSegmentView>& segments)
+{
+    for (std::size_t lane = 0; lane < _tables.size(); ++lane)
+        std::ignore = tableFor(segments, int(lane));
+    return _tables;
+}
+
+void VocalRunTableCache::adopt(const Tables& tables)
+{
+    _tables = tables;
 }
 
 void VocalRunTableCache::clear()

@@ -17,11 +17,17 @@ struct MixSegmentView;
 // without comparing texts.
 class VocalRunTableCache final {
 public:
+    using Tables = std::array<std::shared_ptr<const VocalRunTable>, std::tuple_size_v<decltype(LaneIds::kAll)>>;
+
     [[nodiscard]] std::shared_ptr<const VocalRunTable> tableFor(const QList<MixSegmentView>& segments, int laneIndex);
+    // Every lane's table of `segments`.
+    [[nodiscard]] Tables tablesFor(const QList<MixSegmentView>& segments);
+    // Takes tables worked out elsewhere for the latest list.
+    void adopt(const Tables& tables);
     // Lets go of the tables (and the list they hold).
     void clear();
 
 private:
     std::shared_ptr<VocalRunTexts> _texts;
-    std::array<std::shared_ptr<const VocalRunTable>, std::tuple_size_v<decltype(LaneIds::kAll)>> _tables;
+    Tables _tables;
 };

@@ -35,7 +35,7 @@ EndColumn::EndColumn(const MixStore& store, const RollViewportStore& viewport, c
     , _viewport(viewport)
     , _playhead(playhead)
     , _lookup(&store)
-    , _index(store.segments())
+    , _index(store.offscreenIndex())
     , _lineCell(new QWidget(this))
     , _sectionCell(new EndSectionCell(art, clock, this))
     , _mainCell(new EndMainCell(art, this))
@@ -45,7 +45,7 @@ EndColumn::EndColumn(const MixStore& store, const RollViewportStore& viewport, c
     _lineCell->setObjectName(QStringLiteral("end_line_cell"));
     connect(&_store, &MixStore::contentChanged, this, [this] {
         _lookup.forget();
-        _index = OffscreenIndex(_store.segments());
+        _index = _store.offscreenIndex();
         refresh();
     });
     connect(&_viewport, &RollViewportStore::changed, this, &EndColumn::refresh);

@@ -7,6 +7,8 @@
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
 #include "utils/json_writer.h"
+#include "utils/timeline/mix_timeline_indexes.h"
+#include "constants/lane_ids.h"
 
 #include <any>
 #include <atomic>
@@ -101,6 +103,15 @@ struct RoutedLog {
 
 class LinkThreadTest : public EngineLinkFixture {
 protected:
+    // A mix of 40 sections that the store holds, as the engine pushed it.
+    Frame holdMix()
+    {
+        Frame view = mixView("held", 40);
+        push(view);
+        EXPECT_TRUE(TestSupport::waitUntil([this] { return mixStore.segments().size() == 40; }));
+        return view;
+    }
+
     MixViewFeed viewFeed{service, mixOnly(mixStore)};
     RoutedLog routed{service, mixStore};
 };
@@ -156,15 +167,14 @@ Expected<MixContentUpdate, DecodeError> readOnTheLinkThreadsWay(WebSocketService
 TEST_F(LinkThreadTest, AMixThatRepeatsTheOneHeldIsReadIntoTheListsTheStoreHolds)
 {
     connectPastColdOpen();
-    const Frame view = mixView("held", 40);
-    push(view);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return mixStore.segments().size() == 40; }));
+    const Frame view = holdMix();
 
     EngineFrameParser parser;
     const Expected<MixContentUpdate, DecodeError> repeat = readOnTheLinkThreadsWay(service, parser, view);
     ASSERT_TRUE(repeat);
     EXPECT_EQ(repeat->segments->constData(), mixStore.segments().constData());
     EXPECT_TRUE(repeat->clipDirectory->isSharedWith(mixStore.clipDirectory()));
+    EXPECT_EQ(repeat->timelineIndexes, nullptr) << "the store already has the indexes of the list it holds";
 
     // One section moved: the sections stay as read, the directory that did
     // not change is still the store's.
@@ -175,11 +185,43 @@ TEST_F(LinkThreadTest, AMixThatRepeatsTheOneHeldIsReadIntoTheListsTheStoreHolds)
     EXPECT_NE(changed->segments->constData(), mixStore.segments().constData());
     EXPECT_EQ(changed->segments->at(7).bpm, 131.5);
     EXPECT_TRUE(changed->clipDirectory->isSharedWith(mixStore.clipDirectory()));
+    ASSERT_NE(changed->timelineIndexes, nullptr) << "a new list comes with its timeline worked out";
+    EXPECT_TRUE(changed->timelineIndexes->isOf(*changed->segments));
 
     // A store that let its mix go lets the link's copy go too.
     mixStore.resetEventState();
     EXPECT_TRUE(mixStore.heldLists()->current().segments.isEmpty());
     EXPECT_TRUE(mixStore.heldLists()->current().clipDirectory.isEmpty());
+}
+
+TEST_F(LinkThreadTest, TheStoreTakesTheTimelineWorkedOutForTheListItTakes)
+{
+    connectPastColdOpen();
+    Frame view = holdMix();
+    EngineFrameParser parser;
+    std::vector<MixContentUpdate> updates;
+    for (const int moved : {7, 8}) {
+        view["mix_content"]["segments"][moved]["bpm"] = 90.0 + moved;
+        Expected<MixContentUpdate, DecodeError> update = readOnTheLinkThreadsWay(service, parser, view);
+        ASSERT_TRUE(update && update->timelineIndexes);
+        updates.push_back(*std::move(update));
+    }
+    for (std::size_t lane = 0; lane < LaneIds::kAll.size(); ++lane)
+        EXPECT_TRUE(updates[1].timelineIndexes->runTables[lane]->sharesTextsWith(*updates[0].timelineIndexes->runTables[lane]))
+            << "consecutive lists number their run keys alike, lane " << lane;
+
+    const VocalRunTableCache::Tables worked = updates[0].timelineIndexes->runTables;
+    mixStore.updateMixContent(std::move(updates[0]));
+    for (std::size_t lane = 0; lane < LaneIds::kAll.size(); ++lane)
+        EXPECT_EQ(mixStore.vocalRunTable(int(lane)), worked[lane]) << "lane " << lane;
+    EXPECT_TRUE(mixStore.offscreenIndex().isOf(mixStore.segments()));
+
+    // Indexes of another list are not taken: the store works out its own.
+    updates[1].timelineIndexes = std::make_shared<MixTimelineIndexes>();
+    mixStore.updateMixContent(std::move(updates[1]));
+    EXPECT_EQ(mixStore.segments().at(8).bpm, 98.0);
+    EXPECT_TRUE(mixStore.vocalRunTable(0)->isOf(mixStore.segments()));
+    EXPECT_TRUE(mixStore.offscreenIndex().isOf(mixStore.segments()));
 }
 
 TEST_F(LinkThreadTest, ASocketResetDropsTheFramesStillOnTheirWay)
