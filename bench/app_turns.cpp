@@ -74,8 +74,9 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        // With the trace on, each delivery on this thread that took more than 4 ms of its CPU is printed
-        // with its receiver's chain of parents: CPU time, unlike the gaps, holds on a loaded machine.
+        // With the trace on, each delivery on this thread that took more than 4 ms of its CPU, or 10 ms
+        // of wall time, is printed with its receiver's chain of parents: CPU time, unlike the gaps, holds
+        // on a loaded machine, and wall time well beyond it shows the thread waiting.
         if (_tracing && _depth == 0 && QThread::currentThread() == thread()) {
             const QEvent::Type traced = event->type();
             const QPointer<QObject> target(receiver);  // the delivery may delete it
@@ -86,14 +87,15 @@ public:
             const bool handled = notify(receiver, event);
             --_depth;
             const double cpu = threadCpuMs() - cpuBefore;
-            if (cpu > 4) {
+            const double wall = msSince(sinceAttach) - wallBefore;
+            if (cpu > 4 || wall > 10) {
                 const rusage usage = threadUsage();
                 QByteArray name = target ? target->metaObject()->className() : "(deleted)";
                 for (QObject* up = target ? target->parent() : nullptr; up; up = up->parent())
                     name += QByteArray("<") + up->metaObject()->className();
                 // Waits (voluntary switches), preemptions and page faults say where wall time beyond the CPU went.
                 std::fprintf(stderr, "delivery cpu %.1f ms wall %.1f ms at %.0f (waits %ld, preempted %ld, faults %ld/%ld): %s event %d\n",
-                             cpu, msSince(sinceAttach) - wallBefore, wallBefore, usage.ru_nvcsw - usageBefore.ru_nvcsw,
+                             cpu, wall, wallBefore, usage.ru_nvcsw - usageBefore.ru_nvcsw,
                              usage.ru_nivcsw - usageBefore.ru_nivcsw, usage.ru_minflt - usageBefore.ru_minflt,
                              usage.ru_majflt - usageBefore.ru_majflt, name.constData(), int(traced));
             }
