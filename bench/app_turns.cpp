@@ -362,7 +362,7 @@ int measureOne(TimedApplication& app, int sections)
     const QList<MixSegmentView> before = mixStore()->segments();
     turns.restart();
     link()->send(OrderedJson{{"action", "demo_remix"}});
-    const bool changed = waitUntil([&] { return mixStore()->segments().constData() != before.constData(); }, 20'000);
+    const bool changed = waitUntil([&] { return !mixStore()->segments().isSharedWith(before); }, 20'000);
     runFor(500);
     const double changeTurnMs = turns.longestMs();
 

@@ -20,7 +20,7 @@ std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held, MixTi
         const HeldMixLists::Lists lists = held.current();
         decoded->shareRepeatsOf(lists.segments, lists.clipDirectory);
         // A list the store holds already has its indexes.
-        if (decoded->segments && decoded->segments->constData() != lists.segments.constData())
+        if (decoded->segments && !decoded->segments->isSharedWith(lists.segments))
             decoded->timelineIndexes = indexes.build(*decoded->segments);
     }
     return decoded;

@@ -32,7 +32,7 @@ OffscreenIndex& OffscreenIndex::operator=(const OffscreenIndex&) = default;
 
 bool OffscreenIndex::isOf(const QList<MixSegmentView>& segments) const
 {
-    return segments.constData() == _tables->segments.constData() && segments.size() == _tables->segments.size();
+    return segments.isSharedWith(_tables->segments);
 }
 
 std::shared_ptr<const OffscreenIndex::Tables> OffscreenIndex::build(const QList<MixSegmentView>& segments)

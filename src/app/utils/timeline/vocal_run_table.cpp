@@ -76,7 +76,7 @@ bool VocalRunTable::isOf(const QList<MixSegmentView>& segments) const
 {
     // The store replaces its list on every content update; a list that was
     // only copied shares its data, so the same data means the same segments.
-    return segments.constData() == _segments.constData() && segments.size() == _segments.size();
+    return segments.isSharedWith(_segments);
 }
 
 std::span<const VocalLineView* const> VocalRunTable::run(qsizetype index) const

@@ -85,7 +85,7 @@ QHash<QString, QHash<QString, int>> RollDisplayListBuilder::halves() const
 
 std::shared_ptr<const VocalRunTable> RollDisplayListBuilder::runTable(const QList<MixSegmentView>& segments, int laneIndex)
 {
-    if (_store && _store->segments().constData() == segments.constData() && _store->segments().size() == segments.size())
+    if (_store && _store->segments().isSharedWith(segments))
         return _store->vocalRunTable(laneIndex);
     return _ownRunTables.tableFor(segments, laneIndex);
 }
