@@ -1,7 +1,9 @@
 // The whole way in of a long mix: the text the socket hands over, parsed into
 // a frame, its mix content decoded and given to the live-mix store, beside a
 // bare simdjson parse of the same bytes. Two different mixes take turns, so
-// the store takes each one in full rather than seeing a repeat.
+// the store takes each one in full rather than seeing a repeat. In the
+// application the link's thread also works out the timeline's indexes of a
+// new list before the store takes it; that is timed apart (indexes_ms).
 #include "benchmarks_with_application.h"
 #include "demo_mix.h"
 #include "platform/virtual_clock.h"
@@ -9,6 +11,7 @@
 #include "services/mix/mix_content_decoding.h"
 #include "state/mix_store.h"
 #include "utils/json_writer.h"
+#include "utils/timeline/mix_timeline_indexes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -55,6 +58,8 @@ void BM_TextToStoreApplied(benchmark::State& state)
     double toStoreMs = 0;
     double frameMs = 0;
     double decodeMs = 0;
+    double indexesMs = 0;
+    MixTimelineIndexBuilder indexes;
     int turn = 0;
     for (auto _ : state) {
         const int which = turn++ % 2;
@@ -81,8 +86,13 @@ void BM_TextToStoreApplied(benchmark::State& state)
             state.SkipWithError("decode failed");
             break;
         }
+        QElapsedTimer indexing;
+        indexing.start();
+        update->timelineIndexes = indexes.build(*update->segments);
+        const qint64 indexingNs = indexing.nsecsElapsed();
+        indexesMs += double(indexingNs) / 1e6;
         store.updateMixContent(*std::move(update));
-        toStoreMs += msOf(path);
+        toStoreMs += double(path.nsecsElapsed() - indexingNs) / 1e6;
         benchmark::DoNotOptimize(store.segments().size());
     }
     const double rounds = double(std::max<int64_t>(1, state.iterations()));
@@ -91,6 +101,7 @@ void BM_TextToStoreApplied(benchmark::State& state)
     state.counters["to_store_ms"] = toStoreMs / rounds;
     state.counters["frame_ms"] = frameMs / rounds;
     state.counters["decode_ms"] = decodeMs / rounds;
+    state.counters["indexes_ms"] = indexesMs / rounds;
     state.counters["ratio"] = parseMs > 0 ? toStoreMs / parseMs : 0;
 }
 BENCHMARK(BM_TextToStoreApplied)->Arg(1000)->Arg(6000)->Arg(12000)->Iterations(10)->Unit(benchmark::kMillisecond);
