@@ -2,6 +2,7 @@
 
 #include "main/app_error_hooks.h"
 #include "main/app_startup.h"
+#include "platform/allocator_policy.h"
 #include "utils/logged_failure.h"
 #include "widgets/theme/app_theme.h"
 
@@ -30,6 +31,7 @@ extern "C" Q_DECL_EXPORT int quorbel_app_attach(const QuorbelHostContext* contex
     try {
         if (context->eventErrorHook)
             *context->eventErrorHook = recordEventError;
+        AllocatorPolicy::keepLargeBlocksMapped();
         AppTheme::apply();
         // The start-up belongs to the window and ends with it.
         auto* startup = new AppStartup(context->window, context->messenger, context->window);
