@@ -11,8 +11,6 @@ QScrollArea* placeCentredInScroll(QWidget* page, QWidget* content, Qt::Alignment
     auto* centring = new QWidget;
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    row->addWidget(content, 100);
-    row->addStretch(1);
     auto* column = new QVBoxLayout(centring);
     if (vertical != Qt::AlignTop)
         column->addStretch(1);
@@ -22,7 +20,12 @@ QScrollArea* placeCentredInScroll(QWidget* page, QWidget* content, Qt::Alignment
     auto* scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The scroll area measures its widget as it takes it; the content joins
+    // after, so it is measured once, by the page's first layout, and not
+    // also here with the texts it has before its first update.
     scroll->setWidget(centring);
+    row->addWidget(content, 100);
+    row->addStretch(1);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
