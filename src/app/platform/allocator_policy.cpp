@@ -1,7 +1,5 @@
 #include "platform/allocator_policy.h"
 
-#include <cstddef>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

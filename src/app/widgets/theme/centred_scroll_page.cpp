@@ -10,7 +10,6 @@ QScrollArea* placeCentredInScroll(QWidget* page, QWidget* content, Qt::Alignment
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* centring = new QWidget;
     auto* row = new QHBoxLayout;
-    row->addStretch(1);
     auto* column = new QVBoxLayout(centring);
     if (vertical != Qt::AlignTop)
         column->addStretch(1);
@@ -24,6 +23,7 @@ QScrollArea* placeCentredInScroll(QWidget* page, QWidget* content, Qt::Alignment
     // after, so it is measured once, by the page's first layout, and not
     // also here with the texts it has before its first update.
     scroll->setWidget(centring);
+    row->addStretch(1);
     row->addWidget(content, 100);
     row->addStretch(1);
     auto* layout = new QVBoxLayout(page);

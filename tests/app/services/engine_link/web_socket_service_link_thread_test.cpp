@@ -1,3 +1,4 @@
+#include "constants/lane_ids.h"
 #include "demo_mix.h"
 #include "services/engine_link/engine_frame_parser.h"
 #include "services/engine_link/frame_decoders.h"
@@ -8,7 +9,6 @@
 #include "support/task_runner.h"
 #include "utils/json_writer.h"
 #include "utils/timeline/mix_timeline_indexes.h"
-#include "constants/lane_ids.h"
 
 #include <any>
 #include <atomic>
