@@ -4,6 +4,7 @@
 #include "main/app_error_hooks.h"
 #include "main/app_menu_channel.h"
 #include "main/publish_support_services.h"
+#include "platform/background_pool.h"
 #include "services/support/support_services.h"
 #include "widgets/guests/host_your_own_cta_card.h"
 #include "widgets/overlay/overlay_host.h"
@@ -75,7 +76,7 @@ std::optional<QString> uploadAccountIdFor(const AccountStore* accounts, const QS
 void loadTlsBackendOffThread()
 {
 #if QT_CONFIG(ssl)
-    (void)QtConcurrent::run([] { (void)QSslSocket::supportsSsl(); });
+    (void)QtConcurrent::run(BackgroundPool::instance(), [] { (void)QSslSocket::supportsSsl(); });
 #endif
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/background_pool.h"
+
 #include <QThreadPool>
 
 #include <utility>
@@ -10,5 +12,5 @@
 template <typename T>
 void releaseOffThread(T value)
 {
-    QThreadPool::globalInstance()->start([held = std::move(value)]() mutable { T released = std::move(held); });
+    BackgroundPool::instance()->start([held = std::move(value)]() mutable { T released = std::move(held); });
 }

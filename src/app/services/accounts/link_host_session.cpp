@@ -1,5 +1,6 @@
 #include "services/accounts/link_host_session.h"
 
+#include "platform/background_pool.h"
 #include "services/accounts/engine_account_requests.h"
 #include "services/accounts/host_account_replies.h"
 #include "services/accounts/local_engine_peer.h"
@@ -60,7 +61,7 @@ QCoro::Task<Expected<EngineFrame, HostSessionError>> LinkHostSession::call(Send 
         co_return notLocal(kNotOfThisComputer);
     // Reading the kernel's connection tables walks every TCP connection of the
     // computer, which is no work for the window's thread.
-    QFuture<bool> checking = QtConcurrent::run([peerIsLocal, ends = *checked] { return peerIsLocal(ends); });
+    QFuture<bool> checking = QtConcurrent::run(BackgroundPool::instance(), [peerIsLocal, ends = *checked] { return peerIsLocal(ends); });
     const bool local = co_await checking;
     if (!link)
         co_return linkNotAnswered(kLinkGone);

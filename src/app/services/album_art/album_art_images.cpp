@@ -1,5 +1,6 @@
 #include "services/album_art/album_art_images.h"
 
+#include "platform/background_pool.h"
 #include "services/album_art/album_art_service.h"
 
 #include <QBuffer>
@@ -115,7 +116,7 @@ void AlbumArtImages::finish(QNetworkReply* reply, const QString& url, const QStr
                                           : new ClipArt{ClipArt::State::Ready, std::move(image)});
         emit artChanged(clipId);
     });
-    decoding->setFuture(QtConcurrent::run(decodedWithinCaps, reply->readAll()));
+    decoding->setFuture(QtConcurrent::run(BackgroundPool::instance(), decodedWithinCaps, reply->readAll()));
 }
 
 ClipArt artOf(AlbumArtImages* images, const QString& clipId)

@@ -1,5 +1,6 @@
 #include "services/app_log/app_log_sync.h"
 
+#include "platform/background_pool.h"
 #include "platform/debug_console.h"
 #include "services/app_log/app_log_sink.h"
 #include "services/app_log/session_file_scan.h"
@@ -155,7 +156,7 @@ QCoro::Task<std::optional<AppLogPendingBatch>> AppLogSync::batchFromSink(std::sh
     const qint64 cursor = _cursors.value(fileName, 0);
     const std::optional<QString> storedMark =
         _marks.contains(fileName) ? std::optional<QString>(_marks.value(fileName)) : std::nullopt;
-    QFuture<SessionFileScan> scanning = QtConcurrent::run(&SessionFileScan::read, *path, fileName, cursor, storedMark,
+    QFuture<SessionFileScan> scanning = QtConcurrent::run(BackgroundPool::instance(), &SessionFileScan::read, *path, fileName, cursor, storedMark,
                                                           SessionBatchLimits{kMaxBatchRecords, kMaxBatchBytes});
     const SessionFileScan scan = co_await scanning;
     if (!self)

@@ -1,5 +1,6 @@
 #include "services/app_log/engine_event_log_persistence.h"
 
+#include "platform/background_pool.h"
 #include "platform/main_thread_console.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
@@ -196,6 +197,6 @@ QFuture<void> EngineEventLogPersistence::appendEvent(const EngineEvent& event, c
 
 QCoro::Task<QList<EngineEvent>> EngineEventLogPersistence::loadRecent(QString key)
 {
-    QFuture<QList<EngineEvent>> loaded = QtConcurrent::run(readRecent, _directory, fileFor(key), key);
+    QFuture<QList<EngineEvent>> loaded = QtConcurrent::run(BackgroundPool::instance(), readRecent, _directory, fileFor(key), key);
     co_return co_await loaded;
 }

@@ -1,5 +1,6 @@
 #include "services/diagnostics/diagnostic_bundle_service.h"
 
+#include "platform/background_pool.h"
 #include "platform/clock.h"
 #include "platform/private_files.h"
 #include "platform/standard_directories.h"
@@ -78,7 +79,7 @@ QCoro::Task<DiagnosticBundleResult> DiagnosticBundleService::build(QList<LogSour
 
     AssemblyOutcome outcome;
     if (settings.runInIsolate) {
-        QFuture<AssemblyOutcome> assembly = QtConcurrent::run([request] { return assembleCatching(request); });
+        QFuture<AssemblyOutcome> assembly = QtConcurrent::run(BackgroundPool::instance(), [request] { return assembleCatching(request); });
         outcome = co_await assembly;
     } else {
         outcome = assembleCatching(request);

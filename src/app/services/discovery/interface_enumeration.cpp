@@ -1,5 +1,6 @@
 #include "services/discovery/interface_enumeration.h"
 
+#include "platform/background_pool.h"
 #include "utils/exception_text.h"
 
 #include <QCoroFuture>
@@ -17,6 +18,6 @@ InterfaceEnumeration InterfaceEnumeration::run(const NetworkInterfaces::Enumerat
 
 QCoro::Task<InterfaceEnumeration> InterfaceEnumeration::offThread(NetworkInterfaces::Enumerate enumerate)
 {
-    const QFuture<InterfaceEnumeration> listing = QtConcurrent::run([enumerate] { return run(enumerate); });
+    const QFuture<InterfaceEnumeration> listing = QtConcurrent::run(BackgroundPool::instance(), [enumerate] { return run(enumerate); });
     co_return co_await listing;
 }

@@ -1,5 +1,6 @@
 #include "services/discovery/own_ipv4_snapshot.h"
 
+#include "platform/background_pool.h"
 #include "services/discovery/interface_enumeration.h"
 #include "services/discovery/local_lan_address.h"
 #include "services/discovery/discovery_log_tags.h"
@@ -22,7 +23,7 @@ void OwnIpv4Snapshot::warm()
     if (_reading || !_enumerate)
         return;
     // The continuation runs on this object's thread, once, whoever awaits it.
-    _reading = QtConcurrent::run([enumerate = _enumerate] { return InterfaceEnumeration::run(enumerate); })
+    _reading = QtConcurrent::run(BackgroundPool::instance(), [enumerate = _enumerate] { return InterfaceEnumeration::run(enumerate); })
                    .then(this, [this](InterfaceEnumeration listing) {
                        if (listing.error) {
                            AppLog::w(kLanLogTag, QStringLiteral("warmOwnIpv4Snapshot: interface enumeration failed"),

@@ -1,8 +1,9 @@
 #include "services/library/query_reply_rows.h"
-#include "utils/json_object_reader.h"
 
 #include "models/clip/query_clip_row.h"
+#include "platform/background_pool.h"
 #include "services/engine_link/engine_frame.h"
+#include "utils/json_object_reader.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -41,6 +42,6 @@ QCoro::Task<QueryReplyRows> QueryReplyRows::decodeAsync(EngineFrame reply)
     // The frame owns its parsed document, which nothing changes any more:
     // the worker reads it while the event loop goes on. The future is named:
     // g++ 12 destroys a temporary closure inside a suspending expression twice.
-    QFuture<QueryReplyRows> decoding = QtConcurrent::run([reply] { return decode(reply); });
+    QFuture<QueryReplyRows> decoding = QtConcurrent::run(BackgroundPool::instance(), [reply] { return decode(reply); });
     co_return co_await decoding;
 }
