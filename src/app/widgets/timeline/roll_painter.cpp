@@ -7,6 +7,7 @@
 #include "services/album_art/clip_art.h"
 #include "widgets/tiles/actionable_clip_tile.h"
 #include "widgets/tiles/art_pixmaps.h"
+#include "widgets/tiles/banded_fill.h"
 #include "widgets/tiles/box_shadows.h"
 #include "widgets/tiles/painted_icons.h"
 #include "widgets/tiles/processing_chip.h"
@@ -67,7 +68,7 @@ public:
             segmentTile(item);
             break;
         case RollItemKind::Veil:
-            _painter.fillRect(item.rect, item.fill);
+            BandedFill::fillRect(_painter, item.rect, item.fill);
             break;
         case RollItemKind::BandTile:
             bandTile(item);
@@ -104,7 +105,7 @@ private:
             paintBoxShadows(_painter, tile.rect, kTileRadius, accentGlow(laneColorFor(LaneIds::kMain)));
         _painter.setPen(Qt::NoPen);
         _painter.setBrush(tile.fill);
-        _painter.drawRoundedRect(tile.rect, kTileRadius, kTileRadius);
+        BandedFill::drawRoundedRect(_painter, tile.rect, kTileRadius);
         _painter.save();
         _painter.setClipRect(tile.rect, Qt::IntersectClip);
         const double side = tile.rect.height();
@@ -166,7 +167,7 @@ private:
         _painter.setOpacity(base * rect.opacity);
         _painter.setPen(Qt::NoPen);
         _painter.setBrush(rect.fill);
-        _painter.drawRoundedRect(rect.rect, kTileRadius, kTileRadius);
+        BandedFill::drawRoundedRect(_painter, rect.rect, kTileRadius);
         _painter.save();
         _painter.setClipRect(rect.rect, Qt::IntersectClip);
         for (const RollDisplayItem& part : rect.children) {
@@ -206,11 +207,11 @@ private:
         case RollItemKind::InnerLine: {
             QColor line = Qt::white;
             line.setAlphaF(float(kInnerLineAlpha));
-            _painter.fillRect(part.rect, line);
+            BandedFill::fillRect(_painter, part.rect, line);
             break;
         }
         case RollItemKind::DismissedSpan:
-            _painter.fillRect(part.rect, part.fill);
+            BandedFill::fillRect(_painter, part.rect, part.fill);
             break;
         case RollItemKind::ExtendMark:
             PaintedIcons::eastArrow(_painter, part.rect, Qt::white);
@@ -316,7 +317,7 @@ void paint(QPainter& painter, const RollDisplayList& list, const RollFrame& fram
         painter.restore();
     }
     if (frame.nowLineX) {
-        painter.fillRect(QRectF(*frame.nowLineX - kNowLineWidth / 2, 0, kNowLineWidth, list.height), Qt::white);
+        BandedFill::fillRect(painter, QRectF(*frame.nowLineX - kNowLineWidth / 2, 0, kNowLineWidth, list.height), Qt::white);
     }
     painter.restore();
 }
