@@ -27,7 +27,8 @@ struct Bands {
     int straightBand = 1; // and between them
 };
 
-Bands bandsFor(const QRectF& onDevice, double radiusOnDevice, double penOnDevice)
+// `onDevice` is in the device's own pixels, each up to `ratio` physical rows high.
+Bands bandsFor(const QRectF& onDevice, double radiusOnDevice, double penOnDevice, int ratio)
 {
     const int margin = kAntialiasedReach + int(std::ceil(penOnDevice));
     const int edges = penOnDevice > 0 ? 2 : 1;
@@ -36,9 +37,9 @@ Bands bandsFor(const QRectF& onDevice, double radiusOnDevice, double penOnDevice
     bands.top = int(std::floor(onDevice.top())) - margin;
     bands.bottom = int(std::ceil(onDevice.bottom())) + margin;
     bands.cornerRows = radiusOnDevice > 0 ? cornerRun + margin : 0;
-    bands.cornerBand = std::max(1, kMostSpans / (2 * edges * cornerRun + 1));
+    bands.cornerBand = std::max(1, kMostSpans / ((2 * edges * cornerRun + 1) * ratio));
     const int straightSpansASide = edges == 2 ? 3 : 1;
-    bands.straightBand = std::max(1, kMostSpans / (2 * straightSpansASide + 1));
+    bands.straightBand = std::max(1, kMostSpans / ((2 * straightSpansASide + 1) * ratio));
     return bands;
 }
 
@@ -62,10 +63,14 @@ void inBands(QPainter& painter, const QRectF& rect, double radius, double penWid
         draw();
         return;
     }
+    // On a high-density device a band's rows are each several physical rows;
+    // two bands still meet on one edge, whatever the engine rounds it to.
+    const double pixelRatio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const int ratio = std::max(1, int(std::ceil(pixelRatio)));
     const double scale = std::max(std::abs(world.m11()), std::abs(world.m22()));
     const double pen = penWidth > 0 ? std::max(1.0, penWidth * scale) : 0.0;
     const QRectF onDevice = world.mapRect(rect);
-    const Bands bands = bandsFor(onDevice, radius * scale, pen);
+    const Bands bands = bandsFor(onDevice, radius * scale, pen, ratio);
     if (bands.bottom - bands.top <= rowsFrom(bands, bands.top)) {
         draw();
         return;

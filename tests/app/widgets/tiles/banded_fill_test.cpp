@@ -22,11 +22,13 @@ struct Fill {
     QPointF translation;
     QRect clip;  // empty: none
     bool pen = false;
+    double pixelRatio = 1;
 };
 
 QImage painted(const Fill& fill, const std::function<void(QPainter&, const Fill&)>& draw)
 {
-    QImage image(kImage, QImage::Format_ARGB32_Premultiplied);
+    QImage image(kImage * fill.pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(fill.pixelRatio);
     image.fill(QColor(20, 30, 40));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -68,6 +70,8 @@ TEST(BandedFillTest, PaintsThePixelsOfOneFill)
         {"under a clip", QRectF(10.3, 5.6, 200, 350), 8, translucent, {}, QRect(50, 40, 120, 200)},
         {"outlined", QRectF(20.5, 20.5, 150, 200), 8, translucent, {}, {}, true},
         {"reaching past the image", QRectF(-20.5, -30.5, 400, 500), 8, translucent, {}, {}},
+        {"on a device of two pixels to one", QRectF(10.3, 5.6, 200.4, 350.7), 8, translucent, {}, {}, true, 2},
+        {"on a device of a pixel and a half to one", QRectF(10.3, 5.6, 200.4, 350.7), 8, translucent, {}, {}, true, 1.5},
     };
     for (const Fill& fill : fills) {
         SCOPED_TRACE(fill.name);
