@@ -1,6 +1,7 @@
 #include "widgets/tiles/banded_fill.h"
 
 #include <QBrush>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRectF>
 #include <QTransform>
@@ -58,8 +59,10 @@ int rowsFrom(const Bands& bands, int y)
 template <typename Draw>
 void inBands(QPainter& painter, const QRectF& rect, double radius, double penWidth, Draw draw)
 {
+    // Only the raster engine splits fills; a recording or a document is drawn as it is.
+    const QPaintEngine* engine = painter.paintEngine();
     const QTransform world = painter.worldTransform();
-    if (world.type() > QTransform::TxScale) {
+    if (!engine || engine->type() != QPaintEngine::Raster || world.type() > QTransform::TxScale) {
         draw();
         return;
     }
@@ -70,7 +73,13 @@ void inBands(QPainter& painter, const QRectF& rect, double radius, double penWid
     const double scale = std::max(std::abs(world.m11()), std::abs(world.m22()));
     const double pen = penWidth > 0 ? std::max(1.0, penWidth * scale) : 0.0;
     const QRectF onDevice = world.mapRect(rect);
-    const Bands bands = bandsFor(onDevice, radius * scale, pen, ratio);
+    Bands bands = bandsFor(onDevice, radius * scale, pen, ratio);
+    // Rows off the device draw nothing; a row cut there is no longer a
+    // corner's, so bands near the cut are only smaller than they need be.
+    if (painter.device()) {
+        bands.top = std::max(bands.top, -1);
+        bands.bottom = std::min(bands.bottom, painter.device()->height() + 1);
+    }
     if (bands.bottom - bands.top <= rowsFrom(bands, bands.top)) {
         draw();
         return;
