@@ -10,10 +10,12 @@
 #include "widgets/mix_page/undo_pending_edits_button.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
+#include "widgets/tiles/banded_fill.h"
 
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -35,11 +37,6 @@ PlaybackReadout::PlaybackReadout(const ProviderRegistry& providers, MixStore& st
     , _downbeat(new KeptTextLabel(this))
 {
     setObjectName(kKey);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#%1 { background: rgba(30, 30, 30, %2); border-radius: %3px; }")
-                      .arg(kKey)
-                      .arg(qAlpha(kPillColor))
-                      .arg(kRadius));
     _grid->setContentsMargins(kPadding * 2, kPadding / 2, kPadding, kPadding / 2);
     _grid->setHorizontalSpacing(kSpacing);
     _grid->setVerticalSpacing(0);
@@ -73,6 +70,18 @@ int PlaybackReadout::leftEdge(int stackWidth, int pillWidth)
 {
     const double free = stackWidth - pillWidth;
     return int(std::min(0.95 * free, free - kRightMargin));
+}
+
+// Painted here rather than by a style sheet: the pill lies over the timeline
+// and is repainted with each of its frames, and a banded fill keeps its
+// rounded ends on this thread.
+void PlaybackReadout::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kPillColor));
+    BandedFill::drawRoundedRect(painter, rect(), kRadius);
 }
 
 void PlaybackReadout::refresh()

@@ -37,6 +37,9 @@ public:
     // stack is narrow; hidden while not connected.
     void place(int stackWidth);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refresh();
     void arrange(bool wrapped);
