@@ -8,9 +8,9 @@
 #include "widgets/kept_text_label.h"
 #include "widgets/mix_page/transport_button.h"
 #include "widgets/mix_page/undo_pending_edits_button.h"
+#include "widgets/theme/banded_fill.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
-#include "widgets/tiles/banded_fill.h"
 
 #include <QFont>
 #include <QGridLayout>

@@ -1,5 +1,7 @@
 #include "widgets/theme/rounded_surface.h"
 
+#include "widgets/theme/banded_fill.h"
+
 #include <QPainter>
 #include <QWidget>
 
@@ -9,5 +11,5 @@ void paintRoundedSurface(QWidget* widget, QRgb color, qreal cornerRadius)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(color));
-    painter.drawRoundedRect(widget->rect(), cornerRadius, cornerRadius);
+    BandedFill::drawRoundedRect(painter, widget->rect(), cornerRadius);
 }

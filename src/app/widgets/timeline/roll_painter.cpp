@@ -5,9 +5,9 @@
 #include "constants/palette.h"
 #include "constants/timeline_colors.h"
 #include "services/album_art/clip_art.h"
+#include "widgets/theme/banded_fill.h"
 #include "widgets/tiles/actionable_clip_tile.h"
 #include "widgets/tiles/art_pixmaps.h"
-#include "widgets/tiles/banded_fill.h"
 #include "widgets/tiles/box_shadows.h"
 #include "widgets/tiles/painted_icons.h"
 #include "widgets/tiles/processing_chip.h"
@@ -15,8 +15,8 @@
 #include "widgets/tiles/ui_font.h"
 #include "widgets/timeline/roll_display_list.h"
 #include "widgets/timeline/section_tile_builder.h"
-#include "widgets/timeline/vocal_rect_builder.h"
 #include "widgets/timeline/segment_label_layout.h"
+#include "widgets/timeline/vocal_rect_builder.h"
 #include "widgets/timeline/word_chip_metrics.h"
 
 #include <QPainter>

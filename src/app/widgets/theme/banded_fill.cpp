@@ -1,4 +1,4 @@
-#include "widgets/tiles/banded_fill.h"
+#include "widgets/theme/banded_fill.h"
 
 #include <QBrush>
 #include <QPaintEngine>
