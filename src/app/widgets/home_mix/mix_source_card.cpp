@@ -9,6 +9,7 @@
 #include "widgets/home_mix/mix_source_values.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/theme/banded_fill.h"
 #include "widgets/theme/theme_icon_view.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
@@ -133,7 +134,7 @@ void MixSourceCard::paintEvent(QPaintEvent*)
     border.setAlphaF(kBorderOpacity);
     painter.setPen(QPen(border, 1));
     painter.setBrush(blend(Palette::kAccent, _options.compact ? kCompactFillOpacity : kFillOpacity, Palette::kSurface));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSourceCardRadius, kSourceCardRadius);
+    BandedFill::drawRoundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSourceCardRadius);
 }
 
 void MixSourceCard::openPicker(bool vocals)
