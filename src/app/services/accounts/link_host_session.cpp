@@ -61,7 +61,8 @@ QCoro::Task<Expected<EngineFrame, HostSessionError>> LinkHostSession::call(Send 
         co_return notLocal(kNotOfThisComputer);
     // Reading the kernel's connection tables walks every TCP connection of the
     // computer, which is no work for the window's thread.
-    QFuture<bool> checking = QtConcurrent::run(BackgroundPool::instance(), [peerIsLocal, ends = *checked] { return peerIsLocal(ends); });
+    QFuture<bool> checking = QtConcurrent::run(BackgroundPool::instance(),
+                                               [peerIsLocal, ends = *checked] { return peerIsLocal(ends); });
     const bool local = co_await checking;
     if (!link)
         co_return linkNotAnswered(kLinkGone);

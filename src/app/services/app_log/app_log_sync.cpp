@@ -156,8 +156,9 @@ QCoro::Task<std::optional<AppLogPendingBatch>> AppLogSync::batchFromSink(std::sh
     const qint64 cursor = _cursors.value(fileName, 0);
     const std::optional<QString> storedMark =
         _marks.contains(fileName) ? std::optional<QString>(_marks.value(fileName)) : std::nullopt;
-    QFuture<SessionFileScan> scanning = QtConcurrent::run(BackgroundPool::instance(), &SessionFileScan::read, *path, fileName, cursor, storedMark,
-                                                          SessionBatchLimits{kMaxBatchRecords, kMaxBatchBytes});
+    QFuture<SessionFileScan> scanning
+        = QtConcurrent::run(BackgroundPool::instance(), &SessionFileScan::read, *path, fileName, cursor, storedMark,
+                            SessionBatchLimits{kMaxBatchRecords, kMaxBatchBytes});
     const SessionFileScan scan = co_await scanning;
     if (!self)
         co_return std::nullopt;

@@ -197,6 +197,7 @@ QFuture<void> EngineEventLogPersistence::appendEvent(const EngineEvent& event, c
 
 QCoro::Task<QList<EngineEvent>> EngineEventLogPersistence::loadRecent(QString key)
 {
-    QFuture<QList<EngineEvent>> loaded = QtConcurrent::run(BackgroundPool::instance(), readRecent, _directory, fileFor(key), key);
+    QFuture<QList<EngineEvent>> loaded
+        = QtConcurrent::run(BackgroundPool::instance(), readRecent, _directory, fileFor(key), key);
     co_return co_await loaded;
 }

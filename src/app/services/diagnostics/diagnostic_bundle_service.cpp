@@ -79,7 +79,8 @@ QCoro::Task<DiagnosticBundleResult> DiagnosticBundleService::build(QList<LogSour
 
     AssemblyOutcome outcome;
     if (settings.runInIsolate) {
-        QFuture<AssemblyOutcome> assembly = QtConcurrent::run(BackgroundPool::instance(), [request] { return assembleCatching(request); });
+        QFuture<AssemblyOutcome> assembly
+            = QtConcurrent::run(BackgroundPool::instance(), [request] { return assembleCatching(request); });
         outcome = co_await assembly;
     } else {
         outcome = assembleCatching(request);

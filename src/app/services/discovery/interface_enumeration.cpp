@@ -18,6 +18,7 @@ InterfaceEnumeration InterfaceEnumeration::run(const NetworkInterfaces::Enumerat
 
 QCoro::Task<InterfaceEnumeration> InterfaceEnumeration::offThread(NetworkInterfaces::Enumerate enumerate)
 {
-    const QFuture<InterfaceEnumeration> listing = QtConcurrent::run(BackgroundPool::instance(), [enumerate] { return run(enumerate); });
+    const QFuture<InterfaceEnumeration> listing
+        = QtConcurrent::run(BackgroundPool::instance(), [enumerate] { return run(enumerate); });
     co_return co_await listing;
 }

@@ -23,7 +23,8 @@ void OwnIpv4Snapshot::warm()
     if (_reading || !_enumerate)
         return;
     // The continuation runs on this object's thread, once, whoever awaits it.
-    _reading = QtConcurrent::run(BackgroundPool::instance(), [enumerate = _enumerate] { return InterfaceEnumeration::run(enumerate); })
+    _reading = QtConcurrent::run(BackgroundPool::instance(),
+                                 [enumerate = _enumerate] { return InterfaceEnumeration::run(enumerate); })
                    .then(this, [this](InterfaceEnumeration listing) {
                        if (listing.error) {
                            AppLog::w(kLanLogTag, QStringLiteral("warmOwnIpv4Snapshot: interface enumeration failed"),

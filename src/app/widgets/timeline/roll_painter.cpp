@@ -317,7 +317,8 @@ void paint(QPainter& painter, const RollDisplayList& list, const RollFrame& fram
         painter.restore();
     }
     if (frame.nowLineX) {
-        BandedFill::fillRect(painter, QRectF(*frame.nowLineX - kNowLineWidth / 2, 0, kNowLineWidth, list.height), Qt::white);
+        const QRectF nowLine(*frame.nowLineX - kNowLineWidth / 2, 0, kNowLineWidth, list.height);
+        BandedFill::fillRect(painter, nowLine, Qt::white);
     }
     painter.restore();
 }

@@ -72,7 +72,8 @@ TEST(BandedFillTest, PaintsThePixelsOfOneFill)
         {"reaching past the image", QRectF(-20.5, -30.5, 400, 500), 8, translucent, {}, {}},
         {"far taller than the image", QRectF(10.5, -5000.5, 200, 10000), 8, translucent, {0, 7.5}, {}},
         {"on a device of two pixels to one", QRectF(10.3, 5.6, 200.4, 350.7), 8, translucent, {}, {}, true, 2},
-        {"on a device of a pixel and a half to one", QRectF(10.3, 5.6, 200.4, 350.7), 8, translucent, {}, {}, true, 1.5},
+        {"on a device of a pixel and a half to one", QRectF(10.3, 5.6, 200.4, 350.7), 8, translucent, {}, {}, true,
+         1.5},
     };
     for (const Fill& fill : fills) {
         SCOPED_TRACE(fill.name);
