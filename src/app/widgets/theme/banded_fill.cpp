@@ -76,7 +76,8 @@ void inBands(QPainter& painter, const QRectF& rect, double radius, double penWid
     Bands bands = bandsFor(onDevice, radius * scale, pen, ratio);
     // Rows off the device draw nothing; a row cut there is no longer a
     // corner's, so bands near the cut are only smaller than they need be.
-    if (painter.device()) {
+    // Under a window of the painter's own, rows are not the device's.
+    if (painter.device() && painter.window() == painter.viewport()) {
         bands.top = std::max(bands.top, -1);
         bands.bottom = std::min(bands.bottom, painter.device()->height() + 1);
     }
@@ -90,7 +91,7 @@ void inBands(QPainter& painter, const QRectF& rect, double radius, double penWid
     for (int y = bands.top; y < bands.bottom;) {
         const int rows = rowsFrom(bands, y);
         painter.save();
-        painter.resetTransform();
+        painter.setWorldTransform(QTransform());
         painter.setClipRect(QRect(left, y, width, rows), Qt::IntersectClip);
         painter.setWorldTransform(world);
         draw();

@@ -23,6 +23,7 @@ struct Fill {
     QRect clip;  // empty: none
     bool pen = false;
     double pixelRatio = 1;
+    QRect window{};  // empty: the painter's own
 };
 
 QImage painted(const Fill& fill, const std::function<void(QPainter&, const Fill&)>& draw)
@@ -32,6 +33,8 @@ QImage painted(const Fill& fill, const std::function<void(QPainter&, const Fill&
     image.fill(QColor(20, 30, 40));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!fill.window.isEmpty())
+        painter.setWindow(fill.window);
     if (!fill.clip.isEmpty())
         painter.setClipRect(fill.clip);
     painter.translate(fill.translation);
@@ -74,6 +77,10 @@ TEST(BandedFillTest, PaintsThePixelsOfOneFill)
         {"on a device of two pixels to one", QRectF(10.3, 5.6, 200.4, 350.7), 8, translucent, {}, {}, true, 2},
         {"on a device of a pixel and a half to one", QRectF(10.3, 5.6, 200.4, 350.7), 8, translucent, {}, {}, true,
          1.5},
+        {"seen through a window of half the image", QRectF(5.3, 2.6, 100.4, 175.7), 4, translucent, {}, {}, false, 1,
+         QRect(0, 0, 150, 200)},
+        {"seen through a window of twice the image", QRectF(10.3, 300.6, 400.4, 450.7), 8, translucent, {}, {}, false, 1,
+         QRect(0, 0, 600, 800)},
     };
     for (const Fill& fill : fills) {
         SCOPED_TRACE(fill.name);
