@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QTransform>
 
 namespace {
@@ -506,12 +507,27 @@ public:
         painter->restore();
     }
 
+    // Buttons ask for their icon's pixmap on every paint, so each drawn one
+    // is kept in Qt's pixmap cache, shared by all icons of its shape,
+    // colour, size and mode.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        QPixmap pixmap(size);
+        const QString key = QStringLiteral("theme-icon:%1:%2:%3x%4:%5")
+                                .arg(int(_icon))
+                                .arg(_color.rgba(), 0, 16)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(int(mode));
+        QPixmap pixmap;
+        if (QPixmapCache::find(key, &pixmap))
+            return pixmap;
+        pixmap = QPixmap(size);
         pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        {
+            QPainter painter(&pixmap);
+            paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        }
+        QPixmapCache::insert(key, pixmap);
         return pixmap;
     }
 
