@@ -8,14 +8,13 @@
 #include "widgets/kept_text_label.h"
 #include "widgets/mix_page/transport_button.h"
 #include "widgets/mix_page/undo_pending_edits_button.h"
-#include "widgets/theme/banded_fill.h"
+#include "widgets/theme/rounded_surface.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
 
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -72,16 +71,12 @@ int PlaybackReadout::leftEdge(int stackWidth, int pillWidth)
     return int(std::min(0.95 * free, free - kRightMargin));
 }
 
-// Painted here rather than by a style sheet: the pill lies over the timeline
-// and is repainted with each of its frames, and a banded fill keeps its
-// rounded ends on this thread.
+// Painted as a raised surface rather than by a style sheet: the pill lies
+// over the timeline and is repainted with each of its frames, and a style
+// sheet's rounded fill goes to other threads in pieces.
 void PlaybackReadout::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(kPillColor));
-    BandedFill::drawRoundedRect(painter, rect(), kRadius);
+    paintRoundedSurface(this, kPillColor, kRadius);
 }
 
 void PlaybackReadout::refresh()

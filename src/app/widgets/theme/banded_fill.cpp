@@ -21,6 +21,7 @@ constexpr int kMostSpans = 95;
 constexpr int kAntialiasedReach = 2;
 
 struct Bands {
+    int margin = 0;       // rows and columns antialiasing and the outline reach beyond the shape
     int top = 0;
     int bottom = 0;
     int cornerRows = 0;   // rows at the top and the bottom that cross a corner
@@ -31,13 +32,13 @@ struct Bands {
 // `onDevice` is in the device's own pixels, each up to `ratio` physical rows high.
 Bands bandsFor(const QRectF& onDevice, double radiusOnDevice, double penOnDevice, int ratio)
 {
-    const int margin = kAntialiasedReach + int(std::ceil(penOnDevice));
     const int edges = penOnDevice > 0 ? 2 : 1;
     const int cornerRun = int(std::ceil(radiusOnDevice)) + kAntialiasedReach;
     Bands bands;
-    bands.top = int(std::floor(onDevice.top())) - margin;
-    bands.bottom = int(std::ceil(onDevice.bottom())) + margin;
-    bands.cornerRows = radiusOnDevice > 0 ? cornerRun + margin : 0;
+    bands.margin = kAntialiasedReach + int(std::ceil(penOnDevice));
+    bands.top = int(std::floor(onDevice.top())) - bands.margin;
+    bands.bottom = int(std::ceil(onDevice.bottom())) + bands.margin;
+    bands.cornerRows = radiusOnDevice > 0 ? cornerRun + bands.margin : 0;
     bands.cornerBand = std::max(1, kMostSpans / ((2 * edges * cornerRun + 1) * ratio));
     const int straightSpansASide = edges == 2 ? 3 : 1;
     bands.straightBand = std::max(1, kMostSpans / ((2 * straightSpansASide + 1) * ratio));
@@ -85,9 +86,8 @@ void inBands(QPainter& painter, const QRectF& rect, double radius, double penWid
         draw();
         return;
     }
-    const int margin = kAntialiasedReach + int(std::ceil(pen));
-    const int left = int(std::floor(onDevice.left())) - margin;
-    const int width = int(std::ceil(onDevice.right())) + margin - left;
+    const int left = int(std::floor(onDevice.left())) - bands.margin;
+    const int width = int(std::ceil(onDevice.right())) + bands.margin - left;
     for (int y = bands.top; y < bands.bottom;) {
         const int rows = rowsFrom(bands, y);
         painter.save();
