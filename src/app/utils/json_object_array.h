@@ -30,12 +30,13 @@ enum class NonObjectElements { Fail, Skip };
 // decoded value to `keep`. The first element that `decode` refuses, or that is
 // not an object when `nonObjects` is `Fail`, fails `reader` (a
 // `JsonObjectReader` or a `JsonOnePassReader`) with that element's path and
-// ends the walk: the result is then false.
+// ends the walk: the result is then false. Paths count from `firstIndex`,
+// for an `array` that is a slice of a longer one.
 template <typename Reader, typename Decode, typename Array, typename Keep>
 bool decodeEachObject(Reader& reader, std::string_view key, const Array& array, Decode&& decode, Keep&& keep,
-                      NonObjectElements nonObjects = NonObjectElements::Fail)
+                      NonObjectElements nonObjects = NonObjectElements::Fail, std::size_t firstIndex = 0)
 {
-    std::size_t index = 0;
+    std::size_t index = firstIndex;
     for (const auto item : array) {
         if (!item.is_object()) {
             if (nonObjects == NonObjectElements::Fail) {

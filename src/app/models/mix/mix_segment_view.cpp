@@ -1,10 +1,16 @@
 #include "models/mix/mix_segment_view.h"
 
 #include "models/mix/mix_decode_context.h"
+#include "platform/parallel_ranges.h"
 #include "utils/json_object_array.h"
 #include "utils/json_one_pass_reader.h"
 
 #include <simdjson.h>
+
+#include <mutex>
+#include <optional>
+#include <span>
+#include <vector>
 
 Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json)
 {
@@ -106,12 +112,59 @@ constexpr SegmentReader::Keys kSegmentKeys = {
     return segment;
 }
 
+namespace {
+
+// A range of sections long enough to be worth handing to another thread.
+constexpr std::size_t kSectionsPerRange = 200;
+
+// The first failure within one range of sections.
+struct RangeFailure {
+    std::optional<DecodeError> error;
+
+    void fail(DecodeError::Code code, std::string_view path, std::string detail = {})
+    {
+        if (!error)
+            error = DecodeError{code, std::string(path), std::move(detail)};
+    }
+};
+
+}  // namespace
+
+// A long reply's sections are read in ranges side by side on the background
+// pool's threads; each range shares repeated texts within itself.
 QList<MixSegmentView> MixSegmentView::listFromJson(JsonObjectReader& reader, std::string_view key,
                                                    simdjson::dom::array segments)
 {
-    MixDecodeContext shared;
-    return decodeObjectArray<MixSegmentView>(reader, key, segments,
-                                             [&shared](auto item) { return fromJson(item, shared); });
+    std::vector<simdjson::dom::element> items;
+    items.reserve(segments.size());
+    for (const simdjson::dom::element item : segments)
+        items.push_back(item);
+    QList<MixSegmentView> list(qsizetype(items.size()));
+    MixSegmentView* const decoded = list.data();
+    std::mutex failureLock;
+    std::size_t firstFailedRange = items.size();
+    std::optional<DecodeError> firstFailure;
+    ParallelRanges::run(items.size(), kSectionsPerRange, [&](std::size_t begin, std::size_t end) {
+        MixDecodeContext shared;
+        RangeFailure failure;
+        MixSegmentView* slot = decoded + begin;
+        decodeEachObject(
+            failure, key, std::span(items).subspan(begin, end - begin),
+            [&shared](simdjson::dom::element item) { return fromJson(item, shared); },
+            [&slot](MixSegmentView&& segment) { *slot++ = std::move(segment); }, NonObjectElements::Fail, begin);
+        if (!failure.error)
+            return;
+        const std::lock_guard lock(failureLock);
+        if (begin < firstFailedRange) {
+            firstFailedRange = begin;
+            firstFailure = std::move(failure.error);
+        }
+    });
+    if (firstFailure) {
+        reader.fail(firstFailure->code, firstFailure->field, firstFailure->detail);
+        return {};
+    }
+    return list;
 }
 
 bool MixSegmentView::isTransitionFriendly() const

@@ -45,9 +45,10 @@ struct MixSegmentView {
     // and words with the other sections of the document through `shared`.
     static Expected<MixSegmentView, DecodeError> fromJson(simdjson::dom::element json, MixDecodeContext& shared);
 
-    // The `key` array of the object read by `reader` as a whole, sharing
-    // repeated texts across all sections: the first section that fails fails
-    // `reader` with its path ("segments[12].bpm") and gives an empty list.
+    // The `key` array of the object read by `reader` as a whole; a long one is
+    // read in ranges side by side, each sharing repeated texts within itself.
+    // The first section that fails fails `reader` with its path
+    // ("segments[12].bpm") and gives an empty list.
     static QList<MixSegmentView> listFromJson(JsonObjectReader& reader, std::string_view key,
                                               simdjson::dom::array segments);
 

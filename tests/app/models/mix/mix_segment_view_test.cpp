@@ -8,6 +8,9 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 using ModelJson::changed;
 using ModelJson::parsedJson;
@@ -227,6 +230,75 @@ INSTANTIATE_TEST_SUITE_P(
                   "rejected_vocal_segments[0].segment_index"},
         Rejection{"rejected_clip_number", "/rejected_vocal_segments/0/clip_id", 5, Code::WrongType,
                   "rejected_vocal_segments[0].clip_id"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A list long enough to be read in several ranges side by side.
+constexpr int kLongListSize = 2400;
+
+OrderedJson longList()
+{
+    OrderedJson segments = OrderedJson::array();
+    for (int index = 0; index < kLongListSize; ++index) {
+        OrderedJson segment = kSegment;
+        segment["compseg_index"] = index;
+        segment["instrumental_clip_id"] = "c-" + std::to_string(index % 7);
+        segments.push_back(std::move(segment));
+    }
+    return OrderedJson{{"segments", std::move(segments)}};
+}
+
+TEST(MixSegmentView, ALongListKeepsItsOrder)
+{
+    const JsonDocument document = parsedJson(longList());
+    JsonObjectReader reader(document.root().get_object().value_unsafe());
+    const QList<MixSegmentView> segments =
+        MixSegmentView::listFromJson(reader, "segments", reader.requiredArray("segments"));
+    ASSERT_FALSE(reader.failed()) << reader.error().message();
+    ASSERT_EQ(segments.size(), kLongListSize);
+    for (int index = 0; index < kLongListSize; ++index) {
+        const MixSegmentView& segment = segments[index];
+        ASSERT_EQ(segment.compsegIndex, index);
+        ASSERT_EQ(segment.instrumentalClipId, QStringLiteral("c-%1").arg(index % 7)) << index;
+        ASSERT_EQ(segment.mainVocalLines.first().text, "hello there") << index;
+        ASSERT_EQ(segment.mainVocalLines.first().words.size(), 2) << index;
+    }
+}
+
+struct LongListRejection {
+    const char* name;
+    std::vector<std::pair<std::string, OrderedJson>> breaks;  // pointer, value put there
+    DecodeError::Code code;
+    std::string field;
+};
+
+class MixSegmentViewLongListRejects : public ::testing::TestWithParam<LongListRejection> {};
+
+// Wherever the ranges fall, the failure named is the first section's.
+TEST_P(MixSegmentViewLongListRejects, NamesTheFirstFailingSection)
+{
+    const LongListRejection& c = GetParam();
+    OrderedJson json = longList();
+    for (const auto& [pointer, value] : c.breaks)
+        json = changed(json, pointer, value);
+    const JsonDocument document = parsedJson(json);
+    JsonObjectReader reader(document.root().get_object().value_unsafe());
+    const QList<MixSegmentView> segments =
+        MixSegmentView::listFromJson(reader, "segments", reader.requiredArray("segments"));
+    ASSERT_TRUE(reader.failed());
+    EXPECT_TRUE(segments.isEmpty());
+    EXPECT_EQ(reader.error().code, c.code);
+    EXPECT_EQ(reader.error().field, c.field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decoders, MixSegmentViewLongListRejects,
+    ::testing::Values(
+        LongListRejection{"a_late_section", {{"/segments/2299/bpm", "fast"}}, Code::WrongType, "segments[2299].bpm"},
+        LongListRejection{"the_earlier_of_two",
+                          {{"/segments/2100/bpm", "fast"}, {"/segments/700/main_vocal_lines/0/words/1/e", "late"}},
+                          Code::WrongType,
+                          "segments[700].main_vocal_lines[0].words[1].e"},
+        LongListRejection{"a_section_that_is_no_object", {{"/segments/1300", 5}}, Code::WrongType, "segments[1300]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MixSegmentView, WholeNumbersTruncateRealsAndNumbersTakeIntegers)
