@@ -9,6 +9,7 @@
 
 #include "benchmarks_with_application.h"
 #include "demo_mix.h"
+#include "platform/background_pool.h"
 #include "services/mix/mix_page_stores.h"
 #include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -112,10 +114,23 @@ struct Timeline {
     double middle = 0;
 };
 
+// The canvas's first paint asks for its backdrop's buffer, made on the
+// background pool; the frames timed are those painted from it.
+void settleBackdrop(RollCanvas& canvas)
+{
+    QImage scratch(kFrame, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    canvas.paintFrame(painter, QRectF(QPointF(), kFrame));
+    painter.end();
+    BackgroundPool::instance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
 void paintFrames(benchmark::State& state, const RollViewport& view)
 {
     ensureApplication();
     Timeline timeline(int(state.range(0)), view);
+    settleBackdrop(timeline.canvas);
     QImage image(kFrame, QImage::Format_ARGB32_Premultiplied);
     int frame = 0;
     for (auto _ : state) {
@@ -187,6 +202,7 @@ void BM_PaintAfterPlaybackReport(benchmark::State& state)
 {
     ensureApplication();
     Timeline timeline(int(state.range(0)), RollViewport::followView());
+    settleBackdrop(timeline.canvas);
     const auto offering = std::find_if(timeline.mix.begin() + qsizetype(timeline.mix.size() / 2), timeline.mix.end(),
                                        [](const DemoMix::Section& section) { return !section.secondaryMains.empty(); });
     const double end = offering->start + offering->length;

@@ -2,19 +2,25 @@
 
 #include "constants/lane_ids.h"
 #include "constants/palette.h"
+#include "platform/blank_image.h"
 #include "services/album_art/album_art_images.h"
 #include "services/album_art/clip_art.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/mix_store.h"
 #include "state/roll_viewport_store.h"
+#include "utils/detached_task.h"
+#include "utils/release_off_thread.h"
 #include "widgets/timeline/roll_build_inputs.h"
 #include "widgets/timeline/roll_painter.h"
 
+#include <QCoroFuture>
+#include <QCoroTask>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -186,18 +192,46 @@ void RollCanvas::paintFrame(QPainter& painter, const QRectF& exposed)
     const double dpr = painter.device()->devicePixelRatioF();
     const QSize backdropSize = (QSizeF(_list.width, _list.height) * dpr).toSize().expandedTo(QSize(1, 1));
     if (_backdrop.size() != backdropSize || _backdrop.devicePixelRatio() != dpr) {
-        _backdrop = QPixmap(backdropSize);
-        _backdrop.setDevicePixelRatio(dpr);
-        _backdropStale = true;
+        prepareBackdrop(backdropSize, dpr);
+        painter.save();
+        painter.setClipRect(exposed, Qt::IntersectClip);
+        RollPainter::paintBackdrop(painter, _list);
+        painter.restore();
+    } else {
+        if (_backdropStale) {
+            // Painted over in place: the background fill covers all of it.
+            QPainter backdrop(&_backdrop);
+            RollPainter::paintBackdrop(backdrop, _list);
+            _backdropStale = false;
+        }
+        painter.drawImage(exposed, _backdrop, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));
     }
-    if (_backdropStale) {
-        // Painted over in place: the background fill covers all of it.
-        QPainter backdrop(&_backdrop);
-        RollPainter::paintBackdrop(backdrop, _list);
-        _backdropStale = false;
-    }
-    painter.drawPixmap(exposed, _backdrop, QRectF(exposed.topLeft() * dpr, exposed.size() * dpr));
     RollPainter::paint(painter, _list, frameAt(_framePlayhead), exposed);
+}
+
+// One buffer at a time: the size is checked again by the paint after it comes.
+void RollCanvas::prepareBackdrop(QSize size, qreal devicePixelRatio)
+{
+    if (_backdropComing)
+        return;
+    _backdropComing = true;
+    startDetached(takeBackdrop(BlankImage::prepare(size, devicePixelRatio)), QStringLiteral("timeline"),
+                  QStringLiteral("preparing the backdrop"));
+}
+
+QCoro::Task<> RollCanvas::takeBackdrop(QFuture<QImage> coming)
+{
+    const QPointer<RollCanvas> self(this);
+    co_await qCoro(coming).waitForFinished();
+    // Taken rather than copied: a copy shared with the future would be
+    // detached, in full, by the first paint into it.
+    QImage image = coming.takeResult();
+    if (!self || image.isNull())
+        co_return;  // with no memory for it, the backdrop stays painted straight in
+    _backdropComing = false;
+    releaseOffThread(std::exchange(_backdrop, std::move(image)));
+    _backdropStale = true;
+    update();
 }
 
 void RollCanvas::paintEvent(QPaintEvent* event)

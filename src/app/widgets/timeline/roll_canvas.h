@@ -4,8 +4,10 @@
 #include "widgets/timeline/roll_display_list.h"
 #include "widgets/timeline/roll_display_list_builder.h"
 
+#include <QCoroFwd>
+#include <QFuture>
 #include <QHash>
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,7 +30,9 @@ struct RollFrame;
 // the active lane, or everything while the view follows). When the view
 // moves past what was built, the list is built again, so the whole view is
 // painted at any width. The backdrop is kept from list to list and painted
-// again only when the size or the row frames change.
+// again only when the size or the row frames change; its buffer for a new
+// size is made off the window's thread, and until it comes the backdrop is
+// painted straight in.
 class RollCanvas final : public QWidget {
     Q_OBJECT
 
@@ -55,6 +59,8 @@ protected:
 
 private:
     void rebuild();
+    void prepareBackdrop(QSize size, qreal devicePixelRatio);
+    QCoro::Task<void> takeBackdrop(QFuture<QImage> coming);
     void onPlaybackChanged();
     void onPlayheadMoved();
     [[nodiscard]] RollFrame frameAt(double playhead);
@@ -70,8 +76,9 @@ private:
     QPointer<CatalogProcessingStore> _processing;
     RollDisplayListBuilder _builder;
     RollDisplayList _list;
-    QPixmap _backdrop;  // background and row frames of the current list
+    QImage _backdrop;  // background and row frames of the current list
     bool _backdropStale = true;  // the list's row frames or size changed since it was painted
+    bool _backdropComing = false;  // a buffer is being made
     double _framePlayhead = 0;
     // The playback readings the current list was built with.
     QString _builtLaneId;

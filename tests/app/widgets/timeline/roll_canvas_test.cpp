@@ -3,6 +3,7 @@
 #include "constants/lane_colors.h"
 #include "constants/palette.h"
 #include "models/library/processing_progress.h"
+#include "platform/background_pool.h"
 #include "platform/virtual_clock.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/mix_store.h"
@@ -10,7 +11,9 @@
 #include "support/demo_mix_loader.h"
 #include "support/parsed_json.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -218,6 +221,26 @@ TEST_F(RollCanvasTest, AWideViewIsPaintedToItsRightEdgeFarFromWhereItWasBuilt)
     const QColor tile = shadedSurface(laneColorFor(QStringLiteral("main")), 0.25);
     EXPECT_EQ(image.pixelColor(2590, laneTileY), tile);
     EXPECT_EQ(image.pixelColor(1300, laneTileY), tile);
+}
+
+// The backdrop's buffer for a new size is made off the window's thread; the
+// paints before it comes draw the backdrop straight in, and must look the same.
+TEST_F(RollCanvasTest, TheBackdropLooksTheSameBeforeAndAfterItsBufferComes)
+{
+    std::vector<DemoMix::Section> sections;
+    for (int i = 0; i < 6; ++i)
+        sections.push_back(plainSection(8.0 * i, 8, i, "song-" + std::to_string(i)));
+    loadSections(store, sections);
+    playhead.publish(2.5);
+    for (const QSize size : {QSize(1000, 416), QSize(640, 300), QSize(1200, 416)}) {
+        canvas.resize(size);
+        const QImage straightIn = canvas.grab().toImage();
+        BackgroundPool::instance()->waitForDone();
+        QCoreApplication::processEvents();
+        const QImage fromBuffer = canvas.grab().toImage();
+        ASSERT_EQ(fromBuffer.size(), straightIn.size());
+        EXPECT_EQ(fromBuffer, straightIn) << size.width() << "x" << size.height();
+    }
 }
 
 TEST_F(RollCanvasTest, ASectionWhoseSongIsBeingPreparedShowsTheChipAndAReadyOneNone)
