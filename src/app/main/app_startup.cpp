@@ -5,6 +5,7 @@
 #include "main/app_menu_channel.h"
 #include "main/publish_support_services.h"
 #include "platform/background_pool.h"
+#include "platform/pool_threads.h"
 #include "services/support/support_services.h"
 #include "widgets/guests/host_your_own_cta_card.h"
 #include "widgets/overlay/overlay_host.h"
@@ -55,6 +56,7 @@
 #include <QSslSocket>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
@@ -113,6 +115,8 @@ QCoro::Task<> AppStartup::run()
 {
     QPointer<AppStartup> self(this);
     loadTlsBackendOffThread();
+    // Qt's own pool takes the raster engine's large fills.
+    PoolThreads::startAhead({BackgroundPool::instance(), QThreadPool::globalInstance()});
     // Before the first wait, so a menu call during start-up is answered; it
     // finds the support services once they are published.
     AppMenuChannel::installAppMenuHandler(_appMenuChannel, _root ? _root->overlayHost() : nullptr, [self] {
