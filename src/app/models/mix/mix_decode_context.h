@@ -7,8 +7,8 @@
 
 // What the records of one mix reply, or of one range of its sections, share
 // while they are decoded: one QString for each repeated text (clip ids, lane
-// ids), and blocks that hold the texts of its lyric lines and their words. Like the pool, a context must not
-// outlive the document.
+// ids), and blocks that hold the texts of its lyric lines and their words.
+// Like the pool, a context must not outlive the document.
 struct MixDecodeContext {
     JsonStringPool strings;
     SharedBlocks<LyricText::Storage> texts{std::size_t(64) << 10};  // bytes

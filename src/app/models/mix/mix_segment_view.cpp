@@ -130,8 +130,6 @@ struct RangeFailure {
 
 }  // namespace
 
-// A long reply's sections are read in ranges side by side on the background
-// pool's threads; each range shares repeated texts within itself.
 QList<MixSegmentView> MixSegmentView::listFromJson(JsonObjectReader& reader, std::string_view key,
                                                    simdjson::dom::array segments)
 {
