@@ -67,3 +67,11 @@ void ParallelRanges::run(std::size_t count, std::size_t minRange, const Work& wo
     handout->takeRanges(shared);
     handout->waitUntilDone();
 }
+
+void ParallelRanges::runBoth(const std::function<void()>& first, const std::function<void()>& second)
+{
+    run(2, 1, [&first, &second](std::size_t begin, std::size_t end) {
+        for (std::size_t part = begin; part < end; ++part)
+            (part == 0 ? first : second)();
+    });
+}

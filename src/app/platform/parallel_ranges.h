@@ -17,4 +17,8 @@ namespace ParallelRanges {
 // `work` runs on several threads at once, each call with a range of its own.
 void run(std::size_t count, std::size_t minRange, const std::function<void(std::size_t begin, std::size_t end)>& work);
 
+// Runs `first` and `second` side by side, as two ranges of one, and returns
+// once both have run.
+void runBoth(const std::function<void()>& first, const std::function<void()>& second);
+
 }  // namespace ParallelRanges

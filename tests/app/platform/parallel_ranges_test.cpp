@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -68,6 +69,22 @@ TEST(ParallelRangesTest, FinishesWhileEveryBackgroundThreadIsBusy)
     ASSERT_FALSE(ranges.empty());
     EXPECT_EQ(ranges.front().first, 0u);
     EXPECT_EQ(ranges.back().second, 5000u);
+}
+
+TEST(ParallelRangesTest, BothPartsRunOnceEvenWhileEveryBackgroundThreadIsBusy)
+{
+    const auto runBoth = [] {
+        std::atomic<int> firstRuns = 0;
+        std::atomic<int> secondRuns = 0;
+        ParallelRanges::runBoth([&firstRuns] { ++firstRuns; }, [&secondRuns] { ++secondRuns; });
+        return std::pair(firstRuns.load(), secondRuns.load());
+    };
+    EXPECT_EQ(runBoth(), std::pair(1, 1));
+    std::pair<int, int> runsWhileBusy;
+    const bool finished
+        = finishesWhilePoolIsBusy(*BackgroundPool::instance(), [&] { runsWhileBusy = runBoth(); });
+    EXPECT_TRUE(finished) << "the caller waited for the busy pool";
+    EXPECT_EQ(runsWhileBusy, std::pair(1, 1));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "models/mix/mix_content_update.h"
 
+#include "platform/parallel_ranges.h"
 #include "utils/json_object_reader.h"
 
 #include <simdjson.h>
 
 namespace {
+
+constexpr std::size_t kSectionsReadBesideDirectory = 200;
 
 QList<PlanIntentView> decodablePlanIntents(simdjson::dom::array intents)
 {
@@ -46,16 +49,31 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
     if (std::optional<QString> name = reader.optionalString("mix_name"); name && !name->isEmpty())
         update.mixName = std::move(name);
     update.currentDownbeat = reader.strictOptionalNumber("current_downbeat");
-    if (const std::optional<simdjson::dom::array> segments = reader.optionalArray("segments"))
-        update.segments = MixSegmentView::listFromJson(reader, "segments", *segments);
+    const std::optional<simdjson::dom::array> segments = reader.optionalArray("segments");
+    const auto readSections = [&reader, &segments, &update] {
+        if (segments)
+            update.segments = MixSegmentView::listFromJson(reader, "segments", *segments);
+    };
+    // With a reader of its own: the sections' reader may take a failure
+    // meanwhile, on another thread.
+    const auto readDirectory = [content, &update] {
+        JsonObjectReader directoryReader(content);
+        if (const std::optional<simdjson::dom::object> directory = directoryReader.optionalObject("clip_directory"))
+            update.clipDirectory = directoryEntries(directoryReader, *directory, update.unreadableClipEntry);
+    };
+    // A long mix's directory is read beside its sections; a short one's is not worth a thread.
+    if (segments && segments->size() >= kSectionsReadBesideDirectory) {
+        ParallelRanges::runBoth(readSections, readDirectory);
+    } else {
+        readSections();
+        readDirectory();
+    }
     if (reader.failed())
         return reader.error();
     update.undoLastAvailable = reader.optionalBool("undo_last_available");
     update.planIntentsHonored = reader.optionalBool("plan_intents_honored");
     if (const std::optional<simdjson::dom::array> intents = reader.optionalArray("plan_intents"))
         update.planIntents = decodablePlanIntents(*intents);
-    if (const std::optional<simdjson::dom::object> directory = reader.optionalObject("clip_directory"))
-        update.clipDirectory = directoryEntries(reader, *directory, update.unreadableClipEntry);
     return update;
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/mix/mix_decode_context.h"
 #include "platform/parallel_ranges.h"
+#include "utils/json_array_walk.h"
 #include "utils/json_object_array.h"
 #include "utils/json_one_pass_reader.h"
 
@@ -9,8 +10,6 @@
 
 #include <mutex>
 #include <optional>
-#include <span>
-#include <vector>
 
 Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json)
 {
@@ -133,21 +132,18 @@ struct RangeFailure {
 QList<MixSegmentView> MixSegmentView::listFromJson(JsonObjectReader& reader, std::string_view key,
                                                    simdjson::dom::array segments)
 {
-    std::vector<simdjson::dom::element> items;
-    items.reserve(segments.size());
-    for (const simdjson::dom::element item : segments)
-        items.push_back(item);
-    QList<MixSegmentView> list(qsizetype(items.size()));
+    JsonArrayWalk walk(segments);
+    QList<MixSegmentView> list(qsizetype(walk.size()));
     MixSegmentView* const decoded = list.data();
     std::mutex failureLock;
-    std::size_t firstFailedRange = items.size();
+    std::size_t firstFailedRange = walk.size();
     std::optional<DecodeError> firstFailure;
-    ParallelRanges::run(items.size(), kSectionsPerRange, [&](std::size_t begin, std::size_t end) {
+    ParallelRanges::run(walk.size(), kSectionsPerRange, [&](std::size_t begin, std::size_t end) {
         MixDecodeContext shared;
         RangeFailure failure;
         MixSegmentView* slot = decoded + begin;
         decodeEachObject(
-            failure, key, std::span(items).subspan(begin, end - begin),
+            failure, key, walk.slice(begin, end),
             [&shared](simdjson::dom::element item) { return fromJson(item, shared); },
             [&slot](MixSegmentView&& segment) { *slot++ = std::move(segment); }, NonObjectElements::Fail, begin);
         if (!failure.error)

@@ -1,5 +1,6 @@
 #include "app/models/model_json.h"
 
+#include "models/mix/mix_content_update.h"
 #include "models/mix/mix_segment_view.h"
 #include "utils/json_object_reader.h"
 
@@ -262,6 +263,28 @@ TEST(MixSegmentView, ALongListKeepsItsOrder)
         ASSERT_EQ(segment.mainVocalLines.first().text, "hello there") << index;
         ASSERT_EQ(segment.mainVocalLines.first().words.size(), 2) << index;
     }
+}
+
+// A long mix's directory is read on another thread while its sections are;
+// what either side finds reaches the update.
+TEST(MixSegmentView, ALongMixReadsItsDirectoryBesideItsSections)
+{
+    OrderedJson json = longList();
+    json["clip_directory"] = OrderedJson::parse(R"({"c-1": {"title": "One"}, "c-2": {"title": 7}})");
+    const JsonDocument whole = parsedJson(json);
+    const Expected<MixContentUpdate, DecodeError> update = MixContentUpdate::fromJson(whole.root().get_object().value_unsafe());
+    ASSERT_TRUE(update.ok()) << update.error().message();
+    ASSERT_EQ(update->segments->size(), kLongListSize);
+    EXPECT_EQ(update->segments->last().compsegIndex, kLongListSize - 1);
+    ASSERT_TRUE(update->clipDirectory.has_value());
+    EXPECT_EQ(update->clipDirectory->value(QStringLiteral("c-1")).item.title(), QStringLiteral("One"));
+    ASSERT_TRUE(update->unreadableClipEntry.has_value());
+    EXPECT_EQ(update->unreadableClipEntry->field, "clip_directory.c-2.title");
+
+    const JsonDocument broken = parsedJson(changed(json, "/segments/1300/bpm", "fast"));
+    const Expected<MixContentUpdate, DecodeError> refused = MixContentUpdate::fromJson(broken.root().get_object().value_unsafe());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().field, "segments[1300].bpm");
 }
 
 struct LongListRejection {
