@@ -20,8 +20,10 @@ public:
         simdjson::dom::element operator*() const { return *_at; }
         Iterator& operator++()
         {
+            // No step past the slice's last element: it would read where the
+            // next element begins, for nothing.
             --_left;
-            if (_left > 0)  // never steps past the slice, which may end the array
+            if (_left > 0)
                 ++_at;
             return *this;
         }
@@ -48,8 +50,8 @@ private:
 
 // Slices of one parsed array for ranges of it read side by side. A parsed
 // array is a chain: where an element begins is known only once the one before
-// it has been passed, and on a long array each step is a read from memory the
-// parse has left. The chain is walked once, under a lock, and only as far as
+// it has been passed, and on a long array each step reads memory the parse
+// wrote long before, seldom still in the cache. The chain is walked once, under a lock, and only as far as
 // the slices asked for, so a range can start while the walk to later ones
 // goes on. Slices may be asked for in any order, from any thread.
 class JsonArrayWalk final {
