@@ -2,7 +2,6 @@
 
 #include "models/mix/mix_decode_context.h"
 #include "platform/parallel_ranges.h"
-#include "utils/json_array_walk.h"
 #include "utils/json_object_array.h"
 #include "utils/json_one_pass_reader.h"
 
@@ -10,6 +9,8 @@
 
 #include <mutex>
 #include <optional>
+#include <span>
+#include <vector>
 
 Expected<MixSegmentView, DecodeError> MixSegmentView::fromJson(simdjson::dom::element json)
 {
@@ -132,18 +133,21 @@ struct RangeFailure {
 QList<MixSegmentView> MixSegmentView::listFromJson(JsonObjectReader& reader, std::string_view key,
                                                    simdjson::dom::array segments)
 {
-    JsonArrayWalk walk(segments);
-    QList<MixSegmentView> list(qsizetype(walk.size()));
+    std::vector<simdjson::dom::element> items;
+    items.reserve(segments.size());
+    for (const simdjson::dom::element item : segments)
+        items.push_back(item);
+    QList<MixSegmentView> list(qsizetype(items.size()));
     MixSegmentView* const decoded = list.data();
     std::mutex failureLock;
-    std::size_t firstFailedRange = walk.size();
+    std::size_t firstFailedRange = items.size();
     std::optional<DecodeError> firstFailure;
-    ParallelRanges::run(walk.size(), kSectionsPerRange, [&](std::size_t begin, std::size_t end) {
+    ParallelRanges::run(items.size(), kSectionsPerRange, [&](std::size_t begin, std::size_t end) {
         MixDecodeContext shared;
         RangeFailure failure;
         MixSegmentView* slot = decoded + begin;
         decodeEachObject(
-            failure, key, walk.slice(begin, end),
+            failure, key, std::span(items).subspan(begin, end - begin),
             [&shared](simdjson::dom::element item) { return fromJson(item, shared); },
             [&slot](MixSegmentView&& segment) { *slot++ = std::move(segment); }, NonObjectElements::Fail, begin);
         if (!failure.error)
