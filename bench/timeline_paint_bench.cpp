@@ -9,7 +9,6 @@
 
 #include "benchmarks_with_application.h"
 #include "demo_mix.h"
-#include "platform/background_pool.h"
 #include "services/mix/mix_page_stores.h"
 #include "services/mix/mix_store_feed.h"
 #include "state/mix_store.h"
@@ -29,7 +28,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -122,8 +120,8 @@ void settleBackdrop(RollCanvas& canvas)
     QPainter painter(&scratch);
     canvas.paintFrame(painter, QRectF(QPointF(), kFrame));
     painter.end();
-    BackgroundPool::instance()->waitForDone();
-    QCoreApplication::processEvents();
+    while (canvas.backdropBufferSize() != scratch.size())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void paintFrames(benchmark::State& state, const RollViewport& view)

@@ -226,9 +226,11 @@ QCoro::Task<> RollCanvas::takeBackdrop(QFuture<QImage> coming)
     // Taken rather than copied: a copy shared with the future would be
     // detached, in full, by the first paint into it.
     QImage image = coming.takeResult();
-    if (!self || image.isNull())
-        co_return;  // with no memory for it, the backdrop stays painted straight in
+    if (!self)
+        co_return;
     _backdropComing = false;
+    if (image.isNull())
+        co_return;  // no memory for it: the backdrop stays painted straight in, and the next paint asks again
     releaseOffThread(std::exchange(_backdrop, std::move(image)));
     _backdropStale = true;
     update();

@@ -42,6 +42,8 @@ public:
     ~RollCanvas() override;
 
     [[nodiscard]] const RollDisplayList& displayList() const { return _list; }
+    // The device-pixel size of the backdrop's buffer; empty until one has come.
+    [[nodiscard]] QSize backdropBufferSize() const { return _backdrop.size(); }
     // Paints the current frame where `exposed` (widget pixels) needs it; what a paint event does.
     void paintFrame(QPainter& painter, const QRectF& exposed);
     // Lane id → run key → half, for telling which of two overlapping runs a point means.

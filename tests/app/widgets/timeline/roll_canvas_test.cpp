@@ -3,7 +3,6 @@
 #include "constants/lane_colors.h"
 #include "constants/palette.h"
 #include "models/library/processing_progress.h"
-#include "platform/background_pool.h"
 #include "platform/virtual_clock.h"
 #include "state/library/catalog_processing_store.h"
 #include "state/mix_store.h"
@@ -11,9 +10,8 @@
 #include "support/demo_mix_loader.h"
 #include "support/parsed_json.h"
 
-#include <QCoreApplication>
 #include <QImage>
-#include <QThreadPool>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -235,8 +233,8 @@ TEST_F(RollCanvasTest, TheBackdropLooksTheSameBeforeAndAfterItsBufferComes)
     for (const QSize size : {QSize(1000, 416), QSize(640, 300), QSize(1200, 416)}) {
         canvas.resize(size);
         const QImage straightIn = canvas.grab().toImage();
-        BackgroundPool::instance()->waitForDone();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return canvas.backdropBufferSize() == straightIn.size(); }))
+            << "no buffer came for " << size.width() << "x" << size.height();
         const QImage fromBuffer = canvas.grab().toImage();
         ASSERT_EQ(fromBuffer.size(), straightIn.size());
         EXPECT_EQ(fromBuffer, straightIn) << size.width() << "x" << size.height();
