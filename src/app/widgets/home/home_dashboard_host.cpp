@@ -186,6 +186,13 @@ HomeDashboardHost::HomeDashboardHost(const ProviderRegistry& providers, std::fun
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(_page);
 
+    // Stores often change several at a time (one reply can fill more than
+    // one): the page is rebuilt once for them all, from a zero-interval timer
+    // rather than a posted call, so the rebuild follows the frame and input
+    // already due instead of joining their turn.
+    _rebuildSoon.setSingleShot(true);
+    _rebuildSoon.setInterval(0);
+    connect(&_rebuildSoon, &QTimer::timeout, this, &HomeDashboardHost::rebuild);
     wirePostureRefresh();
     watchStores();
     // The library's cards are most of what the tab costs to build: they come,
@@ -203,7 +210,7 @@ void HomeDashboardHost::watchStores()
 {
     const auto watch = [this](ChangeNotifier* store) {
         if (store)
-            connect(store, &ChangeNotifier::changed, this, &HomeDashboardHost::rebuild);
+            connect(store, &ChangeNotifier::changed, this, &HomeDashboardHost::rebuildSoon);
     };
     watch(_stores.processing);
     watch(_stores.readiness);
@@ -259,17 +266,24 @@ void HomeDashboardHost::maybeLoadPlaylists()
 void HomeDashboardHost::rebuildIfMixChanged()
 {
     if (_stores.mix && HomeMixFacts::of(*_stores.mix) != _mixShown)
-        rebuild();
+        rebuildSoon();
 }
 
 void HomeDashboardHost::rebuildIfPlaylistsChanged()
 {
     if (_stores.playlists && HomePlaylistFacts::of(*_stores.playlists) != _playlistsShown)
-        rebuild();
+        rebuildSoon();
+}
+
+void HomeDashboardHost::rebuildSoon()
+{
+    if (!_rebuildSoon.isActive())
+        _rebuildSoon.start();
 }
 
 void HomeDashboardHost::rebuild()
 {
+    _rebuildSoon.stop();
     const HomeDashboardFacts facts = readFacts();
     _mixShown = facts.mix;
     _playlistsShown = facts.playlists;

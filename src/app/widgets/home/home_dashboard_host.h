@@ -5,6 +5,7 @@
 #include "widgets/home/home_dashboard_page_inputs.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -35,7 +36,8 @@ class UpdateNudgeStore;
 // works out the status words and the preparation figures, builds the cards
 // (as its own children, never as windows) and hands them to
 // `HomeDashboardPage`, which takes each into its list. A live-mix or playlist
-// store notice that changes none of the values the tab shows rebuilds nothing.
+// store notice that changes none of the values the tab shows rebuilds nothing;
+// the notices of one turn rebuild the page once, on a later turn.
 // The library's larger cards join the page on the turn after its first frame.
 class HomeDashboardHost final : public QWidget {
     Q_OBJECT
@@ -87,6 +89,7 @@ private:
     void maybeLoadPlaylists();
     void rebuildIfMixChanged();
     void rebuildIfPlaylistsChanged();
+    void rebuildSoon();
     void rebuild();
 
     [[nodiscard]] HomeDashboardFacts readFacts() const;
@@ -113,6 +116,7 @@ private:
     bool _playlistsAsked = false;
     qint64 _lastDoneSeen = 0;
     qint64 _rebuilds = 0;
+    QTimer _rebuildSoon;
 
     QPointer<CurrentMixCard> _currentMixCard;
     QPointer<MixGenerationIndicator> _generationIndicator;

@@ -18,10 +18,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QCoroTask>
 
 #include <coroutine>
+#include <functional>
 
 namespace {
 
@@ -49,6 +51,25 @@ protected:
 
     [[nodiscard]] const HomeDashboardPageInputs& shown() const { return host->page()->inputs(); }
 
+    // Store notices rebuild the page on a later turn: makes `change` and waits for that rebuild.
+    void afterRebuild(const std::function<void()>& change)
+    {
+        const qint64 before = host->rebuildCount();
+        change();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return host->rebuildCount() > before; }));
+    }
+
+    // Waits until every zero-interval timer started before this call has fired.
+    static void letDueTimersFire()
+    {
+        QTimer last;
+        last.setSingleShot(true);
+        bool fired = false;
+        QObject::connect(&last, &QTimer::timeout, [&fired] { fired = true; });
+        last.start(0);
+        ASSERT_TRUE(TestSupport::waitUntil([&fired] { return fired; }));
+    }
+
     void readinessOf(qint64 total, std::optional<qint64> mainReady)
     {
         ReadinessRollup rollup;
@@ -75,17 +96,35 @@ TEST_F(HomeDashboardHostTest, PicksTheLayoutFromTheStores)
     ASSERT_TRUE(shown().entryCard);
     EXPECT_EQ(shown().entryCard->objectName(), HomeDashboardHost::kOnboardingCtaKey);
 
-    mix.setEnginePlaying(true);
+    afterRebuild([this] { mix.setEnginePlaying(true); });
     EXPECT_EQ(shown().lifecycle, HomeLifecycle::live) << "a playing mix wins over onboarding";
 
-    mix.setEnginePlaying(false);
-    mix.setNeedsLibraryOnboarding(false);
+    afterRebuild([this] {
+        mix.setEnginePlaying(false);
+        mix.setNeedsLibraryOnboarding(false);
+    });
     EXPECT_EQ(shown().lifecycle, HomeLifecycle::growing);
     EXPECT_FALSE(shown().entryCard);
-    readinessOf(0, 0);
+    afterRebuild([this] { readinessOf(0, 0); });
     EXPECT_EQ(shown().lifecycle, HomeLifecycle::firstRun) << "readiness known with no songs";
 
+    afterRebuild([this] { mixStatus.markStatusUnavailable(); });
+    EXPECT_EQ(shown().healthText, QStringLiteral("not responding"));
+}
+
+TEST_F(HomeDashboardHostTest, TheNoticesOfOneTurnRebuildThePageOnceAfterIt)
+{
+    mountHost();
+    letDueTimersFire();
+    const qint64 before = host->rebuildCount();
+    readinessOf(10, 3);
     mixStatus.markStatusUnavailable();
+    mix.setEnginePlaying(true);
+    EXPECT_EQ(host->rebuildCount(), before) << "nothing is rebuilt within the notices' own turn";
+
+    letDueTimersFire();
+    EXPECT_EQ(host->rebuildCount(), before + 1);
+    EXPECT_EQ(shown().lifecycle, HomeLifecycle::live);
     EXPECT_EQ(shown().healthText, QStringLiteral("not responding"));
 }
 
@@ -98,6 +137,7 @@ TEST_F(HomeDashboardHostTest, PlaybackReportsRebuildNothing)
     ASSERT_TRUE(card);
     for (int report = 0; report < 40; ++report)
         play(10.0 + report * 0.25, 120);
+    letDueTimersFire();
     EXPECT_EQ(host->rebuildCount(), before);
     EXPECT_EQ(shown().currentMixCard, card) << "the card is kept, not rebuilt";
 }
@@ -156,14 +196,14 @@ TEST_F(HomeDashboardHostTest, FinishPreparingCardCountsStrayFiles)
     EXPECT_TRUE(!noButton || !noButton->isVisible()) << "a chevron until preparing is paused";
 
     resume.paused = true;
-    mix.setLibraryResume(resume);
+    afterRebuild([&] { mix.setLibraryResume(resume); });
     QPushButton* resumeButton = shown().resumeCard->findChild<QPushButton*>(HomeDashboardHost::kResumeButtonKey);
     ASSERT_TRUE(resumeButton);
     EXPECT_TRUE(resumeButton->isVisible());
 
     QPointer<QWidget> card = shown().resumeCard;
     resume.pending = 0;
-    mix.setLibraryResume(resume);
+    afterRebuild([&] { mix.setLibraryResume(resume); });
     EXPECT_FALSE(shown().resumeCard);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(card.isNull()) << "the page let go of the card";
@@ -192,7 +232,7 @@ TEST_F(HomeDashboardHostTest, UpdateBannerOffersTheReleasePageOnlyWithAnAddress)
         return false;
     });
     reply.result->releaseUrl = QStringLiteral("https://quorbel.app/download");
-    updateNudge.ingestReply(reply);
+    afterRebuild([&] { updateNudge.ingestReply(reply); });
     ASSERT_TRUE(shown().updateBanner);
     auto* getUpdate = shown().updateBanner->findChild<QPushButton*>(VersionNudgeBanner::kGetUpdateKey);
     ASSERT_TRUE(getUpdate);
