@@ -324,8 +324,11 @@ int measureOne(TimedApplication& app, int sections)
         err << "app_turns: the mix did not arrive" << Qt::endl;
         return 1;
     }
-    const double coldTurnMs = turns.longestMs();
     std::fprintf(stderr, "app_turns: connected at %.1f ms, mix held at %.1f ms\n", connectedMs, msSince(app.sinceAttach));
+    // As for the push and the change below: the turn in which the store takes
+    // the mix ends only after it, and the screens then show it.
+    runFor(500);
+    const double coldTurnMs = turns.longestMs();
     if (!waitUntil([&] { return app.firstShellPaintMs >= 0; })) {
         err << "app_turns: the shell never painted" << Qt::endl;
         return 1;
@@ -390,7 +393,7 @@ int sectionsForTenMegabytes()
 int runAll(const QString& self)
 {
     std::printf("# sections = mix size, MB = its JSON, parse = bare simdjson parse of it (anchor, ms)\n"
-                "# cold/push turn = longest UI-thread turn while the mix arrives at the cold open / as a pushed view (ms)\n"
+                "# cold/push turn = longest UI-thread turn while the mix arrives, and the screens show it, at the cold open / as a pushed view (ms)\n"
                 "# change turn = the same while a new mix of that size arrives with the mix tab open (ms)\n"
                 "# first paint = attach to the shell's first paint (ms), RSS in MB once the mix is held,\n"
                 "# peak = the most resident at any time before the anchor (MB),\n"
