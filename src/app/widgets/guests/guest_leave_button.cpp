@@ -65,15 +65,6 @@ GuestLeaveButton::GuestLeaveButton(const ProviderRegistry& providers, QWidget* p
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    _pill = new QPushButton(QStringLiteral("Leave mix"), this);
-    _pill->setObjectName(kPillKey);
-    _pill->setIcon(themeIcon(ThemeIcon::logout, QColor::fromRgba(Palette::kSecondaryText)));
-    _pill->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }")
-                             .arg(QColor::fromRgba(Palette::kSecondaryText).name()));
-    connect(_pill, &QPushButton::clicked, this, [this] {
-        startDetached(confirmAndLeave(), QStringLiteral("guest"), QStringLiteral("confirming leaving the mix"));
-    });
-    row->addWidget(_pill);
     if (_mix)
         connect(_mix, &MixStore::changed, this, &GuestLeaveButton::refresh);
     if (_session)
@@ -85,9 +76,27 @@ void GuestLeaveButton::refresh()
 {
     const bool shown = _mix && _session && _mix->connectionClass() == ConnectionClass::guest
                        && _session->phase() == GuestJoinPhase::joined;
+    if (shown && !_pill)
+        makePill();
     setVisible(shown);
     if (shown)
         raise();
+}
+
+// Made when first shown: a host never sees the pill, and its style sheet
+// and icon would cost the shell's first build a millisecond or more.
+void GuestLeaveButton::makePill()
+{
+    _pill = new QPushButton(QStringLiteral("Leave mix"), this);
+    _pill->setObjectName(kPillKey);
+    _pill->setIcon(themeIcon(ThemeIcon::logout, QColor::fromRgba(Palette::kSecondaryText)));
+    _pill->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }")
+                             .arg(QColor::fromRgba(Palette::kSecondaryText).name()));
+    connect(_pill, &QPushButton::clicked, this, [this] {
+        startDetached(confirmAndLeave(), QStringLiteral("guest"), QStringLiteral("confirming leaving the mix"));
+    });
+    layout()->addWidget(_pill);
+    adjustSize();
 }
 
 QCoro::Task<void> GuestLeaveButton::confirmAndLeave()

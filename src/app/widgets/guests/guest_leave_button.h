@@ -25,6 +25,7 @@ public:
 
 private:
     void refresh();
+    void makePill();
     QCoro::Task<void> confirmAndLeave();
 
     QPointer<MixStore> _mix;

@@ -77,7 +77,6 @@ AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> ini
     // A joined guest's way out, over the content at its top-left corner.
     auto* leave = new GuestLeaveButton(providers, _pageArea);
     leave->move(kLeaveButtonInset, kLeaveButtonInset);
-    leave->adjustSize();
 
     connect(_bar, &ShellNavBar::tapped, this, &AppShell::tapTab);
     connect(this, &AppShell::requestsRefreshAsked, this, [this] { ShellTabPages::refreshRequestsOnOpen(_providers); });

@@ -208,10 +208,11 @@ protected:
     {
         providers.publish(&mix);
         providers.publish(&session);
-        leaveButton = std::make_unique<GuestLeaveButton>(providers);
+        leaveButton = std::make_unique<GuestLeaveButton>(providers, &page);
     }
 
     ProviderRegistry providers;
+    QWidget page;  // as over the shell's pages, where nothing sizes the button but itself
     std::unique_ptr<GuestLeaveButton> leaveButton;
 };
 
@@ -220,6 +221,9 @@ TEST_F(GuestLeaveButtonTest, ShowsOnlyForAJoinedGuestAndLeavesOnlyOnLeave)
     EXPECT_TRUE(leaveButton->isHidden());
     join();
     EXPECT_FALSE(leaveButton->isHidden());
+    const auto* pill = leaveButton->findChild<QPushButton*>(GuestLeaveButton::kPillKey);
+    ASSERT_NE(pill, nullptr);
+    EXPECT_GE(leaveButton->width(), pill->sizeHint().width()) << "sized to its pill once it is shown";
 
     answerConfirmation(GuestLeaveButton::kStayKey);
     QCoreApplication::processEvents();
