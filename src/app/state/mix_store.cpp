@@ -10,6 +10,8 @@
 #include "utils/text_form.h"
 #include "utils/timeline/mix_timeline_indexes.h"
 
+#include <utility>
+
 namespace {
 
 const QString kVocalEditKeySeparator = QStringLiteral("|");
@@ -283,16 +285,23 @@ void MixStore::updateMixContent(MixContentUpdate update)
         dirty |= assignIfChanged(_planIntentsHonored, *update.planIntentsHonored);
     if (update.planIntents)
         dirty |= assignIfChanged(_planIntents, *std::move(update.planIntents));
-    if (update.clipDirectory)
-        listsChanged |= assignIfChanged(_clipDirectory, *std::move(update.clipDirectory));
+    QHash<QString, ClipDirectoryEntry> lostDirectory;
+    if (update.clipDirectory) {
+        lostDirectory = *std::move(update.clipDirectory);
+        if (lostDirectory != _clipDirectory) {
+            _clipDirectory.swap(lostDirectory);
+            listsChanged = true;
+        }
+    }
     if (listsChanged) {
         dirty = true;
         _heldLists->publish(_segments, _clipDirectory);
     }
-    // The list that lost (the one held before, or a repeat of it) is freed
-    // off this thread; it is still held here while the mirror lets go of it.
-    if (!lost.isEmpty())
-        releaseOffThread(std::move(lost));
+    // The lists that lost (the ones held before, or repeats of them) are
+    // freed off this thread; they are still held here while the mirror lets
+    // go of them.
+    if (!lost.isEmpty() || !lostDirectory.isEmpty())
+        releaseOffThread(std::pair(std::move(lost), std::move(lostDirectory)));
     if (playbackDirty)
         emit playbackChanged();
     if (dirty)

@@ -312,6 +312,14 @@ TEST_F(MixStoreClockTest, EachChangeNotifiesItsOwnConcernOnceAndTheSameValueAgai
     }
 }
 
+TEST_F(MixStoreClockTest, ANewDirectoryReplacesTheOneHeldAndTheLinksCopyFollows)
+{
+    content(R"({"segments":[],"clip_directory":{"c1":{"title":"One"}}})");
+    content(R"({"segments":[],"clip_directory":{"c2":{"title":"Two"}}})");
+    EXPECT_EQ(store.clipDirectory().keys(), QList<QString>{QStringLiteral("c2")});
+    EXPECT_TRUE(store.heldLists()->current().clipDirectory.isSharedWith(store.clipDirectory()));
+}
+
 TEST_F(MixStoreClockTest, APlaybackReportNotifiesPlaybackEveryTimeAndNeverContent)
 {
     content(R"({"segments":[],"current_downbeat":2})");
