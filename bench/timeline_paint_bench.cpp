@@ -40,6 +40,8 @@
 namespace {
 
 constexpr QSize kFrame(1600, 900);
+// Far past any buffer the pool makes on a loaded machine; a wait this long means none is coming.
+constexpr int kBackdropWaitMs = 10000;
 
 // Times every paint event the widgets receive while a frame is counted.
 class PaintTimingApplication final : public QApplication {
@@ -113,22 +115,32 @@ struct Timeline {
 };
 
 // The canvas's first paint asks for its backdrop's buffer, made on the
-// background pool; the frames timed are those painted from it.
-void settleBackdrop(RollCanvas& canvas)
+// background pool; the frames timed are those painted from it. Answers
+// whether the buffer came: one that cannot be made leaves the backdrop
+// painted straight in, and the figures would not be of what they say.
+bool settleBackdrop(RollCanvas& canvas)
 {
     QImage scratch(kFrame, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
     canvas.paintFrame(painter, QRectF(QPointF(), kFrame));
     painter.end();
-    while (canvas.backdropBufferSize() != scratch.size())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const QDeadlineTimer deadline(kBackdropWaitMs);
+    while (canvas.backdropBufferSize() != scratch.size()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
 }
 
 void paintFrames(benchmark::State& state, const RollViewport& view)
 {
     ensureApplication();
     Timeline timeline(int(state.range(0)), view);
-    settleBackdrop(timeline.canvas);
+    if (!settleBackdrop(timeline.canvas)) {
+        state.SkipWithError("the backdrop's buffer never came");
+        return;
+    }
     QImage image(kFrame, QImage::Format_ARGB32_Premultiplied);
     int frame = 0;
     for (auto _ : state) {
@@ -200,7 +212,10 @@ void BM_PaintAfterPlaybackReport(benchmark::State& state)
 {
     ensureApplication();
     Timeline timeline(int(state.range(0)), RollViewport::followView());
-    settleBackdrop(timeline.canvas);
+    if (!settleBackdrop(timeline.canvas)) {
+        state.SkipWithError("the backdrop's buffer never came");
+        return;
+    }
     const auto offering = std::find_if(timeline.mix.begin() + qsizetype(timeline.mix.size() / 2), timeline.mix.end(),
                                        [](const DemoMix::Section& section) { return !section.secondaryMains.empty(); });
     const double end = offering->start + offering->length;

@@ -190,9 +190,9 @@ HomeDashboardHost::HomeDashboardHost(const ProviderRegistry& providers, std::fun
     // one): the page is rebuilt once for them all, from a zero-interval timer
     // rather than a posted call, so the rebuild follows the frame and input
     // already due instead of joining their turn.
-    _rebuildSoon.setSingleShot(true);
-    _rebuildSoon.setInterval(0);
-    connect(&_rebuildSoon, &QTimer::timeout, this, &HomeDashboardHost::rebuild);
+    _pendingRebuild.setSingleShot(true);
+    _pendingRebuild.setInterval(0);
+    connect(&_pendingRebuild, &QTimer::timeout, this, &HomeDashboardHost::rebuild);
     wirePostureRefresh();
     watchStores();
     // The library's cards are most of what the tab costs to build: they come,
@@ -277,13 +277,13 @@ void HomeDashboardHost::rebuildIfPlaylistsChanged()
 
 void HomeDashboardHost::rebuildSoon()
 {
-    if (!_rebuildSoon.isActive())
-        _rebuildSoon.start();
+    if (!_pendingRebuild.isActive())
+        _pendingRebuild.start();
 }
 
 void HomeDashboardHost::rebuild()
 {
-    _rebuildSoon.stop();
+    _pendingRebuild.stop();
     const HomeDashboardFacts facts = readFacts();
     _mixShown = facts.mix;
     _playlistsShown = facts.playlists;

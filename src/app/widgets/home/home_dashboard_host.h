@@ -116,7 +116,7 @@ private:
     bool _playlistsAsked = false;
     qint64 _lastDoneSeen = 0;
     qint64 _rebuilds = 0;
-    QTimer _rebuildSoon;
+    QTimer _pendingRebuild;
 
     QPointer<CurrentMixCard> _currentMixCard;
     QPointer<MixGenerationIndicator> _generationIndicator;
