@@ -17,6 +17,21 @@ namespace ParallelRanges {
 // `work` runs on several threads at once, each call with a range of its own.
 void run(std::size_t count, std::size_t minRange, const std::function<void(std::size_t begin, std::size_t end)>& work);
 
+// For items that can only be found one after another, as the elements of a
+// parsed array are: calls `find(i)` on the calling thread for i = 0, 1, ...
+// count - 1 in turn, and hands out `work(begin, end, worker)` over ranges of
+// about `rangeSize` found items to up to `workers` threads (at most
+// `maxRanges()`, the caller among them). The pool's threads start on the
+// first ranges while the caller is still finding the rest; once it has found
+// them all, the caller takes ranges too, so a busy pool slows the work down
+// but never holds it up. Small ranges taken as each thread comes free keep a
+// slow thread from holding up the rest. `worker` is below `maxRanges()` and
+// names the thread a call runs on, so state kept per worker needs no lock.
+// Returns once every range has run.
+void runAsFound(std::size_t count, std::size_t rangeSize, std::size_t workers,
+                const std::function<void(std::size_t index)>& find,
+                const std::function<void(std::size_t begin, std::size_t end, std::size_t worker)>& work);
+
 // Runs `first` and `second` side by side, as two ranges of one, and returns
 // once both have run.
 void runBoth(const std::function<void()>& first, const std::function<void()>& second);

@@ -5,7 +5,7 @@
 #include "models/mix/word_timings.h"
 #include "utils/json_string_pool.h"
 
-// What the records of one mix reply, or of one range of its sections, share
+// What the records of one mix reply, or the sections of it one thread reads, share
 // while they are decoded: one QString for each repeated text (clip ids, lane
 // ids), and blocks that hold the texts of its lyric lines and their words.
 // Like the pool, a context must not outlive the document.

@@ -114,8 +114,11 @@ constexpr SegmentReader::Keys kSegmentKeys = {
 
 namespace {
 
-// A range of sections long enough to be worth handing to another thread.
-constexpr std::size_t kSectionsPerRange = 200;
+// Enough sections to be worth another thread, and the ranges the threads take
+// them in: short, so a thread held up (by the machine's other work, say) is
+// soon left behind by the others.
+constexpr std::size_t kSectionsPerThread = 200;
+constexpr std::size_t kSectionsPerRange = 50;
 
 // The first failure within one range of sections.
 struct RangeFailure {
@@ -133,31 +136,35 @@ struct RangeFailure {
 QList<MixSegmentView> MixSegmentView::listFromJson(JsonObjectReader& reader, std::string_view key,
                                                    simdjson::dom::array segments)
 {
-    std::vector<simdjson::dom::element> items;
-    items.reserve(segments.size());
-    for (const simdjson::dom::element item : segments)
-        items.push_back(item);
-    QList<MixSegmentView> list(qsizetype(items.size()));
+    const std::size_t count = segments.size();
+    std::vector<simdjson::dom::element> items(count);
+    QList<MixSegmentView> list(static_cast<qsizetype>(count));
     MixSegmentView* const decoded = list.data();
+    // One context per thread: repeated texts are shared across all the ranges it takes.
+    std::vector<MixDecodeContext> contexts(ParallelRanges::maxRanges());
     std::mutex failureLock;
-    std::size_t firstFailedRange = items.size();
+    std::size_t firstFailedRange = count;
     std::optional<DecodeError> firstFailure;
-    ParallelRanges::run(items.size(), kSectionsPerRange, [&](std::size_t begin, std::size_t end) {
-        MixDecodeContext shared;
-        RangeFailure failure;
-        MixSegmentView* slot = decoded + begin;
-        decodeEachObject(
-            failure, key, std::span(items).subspan(begin, end - begin),
-            [&shared](simdjson::dom::element item) { return fromJson(item, shared); },
-            [&slot](MixSegmentView&& segment) { *slot++ = std::move(segment); }, NonObjectElements::Fail, begin);
-        if (!failure.error)
-            return;
-        const std::lock_guard lock(failureLock);
-        if (begin < firstFailedRange) {
-            firstFailedRange = begin;
-            firstFailure = std::move(failure.error);
-        }
-    });
+    simdjson::dom::array::iterator next = segments.begin();
+    ParallelRanges::runAsFound(
+        count, kSectionsPerRange, count / kSectionsPerThread,
+        [&items, &next](std::size_t index) { items[index] = *next++; },
+        [&](std::size_t begin, std::size_t end, std::size_t worker) {
+            MixDecodeContext& shared = contexts[worker];
+            RangeFailure failure;
+            MixSegmentView* slot = decoded + begin;
+            decodeEachObject(
+                failure, key, std::span(items).subspan(begin, end - begin),
+                [&shared](simdjson::dom::element item) { return fromJson(item, shared); },
+                [&slot](MixSegmentView&& segment) { *slot++ = std::move(segment); }, NonObjectElements::Fail, begin);
+            if (!failure.error)
+                return;
+            const std::lock_guard lock(failureLock);
+            if (begin < firstFailedRange) {
+                firstFailedRange = begin;
+                firstFailure = std::move(failure.error);
+            }
+        });
     if (firstFailure) {
         reader.fail(firstFailure->code, firstFailure->field, firstFailure->detail);
         return {};

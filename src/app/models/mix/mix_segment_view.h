@@ -46,7 +46,8 @@ struct MixSegmentView {
     static Expected<MixSegmentView, DecodeError> fromJson(simdjson::dom::element json, MixDecodeContext& shared);
 
     // The `key` array of the object read by `reader` as a whole; a long one is
-    // read in ranges side by side, each sharing repeated texts within itself.
+    // read in ranges side by side, each thread sharing repeated texts among the
+    // sections it reads.
     // The first section that fails fails `reader` with its path
     // ("segments[12].bpm") and gives an empty list.
     static QList<MixSegmentView> listFromJson(JsonObjectReader& reader, std::string_view key,
