@@ -7,6 +7,7 @@
 
 #include <simdjson.h>
 
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -120,6 +121,17 @@ namespace {
 constexpr std::size_t kSectionsPerThread = 200;
 constexpr std::size_t kSectionsPerRange = 50;
 
+// The parser keeps an array's size in 24 bits, so a size at their limit may
+// stand for more elements: those are counted one by one.
+std::size_t elementCount(simdjson::dom::array array)
+{
+    constexpr std::size_t kSizeLimit = 0xFFFFFF;
+    const std::size_t size = array.size();
+    if (size < kSizeLimit)
+        return size;
+    return std::size_t(std::distance(array.begin(), array.end()));
+}
+
 // The first failure within one range of sections.
 struct RangeFailure {
     std::optional<DecodeError> error;
@@ -136,7 +148,7 @@ struct RangeFailure {
 QList<MixSegmentView> MixSegmentView::listFromJson(JsonObjectReader& reader, std::string_view key,
                                                    simdjson::dom::array segments)
 {
-    const std::size_t count = segments.size();
+    const std::size_t count = elementCount(segments);
     std::vector<simdjson::dom::element> items(count);
     QList<MixSegmentView> list(static_cast<qsizetype>(count));
     MixSegmentView* const decoded = list.data();
