@@ -12,7 +12,10 @@ namespace HugePageAdvice {
 inline constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 
 // Only the whole 2 MiB pages inside [data, data + bytes) are advised, so
-// memory either side of the stretch keeps its pages.
+// memory either side of the stretch keeps its pages. The stretch is taken to
+// be filled from its start: its head before the first whole 2 MiB page, left
+// on small pages, is mapped in at once, in one call instead of a fault a page.
+// What the memory holds is left as it is.
 void adviseFor(void* data, std::size_t bytes);
 
 }  // namespace HugePageAdvice

@@ -4,11 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +80,39 @@ TEST(HugePageAdvice, MarksOnlyTheWholeHugePagesInsideTheStretch)
     HugePageAdvice::adviseFor(at + kMiB, 4 * kMiB);
     const std::vector<Stretch> expected{{aligned + 2 * kMiB, aligned + 4 * kMiB}};
     EXPECT_EQ(advisedWithin(base, base + 10 * kMiB), expected);
+    munmap(mapped, 10 * kMiB);
+}
+
+// Which of the small pages of [from, from + bytes) are in memory.
+std::vector<unsigned char> residentPages(const char* from, std::size_t bytes)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((bytes + page - 1) / page);
+    if (mincore(const_cast<char*>(from), bytes, resident.data()) != 0)
+        return {};
+    for (unsigned char& each : resident)
+        each &= 1;
+    return resident;
+}
+
+TEST(HugePageAdvice, MapsInTheHeadBeforeTheFirstHugePageAndKeepsWhatItHolds)
+{
+    void* const mapped = mmap(nullptr, 10 * kMiB, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (base + 2 * kMiB - 1) / (2 * kMiB) * (2 * kMiB);
+    char* const head = reinterpret_cast<char*>(aligned) + kMiB;
+    head[5] = 'q';
+
+    HugePageAdvice::adviseFor(head + 5, 4 * kMiB);
+
+    const std::vector<unsigned char> headPages = residentPages(head, kMiB);
+    ASSERT_FALSE(headPages.empty());
+    EXPECT_EQ(std::count(headPages.begin(), headPages.end(), 1), std::ptrdiff_t(headPages.size()))
+        << "every small page up to the first huge page is in memory";
+    const std::vector<unsigned char> beyond = residentPages(head + kMiB, 3 * kMiB);
+    EXPECT_EQ(std::count(beyond.begin(), beyond.end(), 1), 0) << "the rest is left for the huge pages to fill";
+    EXPECT_EQ(head[5], 'q');
     munmap(mapped, 10 * kMiB);
 }
 
