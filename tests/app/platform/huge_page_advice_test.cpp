@@ -46,41 +46,60 @@ std::vector<Stretch> advisedWithin(std::uintptr_t from, std::uintptr_t to)
     return advised;
 }
 
+// Fresh memory mapped apart from anything else, with the first 2 MiB boundary
+// inside it; unmapped when it goes.
+class AlignedMapping {
+public:
+    explicit AlignedMapping(std::size_t bytes)
+        : _bytes(bytes)
+        , _mapped(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+    {
+    }
+    ~AlignedMapping()
+    {
+        if (isValid())
+            munmap(_mapped, _bytes);
+    }
+    AlignedMapping(const AlignedMapping&) = delete;
+    AlignedMapping& operator=(const AlignedMapping&) = delete;
+
+    [[nodiscard]] bool isValid() const { return _mapped != MAP_FAILED; }
+    [[nodiscard]] std::uintptr_t base() const { return reinterpret_cast<std::uintptr_t>(_mapped); }
+    [[nodiscard]] std::uintptr_t end() const { return base() + _bytes; }
+    [[nodiscard]] std::uintptr_t aligned() const { return (base() + 2 * kMiB - 1) / (2 * kMiB) * (2 * kMiB); }
+    [[nodiscard]] char* alignedAt() const { return reinterpret_cast<char*>(aligned()); }
+
+private:
+    std::size_t _bytes;
+    void* _mapped;
+};
+
 // Whether this system takes the advice and shows it in the memory map, tried on
 // a mapping of its own.
 bool adviceIsShown()
 {
-    void* const probe = mmap(nullptr, 4 * kMiB, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (probe == MAP_FAILED)
-        return false;
-    const auto base = reinterpret_cast<std::uintptr_t>(probe);
-    const std::uintptr_t aligned = (base + 2 * kMiB - 1) / (2 * kMiB) * (2 * kMiB);
-    const bool shown = madvise(reinterpret_cast<void*>(aligned), 2 * kMiB, MADV_HUGEPAGE) == 0
-                       && !advisedWithin(base, base + 4 * kMiB).empty();
-    munmap(probe, 4 * kMiB);
-    return shown;
+    const AlignedMapping probe(4 * kMiB);
+    return probe.isValid() && madvise(probe.alignedAt(), 2 * kMiB, MADV_HUGEPAGE) == 0
+           && !advisedWithin(probe.base(), probe.end()).empty();
 }
 
 TEST(HugePageAdvice, MarksOnlyTheWholeHugePagesInsideTheStretch)
 {
     if (!adviceIsShown())
         GTEST_SKIP() << "this system takes no huge page advice or does not show it";
-    // Four aligned huge pages of room at least, mapped apart from anything else.
-    void* const mapped = mmap(nullptr, 10 * kMiB, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mapped, MAP_FAILED);
-    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (base + 2 * kMiB - 1) / (2 * kMiB) * (2 * kMiB);
-    auto* const at = reinterpret_cast<char*>(aligned);
+    // Four aligned huge pages of room at least.
+    const AlignedMapping mapping(10 * kMiB);
+    ASSERT_TRUE(mapping.isValid());
+    char* const at = mapping.alignedAt();
 
     HugePageAdvice::adviseFor(at + kMiB, kMiB);  // holds no whole huge page
     HugePageAdvice::adviseFor(nullptr, 8 * kMiB);
-    EXPECT_TRUE(advisedWithin(base, base + 10 * kMiB).empty());
+    EXPECT_TRUE(advisedWithin(mapping.base(), mapping.end()).empty());
 
     // From 1 MiB to 5 MiB in: only the huge page from 2 MiB to 4 MiB lies wholly inside.
     HugePageAdvice::adviseFor(at + kMiB, 4 * kMiB);
-    const std::vector<Stretch> expected{{aligned + 2 * kMiB, aligned + 4 * kMiB}};
-    EXPECT_EQ(advisedWithin(base, base + 10 * kMiB), expected);
-    munmap(mapped, 10 * kMiB);
+    const std::vector<Stretch> expected{{mapping.aligned() + 2 * kMiB, mapping.aligned() + 4 * kMiB}};
+    EXPECT_EQ(advisedWithin(mapping.base(), mapping.end()), expected);
 }
 
 // Which of the small pages of [from, from + bytes) are in memory.
@@ -97,11 +116,9 @@ std::vector<unsigned char> residentPages(const char* from, std::size_t bytes)
 
 TEST(HugePageAdvice, MapsInTheHeadBeforeTheFirstHugePageAndKeepsWhatItHolds)
 {
-    void* const mapped = mmap(nullptr, 10 * kMiB, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mapped, MAP_FAILED);
-    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (base + 2 * kMiB - 1) / (2 * kMiB) * (2 * kMiB);
-    char* const head = reinterpret_cast<char*>(aligned) + kMiB;
+    const AlignedMapping mapping(10 * kMiB);
+    ASSERT_TRUE(mapping.isValid());
+    char* const head = mapping.alignedAt() + kMiB;
     head[5] = 'q';
 
     HugePageAdvice::adviseFor(head + 5, 4 * kMiB);
@@ -113,7 +130,6 @@ TEST(HugePageAdvice, MapsInTheHeadBeforeTheFirstHugePageAndKeepsWhatItHolds)
     const std::vector<unsigned char> beyond = residentPages(head + kMiB, 3 * kMiB);
     EXPECT_EQ(std::count(beyond.begin(), beyond.end(), 1), 0) << "the rest is left for the huge pages to fill";
     EXPECT_EQ(head[5], 'q');
-    munmap(mapped, 10 * kMiB);
 }
 
 }  // namespace
