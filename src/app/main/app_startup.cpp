@@ -50,8 +50,11 @@
 #include "utils/argument_error.h"
 #include "utils/detached_task.h"
 #include "widgets/playlists/playlist_mix_button.h"
+#include "widgets/theme/type_scale.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QSslSocket>
 #include <QtConcurrent/QtConcurrentRun>
@@ -82,6 +85,19 @@ void loadTlsBackendOffThread()
 #endif
 }
 
+// Reads the system's font list on a worker, then opens the faces the pages
+// use on the window's thread (each thread keeps faces of its own), so that the
+// first page to lay out text does neither.
+void loadFontsAhead(QObject* context)
+{
+    auto* watcher = new QFutureWatcher<void>(context);
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, context, [watcher] {
+        watcher->deleteLater();
+        TypeScale::loadFaces();
+    });
+    watcher->setFuture(QtConcurrent::run(BackgroundPool::instance(), [] { (void)QFontDatabase::families(); }));
+}
+
 }  // namespace
 
 AppStartup::AppStartup(QMainWindow* window, MethodChannelMessenger* messenger, QObject* parent)
@@ -107,6 +123,7 @@ void AppStartup::start()
         _root = new AppRootView();
         _window->setCentralWidget(_root);
         _providers.publish<PagePusher>(_root);
+        loadFontsAhead(this);
     }
     startGuarded(run());
 }

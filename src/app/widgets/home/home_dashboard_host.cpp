@@ -196,11 +196,17 @@ HomeDashboardHost::HomeDashboardHost(const ProviderRegistry& providers, std::fun
     wirePostureRefresh();
     watchStores();
     // The library's cards are most of what the tab costs to build: they come,
-    // with the first reads, after the frame that first shows the tab.
+    // with the first reads, after the frame that first shows the tab, each
+    // step in a turn of its own.
     afterNextFrame(window(), this, [this] {
-        _libraryCardsDue = true;
+        _currentMixCardDue = true;
         rebuild();
         afterFirstFrame();
+        // The card's own frame comes first, when it has one to show in.
+        if (_currentMixCard && isVisible())
+            afterNextFrame(window(), this, [this] { addLowerCards(); });
+        else
+            addLowerCards();
     });
 }
 
@@ -244,6 +250,13 @@ void HomeDashboardHost::onProcessingChangedForPosture()
     _lastDoneSeen = done;
     if (!_stores.posture->loading())
         startDetached(_stores.posture->refresh(), kHomeLogTag, QStringLiteral("posture refresh"));
+}
+
+void HomeDashboardHost::addLowerCards()
+{
+    _lowerCardsDue = true;
+    if (_stores.playlists || _stores.guestAccess)
+        rebuild();
 }
 
 void HomeDashboardHost::afterFirstFrame()
@@ -309,9 +322,9 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
     const HomeLifecycle lifecycle = HomeDashboardRules::lifecycle(facts);
     const HomeDashboardFacts::Processing& processing = facts.processing;
     _mainLaneShown = facts.playlists.mainLane;
-    if (_libraryCardsDue && !_playlistShelf && _stores.playlists)
+    if (_lowerCardsDue && !_playlistShelf && _stores.playlists)
         _playlistShelf = new HomePlaylistShelfSection(_stores.playlists, [actions = _actions] { actions->openLibrary(); }, this);
-    if (_libraryCardsDue && !_guestAccess && _stores.guestAccess)
+    if (_lowerCardsDue && !_guestAccess && _stores.guestAccess)
         _guestAccess = new GuestAccessSection(SettingsServices::from(_providers), GuestAccessSection::Services::from(_providers),
                                               GuestAccessSection::kHomeQrSidePx, this);
     return HomeDashboardPageInputs{
@@ -354,7 +367,7 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
 
 QWidget* HomeDashboardHost::currentMixCard(const HomeDashboardFacts& facts)
 {
-    if (!_libraryCardsDue || !_stores.mixStatus)
+    if (!_currentMixCardDue || !_stores.mixStatus)
         return nullptr;
     CurrentMixCardInputs inputs = cardInputs(facts, _actions->nextDefaultMixNameNow());
     if (_currentMixCard) {

@@ -85,6 +85,7 @@ private:
     void watchStores();
     void wirePostureRefresh();
     void onProcessingChangedForPosture();
+    void addLowerCards();
     void afterFirstFrame();
     void maybeLoadPlaylists();
     void rebuildIfMixChanged();
@@ -110,9 +111,11 @@ private:
     HomeMixFacts _mixShown;
     HomePlaylistFacts _playlistsShown;
     QStringList _mainLaneShown;
-    // Set once the tab has had its first frame without the current mix card,
-    // the playlist shelf and the guest access section.
-    bool _libraryCardsDue = false;
+    // The library's cards come over the tab's first frames, a frame apart:
+    // the current mix card after the frame that opens the tab, then the
+    // playlist shelf and the guest access section after the card's frame.
+    bool _currentMixCardDue = false;
+    bool _lowerCardsDue = false;
     bool _playlistsAsked = false;
     qint64 _lastDoneSeen = 0;
     qint64 _rebuilds = 0;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 
 namespace TypeScale {
@@ -25,6 +26,21 @@ QFont monospaceFont()
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(kCaptionPx);
     return font;
+}
+
+void loadFaces()
+{
+    // Shaping a word also builds the shaper's plan for the face, which the
+    // first laid-out label would otherwise pay for.
+    const QString sample = QStringLiteral("Ag");
+    for (const int pixelSize : {kTitlePx, kBodyPx, kCaptionPx, kSmallPx}) {
+        for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold, QFont::Bold}) {
+            QFont font = appFont(pixelSize);
+            font.setWeight(weight);
+            (void)QFontMetrics(font).horizontalAdvance(sample);
+        }
+    }
+    (void)QFontMetrics(monospaceFont()).horizontalAdvance(sample);
 }
 
 }  // namespace TypeScale

@@ -15,4 +15,7 @@ inline constexpr int kSmallPx = 11;
 [[nodiscard]] QFont appFont(int pixelSize);
 // The fixed-pitch font of technical text (codes, logs) at the caption size.
 [[nodiscard]] QFont monospaceFont();
+// Opens and shapes with every size and weight above, so the first page that
+// lays them out does not also wait on the font files.
+void loadFaces();
 }  // namespace TypeScale

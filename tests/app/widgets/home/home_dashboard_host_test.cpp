@@ -6,6 +6,7 @@
 #include "platform/url_opener.h"
 #include "models/library/processing_manifest.h"
 #include "state/library/catalog_processing_store.h"
+#include "state/library/playlist_store.h"
 #include "state/library/processing_posture_store.h"
 #include "state/mix_status_store.h"
 #include "state/readiness_store.h"
@@ -142,29 +143,38 @@ TEST_F(HomeDashboardHostTest, PlaybackReportsRebuildNothing)
     EXPECT_EQ(shown().currentMixCard, card) << "the card is kept, not rebuilt";
 }
 
-// Counts the window's frames painted while the host's page had no current mix card.
-class FramesWithoutCard final : public QObject {
+// Counts the window's frames painted while the host's page had no current
+// mix card, and those with the card but no playlist shelf yet.
+class FramesWithoutCards final : public QObject {
 public:
-    explicit FramesWithoutCard(HomeDashboardHost*& host) : _host(host) {}
+    explicit FramesWithoutCards(HomeDashboardHost*& host) : _host(host) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::UpdateRequest && _host && !_host->page()->inputs().currentMixCard)
-            ++frames;
+        if (event->type() != QEvent::UpdateRequest || !_host)
+            return false;
+        const HomeDashboardPageInputs& inputs = _host->page()->inputs();
+        if (!inputs.currentMixCard)
+            ++withoutCard;
+        else if (!inputs.playlistShelf)
+            ++withCardOnly;
         return false;
     }
-    int frames = 0;
+    int withoutCard = 0;
+    int withCardOnly = 0;
 
 private:
     HomeDashboardHost*& _host;
 };
 
-TEST_F(HomeDashboardHostTest, TheLibraryCardsJoinThePageAfterTheFrameThatOpensIt)
+TEST_F(HomeDashboardHostTest, TheLibraryCardsJoinThePageOneFrameAfterAnother)
 {
+    PlaylistStore playlists{nullptr, {}, nullptr, clock};
+    providers.publish(&playlists);
     mix.setEnginePlaying(true);
     root.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-    FramesWithoutCard withoutCard(host);
-    root.installEventFilter(&withoutCard);
+    FramesWithoutCards frames(host);
+    root.installEventFilter(&frames);
 
     host = new HomeDashboardHost(providers, {}, {}, root.pageStack());
     root.pageStack()->addWidget(host);
@@ -173,9 +183,15 @@ TEST_F(HomeDashboardHostTest, TheLibraryCardsJoinThePageAfterTheFrameThatOpensIt
     EXPECT_EQ(shown().lifecycle, HomeLifecycle::live);
 
     ASSERT_TRUE(TestSupport::waitUntil([this] { return shown().currentMixCard != nullptr; }));
-    EXPECT_GE(withoutCard.frames, 1) << "the tab's first frame comes before its cards";
+    EXPECT_GE(frames.withoutCard, 1) << "the tab's first frame comes before its cards";
     EXPECT_TRUE(shown().currentMixCard->isVisibleTo(host));
-    root.removeEventFilter(&withoutCard);
+
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return shown().playlistShelf != nullptr; }));
+    EXPECT_GE(frames.withCardOnly, 1) << "the current mix card has a frame before the lower cards come";
+    EXPECT_TRUE(shown().currentMixCard->isVisibleTo(host));
+    root.removeEventFilter(&frames);
+    delete host;
+    host = nullptr;
 }
 
 TEST_F(HomeDashboardHostTest, FinishPreparingCardCountsStrayFiles)
