@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 
 ThemeIconView::ThemeIconView(ThemeIcon icon, QRgb color, int sizePx, QWidget* parent)
     : QWidget(parent)
@@ -29,6 +30,9 @@ void ThemeIconView::setColor(QRgb color)
 
 void ThemeIconView::paintEvent(QPaintEvent*)
 {
+    // The icon's pixmap is drawn once per shape, colour and size and then
+    // kept: drawing the glyph's paths again on every paint costs far more.
+    const QPixmap pixmap = themeIcon(_icon, QColor::fromRgba(_color)).pixmap(size(), devicePixelRatioF());
     QPainter painter(this);
-    themeIcon(_icon, QColor::fromRgba(_color)).paint(&painter, rect());
+    painter.drawPixmap(QPoint(0, 0), pixmap);
 }
