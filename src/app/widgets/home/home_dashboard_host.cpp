@@ -199,7 +199,7 @@ HomeDashboardHost::HomeDashboardHost(const ProviderRegistry& providers, std::fun
     // with the first reads, after the frame that first shows the tab, each
     // step in a turn of its own.
     afterNextFrame(window(), this, [this] {
-        _currentMixCardDue = true;
+        _cardsDue = CardsDue::currentMix;
         rebuild();
         afterFirstFrame();
         // The card's own frame comes first, when it has one to show in.
@@ -254,7 +254,7 @@ void HomeDashboardHost::onProcessingChangedForPosture()
 
 void HomeDashboardHost::addLowerCards()
 {
-    _lowerCardsDue = true;
+    _cardsDue = CardsDue::all;
     if (_stores.playlists || _stores.guestAccess)
         rebuild();
 }
@@ -322,9 +322,9 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
     const HomeLifecycle lifecycle = HomeDashboardRules::lifecycle(facts);
     const HomeDashboardFacts::Processing& processing = facts.processing;
     _mainLaneShown = facts.playlists.mainLane;
-    if (_lowerCardsDue && !_playlistShelf && _stores.playlists)
+    if (_cardsDue == CardsDue::all && !_playlistShelf && _stores.playlists)
         _playlistShelf = new HomePlaylistShelfSection(_stores.playlists, [actions = _actions] { actions->openLibrary(); }, this);
-    if (_lowerCardsDue && !_guestAccess && _stores.guestAccess)
+    if (_cardsDue == CardsDue::all && !_guestAccess && _stores.guestAccess)
         _guestAccess = new GuestAccessSection(SettingsServices::from(_providers), GuestAccessSection::Services::from(_providers),
                                               GuestAccessSection::kHomeQrSidePx, this);
     return HomeDashboardPageInputs{
@@ -367,7 +367,7 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
 
 QWidget* HomeDashboardHost::currentMixCard(const HomeDashboardFacts& facts)
 {
-    if (!_currentMixCardDue || !_stores.mixStatus)
+    if (_cardsDue == CardsDue::none || !_stores.mixStatus)
         return nullptr;
     CurrentMixCardInputs inputs = cardInputs(facts, _actions->nextDefaultMixNameNow());
     if (_currentMixCard) {

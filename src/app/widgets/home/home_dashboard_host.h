@@ -114,8 +114,8 @@ private:
     // The library's cards come over the tab's first frames, a frame apart:
     // the current mix card after the frame that opens the tab, then the
     // playlist shelf and the guest access section after the card's frame.
-    bool _currentMixCardDue = false;
-    bool _lowerCardsDue = false;
+    enum class CardsDue { none, currentMix, all };
+    CardsDue _cardsDue = CardsDue::none;
     bool _playlistsAsked = false;
     qint64 _lastDoneSeen = 0;
     qint64 _rebuilds = 0;
