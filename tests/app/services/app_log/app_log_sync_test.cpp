@@ -122,6 +122,7 @@ TEST_F(AppLogSyncUploadTest, ARecordAbove256KiBGoesAlone)
     live->append(QStringLiteral("info"), QStringLiteral("test"), QStringLiteral("huge"), QString(300 * 1024, u'x'), live->header().hostId)
         .waitForFinished();
     AppLog::i(QStringLiteral("test"), QStringLiteral("after"));
+    live->queueTail().waitForFinished();  // written before the flush reads the file
     flushNow();
 
     ASSERT_EQ(sent.size(), 3u);
