@@ -3,11 +3,14 @@
 // bare simdjson parse of the same bytes. Two different mixes take turns, so
 // the store takes each one in full rather than seeing a repeat. In the
 // application the link's thread also works out the timeline's indexes of a
-// new list before the store takes it; that is timed apart (indexes_ms).
+// new list before the store takes it; that is timed apart (indexes_ms). A
+// long mix's sections are read while its frame is parsed, apart from the rest
+// of its text, so frame_ms holds them and decode_ms the rest of the content.
 #include "benchmarks_with_application.h"
 #include "demo_mix.h"
 #include "platform/virtual_clock.h"
 #include "services/engine_link/engine_frame_parser.h"
+#include "services/engine_link/frame_decoders.h"
 #include "services/mix/mix_content_decoding.h"
 #include "state/mix_store.h"
 #include "utils/json_writer.h"
@@ -45,13 +48,16 @@ void BM_TextToStoreApplied(benchmark::State& state)
     const std::array<simdjson::padded_string, 2> padded{simdjson::padded_string(texts[0]), simdjson::padded_string(texts[1])};
     simdjson::dom::parser bareParser;
     EngineFrameParser frameParser;
+    FrameDecoders decoders;
+    MixContentDecoding::registerSectionsReader(decoders);
+    const FrameDecoders::Snapshot sectionsApart = decoders.snapshot();
     VirtualClock clock;
     MixStore store(clock);
     // One round of each outside the figures: the parsers' buffers grow to size.
     for (std::size_t which = 0; which < frames.size(); ++which) {
         simdjson::dom::element root;
         benchmark::DoNotOptimize(bareParser.parse(padded[which]).get(root));
-        if (Expected<EngineFrame, DecodeError> frame = frameParser.parse(frames[which]))
+        if (Expected<EngineFrame, DecodeError> frame = frameParser.parse(frames[which], sectionsApart))
             benchmark::DoNotOptimize(MixContentDecoding::of(*frame));
     }
     double parseMs = 0;
@@ -72,7 +78,7 @@ void BM_TextToStoreApplied(benchmark::State& state)
 
         QElapsedTimer path;
         path.start();
-        Expected<EngineFrame, DecodeError> frame = frameParser.parse(frames[which]);
+        Expected<EngineFrame, DecodeError> frame = frameParser.parse(frames[which], sectionsApart);
         if (!frame) {
             state.SkipWithError("frame parse failed");
             break;

@@ -121,6 +121,18 @@ void ParallelRanges::runAsFound(std::size_t count, std::size_t rangeSize, std::s
     handOut(count, ranges, std::min(threads, ranges), &find, work);
 }
 
+void ParallelRanges::runInRanges(std::size_t count, std::size_t rangeSize, std::size_t workers, const Work& work)
+{
+    const std::size_t threads = std::clamp<std::size_t>(workers, 1, maxRanges());
+    const std::size_t ranges = std::max<std::size_t>(1, count / std::max<std::size_t>(1, rangeSize));
+    if (threads == 1 || ranges == 1) {
+        if (count > 0)
+            work(0, count, 0);
+        return;
+    }
+    handOut(count, ranges, std::min(threads, ranges), nullptr, work);
+}
+
 void ParallelRanges::runBoth(const std::function<void()>& first, const std::function<void()>& second)
 {
     run(2, 1, [&first, &second](std::size_t begin, std::size_t end) {

@@ -32,6 +32,11 @@ void runAsFound(std::size_t count, std::size_t rangeSize, std::size_t workers,
                 const std::function<void(std::size_t index)>& find,
                 const std::function<void(std::size_t begin, std::size_t end, std::size_t worker)>& work);
 
+// As `runAsFound` with every item found already: `work(begin, end, worker)`
+// over ranges of about `rangeSize` items on up to `workers` threads.
+void runInRanges(std::size_t count, std::size_t rangeSize, std::size_t workers,
+                 const std::function<void(std::size_t begin, std::size_t end, std::size_t worker)>& work);
+
 // Runs `first` and `second` side by side, as two ranges of one, and returns
 // once both have run.
 void runBoth(const std::function<void()>& first, const std::function<void()>& second);

@@ -17,7 +17,7 @@ QString JsonStringPool::text(std::string_view utf8)
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         Slot& slot = _slots[at];
         if (slot.utf8.empty()) {
-            slot = {utf8, hash, jsonQString(utf8)};
+            slot = {keep(utf8), hash, jsonQString(utf8)};
             ++_used;
             return slot.text;
         }
@@ -45,4 +45,19 @@ void JsonStringPool::grow()
             at = (at + 1) & mask;
         _slots[at] = std::move(slot);
     }
+}
+
+std::string_view JsonStringPool::keep(std::string_view utf8)
+{
+    constexpr std::size_t kKeyBlockBytes = 4096;
+    if (utf8.size() > _keyBlockLeft) {
+        const std::size_t size = std::max(kKeyBlockBytes, utf8.size());
+        _keyBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        _keyFree = _keyBlocks.back().get();
+        _keyBlockLeft = size;
+    }
+    char* const at = _keyFree;
+    _keyFree = std::copy(utf8.begin(), utf8.end(), at);
+    _keyBlockLeft -= utf8.size();
+    return {at, utf8.size()};
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,8 @@
 // Shares one QString among repeats of the same text while a document is
 // decoded: clip ids, lane ids and rating names recur thousands of times in a
 // mix reply, and sharing them saves an allocation and a conversion each.
-// Keys are views into the parsed document, so a pool must not outlive it.
+// The pool keeps its own copy of each text, so it may outlive the document
+// and serve the documents parsed one after another from the same buffers.
 class JsonStringPool final {
 public:
     [[nodiscard]] QString text(std::string_view utf8);
@@ -24,7 +26,11 @@ private:
         QString text;
     };
     void grow();
+    [[nodiscard]] std::string_view keep(std::string_view utf8);
 
     std::vector<Slot> _slots;
     std::size_t _used = 0;
+    std::vector<std::unique_ptr<char[]>> _keyBlocks;
+    char* _keyFree = nullptr;
+    std::size_t _keyBlockLeft = 0;
 };

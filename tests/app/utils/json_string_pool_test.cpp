@@ -30,4 +30,25 @@ TEST(JsonStringPool, SharesOneTextPerIdThroughGrowth)
     EXPECT_EQ(pool.text(std::optional<std::string_view>()), std::nullopt);
 }
 
+// The pool keeps its own copy of each text: the bytes a text came from may
+// be written over by the next document parsed into the same buffer.
+TEST(JsonStringPool, KeepsItsTextsWhenTheBytesTheyCameFromChange)
+{
+    JsonStringPool pool;
+    std::string buffer = "instrumental-clip-0001";
+    const QString first = pool.text(std::string_view(buffer));
+    buffer = "instrumental-clip-0002";
+    const QString second = pool.text(std::string_view(buffer));
+    const std::string again = "instrumental-clip-0001";
+    EXPECT_EQ(pool.text(std::string_view(again)).constData(), first.constData());
+    EXPECT_EQ(first, QStringLiteral("instrumental-clip-0001"));
+    EXPECT_EQ(second, QStringLiteral("instrumental-clip-0002"));
+
+    std::string longer(10000, 'x');  // more than one block of kept texts
+    const QString longText = pool.text(std::string_view(longer));
+    longer.assign(10000, 'y');
+    EXPECT_EQ(pool.text(std::string_view(std::string(10000, 'x'))).constData(), longText.constData());
+    EXPECT_EQ(pool.text(std::string_view(again)).constData(), first.constData());
+}
+
 }  // namespace

@@ -42,7 +42,8 @@ QHash<QString, ClipDirectoryEntry> directoryEntries(JsonObjectReader& reader, si
 
 }  // namespace
 
-Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom::object content)
+Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom::object content,
+                                                                  const SectionsRead* sectionsReadApart)
 {
     JsonObjectReader reader(content);
     MixContentUpdate update;
@@ -50,9 +51,18 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
         update.mixName = std::move(name);
     update.currentDownbeat = reader.strictOptionalNumber("current_downbeat");
     const std::optional<simdjson::dom::array> segments = reader.optionalArray("segments");
-    const auto readSections = [&reader, &segments, &update] {
-        if (segments)
+    const auto readSections = [&reader, &segments, &update, sectionsReadApart] {
+        if (!segments)
+            return;
+        if (!sectionsReadApart) {
             update.segments = MixSegmentView::listFromJson(reader, "segments", *segments);
+        } else if (*sectionsReadApart) {
+            update.segments = sectionsReadApart->value();
+        } else {
+            const DecodeError& failure = sectionsReadApart->error();
+            reader.fail(failure.code, failure.field, failure.detail);
+            update.segments = QList<MixSegmentView>();
+        }
     };
     // With a reader of its own: the sections' reader may take a failure
     // meanwhile, on another thread.
@@ -62,7 +72,7 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
             update.clipDirectory = directoryEntries(directoryReader, *directory, update.unreadableClipEntry);
     };
     // A long mix's directory is read beside its sections; a short one's is not worth a thread.
-    if (segments && segments->size() >= kSectionsReadBesideDirectory) {
+    if (segments && !sectionsReadApart && segments->size() >= kSectionsReadBesideDirectory) {
         ParallelRanges::runBoth(readSections, readDirectory);
     } else {
         readSections();

@@ -32,9 +32,15 @@ struct MixContentUpdate {
     // The timeline's indexes of `segments`, when the decoder worked them out.
     std::shared_ptr<const MixTimelineIndexes> timelineIndexes;
 
+    // `segments` as read apart from the document that holds it empty.
+    using SectionsRead = Expected<QList<MixSegmentView>, DecodeError>;
+
     // Fails for a `current_downbeat` that is no number, and for a `segments`
-    // list with an element that is no object or does not decode.
-    static Expected<MixContentUpdate, DecodeError> fromJson(simdjson::dom::object content);
+    // list with an element that is no object or does not decode. With
+    // `sectionsReadApart`, the sections are those, in place of the list the
+    // content holds.
+    static Expected<MixContentUpdate, DecodeError> fromJson(simdjson::dom::object content,
+                                                            const SectionsRead* sectionsReadApart = nullptr);
 
     // Takes the held lists in place of read ones equal to them: the read
     // copies are freed here, and whoever holds the lists sees the repeat at

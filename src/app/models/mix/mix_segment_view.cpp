@@ -3,11 +3,14 @@
 #include "models/mix/mix_decode_context.h"
 #include "platform/parallel_ranges.h"
 #include "utils/json_object_array.h"
+#include "utils/json_array_elements.h"
+#include "utils/json_array_pieces.h"
 #include "utils/json_one_pass_reader.h"
 
 #include <simdjson.h>
 
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -143,6 +146,56 @@ struct RangeFailure {
     }
 };
 
+// Reads ranges of sections side by side into one list, each thread sharing
+// repeated texts among the sections it reads; keeps the failure of the
+// earliest range that fails, the one a read in order would have met first.
+class SectionRanges final {
+public:
+    SectionRanges(std::string_view key, std::size_t count)
+        : _key(key)
+        , _list(qsizetype(count))
+        , _contexts(ParallelRanges::maxRanges())
+    {
+    }
+
+    // Reads `items`, the sections from index `begin` on, on the thread `worker` names.
+    template <typename Items>
+    void read(const Items& items, std::size_t begin, std::size_t worker)
+    {
+        MixDecodeContext& shared = _contexts[worker];
+        RangeFailure failure;
+        MixSegmentView* slot = _list.data() + begin;
+        decodeEachObject(
+            failure, _key, items, [&shared](simdjson::dom::element item) { return MixSegmentView::fromJson(item, shared); },
+            [&slot](MixSegmentView&& segment) { *slot++ = std::move(segment); }, NonObjectElements::Fail, begin);
+        if (!failure.error)
+            return;
+        const std::lock_guard lock(_failureLock);
+        if (begin < _firstFailedRange) {
+            _firstFailedRange = begin;
+            _firstFailure = std::move(failure.error);
+        }
+    }
+
+    [[nodiscard]] Expected<QList<MixSegmentView>, DecodeError> take()
+    {
+        if (_firstFailure)
+            return *std::move(_firstFailure);
+        return std::move(_list);
+    }
+
+private:
+    std::string_view _key;
+    QList<MixSegmentView> _list;
+    std::vector<MixDecodeContext> _contexts;
+    std::mutex _failureLock;
+    std::size_t _firstFailedRange = std::numeric_limits<std::size_t>::max();
+    std::optional<DecodeError> _firstFailure;
+};
+
+// Sections to a piece of the text parsed apart: its document stays in the cache while it is read.
+constexpr std::size_t kSectionsPerPiece = 16;
+
 }  // namespace
 
 QList<MixSegmentView> MixSegmentView::listFromJson(JsonObjectReader& reader, std::string_view key,
@@ -150,38 +203,34 @@ QList<MixSegmentView> MixSegmentView::listFromJson(JsonObjectReader& reader, std
 {
     const std::size_t count = elementCount(segments);
     std::vector<simdjson::dom::element> items(count);
-    QList<MixSegmentView> list(static_cast<qsizetype>(count));
-    MixSegmentView* const decoded = list.data();
-    // One context per thread: repeated texts are shared across all the ranges it takes.
-    std::vector<MixDecodeContext> contexts(ParallelRanges::maxRanges());
-    std::mutex failureLock;
-    std::size_t firstFailedRange = count;
-    std::optional<DecodeError> firstFailure;
+    SectionRanges ranges(key, count);
     simdjson::dom::array::iterator next = segments.begin();
     ParallelRanges::runAsFound(
         count, kSectionsPerRange, count / kSectionsPerThread,
         [&items, &next](std::size_t index) { items[index] = *next++; },
         [&](std::size_t begin, std::size_t end, std::size_t worker) {
-            MixDecodeContext& shared = contexts[worker];
-            RangeFailure failure;
-            MixSegmentView* slot = decoded + begin;
-            decodeEachObject(
-                failure, key, std::span(items).subspan(begin, end - begin),
-                [&shared](simdjson::dom::element item) { return fromJson(item, shared); },
-                [&slot](MixSegmentView&& segment) { *slot++ = std::move(segment); }, NonObjectElements::Fail, begin);
-            if (!failure.error)
-                return;
-            const std::lock_guard lock(failureLock);
-            if (begin < firstFailedRange) {
-                firstFailedRange = begin;
-                firstFailure = std::move(failure.error);
-            }
+            ranges.read(std::span(items).subspan(begin, end - begin), begin, worker);
         });
-    if (firstFailure) {
-        reader.fail(firstFailure->code, firstFailure->field, firstFailure->detail);
+    Expected<QList<MixSegmentView>, DecodeError> list = ranges.take();
+    if (!list) {
+        reader.fail(list.error().code, list.error().field, list.error().detail);
         return {};
     }
-    return list;
+    return std::move(list).value();
+}
+
+std::optional<Expected<QList<MixSegmentView>, DecodeError>> MixSegmentView::listFromElements(
+    std::string_view key, const JsonArrayElements& elements, JsonArrayPieces& pieces)
+{
+    const std::size_t count = elements.elements.size();
+    SectionRanges ranges(key, count);
+    const bool wellFormed = pieces.read(elements, kSectionsPerPiece, count / kSectionsPerThread,
+                                        [&ranges](simdjson::dom::array piece, std::size_t first, std::size_t worker) {
+                                            ranges.read(piece, first, worker);
+                                        });
+    if (!wellFormed)
+        return std::nullopt;
+    return ranges.take();
 }
 
 bool MixSegmentView::isTransitionFriendly() const

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class JsonArrayPieces;
+struct JsonArrayElements;
 struct MixDecodeContext;
 
 // One section of the mix (the engine's compseg); positions and lengths are in
@@ -52,6 +54,11 @@ struct MixSegmentView {
     // ("segments[12].bpm") and gives an empty list.
     static QList<MixSegmentView> listFromJson(JsonObjectReader& reader, std::string_view key,
                                               simdjson::dom::array segments);
+    // The same for the `key` array found in a text, parsed in pieces side by
+    // side; its first failing section gives the same error. None when a piece
+    // is not valid JSON.
+    static std::optional<Expected<QList<MixSegmentView>, DecodeError>> listFromElements(
+        std::string_view key, const JsonArrayElements& elements, JsonArrayPieces& pieces);
 
     [[nodiscard]] bool isTransitionFriendly() const;
     [[nodiscard]] bool isHighEnergy() const;

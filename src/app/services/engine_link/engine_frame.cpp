@@ -11,10 +11,12 @@ struct EngineFrame::Held {
     // Written on the thread that parsed the frame before it is handed on, then
     // read and taken on the event loop's thread only.
     mutable std::any decoded;
+    // Attached by the parser before the frame is handed on, then only read.
+    mutable std::any readApart;
 };
 
 EngineFrame::EngineFrame(std::shared_ptr<const simdjson::dom::document> document, simdjson::dom::object object)
-    : _held(std::make_shared<const Held>(Held{std::move(document), object, {}}))
+    : _held(std::make_shared<const Held>(Held{std::move(document), object, {}, {}}))
 {
 }
 
@@ -101,4 +103,14 @@ void EngineFrame::attachDecoded(std::any value) const
 std::any& EngineFrame::decodedSlot() const
 {
     return _held->decoded;
+}
+
+void EngineFrame::attachReadApart(std::any value) const
+{
+    _held->readApart = std::move(value);
+}
+
+std::any& EngineFrame::readApartSlot() const
+{
+    return _held->readApart;
 }

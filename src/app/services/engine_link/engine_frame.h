@@ -40,7 +40,8 @@ public:
     [[nodiscard]] bool isTrue(std::string_view key) const;
     [[nodiscard]] bool isText(std::string_view key) const;
 
-    // The compact JSON text of the whole frame.
+    // The compact JSON text of the whole frame (an array read apart, see
+    // `readApart`, as the empty array the document holds).
     [[nodiscard]] QString toJsonText() const;
 
     // A value a frame decoder read from this frame before it reached the
@@ -58,8 +59,19 @@ public:
         return taken;
     }
 
+    // What an array reader read from the array it was registered for (see
+    // `FrameDecoders::ArrayReader`), which the document holds empty; every
+    // copy of the frame shares it, a frame of one of its members does not.
+    void attachReadApart(std::any value) const;
+    template <typename T>
+    [[nodiscard]] const T* readApart() const
+    {
+        return std::any_cast<T>(&readApartSlot());
+    }
+
 private:
     [[nodiscard]] std::any& decodedSlot() const;
+    [[nodiscard]] std::any& readApartSlot() const;
 
     // The document and the object in one allocation, so this header needs no
     // parser types and a copy stays one reference count.

@@ -2,6 +2,7 @@
 
 #include "platform/huge_page_advice.h"
 #include "platform/mapped_buffer.h"
+#include "utils/json_array_elements.h"
 #include "utils/json_type_names.h"
 #include "utils/utf8_text.h"
 
@@ -16,6 +17,12 @@ namespace {
 // parse, the buffers can be put on huge pages while still untouched; the
 // parse then finds them large enough and keeps them. The buffers are the
 // parser's and the document's own members, open to us in simdjson.
+void allocateOnHugePages(simdjson::dom::parser& parser, std::size_t bytes)
+{
+    if (parser.capacity() < bytes && parser.allocate(bytes) == simdjson::SUCCESS)
+        HugePageAdvice::adviseFor(parser.implementation->structural_indexes.get(), bytes * sizeof(std::uint32_t));
+}
+
 void allocateOnHugePages(simdjson::dom::parser& parser, simdjson::dom::document& document, std::size_t bytes)
 {
     if (document.capacity() < bytes && document.allocate(bytes) == simdjson::SUCCESS) {
@@ -23,8 +30,17 @@ void allocateOnHugePages(simdjson::dom::parser& parser, simdjson::dom::document&
         HugePageAdvice::adviseFor(document.tape.get(), bytes * sizeof(std::uint64_t));
         HugePageAdvice::adviseFor(document.string_buf.get(), bytes);
     }
-    if (parser.capacity() < bytes && parser.allocate(bytes) == simdjson::SUCCESS)
-        HugePageAdvice::adviseFor(parser.implementation->structural_indexes.get(), bytes * sizeof(std::uint32_t));
+    allocateOnHugePages(parser, bytes);
+}
+
+// Whether `key` is written in `text` as a JSON string: a cheap test that
+// passes over frames that cannot hold the array (a chunk's text, say).
+bool mentions(std::string_view text, std::string_view key)
+{
+    for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1))
+        if (at > 0 && text[at - 1] == '"' && at + key.size() < text.size() && text[at + key.size()] == '"')
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -36,7 +52,7 @@ EngineFrameParser::EngineFrameParser()
 
 EngineFrameParser::~EngineFrameParser() = default;
 
-Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text)
+Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text, const FrameDecoders::Snapshot& decoders)
 {
     // Encoded straight into a padded buffer: no second copy for the parser.
     // Frames are nearly all ASCII, a byte a character, so the buffer is sized
@@ -52,7 +68,7 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text)
         length = std::size_t(Utf8Text::encode(rest, buffer + length) - buffer);
     }
     std::fill(buffer + length, buffer + length + kPadding, '\0');
-    return parseInto(std::string_view(buffer, length), true);
+    return parseInto(std::string_view(buffer, length), true, decoders);
 }
 
 char* EngineFrameParser::textRoom(std::size_t room, const char* written, std::size_t writtenBytes,
@@ -77,15 +93,57 @@ char* EngineFrameParser::textRoom(std::size_t room, const char* written, std::si
 
 Expected<EngineFrame, DecodeError> EngineFrameParser::parse(std::string_view utf8)
 {
-    return parseInto(utf8, false);
+    return parseInto(utf8, false, {});
 }
 
-Expected<EngineFrame, DecodeError> EngineFrameParser::parsePadded(std::string_view padded)
+Expected<EngineFrame, DecodeError> EngineFrameParser::parsePadded(std::string_view padded,
+                                                                  const FrameDecoders::Snapshot& decoders)
 {
-    return parseInto(padded, true);
+    return parseInto(padded, true, decoders);
 }
 
-Expected<EngineFrame, DecodeError> EngineFrameParser::parseInto(std::string_view utf8, bool padded)
+Expected<EngineFrame, DecodeError> EngineFrameParser::parseInto(std::string_view utf8, bool padded,
+                                                                const FrameDecoders::Snapshot& decoders)
+{
+    if (padded && utf8.size() >= kReadApartBytes && decoders && decoders->arrayReading)
+        if (std::optional<EngineFrame> frame = parseWithArrayApart(utf8, *decoders->arrayReading))
+            return *std::move(frame);
+    return parseWhole(utf8, padded);
+}
+
+std::optional<EngineFrame> EngineFrameParser::parseWithArrayApart(std::string_view padded,
+                                                                  const FrameDecoders::ArrayReading& reading)
+{
+    if (reading.path.empty() || !mentions(padded, reading.path.front()))
+        return std::nullopt;
+    allocateOnHugePages(*_parser, padded.size());
+    const std::vector<std::string_view> path(reading.path.begin(), reading.path.end());
+    const std::optional<JsonArrayElements> elements = JsonArrayElements::find(*_parser, padded, path);
+    std::optional<EngineFrame> frame;
+    if (elements) {
+        std::any read = reading.read(*elements, _pieces);
+        if (read.has_value()) {
+            // The text on both sides of the array's elements: the document holds the array empty.
+            const std::string_view before = padded.substr(0, elements->open + 1);
+            const std::string_view after = padded.substr(elements->close);
+            _rest.resize(before.size() + after.size() + simdjson::SIMDJSON_PADDING);
+            std::copy(after.begin(), after.end(), std::copy(before.begin(), before.end(), _rest.begin()));
+            Expected<EngineFrame, DecodeError> rest =
+                parseWhole(std::string_view(_rest.data(), before.size() + after.size()), true);
+            if (rest) {
+                rest->attachReadApart(std::move(read));
+                frame = *std::move(rest);
+            }
+        }
+    }
+    if (_rest.capacity() > kKeptTextBytes)
+        _rest = std::vector<char>();
+    if (_parser->capacity() > kKeptCapacityBytes)
+        _parser = std::make_unique<simdjson::dom::parser>();
+    return frame;
+}
+
+Expected<EngineFrame, DecodeError> EngineFrameParser::parseWhole(std::string_view utf8, bool padded)
 {
     std::shared_ptr<simdjson::dom::document> document = _documents.acquire();
     if (utf8.size() > kKeptCapacityBytes)
@@ -109,5 +167,5 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parseInto(std::string_view
 
 std::size_t EngineFrameParser::retainedBytes() const
 {
-    return _utf8Capacity + _parser->capacity();
+    return _utf8Capacity + _parser->capacity() + _rest.capacity();
 }

@@ -7,8 +7,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class EngineFrame;
+class JsonArrayPieces;
+struct JsonArrayElements;
 
 // Decoders that read a frame into a feature's value on the thread that
 // parsed it, before the frame is routed on the event loop's thread, so a
@@ -21,15 +26,35 @@ class EngineFrame;
 // frame, reads nothing but the frame and values made to be read from any
 // thread, and answers an empty value for a frame it does not read. Decoders
 // are registered on the event loop's thread and read from any thread.
+//
+// One long array may also be read apart from the rest of a large frame (see
+// `ArrayReader`): the parser then builds the frame's document without it.
 class FrameDecoders final {
 public:
     using Decoder = std::function<std::any(const EngineFrame& frame)>;
-    using Snapshot = std::shared_ptr<const std::map<QString, Decoder>>;
+    // Reads the elements of the array found at a path of a large frame's text,
+    // in pieces side by side; answers an empty value when a piece is not valid
+    // JSON, and the frame is then parsed whole. What it reads goes with the
+    // frame (`EngineFrame::readApart`), whose document holds the array empty.
+    // Pure, like a decoder.
+    using ArrayReader = std::function<std::any(const JsonArrayElements& elements, JsonArrayPieces& pieces)>;
+    struct ArrayReading {
+        std::vector<std::string> path;
+        ArrayReader read;
+    };
+    struct Registered {
+        std::map<QString, Decoder> decoders;
+        std::shared_ptr<const ArrayReading> arrayReading;
+    };
+    using Snapshot = std::shared_ptr<const Registered>;
 
     FrameDecoders();
 
     // Registers `decoder` under `name`, in place of the one of that name.
     void set(const QString& name, Decoder decoder);
+    // Registers the one array a large frame's text is read apart for, in
+    // place of the one registered before.
+    void setArrayReader(std::vector<std::string> path, ArrayReader reader);
 
     // The decoders as they are now, for a thread to run.
     [[nodiscard]] Snapshot snapshot() const;

@@ -59,7 +59,8 @@ QFuture<FrameParseWorker::Parsed> FrameParseWorker::parse(QString text, FrameDec
 {
     const quint64 asked = _shared->generation.load();
     return QtConcurrent::run(_thread.get(), [shared = _shared, asked, text = std::move(text), decoders = std::move(decoders)] {
-        return parseUnlessAbandoned(shared->generation, asked, decoders, [&] { return shared->parser.parse(text); });
+        return parseUnlessAbandoned(shared->generation, asked, decoders,
+                                    [&] { return shared->parser.parse(text, decoders); });
     });
 }
 
@@ -71,7 +72,7 @@ QFuture<FrameParseWorker::Parsed> FrameParseWorker::parseJoined(std::shared_ptr<
         return parseUnlessAbandoned(shared->generation, asked, decoders, [&] {
             const simdjson::padded_string joined = pieces->joined();
             pieces.reset();
-            return shared->parser.parsePadded(std::string_view(joined.data(), joined.size()));
+            return shared->parser.parsePadded(std::string_view(joined.data(), joined.size()), decoders);
         });
     });
 }

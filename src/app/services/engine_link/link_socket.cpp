@@ -80,9 +80,10 @@ void LinkSocket::onText(const QString& text)
     LinkArrival arrival;
     Expected<EngineFrame, DecodeError> frame = DecodeError{DecodeError::Code::Malformed, {}, {}};
     try {
-        frame = _parser.parse(text);
+        const FrameDecoders::Snapshot decoders = _decoders->snapshot();
+        frame = _parser.parse(text, decoders);
         if (frame)
-            FrameDecoders::decode(_decoders->snapshot(), *frame);
+            FrameDecoders::decode(decoders, *frame);
     } catch (const std::exception& error) {
         frame = DecodeError{DecodeError::Code::Malformed, {}, error.what()};
     }

@@ -1,6 +1,9 @@
 #include "services/mix/mix_content_decoding.h"
 
+#include "services/engine_link/frame_decoders.h"
 #include "services/engine_link/web_socket_service.h"
+#include "utils/json_array_elements.h"
+#include "utils/json_array_pieces.h"
 #include "state/mix_store.h"
 #include "utils/timeline/mix_timeline_indexes.h"
 
@@ -15,10 +18,15 @@ std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held, MixTi
     const std::optional<EngineFrame> content = frame.memberFrame("mix_content");
     if (!content)
         return {};
-    DecodedContent decoded = MixContentUpdate::fromJson(content->object());
+    const MixContentUpdate::SectionsRead* const readApart = frame.readApart<MixContentUpdate::SectionsRead>();
+    DecodedContent decoded = MixContentUpdate::fromJson(content->object(), readApart);
     if (decoded) {
         const HeldMixLists::Lists lists = held.current();
         decoded->shareRepeatsOf(lists.segments, lists.clipDirectory);
+        // The frame keeps the list the update settled on: a repeat's fresh
+        // copy is freed here, not with the frame on the event loop's thread.
+        if (readApart && decoded->segments)
+            frame.attachReadApart(MixContentUpdate::SectionsRead(*decoded->segments));
         // A list the store holds already has its indexes.
         if (decoded->segments && !decoded->segments->isSharedWith(lists.segments))
             decoded->timelineIndexes = indexes.build(*decoded->segments);
@@ -28,8 +36,21 @@ std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held, MixTi
 
 }  // namespace
 
+void MixContentDecoding::registerSectionsReader(FrameDecoders& decoders)
+{
+    decoders.setArrayReader({"mix_content", "segments"},
+                            [](const JsonArrayElements& elements, JsonArrayPieces& pieces) -> std::any {
+                                std::optional<MixContentUpdate::SectionsRead> sections =
+                                    MixSegmentView::listFromElements("segments", elements, pieces);
+                                if (!sections)
+                                    return {};
+                                return *std::move(sections);
+                            });
+}
+
 void MixContentDecoding::registerWith(WebSocketService& link, const MixStore& store)
 {
+    registerSectionsReader(link.frameDecoders());
     link.frameDecoders().set(QStringLiteral("mix_content"),
                              [held = store.heldLists(), indexes = std::make_shared<MixTimelineIndexBuilder>()](
                                  const EngineFrame& frame) { return decodeContent(frame, *held, *indexes); });
@@ -39,5 +60,6 @@ Expected<MixContentUpdate, DecodeError> MixContentDecoding::of(const EngineFrame
 {
     if (std::optional<DecodedContent> decoded = frame.takeDecoded<DecodedContent>())
         return std::move(*decoded);
-    return MixContentUpdate::fromJson(frame.memberFrame("mix_content")->object());
+    return MixContentUpdate::fromJson(frame.memberFrame("mix_content")->object(),
+                                      frame.readApart<MixContentUpdate::SectionsRead>());
 }

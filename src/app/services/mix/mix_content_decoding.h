@@ -5,6 +5,7 @@
 #include "utils/expected.h"
 
 class EngineFrame;
+class FrameDecoders;
 class MixStore;
 class WebSocketService;
 
@@ -17,6 +18,11 @@ namespace MixContentDecoding {
 // Lists that repeat what `store` holds are replaced there by the store's own
 // (see `MixContentUpdate::shareRepeatsOf`).
 void registerWith(WebSocketService& link, const MixStore& store);
+
+// Has a large frame's `mix_content.segments` read apart from the rest of its
+// text, in pieces side by side (see `FrameDecoders::ArrayReader`); part of
+// `registerWith`.
+void registerSectionsReader(FrameDecoders& decoders);
 
 // The `mix_content` of `frame`, which has one as an object: the value read
 // when the frame was parsed, or else read now.

@@ -2,6 +2,8 @@
 
 #include "models/mix/mix_content_update.h"
 #include "models/mix/mix_segment_view.h"
+#include "utils/json_array_elements.h"
+#include "utils/json_array_pieces.h"
 #include "utils/json_object_reader.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,6 +251,23 @@ OrderedJson longList()
     return OrderedJson{{"segments", std::move(segments)}};
 }
 
+// The `segments` of `json` read apart from the rest of its text, in pieces.
+std::optional<MixContentUpdate::SectionsRead> readApart(const std::string& text)
+{
+    const simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    EXPECT_EQ(parser.allocate(padded.size()), simdjson::SUCCESS);
+    const std::vector<std::string_view> path = {"segments"};
+    const std::optional<JsonArrayElements> elements =
+        JsonArrayElements::find(parser, std::string_view(padded.data(), padded.size()), path);
+    if (!elements) {
+        ADD_FAILURE() << "no segments found";
+        return std::nullopt;
+    }
+    JsonArrayPieces pieces;
+    return MixSegmentView::listFromElements("segments", *elements, pieces);
+}
+
 TEST(MixSegmentView, ALongListKeepsItsOrder)
 {
     const JsonDocument document = parsedJson(longList());
@@ -263,6 +283,9 @@ TEST(MixSegmentView, ALongListKeepsItsOrder)
         ASSERT_EQ(segment.mainVocalLines.first().text, "hello there") << index;
         ASSERT_EQ(segment.mainVocalLines.first().words.size(), 2) << index;
     }
+    const std::optional<MixContentUpdate::SectionsRead> apart = readApart(longList().dump());
+    ASSERT_TRUE(apart.has_value() && apart->ok());
+    EXPECT_TRUE(apart->value() == segments) << "read apart in pieces, the list is the one read whole";
 }
 
 // A long mix's directory is read on another thread while its sections are;
@@ -311,6 +334,25 @@ TEST_P(MixSegmentViewLongListRejects, NamesTheFirstFailingSection)
     EXPECT_TRUE(segments.isEmpty());
     EXPECT_EQ(reader.error().code, c.code);
     EXPECT_EQ(reader.error().field, c.field);
+
+    const std::optional<MixContentUpdate::SectionsRead> apart = readApart(json.dump());
+    ASSERT_TRUE(apart.has_value());
+    ASSERT_FALSE(apart->ok()) << "read apart, the list fails the same way";
+    EXPECT_EQ(apart->error().code, c.code);
+    EXPECT_EQ(apart->error().field, c.field);
+}
+
+// A piece of the list that is not valid JSON is no list: the caller parses
+// the text whole and reports what the parser finds.
+TEST(MixSegmentView, ALongListWithABrokenSectionIsNotReadApart)
+{
+    OrderedJson json = longList();
+    json["segments"][1700]["segment_type"] = "BROKEN";
+    std::string text = json.dump();
+    const std::size_t at = text.find(R"("BROKEN")");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 8, "tru");
+    EXPECT_FALSE(readApart(text).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -156,12 +156,53 @@ TEST_F(LinkThreadTest, FramesReachTheStoresInTheOrderTheyArrived)
 Expected<MixContentUpdate, DecodeError> readOnTheLinkThreadsWay(WebSocketService& link, EngineFrameParser& parser,
                                                                 const Frame& view)
 {
-    const std::string text = JsonWriter::compact(view);
-    Expected<EngineFrame, DecodeError> frame = parser.parse(std::string_view(text));
+    const FrameDecoders::Snapshot decoders = link.frameDecoders().snapshot();
+    Expected<EngineFrame, DecodeError> frame = parser.parse(QString::fromStdString(JsonWriter::compact(view)), decoders);
     if (!frame)
         return frame.error();
-    FrameDecoders::decode(link.frameDecoders().snapshot(), *frame);
+    FrameDecoders::decode(decoders, *frame);
     return MixContentDecoding::of(*frame);
+}
+
+// A mix large enough for its sections to be read apart from the rest of its
+// frame reaches the store as the same mix read whole, and a section that does
+// not decode fails it with the same path.
+TEST_F(LinkThreadTest, ALargeMixReadApartIsTheMixReadWhole)
+{
+    connectPastColdOpen();
+    const Frame view = mixView("large", 700);
+    const std::string text = JsonWriter::compact(view);
+    ASSERT_GT(text.size(), EngineFrameParser::kReadApartBytes);
+    push(view);
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return mixStore.segments().size() == 700; }));
+    const simdjson::padded_string padded(text);
+    simdjson::dom::parser whole;
+    const Expected<MixContentUpdate, DecodeError> readWhole =
+        MixContentUpdate::fromJson(whole.parse(padded)["mix_content"].get_object().value());
+    ASSERT_TRUE(readWhole);
+    EXPECT_TRUE(mixStore.segments() == *readWhole->segments);
+    EXPECT_TRUE(mixStore.clipDirectory() == *readWhole->clipDirectory);
+    EXPECT_EQ(mixStore.mixName(), std::optional<QString>(QStringLiteral("large")));
+
+    // The same mix again: the frame lets its own copy go where it was read
+    // and keeps the list the store holds.
+    EngineFrameParser parser;
+    const FrameDecoders::Snapshot decoders = service.frameDecoders().snapshot();
+    const Expected<EngineFrame, DecodeError> repeat = parser.parse(QString::fromStdString(text), decoders);
+    ASSERT_TRUE(repeat);
+    FrameDecoders::decode(decoders, *repeat);
+    const auto* const kept = repeat->readApart<MixContentUpdate::SectionsRead>();
+    ASSERT_TRUE(kept != nullptr && kept->ok());
+    EXPECT_EQ(kept->value().constData(), mixStore.segments().constData());
+
+    Frame broken = view;
+    broken["mix_content"]["segments"][650]["main_vocal_lines"] = "none";
+    const Expected<EngineFrame, DecodeError> frame = parser.parse(QString::fromStdString(JsonWriter::compact(broken)), decoders);
+    ASSERT_TRUE(frame);
+    EXPECT_NE(frame->readApart<MixContentUpdate::SectionsRead>(), nullptr);
+    const Expected<MixContentUpdate, DecodeError> refused = MixContentDecoding::of(*frame);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().field, "segments[650].main_vocal_lines");
 }
 
 TEST_F(LinkThreadTest, AMixThatRepeatsTheOneHeldIsReadIntoTheListsTheStoreHolds)
