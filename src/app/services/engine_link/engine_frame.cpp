@@ -11,7 +11,7 @@ struct EngineFrame::Held {
     // Written on the thread that parsed the frame before it is handed on, then
     // read and taken on the event loop's thread only.
     mutable std::any decoded;
-    // Attached by the parser before the frame is handed on, then only read.
+    // Attached, and replaced by its decoder, before the frame is handed on; then only read.
     mutable std::any readApart;
 };
 

@@ -62,6 +62,8 @@ public:
     // What an array reader read from the array it was registered for (see
     // `FrameDecoders::ArrayReader`), which the document holds empty; every
     // copy of the frame shares it, a frame of one of its members does not.
+    // Attached on the thread that parsed the frame, where the frame's decoder
+    // may put the value it settled on in its place before the frame is handed on.
     void attachReadApart(std::any value) const;
     template <typename T>
     [[nodiscard]] const T* readApart() const
