@@ -86,6 +86,23 @@ void handOut(std::size_t count, std::size_t ranges, std::size_t threads,
     handout->waitUntilDone();
 }
 
+// Ranges of about `rangeSize` items on up to `workers` threads, or all on the
+// caller when one thread or one range would do; `find`, if any, as in `handOut`.
+void handOutRanges(std::size_t count, std::size_t rangeSize, std::size_t workers,
+                   const std::function<void(std::size_t)>* find, const Work& work)
+{
+    const std::size_t threads = std::clamp<std::size_t>(workers, 1, ParallelRanges::maxRanges());
+    const std::size_t ranges = std::max<std::size_t>(1, count / std::max<std::size_t>(1, rangeSize));
+    if (threads == 1 || ranges == 1) {
+        for (std::size_t index = 0; find && index < count; ++index)
+            (*find)(index);
+        if (count > 0)
+            work(0, count, 0);
+        return;
+    }
+    handOut(count, ranges, std::min(threads, ranges), find, work);
+}
+
 }  // namespace
 
 std::size_t ParallelRanges::maxRanges()
@@ -109,28 +126,12 @@ void ParallelRanges::run(std::size_t count, std::size_t minRange,
 void ParallelRanges::runAsFound(std::size_t count, std::size_t rangeSize, std::size_t workers,
                                 const std::function<void(std::size_t)>& find, const Work& work)
 {
-    const std::size_t threads = std::clamp<std::size_t>(workers, 1, maxRanges());
-    const std::size_t ranges = std::max<std::size_t>(1, count / std::max<std::size_t>(1, rangeSize));
-    if (threads == 1 || ranges == 1) {
-        for (std::size_t index = 0; index < count; ++index)
-            find(index);
-        if (count > 0)
-            work(0, count, 0);
-        return;
-    }
-    handOut(count, ranges, std::min(threads, ranges), &find, work);
+    handOutRanges(count, rangeSize, workers, &find, work);
 }
 
 void ParallelRanges::runInRanges(std::size_t count, std::size_t rangeSize, std::size_t workers, const Work& work)
 {
-    const std::size_t threads = std::clamp<std::size_t>(workers, 1, maxRanges());
-    const std::size_t ranges = std::max<std::size_t>(1, count / std::max<std::size_t>(1, rangeSize));
-    if (threads == 1 || ranges == 1) {
-        if (count > 0)
-            work(0, count, 0);
-        return;
-    }
-    handOut(count, ranges, std::min(threads, ranges), nullptr, work);
+    handOutRanges(count, rangeSize, workers, nullptr, work);
 }
 
 void ParallelRanges::runBoth(const std::function<void()>& first, const std::function<void()>& second)

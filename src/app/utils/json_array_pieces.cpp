@@ -10,8 +10,9 @@
 
 namespace {
 
-// A worker whose piece was this large lets its buffers go afterwards: an
-// outsized element does not keep its memory for the rest of the session.
+// A worker that grew this large for a piece lets its buffers go once its
+// range is read: an outsized element does not keep its memory for the rest
+// of the session.
 constexpr std::size_t kKeptPieceBytes = std::size_t(1) << 20;
 
 }  // namespace
@@ -40,7 +41,7 @@ struct JsonArrayPieces::Worker {
 
     void letGoIfOutsized()
     {
-        if (text.size() <= kKeptPieceBytes)
+        if (text.capacity() <= kKeptPieceBytes)
             return;
         parser = simdjson::dom::parser();
         text = std::vector<char>();
@@ -77,4 +78,12 @@ bool JsonArrayPieces::read(const JsonArrayElements& elements, std::size_t perPie
             worker.letGoIfOutsized();
         });
     return !malformed;
+}
+
+std::size_t JsonArrayPieces::retainedBytes() const
+{
+    std::size_t bytes = 0;
+    for (const std::unique_ptr<Worker>& worker : _workers)
+        bytes += worker->text.capacity() + worker->parser.capacity();
+    return bytes;
 }

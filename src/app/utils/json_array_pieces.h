@@ -31,6 +31,9 @@ public:
     // `perPiece` elements to a piece; pieces go to up to `workers` threads.
     bool read(const JsonArrayElements& elements, std::size_t perPiece, std::size_t workers, const Read& read);
 
+    // What the threads' parsers and piece buffers hold between arrays.
+    [[nodiscard]] std::size_t retainedBytes() const;
+
 private:
     struct Worker;
     std::vector<std::unique_ptr<Worker>> _workers;

@@ -167,5 +167,5 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parseWhole(std::string_vie
 
 std::size_t EngineFrameParser::retainedBytes() const
 {
-    return _utf8Capacity + _parser->capacity() + _rest.capacity();
+    return _utf8Capacity + _parser->capacity() + _rest.capacity() + _pieces.retainedBytes();
 }
