@@ -43,7 +43,7 @@ QHash<QString, ClipDirectoryEntry> directoryEntries(JsonObjectReader& reader, si
 }  // namespace
 
 Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom::object content,
-                                                                  const SectionsRead* sectionsReadApart)
+                                                                  const ReadApart* readApart)
 {
     JsonObjectReader reader(content);
     MixContentUpdate update;
@@ -51,32 +51,28 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
         update.mixName = std::move(name);
     update.currentDownbeat = reader.strictOptionalNumber("current_downbeat");
     const std::optional<simdjson::dom::array> segments = reader.optionalArray("segments");
-    const auto readSections = [&reader, &segments, &update, sectionsReadApart] {
-        if (!segments)
-            return;
-        if (!sectionsReadApart) {
-            update.segments = MixSegmentView::listFromJson(reader, "segments", *segments);
-        } else if (*sectionsReadApart) {
-            update.segments = sectionsReadApart->value();
-        } else {
-            const DecodeError& failure = sectionsReadApart->error();
+    if (readApart) {
+        if (segments && readApart->sections) {
+            update.segments = readApart->sections.value();
+        } else if (segments) {
+            const DecodeError& failure = readApart->sections.error();
             reader.fail(failure.code, failure.field, failure.detail);
-            update.segments = QList<MixSegmentView>();
         }
-    };
-    // With a reader of its own: the sections' reader may take a failure
-    // meanwhile, on another thread.
-    const auto readDirectory = [content, &update] {
-        JsonObjectReader directoryReader(content);
-        if (const std::optional<simdjson::dom::object> directory = directoryReader.optionalObject("clip_directory"))
-            update.clipDirectory = directoryEntries(directoryReader, *directory, update.unreadableClipEntry);
-    };
-    // A long mix's directory is read beside its sections; a short one's is not worth a thread.
-    if (segments && !sectionsReadApart && segments->size() >= kSectionsReadBesideDirectory) {
-        ParallelRanges::runBoth(readSections, readDirectory);
+        update.clipDirectory = readApart->clipDirectory;
+        update.unreadableClipEntry = readApart->unreadableClipEntry;
     } else {
-        readSections();
-        readDirectory();
+        const auto readSections = [&reader, &segments, &update] {
+            if (segments)
+                update.segments = MixSegmentView::listFromJson(reader, "segments", *segments);
+        };
+        const auto readDirectory = [content, &update] { update.readClipDirectory(content); };
+        // A long mix's directory is read beside its sections; a short one's is not worth a thread.
+        if (segments && segments->size() >= kSectionsReadBesideDirectory) {
+            ParallelRanges::runBoth(readSections, readDirectory);
+        } else {
+            readSections();
+            readDirectory();
+        }
     }
     if (reader.failed())
         return reader.error();
@@ -85,6 +81,15 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
     if (const std::optional<simdjson::dom::array> intents = reader.optionalArray("plan_intents"))
         update.planIntents = decodablePlanIntents(*intents);
     return update;
+}
+
+void MixContentUpdate::readClipDirectory(simdjson::dom::object content)
+{
+    // With a reader of its own: the sections' reader may take a failure
+    // meanwhile, on another thread.
+    JsonObjectReader reader(content);
+    if (const std::optional<simdjson::dom::object> directory = reader.optionalObject("clip_directory"))
+        clipDirectory = directoryEntries(reader, *directory, unreadableClipEntry);
 }
 
 void MixContentUpdate::shareRepeatsOf(const QList<MixSegmentView>& heldSegments,

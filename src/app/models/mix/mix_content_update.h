@@ -34,13 +34,22 @@ struct MixContentUpdate {
 
     // `segments` as read apart from the document that holds it empty.
     using SectionsRead = Expected<QList<MixSegmentView>, DecodeError>;
+    // A long mix's sections read apart, and its directory read beside them.
+    struct ReadApart {
+        SectionsRead sections;
+        std::optional<QHash<QString, ClipDirectoryEntry>> clipDirectory;
+        std::optional<DecodeError> unreadableClipEntry;
+    };
 
     // Fails for a `current_downbeat` that is no number, and for a `segments`
     // list with an element that is no object or does not decode. With
-    // `sectionsReadApart`, the sections are those, in place of the list the
-    // content holds.
+    // `readApart`, its sections and directory are taken in place of the ones
+    // the content holds.
     static Expected<MixContentUpdate, DecodeError> fromJson(simdjson::dom::object content,
-                                                            const SectionsRead* sectionsReadApart = nullptr);
+                                                            const ReadApart* readApart = nullptr);
+
+    // Reads the `clip_directory` of `content` into `clipDirectory` and `unreadableClipEntry`.
+    void readClipDirectory(simdjson::dom::object content);
 
     // Takes the held lists in place of read ones equal to them: the read
     // copies are freed here, and whoever holds the lists sees the repeat at

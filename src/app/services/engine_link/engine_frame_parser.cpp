@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <simdjson.h>
 
 namespace {
@@ -41,6 +42,16 @@ bool mentions(std::string_view text, std::string_view key)
         if (at > 0 && text[at - 1] == '"' && at + key.size() < text.size() && text[at + key.size()] == '"')
             return true;
     return false;
+}
+
+// The object that holds the array at `path` in `frame`'s document.
+std::optional<simdjson::dom::object> holderOf(const EngineFrame& frame, std::span<const std::string_view> path)
+{
+    simdjson::dom::object holder = frame.object();
+    for (const std::string_view key : path.first(path.size() - 1))
+        if (holder[key].get_object().get(holder) != simdjson::SUCCESS)
+            return std::nullopt;
+    return holder;
 }
 
 }  // namespace
@@ -121,16 +132,16 @@ std::optional<EngineFrame> EngineFrameParser::parseWithArrayApart(std::string_vi
     const std::optional<JsonArrayElements> elements = JsonArrayElements::find(*_parser, padded, path);
     std::optional<EngineFrame> frame;
     if (elements) {
-        std::any read = reading.read(*elements, _pieces);
-        if (read.has_value()) {
-            // The text on both sides of the array's elements: the document holds the array empty.
-            const std::string_view before = padded.substr(0, elements->open + 1);
-            const std::string_view after = padded.substr(elements->close);
-            _rest.resize(before.size() + after.size() + simdjson::SIMDJSON_PADDING);
-            std::copy(after.begin(), after.end(), std::copy(before.begin(), before.end(), _rest.begin()));
-            Expected<EngineFrame, DecodeError> rest =
-                parseWhole(std::string_view(_rest.data(), before.size() + after.size()), true);
-            if (rest) {
+        // The text on both sides of the array's elements: the document holds the array empty.
+        const std::string_view before = padded.substr(0, elements->open + 1);
+        const std::string_view after = padded.substr(elements->close);
+        _rest.resize(before.size() + after.size() + simdjson::SIMDJSON_PADDING);
+        std::copy(after.begin(), after.end(), std::copy(before.begin(), before.end(), _rest.begin()));
+        Expected<EngineFrame, DecodeError> rest =
+            parseWhole(std::string_view(_rest.data(), before.size() + after.size()), true);
+        if (const std::optional<simdjson::dom::object> holder = rest ? holderOf(*rest, path) : std::nullopt) {
+            std::any read = reading.read(*elements, _pieces, *holder);
+            if (read.has_value()) {
                 rest->attachReadApart(std::move(read));
                 frame = *std::move(rest);
             }

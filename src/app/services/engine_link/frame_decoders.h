@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/json_dom_fwd.h"
+
 #include <QString>
 
 #include <any>
@@ -34,10 +36,12 @@ public:
     using Decoder = std::function<std::any(const EngineFrame& frame)>;
     // Reads the elements of the array found at a path of a large frame's text,
     // in pieces side by side; answers an empty value when a piece is not valid
-    // JSON, and the frame is then parsed whole. What it reads goes with the
-    // frame (`EngineFrame::readApart`), whose document holds the array empty.
-    // Pure, like a decoder.
-    using ArrayReader = std::function<std::any(const JsonArrayElements& elements, JsonArrayPieces& pieces)>;
+    // JSON, and the frame is then parsed whole. `holder` is the object that
+    // holds the array, in the frame's document, where the array is empty:
+    // the reader may read its other members meanwhile. What it reads goes
+    // with the frame (`EngineFrame::readApart`). Pure, like a decoder.
+    using ArrayReader = std::function<std::any(const JsonArrayElements& elements, JsonArrayPieces& pieces,
+                                               simdjson::dom::object holder)>;
     struct ArrayReading {
         std::vector<std::string> path;
         ArrayReader read;

@@ -1,5 +1,6 @@
 #include "services/mix/mix_content_decoding.h"
 
+#include "platform/parallel_ranges.h"
 #include "services/engine_link/frame_decoders.h"
 #include "services/engine_link/web_socket_service.h"
 #include "utils/json_array_elements.h"
@@ -18,15 +19,16 @@ std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held, MixTi
     const std::optional<EngineFrame> content = frame.memberFrame("mix_content");
     if (!content)
         return {};
-    const MixContentUpdate::SectionsRead* const readApart = frame.readApart<MixContentUpdate::SectionsRead>();
+    const MixContentUpdate::ReadApart* const readApart = frame.readApart<MixContentUpdate::ReadApart>();
     DecodedContent decoded = MixContentUpdate::fromJson(content->object(), readApart);
     if (decoded) {
         const HeldMixLists::Lists lists = held.current();
         decoded->shareRepeatsOf(lists.segments, lists.clipDirectory);
-        // The frame keeps the list the update settled on: a repeat's fresh
-        // copy is freed here, not with the frame on the event loop's thread.
+        // The frame keeps the lists the update settled on: a repeat's fresh
+        // copies are freed here, not with the frame on the event loop's thread.
         if (readApart && decoded->segments)
-            frame.attachReadApart(MixContentUpdate::SectionsRead(*decoded->segments));
+            frame.attachReadApart(MixContentUpdate::ReadApart{*decoded->segments, decoded->clipDirectory,
+                                                              decoded->unreadableClipEntry});
         // A list the store holds already has its indexes.
         if (decoded->segments && !decoded->segments->isSharedWith(lists.segments))
             decoded->timelineIndexes = indexes.build(*decoded->segments);
@@ -38,14 +40,20 @@ std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held, MixTi
 
 void MixContentDecoding::registerSectionsReader(FrameDecoders& decoders)
 {
-    decoders.setArrayReader({"mix_content", "segments"},
-                            [](const JsonArrayElements& elements, JsonArrayPieces& pieces) -> std::any {
-                                std::optional<MixContentUpdate::SectionsRead> sections =
-                                    MixSegmentView::listFromElements("segments", elements, pieces);
-                                if (!sections)
-                                    return {};
-                                return *std::move(sections);
-                            });
+    decoders.setArrayReader({"mix_content", "segments"}, [](const JsonArrayElements& elements, JsonArrayPieces& pieces,
+                                                            simdjson::dom::object content) -> std::any {
+        std::optional<MixContentUpdate::SectionsRead> sections;
+        MixContentUpdate directory;
+        ParallelRanges::runBoth(
+            [&sections, &elements, &pieces] {
+                sections = MixSegmentView::listFromElements("segments", elements, pieces);
+            },
+            [&directory, content] { directory.readClipDirectory(content); });
+        if (!sections)
+            return {};
+        return MixContentUpdate::ReadApart{*std::move(sections), std::move(directory.clipDirectory),
+                                           std::move(directory.unreadableClipEntry)};
+    });
 }
 
 void MixContentDecoding::registerWith(WebSocketService& link, const MixStore& store)
@@ -61,5 +69,5 @@ Expected<MixContentUpdate, DecodeError> MixContentDecoding::of(const EngineFrame
     if (std::optional<DecodedContent> decoded = frame.takeDecoded<DecodedContent>())
         return std::move(*decoded);
     return MixContentUpdate::fromJson(frame.memberFrame("mix_content")->object(),
-                                      frame.readApart<MixContentUpdate::SectionsRead>());
+                                      frame.readApart<MixContentUpdate::ReadApart>());
 }

@@ -20,8 +20,8 @@ namespace MixContentDecoding {
 void registerWith(WebSocketService& link, const MixStore& store);
 
 // Has a large frame's `mix_content.segments` read apart from the rest of its
-// text, in pieces side by side (see `FrameDecoders::ArrayReader`); part of
-// `registerWith`.
+// text, in pieces side by side (see `FrameDecoders::ArrayReader`), and its
+// `clip_directory` read meanwhile; part of `registerWith`.
 void registerSectionsReader(FrameDecoders& decoders);
 
 // The `mix_content` of `frame`, which has one as an object: the value read

@@ -15,6 +15,7 @@ namespace {
 struct ReaderLog {
     int calls = 0;
     std::vector<std::string> elements;
+    std::string holderName;  // the `name` beside the array
 };
 
 // Registers a reader of `content.items` that keeps the elements' texts and
@@ -22,10 +23,14 @@ struct ReaderLog {
 FrameDecoders::Snapshot itemsReader(FrameDecoders& decoders, const std::shared_ptr<ReaderLog>& log, bool answers = true)
 {
     decoders.setArrayReader({"content", "items"},
-                            [log, answers](const JsonArrayElements& elements, JsonArrayPieces&) -> std::any {
+                            [log, answers](const JsonArrayElements& elements, JsonArrayPieces&,
+                                           simdjson::dom::object holder) -> std::any {
                                 ++log->calls;
                                 for (std::size_t index = 0; index < elements.elements.size(); ++index)
                                     log->elements.emplace_back(elements.elementText(index));
+                                std::string_view name;
+                                if (holder["name"].get_string().get(name) == simdjson::SUCCESS)
+                                    log->holderName = name;
                                 if (!answers)
                                     return {};
                                 return elements.elements.size();
@@ -60,6 +65,7 @@ TEST(EngineFrameParserArrayApart, ALargeFramesArrayIsReadApartAndItsDocumentHold
     ASSERT_EQ(log->elements.size(), 1100U);
     EXPECT_EQ(log->elements.front(), item(0));
     EXPECT_EQ(log->elements.back(), item(1099));
+    EXPECT_EQ(log->holderName, "n") << "the reader reads the object that holds the array";
     ASSERT_NE(frame->readApart<std::size_t>(), nullptr);
     EXPECT_EQ(*frame->readApart<std::size_t>(), 1100U);
     const EngineFrame copy = *frame;

@@ -191,15 +191,16 @@ TEST_F(LinkThreadTest, ALargeMixReadApartIsTheMixReadWhole)
     const Expected<EngineFrame, DecodeError> repeat = parser.parse(QString::fromStdString(text), decoders);
     ASSERT_TRUE(repeat);
     FrameDecoders::decode(decoders, *repeat);
-    const auto* const kept = repeat->readApart<MixContentUpdate::SectionsRead>();
-    ASSERT_TRUE(kept != nullptr && kept->ok());
-    EXPECT_EQ(kept->value().constData(), mixStore.segments().constData());
+    const auto* const kept = repeat->readApart<MixContentUpdate::ReadApart>();
+    ASSERT_TRUE(kept != nullptr && kept->sections.ok() && kept->clipDirectory);
+    EXPECT_EQ(kept->sections.value().constData(), mixStore.segments().constData());
+    EXPECT_TRUE(kept->clipDirectory->isSharedWith(mixStore.clipDirectory()));
 
     Frame broken = view;
     broken["mix_content"]["segments"][650]["main_vocal_lines"] = "none";
     const Expected<EngineFrame, DecodeError> frame = parser.parse(QString::fromStdString(JsonWriter::compact(broken)), decoders);
     ASSERT_TRUE(frame);
-    EXPECT_NE(frame->readApart<MixContentUpdate::SectionsRead>(), nullptr);
+    EXPECT_NE(frame->readApart<MixContentUpdate::ReadApart>(), nullptr);
     const Expected<MixContentUpdate, DecodeError> refused = MixContentDecoding::of(*frame);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().field, "segments[650].main_vocal_lines");
