@@ -30,11 +30,14 @@ struct JsonArrayElements {
 
     // Finds the array at `path`, a member of an object member of ... the root
     // object, each key the first of its name as a parser would take it. Runs
-    // the first stage of `parser` over the whole text, so `parser` must have
-    // the capacity for it. None when the text does not have that shape:
-    // no such member, a member of another type, a key written with escapes,
-    // or a text the parser's first stage rejects. The elements are not
-    // checked; a parse of each piece does that.
+    // the first stage of `parser` over the text a chunk of about `chunkBytes`
+    // at a time, so `parser` grows to the size of a chunk, not of the text.
+    // None when the text does not have that shape: no such member, a member
+    // of another type, a key written with escapes, or a text the parser's
+    // first stage rejects. The elements are not checked; a parse of each
+    // piece does that.
+    static constexpr std::size_t kChunkBytes = 128 * 1024;
     [[nodiscard]] static std::optional<JsonArrayElements> find(simdjson::dom::parser& parser, std::string_view padded,
-                                                               std::span<const std::string_view> path);
+                                                               std::span<const std::string_view> path,
+                                                               std::size_t chunkBytes = kChunkBytes);
 };

@@ -16,30 +16,25 @@ struct ElementsCase {
     std::optional<std::vector<std::string>> elements;  // none: the text is not of that shape
 };
 
+// The text scanned whole, and in chunks as small as the text allows, so
+// that chunks end in every place a chunk can end.
+constexpr std::size_t kChunkSizes[] = {JsonArrayElements::kChunkBytes, 1, 9};
+
 std::optional<JsonArrayElements> findIn(const simdjson::padded_string& text, const std::vector<std::string_view>& path,
-                                        simdjson::dom::parser& parser)
+                                        simdjson::dom::parser& parser, std::size_t chunkBytes)
 {
-    EXPECT_EQ(parser.allocate(text.size()), simdjson::SUCCESS);
-    return JsonArrayElements::find(parser, std::string_view(text.data(), text.size()), path);
+    return JsonArrayElements::find(parser, std::string_view(text.data(), text.size()), path, chunkBytes);
 }
 
-class JsonArrayElementsFind : public ::testing::TestWithParam<ElementsCase> {};
-
-TEST_P(JsonArrayElementsFind, FindsEachElementOfTheArrayAtThePathAsAParserWould)
+// The elements found are the array a parser of the whole text finds: its elements, in order.
+void expectTheParsersElements(const ElementsCase& c, const simdjson::padded_string& text, const JsonArrayElements& found)
 {
-    const ElementsCase& c = GetParam();
-    const simdjson::padded_string text(c.text);
-    simdjson::dom::parser parser;
-    const std::optional<JsonArrayElements> found = findIn(text, c.path, parser);
-    ASSERT_EQ(found.has_value(), c.elements.has_value());
-    if (!found)
-        return;
     std::vector<std::string> texts;
-    for (std::size_t index = 0; index < found->elements.size(); ++index)
-        texts.emplace_back(found->elementText(index));
+    for (std::size_t index = 0; index < found.elements.size(); ++index)
+        texts.emplace_back(found.elementText(index));
     EXPECT_EQ(texts, *c.elements);
-    EXPECT_EQ(c.text[found->open], '[');
-    EXPECT_EQ(c.text[found->close], ']');
+    EXPECT_EQ(c.text[found.open], '[');
+    EXPECT_EQ(c.text[found.close], ']');
 
     // The same array as a parser of the whole text finds it: its elements, in order.
     simdjson::dom::parser whole;
@@ -53,6 +48,21 @@ TEST_P(JsonArrayElementsFind, FindsEachElementOfTheArrayAtThePathAsAParserWould)
         simdjson::dom::parser alone;
         EXPECT_EQ(simdjson::to_string(alone.parse(texts[index]).value()), simdjson::to_string(element)) << index;
         ++index;
+    }
+}
+
+class JsonArrayElementsFind : public ::testing::TestWithParam<ElementsCase> {};
+
+TEST_P(JsonArrayElementsFind, FindsEachElementOfTheArrayAtThePathAsAParserWould)
+{
+    const ElementsCase& c = GetParam();
+    const simdjson::padded_string text(c.text);
+    simdjson::dom::parser parser;
+    for (const std::size_t chunkBytes : kChunkSizes) {
+        const std::optional<JsonArrayElements> found = findIn(text, c.path, parser, chunkBytes);
+        ASSERT_EQ(found.has_value(), c.elements.has_value()) << "chunks of " << chunkBytes;
+        if (found)
+            expectTheParsersElements(c, text, *found);
     }
 }
 
@@ -78,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         ElementsCase{"a_member_that_is_no_array", R"({"m":{"s":{"0":1}}})", {"m", "s"}, std::nullopt},
         ElementsCase{"a_path_through_an_array", R"({"m":[{"s":[1]}]})", {"m", "s"}, std::nullopt},
         ElementsCase{"an_escaped_key_on_the_way", R"({"m":{"\u0073":[1],"s":[2]}})", {"m", "s"}, std::nullopt},
-        ElementsCase{"a_root_that_is_no_object", R"([{"m":{"s":[1]}}])", {"m", "s"}, std::nullopt}),
+        ElementsCase{"a_root_that_is_no_object", R"([{"m":{"s":[1]}}])", {"m", "s"}, std::nullopt},
+        ElementsCase{"chunk_ends_inside_strings",
+                     R"({"m":{"s":[{"t":"x},{y"},{"t":"},{\"},{"},{"u":"\\"},{"v":[{},{}]}]}})", {"m", "s"},
+                     std::vector<std::string>{R"({"t":"x},{y"})", R"({"t":"},{\"},{"})", R"({"u":"\\"})",
+                                              R"({"v":[{},{}]})"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Texts a parser would refuse are not of the shape either, or are found only
@@ -89,8 +103,26 @@ TEST(JsonArrayElements, ABrokenTextIsNotOfTheShape)
                                     R"({"m" {"s":[1]}})", R"({"m":{"s":[1 2]}})"}) {
         const simdjson::padded_string padded(text);
         simdjson::dom::parser parser;
-        EXPECT_FALSE(findIn(padded, {"m", "s"}, parser).has_value()) << text;
+        for (const std::size_t chunkBytes : kChunkSizes)
+            EXPECT_FALSE(findIn(padded, {"m", "s"}, parser, chunkBytes).has_value()) << text << " " << chunkBytes;
     }
+}
+
+// A long text is scanned a chunk at a time: the parser grows to a chunk, not to the text.
+TEST(JsonArrayElements, ALongTextKeepsTheParserToTheSizeOfAChunk)
+{
+    std::string text = R"({"m":{"s":[)";
+    for (int index = 0; index < 60000; ++index)
+        text += std::string(index > 0 ? "," : "") + R"({"i":)" + std::to_string(index) + R"(,"t":"a},{b"})";
+    text += "]}}";
+    const simdjson::padded_string padded(text);
+    simdjson::dom::parser parser;
+    const std::optional<JsonArrayElements> found = findIn(padded, {"m", "s"}, parser, JsonArrayElements::kChunkBytes);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->elements.size(), 60000U);
+    EXPECT_EQ(found->elementText(59999), R"({"i":59999,"t":"a},{b"})");
+    EXPECT_GT(text.size(), 4 * JsonArrayElements::kChunkBytes);
+    EXPECT_LT(parser.capacity(), 2 * JsonArrayElements::kChunkBytes);
 }
 
 }  // namespace

@@ -127,7 +127,6 @@ std::optional<EngineFrame> EngineFrameParser::parseWithArrayApart(std::string_vi
 {
     if (reading.path.empty() || !mentions(padded, reading.path.front()))
         return std::nullopt;
-    allocateOnHugePages(*_parser, padded.size());
     const std::vector<std::string_view> path(reading.path.begin(), reading.path.end());
     const std::optional<JsonArrayElements> elements = JsonArrayElements::find(*_parser, padded, path);
     std::optional<EngineFrame> frame;
