@@ -1,5 +1,8 @@
 #include "utils/utf8_text.h"
 
+#include "platform/parallel_ranges.h"
+
+#include <atomic>
 #include <cstddef>
 
 #if defined(__SSE2__)
@@ -132,6 +135,24 @@ std::size_t Utf8Text::encodeLeadingAscii(QStringView text, char* out)
     for (; in < end && *in < 0x80; ++in)
         out[written++] = char(*in);
     return written;
+}
+
+std::size_t Utf8Text::encodeLeadingAsciiSideBySide(QStringView text, char* out)
+{
+    // A range is worth a thread from this many characters on.
+    constexpr std::size_t kMinRange = 128 * 1024;
+    const auto size = std::size_t(text.size());
+    std::atomic<std::size_t> firstWide = size;
+    ParallelRanges::run(size, kMinRange, [text, out, &firstWide](std::size_t begin, std::size_t end) {
+        const std::size_t written = encodeLeadingAscii(text.sliced(qsizetype(begin), qsizetype(end - begin)), out + begin);
+        if (written == end - begin)
+            return;
+        // Only the earliest wide character counts: what follows it is written again.
+        std::size_t seen = firstWide.load();
+        while (begin + written < seen && !firstWide.compare_exchange_weak(seen, begin + written)) {
+        }
+    });
+    return firstWide.load();
 }
 
 char* Utf8Text::encode(QStringView text, char* out)

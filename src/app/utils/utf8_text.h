@@ -18,6 +18,10 @@ std::size_t encodedLength(QStringView text);
 // `text.size()` bytes) and returns how many there are.
 std::size_t encodeLeadingAscii(QStringView text, char* out);
 
+// As `encodeLeadingAscii`, with a long text's ranges written side by side
+// on the background pool.
+std::size_t encodeLeadingAsciiSideBySide(QStringView text, char* out);
+
 // Writes `text` from `out` (room for `encodedLength(text)` bytes) and returns the
 // end. A surrogate without its pair is written as U+FFFD, as Qt writes it.
 char* encode(QStringView text, char* out);

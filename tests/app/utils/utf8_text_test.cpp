@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,39 @@ TEST(Utf8TextTest, WritesWhatQtWritesWhereverTheNonAsciiFalls)
         const std::size_t written = Utf8Text::encodeLeadingAscii(c.text, ascii.data());
         EXPECT_EQ(written, std::size_t(firstWide));
         EXPECT_EQ(QByteArray(ascii.data(), qsizetype(written)), c.text.left(firstWide).toLatin1());
+    }
+}
+
+// A long text is written in ranges side by side: the count stops at the
+// earliest wide character, wherever the ranges fall.
+TEST(Utf8TextTest, TheLeadingAsciiOfALongTextWrittenSideBySideStopsAtTheFirstWideCharacter)
+{
+    constexpr qsizetype kLength = 1'500'000;
+    QString base(kLength, Qt::Uninitialized);
+    for (qsizetype at = 0; at < kLength; ++at)
+        base[at] = QChar(char16_t('a' + at % 26));
+    const struct {
+        const char* name;
+        std::vector<qsizetype> wide;
+    } cases[] = {
+        {"all ASCII", {}},
+        {"first", {0}},
+        {"in the last range", {kLength - 3}},
+        {"in two ranges", {kLength / 3 + 5, kLength - 100}},
+        {"two in the last range", {kLength - 50, kLength - 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = base;
+        qsizetype firstWide = kLength;
+        for (const qsizetype at : c.wide) {
+            text[at] = QChar(0x00e9);
+            firstWide = std::min(firstWide, at);
+        }
+        std::vector<char> out(static_cast<std::size_t>(kLength));
+        const std::size_t written = Utf8Text::encodeLeadingAsciiSideBySide(text, out.data());
+        ASSERT_EQ(written, std::size_t(firstWide));
+        EXPECT_TRUE(QByteArray(out.data(), qsizetype(written)) == text.left(firstWide).toLatin1());
     }
 }
 

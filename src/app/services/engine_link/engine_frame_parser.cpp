@@ -67,12 +67,12 @@ Expected<EngineFrame, DecodeError> EngineFrameParser::parse(const QString& text,
 {
     // Encoded straight into a padded buffer: no second copy for the parser.
     // Frames are nearly all ASCII, a byte a character, so the buffer is sized
-    // for that and the rest of the text measured only once a wider character
-    // turns up.
+    // for that, a long text's ranges written side by side, and the rest of the
+    // text measured only once a wider character turns up.
     constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
     MappedBuffer outsized;
     char* buffer = textRoom(std::size_t(text.size()) + kPadding, nullptr, 0, outsized);
-    std::size_t length = Utf8Text::encodeLeadingAscii(text, buffer);
+    std::size_t length = Utf8Text::encodeLeadingAsciiSideBySide(text, buffer);
     if (length < std::size_t(text.size())) {
         const QStringView rest = QStringView(text).sliced(qsizetype(length));
         buffer = textRoom(length + Utf8Text::encodedLength(rest) + kPadding, buffer, length, outsized);
