@@ -110,7 +110,7 @@ void BM_TextToStoreApplied(benchmark::State& state)
     state.counters["indexes_ms"] = indexesMs / rounds;
     state.counters["ratio"] = parseMs > 0 ? toStoreMs / parseMs : 0;
 }
-BENCHMARK(BM_TextToStoreApplied)->Arg(1000)->Arg(6000)->Arg(12000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextToStoreApplied)->Arg(1000)->Arg(6000)->Arg(12000)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
