@@ -204,6 +204,16 @@ TEST_F(LinkThreadTest, ALargeMixReadApartIsTheMixReadWhole)
     const Expected<MixContentUpdate, DecodeError> refused = MixContentDecoding::of(*frame);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().field, "segments[650].main_vocal_lines");
+
+    // The directory, read beside the sections, leaves out an entry that does
+    // not decode and names it, as the whole read does.
+    Frame oddEntry = view;
+    oddEntry["mix_content"]["clip_directory"]["song-odd"] = Frame{{"bpm", "fast"}};
+    const Expected<MixContentUpdate, DecodeError> apart = readOnTheLinkThreadsWay(service, parser, oddEntry);
+    ASSERT_TRUE(apart) << apart.error().message();
+    ASSERT_TRUE(apart->unreadableClipEntry && apart->clipDirectory);
+    EXPECT_EQ(apart->unreadableClipEntry->field, "clip_directory.song-odd.bpm");
+    EXPECT_TRUE(*apart->clipDirectory == *readWhole->clipDirectory);
 }
 
 TEST_F(LinkThreadTest, AMixThatRepeatsTheOneHeldIsReadIntoTheListsTheStoreHolds)
