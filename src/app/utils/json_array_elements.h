@@ -34,8 +34,9 @@ struct JsonArrayElements {
     // at a time, so `parser` grows to the size of a chunk, not of the text.
     // None when the text does not have that shape: no such member, a member
     // of another type, a key written with escapes, or a text the parser's
-    // first stage rejects. The elements are not checked; a parse of each
-    // piece does that.
+    // first stage rejects before the array ends. The elements, and the text
+    // after the array, are not checked; a parse of each piece and of the rest
+    // does that.
     static constexpr std::size_t kChunkBytes = 128 * 1024;
     [[nodiscard]] static std::optional<JsonArrayElements> find(simdjson::dom::parser& parser, std::string_view padded,
                                                                std::span<const std::string_view> path,

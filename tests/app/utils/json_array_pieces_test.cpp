@@ -20,7 +20,6 @@ struct FoundItems {
     explicit FoundItems(const std::string& json)
         : text(json)
     {
-        EXPECT_EQ(parser.allocate(text.size()), simdjson::SUCCESS);
         const std::vector<std::string_view> path = {"items"};
         elements = JsonArrayElements::find(parser, std::string_view(text.data(), text.size()), path);
         EXPECT_TRUE(elements.has_value());

@@ -18,12 +18,6 @@ namespace {
 // parse, the buffers can be put on huge pages while still untouched; the
 // parse then finds them large enough and keeps them. The buffers are the
 // parser's and the document's own members, open to us in simdjson.
-void allocateOnHugePages(simdjson::dom::parser& parser, std::size_t bytes)
-{
-    if (parser.capacity() < bytes && parser.allocate(bytes) == simdjson::SUCCESS)
-        HugePageAdvice::adviseFor(parser.implementation->structural_indexes.get(), bytes * sizeof(std::uint32_t));
-}
-
 void allocateOnHugePages(simdjson::dom::parser& parser, simdjson::dom::document& document, std::size_t bytes)
 {
     if (document.capacity() < bytes && document.allocate(bytes) == simdjson::SUCCESS) {
@@ -31,7 +25,8 @@ void allocateOnHugePages(simdjson::dom::parser& parser, simdjson::dom::document&
         HugePageAdvice::adviseFor(document.tape.get(), bytes * sizeof(std::uint64_t));
         HugePageAdvice::adviseFor(document.string_buf.get(), bytes);
     }
-    allocateOnHugePages(parser, bytes);
+    if (parser.capacity() < bytes && parser.allocate(bytes) == simdjson::SUCCESS)
+        HugePageAdvice::adviseFor(parser.implementation->structural_indexes.get(), bytes * sizeof(std::uint32_t));
 }
 
 // Whether `key` is written in `text` as a JSON string: a cheap test that

@@ -256,7 +256,6 @@ std::optional<MixContentUpdate::SectionsRead> readApart(const std::string& text)
 {
     const simdjson::padded_string padded(text);
     simdjson::dom::parser parser;
-    EXPECT_EQ(parser.allocate(padded.size()), simdjson::SUCCESS);
     const std::vector<std::string_view> path = {"segments"};
     const std::optional<JsonArrayElements> elements =
         JsonArrayElements::find(parser, std::string_view(padded.data(), padded.size()), path);
