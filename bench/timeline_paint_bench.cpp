@@ -2,10 +2,11 @@
 // 1,000, 6,000 and 12,000 sections: the canvas walks only the items in view
 // after a binary search, so all should cost the same. Beside it, what a frame
 // does not do: building the display list (on a store or view change, and from
-// scratch after new segments); the end column's per-frame search for what
-// comes next; the paint after a playback report that rebuilds the list; and a
-// whole frame of the mix page's timeline, with the end column and the
-// readouts over it, as the window system paints it.
+// scratch after new segments); choosing the lanes' halves for a new mix; the
+// end column's per-frame search for what comes next; the paint after a
+// playback report that rebuilds the list; and a whole frame of the mix
+// page's timeline, with the end column and the readouts over it, as the
+// window system paints it.
 
 #include "benchmarks_with_application.h"
 #include "demo_mix.h"
@@ -22,6 +23,8 @@
 #include "widgets/timeline/roll_build_inputs.h"
 #include "widgets/timeline/roll_canvas.h"
 #include "widgets/timeline/roll_display_list_builder.h"
+#include "utils/timeline/vocal_run_halves.h"
+#include "utils/timeline/vocal_run_table_cache.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -192,6 +195,37 @@ void BM_BuildAfterNewSegments(benchmark::State& state)
     }
 }
 
+// A content update to a new mix of the same length, as a remix pushes: each
+// lane's halves are chosen again, carried over from the mix shown before.
+// The run tables come made, as they do with the list from its decoding; in
+// the application this choosing is done there too, and the rows take it.
+void BM_HalvesAfterChangedSegments(benchmark::State& state)
+{
+    ensureApplication();
+    const int sections = int(state.range(0));
+    const auto listOf = [](const std::vector<DemoMix::Section>& mix) {
+        MixStore store;
+        const JsonDocument document =
+            JsonDocument::parse(JsonWriter::compact(DemoMix::mixContent(mix, DemoMix::generatedDirectory(mix), 0)));
+        MixStoreFeed::applyMixContent(store, document.root().get_object().value_unsafe());
+        return store.segments();
+    };
+    const QList<MixSegmentView> shown = listOf(DemoMix::generatedSections(sections));
+    const QList<MixSegmentView> remixed
+        = listOf(DemoMix::generatedSections(sections, [](int song) { return DemoMix::generatedSongId(song + 1); }));
+    VocalRunTableCache tables;
+    const VocalRunTableCache::Tables before = tables.tablesFor(shown);
+    const VocalRunTableCache::Tables after = tables.tablesFor(remixed);
+    std::vector<VocalRunHalves> lanes(before.size());
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        const VocalRunTableCache::Tables& next = turn++ % 2 == 0 ? after : before;
+        for (std::size_t lane = 0; lane < lanes.size(); ++lane)
+            lanes[lane].update(next[lane]);
+        benchmark::DoNotOptimize(lanes.front().table());
+    }
+}
+
 void BM_EndColumnFrame(benchmark::State& state)
 {
     ensureApplication();
@@ -286,6 +320,7 @@ BENCHMARK(BM_PaintFrameFollowing)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchm
 BENCHMARK(BM_PaintFrameZoomedOut)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildOnViewChange)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildAfterNewSegments)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HalvesAfterChangedSegments)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndColumnFrame)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintAfterPlaybackReport)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageFrameFollowing)->Arg(1000)->Arg(6000)->Arg(12000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);

@@ -130,6 +130,7 @@ void MixStore::resetEventState()
     _laneHoldUntilMs = 0;
     _segments.clear();
     _vocalRunTables.clear();
+    _chosenRunHalves = {};
     _offscreenIndex.reset();
     _clipDirectory.clear();
     _heldLists->publish(_segments, _clipDirectory);
@@ -235,11 +236,22 @@ void MixStore::adoptTimelineIndexes(const MixTimelineIndexes* indexes)
 {
     if (indexes && indexes->isOf(_segments)) {
         _vocalRunTables.adopt(indexes->runTables);
+        _chosenRunHalves = indexes->runHalves;
         _offscreenIndex = indexes->offscreen;
         return;
     }
     _vocalRunTables.clear();
+    _chosenRunHalves = {};
     _offscreenIndex.reset();
+}
+
+const ChosenRunHalves* MixStore::chosenRunHalves(int laneIndex) const
+{
+    const ChosenRunHalves* chosen = _chosenRunHalves[std::size_t(laneIndex)].get();
+    if (!chosen)
+        return nullptr;
+    const std::shared_ptr<const VocalRunTable> table = chosen->of.lock();
+    return table && table->isOf(_segments) ? chosen : nullptr;
 }
 
 const OffscreenIndex& MixStore::offscreenIndex() const

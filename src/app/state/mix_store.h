@@ -19,7 +19,9 @@
 #include "state/held_mix_lists.h"
 #include "state/overlay_loss_hold.h"
 #include "state/pending_edit_marks.h"
+#include "utils/timeline/chosen_run_halves.h"
 #include "utils/timeline/offscreen_index.h"
+#include "utils/timeline/shown_run_halves.h"
 #include "utils/timeline/vocal_run_table_cache.h"
 
 #include <QHash>
@@ -146,6 +148,10 @@ public:
     // The vocal runs of lane `laneIndex` (in `LaneIds::kAll` order) in `segments()`,
     // worked out once per list, when first asked for.
     [[nodiscard]] std::shared_ptr<const VocalRunTable> vocalRunTable(int laneIndex) const;
+    // The halves chosen for that table with it, off this thread; none when it was worked out here.
+    [[nodiscard]] const ChosenRunHalves* chosenRunHalves(int laneIndex) const;
+    // Where the timeline's lane rows say what they show, for the halves of the next list.
+    [[nodiscard]] std::shared_ptr<ShownRunHalves> shownRunHalves() const { return _shownRunHalves; }
     // The end column's off-screen index of `segments()`, worked out once per
     // list; a copy shares it.
     [[nodiscard]] const OffscreenIndex& offscreenIndex() const;
@@ -310,12 +316,15 @@ private:
     qint64 _laneHoldUntilMs = 0;
     QList<MixSegmentView> _segments;
     mutable VocalRunTableCache _vocalRunTables;  // of `_segments`
+    // Chosen with the tables adopted from the decoder, by lane.
+    std::array<std::shared_ptr<const ChosenRunHalves>, std::tuple_size_v<VocalRunTableCache::Tables>> _chosenRunHalves;
     mutable std::optional<OffscreenIndex> _offscreenIndex;  // of `_segments`, once asked for
     QList<PlanIntentView> _planIntents;
     bool _planIntentsHonored = false;
     std::optional<QString> _mixName;
     QHash<QString, ClipDirectoryEntry> _clipDirectory;
     std::shared_ptr<HeldMixLists> _heldLists = std::make_shared<HeldMixLists>();
+    std::shared_ptr<ShownRunHalves> _shownRunHalves = std::make_shared<ShownRunHalves>();
     PendingEditMarks _marks;
     bool _undoLastAvailable = false;
     MashupObservabilityState _mashupState;

@@ -14,7 +14,8 @@ namespace {
 
 using DecodedContent = Expected<MixContentUpdate, DecodeError>;
 
-std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held, MixTimelineIndexBuilder& indexes)
+std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held, const ShownRunHalves& shown,
+                       MixTimelineIndexBuilder& indexes)
 {
     const std::optional<EngineFrame> content = frame.memberFrame("mix_content");
     if (!content)
@@ -31,7 +32,7 @@ std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held, MixTi
                                                               decoded->unreadableClipEntry});
         // A list the store holds already has its indexes.
         if (decoded->segments && !decoded->segments->isSharedWith(lists.segments))
-            decoded->timelineIndexes = indexes.build(*decoded->segments);
+            decoded->timelineIndexes = indexes.build(*decoded->segments, &shown);
     }
     return decoded;
 }
@@ -60,8 +61,10 @@ void MixContentDecoding::registerWith(WebSocketService& link, const MixStore& st
 {
     registerSectionsReader(link.frameDecoders());
     link.frameDecoders().set(QStringLiteral("mix_content"),
-                             [held = store.heldLists(), indexes = std::make_shared<MixTimelineIndexBuilder>()](
-                                 const EngineFrame& frame) { return decodeContent(frame, *held, *indexes); });
+                             [held = store.heldLists(), shown = store.shownRunHalves(),
+                              indexes = std::make_shared<MixTimelineIndexBuilder>()](const EngineFrame& frame) {
+                                 return decodeContent(frame, *held, *shown, *indexes);
+                             });
 }
 
 Expected<MixContentUpdate, DecodeError> MixContentDecoding::of(const EngineFrame& frame)

@@ -83,11 +83,17 @@ QHash<QString, QHash<QString, int>> RollDisplayListBuilder::halves() const
     return result;
 }
 
-std::shared_ptr<const VocalRunTable> RollDisplayListBuilder::runTable(const QList<MixSegmentView>& segments, int laneIndex)
+void RollDisplayListBuilder::updateHalves(VocalRunHalves& halves, const QList<MixSegmentView>& segments, int laneIndex)
 {
-    if (_store && _store->segments().isSharedWith(segments))
-        return _store->vocalRunTable(laneIndex);
-    return _ownRunTables.tableFor(segments, laneIndex);
+    if (!_store || !_store->segments().isSharedWith(segments)) {
+        halves.update(_ownRunTables.tableFor(segments, laneIndex));
+        return;
+    }
+    const VocalRunTable* held = halves.table();
+    halves.update(_store->vocalRunTable(laneIndex), _store->chosenRunHalves(laneIndex));
+    // What the row shows now is what the next list's halves carry over from.
+    if (halves.table() != held)
+        _store->shownRunHalves()->publish(laneIndex, halves.sharedTable(), halves.halvesByRun());
 }
 
 bool RollDisplayListBuilder::pastChangesBetween(const QList<MixSegmentView>& segments, double from, double to)
@@ -103,7 +109,7 @@ bool RollDisplayListBuilder::pastChangesBetween(const QList<MixSegmentView>& seg
 void RollDisplayListBuilder::addLaneRow(RollDisplayList& list, const RollBuildInputs& inputs, int laneIndex)
 {
     VocalRunHalves& halves = _lanes[std::size_t(laneIndex)];
-    halves.update(runTable(inputs.segments, laneIndex));
+    updateHalves(halves, inputs.segments, laneIndex);
     const VocalRunTable& runs = *halves.table();
     const QString& laneId = LaneIds::kAll[std::size_t(laneIndex)];
     const bool mainLane = laneId == LaneIds::kMain;

@@ -40,8 +40,9 @@ private:
     void addLaneRow(RollDisplayList& list, const RollBuildInputs& inputs, int laneIndex);
     void addBand(RollDisplayList& list, const RollBuildInputs& inputs);
 
-    // The store's run table when the build reads the store's segments, else one worked out here.
-    [[nodiscard]] std::shared_ptr<const VocalRunTable> runTable(const QList<MixSegmentView>& segments, int laneIndex);
+    // Carries the lane's halves over to the run table of `segments`: the store's, with the halves chosen
+    // with it, when the build reads the store's segments, else one worked out here.
+    void updateHalves(VocalRunHalves& halves, const QList<MixSegmentView>& segments, int laneIndex);
 
     const MixStore* _store;
     ClipDirectoryLookup _lookup;

@@ -9,6 +9,10 @@
 #include "state/roll_viewport_store.h"
 #include "support/demo_mix_loader.h"
 #include "support/parsed_json.h"
+#include "support/shuffled_mix.h"
+#include "utils/timeline/mix_timeline_indexes.h"
+#include "utils/timeline/shown_run_halves.h"
+#include "utils/timeline/vocal_run_halves.h"
 
 #include <QImage>
 #include <QTest>
@@ -271,6 +275,29 @@ TEST_F(RollCanvasTest, ASectionWhoseSongIsBeingPreparedShowsTheChipAndAReadyOneN
     push(R"({"clip_id":"new-song","stage":"completed"})");
     EXPECT_TRUE(item(preparing).chip.isEmpty()) << "the tile follows the store";
     EXPECT_EQ(canvas.grab(corner).toImage(), without);
+}
+
+// Lists decoded off the event loop's thread come with their lanes' halves,
+// chosen from what the lane rows said they show: the rows take them as they
+// are, and they are the halves the rows would have chosen.
+TEST_F(RollCanvasTest, LanesTakeTheHalvesChosenWithTheirListAndSayWhatTheyShow)
+{
+    MixTimelineIndexBuilder indexes;
+    std::vector<VocalRunHalves> choosingThemselves;
+    choosingThemselves.resize(LaneIds::kAll.size());
+    for (const QList<MixSegmentView>& mix : {TestSupport::shuffledMix(7, 60), TestSupport::shuffledMix(8, 70)}) {
+        MixContentUpdate update;
+        update.segments = mix;
+        update.timelineIndexes = indexes.build(mix, store.shownRunHalves().get());
+        const std::shared_ptr<const MixTimelineIndexes> built = update.timelineIndexes;
+        store.updateMixContent(std::move(update));
+        for (std::size_t lane = 0; lane < LaneIds::kAll.size(); ++lane) {
+            SCOPED_TRACE(LaneIds::kAll[lane].toStdString());
+            choosingThemselves[lane].update(built->runTables[lane]);
+            EXPECT_EQ(store.shownRunHalves()->current(int(lane)).halves, built->runHalves[lane]->halves);
+            EXPECT_EQ(canvas.laneHalves().value(LaneIds::kAll[lane]), choosingThemselves[lane].halves());
+        }
+    }
 }
 
 }  // namespace
