@@ -34,7 +34,7 @@ HomeDashboardPage::HomeDashboardPage(HomeDashboardPageInputs inputs, Actions act
 
     auto* content = new QWidget();
     content->setMaximumWidth(kListMaxWidth);
-    auto* column = new QVBoxLayout(content);
+    auto* column = _column = new QVBoxLayout(content);
     column->setContentsMargins(kListPadding, kListPadding, kListPadding, kListPadding);
     column->setSpacing(kCardSpacing);
 
@@ -55,14 +55,11 @@ HomeDashboardPage::HomeDashboardPage(HomeDashboardPageInputs inputs, Actions act
     for (HomeCardSlot* slot : {_resumeCard, _currentMixCard, _playlistShelf, _guestAccessSection})
         column->addWidget(slot);
 
-    const auto addMusic = [this] {
+    HomeMoreDrawer::Actions drawer;
+    drawer.onAddMusic = [this] {
         if (_actions.onAddMusic)
             _actions.onAddMusic();
     };
-    _firstRun = new HomeFirstRunBody(addMusic, content);
-    column->addWidget(_firstRun);
-    HomeMoreDrawer::Actions drawer;
-    drawer.onAddMusic = addMusic;
     drawer.livePool.onAddToLiveMix = [this](const QString& playlist) {
         if (_actions.onAddToLiveMix)
             _actions.onAddToLiveMix(playlist);
@@ -118,11 +115,28 @@ void HomeDashboardPage::apply()
     for (HomeCardSlot* slot : {_resumeCard, _currentMixCard, _playlistShelf, _guestAccessSection})
         slot->showIfHolding(!firstRun);
 
-    _firstRun->holdEntryCard(_inputs.entryCard);
-    _firstRun->setVisible(firstRun);
+    if (firstRun || _inputs.entryCard)
+        ensureFirstRunBody();
+    if (_firstRun) {
+        _firstRun->holdEntryCard(_inputs.entryCard);
+        _firstRun->setVisible(firstRun);
+    }
     _moreDrawer->setVisible(!firstRun);
     if (!firstRun)
         _moreDrawer->setInputs(_inputs);
+}
+
+void HomeDashboardPage::ensureFirstRunBody()
+{
+    if (_firstRun)
+        return;
+    _firstRun = new HomeFirstRunBody(
+        [this] {
+            if (_actions.onAddMusic)
+                _actions.onAddMusic();
+        },
+        _moreDrawer->parentWidget());
+    _column->insertWidget(_column->indexOf(_moreDrawer), _firstRun);
 }
 
 void HomeDashboardPage::toggleSettings()

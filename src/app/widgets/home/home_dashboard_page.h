@@ -13,6 +13,7 @@ class HomeMoreDrawer;
 class HomeScrollCue;
 class HomeStatusHeader;
 class QScrollArea;
+class QVBoxLayout;
 
 // The drawing half of the host's Home tab: a status header that opens the
 // settings panel in place, then by layout either the first-run entry or the
@@ -54,6 +55,8 @@ protected:
 
 private:
     void apply();
+    // The first-run entry is made when first shown, or given the host's entry card to hold.
+    void ensureFirstRunBody();
     void toggleSettings();
     void toggleMore();
     // Follows the list's scroll position: the cue shows while more than
@@ -74,6 +77,7 @@ private:
     HomeCardSlot* _currentMixCard = nullptr;
     HomeCardSlot* _playlistShelf = nullptr;
     HomeCardSlot* _guestAccessSection = nullptr;
+    QVBoxLayout* _column = nullptr;
     HomeFirstRunBody* _firstRun = nullptr;
     HomeMoreDrawer* _moreDrawer = nullptr;
     HomeScrollCue* _scrollCue = nullptr;

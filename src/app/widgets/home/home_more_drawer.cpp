@@ -20,60 +20,77 @@ constexpr int kDrawerSpacing = 10;
 
 HomeMoreDrawer::HomeMoreDrawer(Actions actions, QWidget* parent)
     : QWidget(parent)
-    , _onAddMusic(std::move(actions.onAddMusic))
+    , _actions(std::move(actions))
+    , _content(new QWidget())
 {
     setObjectName(kKey);
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
+    auto* column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(kDrawerSpacing);
-
-    auto* addMusic = new QPushButton(themeIcon(ThemeIcon::libraryAdd, ThemeRoles::accentOnDark()),
-                                     QStringLiteral("Add your music"), content);
-    addMusic->setObjectName(QStringLiteral("home-add-music"));
-    ThemeRoles::makeTextButton(addMusic, Palette::kAccent);
-    connect(addMusic, &QPushButton::clicked, this, [this] {
-        if (_onAddMusic)
-            _onAddMusic();
-    });
-    column->addWidget(addMusic, 0, Qt::AlignLeft);
-
-    _mixSource = new QWidget(content);
-    auto* mixSourceColumn = new QVBoxLayout(_mixSource);
-    mixSourceColumn->setContentsMargins(0, 0, 0, 0);
-    mixSourceColumn->setSpacing(kDrawerSpacing);
-    mixSourceColumn->addWidget(homeSubHeader(QStringLiteral("Mix source"), ThemeIcon::musicQueue, _mixSource));
-    _livePool = new HomeLivePoolBody(std::move(actions.livePool), _mixSource);
-    mixSourceColumn->addWidget(_livePool);
-    column->addWidget(_mixSource);
-
-    column->addWidget(homeSubHeader(QStringLiteral("Ready for mashups"), ThemeIcon::stackedCards, content));
-    _coverage = new HomeCoverageBody(std::move(actions.coverage), content);
-    column->addWidget(_coverage);
-
-    column->addWidget(homeSubHeader(QStringLiteral("Recent activity"), ThemeIcon::history, content));
-    _activity = new HomeActivityList(content);
-    column->addWidget(_activity);
-
-    _panel = new PipelinePanel(QStringLiteral("more"), QStringLiteral("More"), ThemeIcon::moreHorizontal, content,
-                               std::move(actions.onToggle), this);
+    _panel = new PipelinePanel(QStringLiteral("more"), QStringLiteral("More"), ThemeIcon::moreHorizontal, _content,
+                               _actions.onToggle, this);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(_panel);
 }
 
+void HomeMoreDrawer::ensureContent()
+{
+    if (_activity)
+        return;
+    auto* column = static_cast<QVBoxLayout*>(_content->layout());
+    auto* addMusic = new QPushButton(themeIcon(ThemeIcon::libraryAdd, ThemeRoles::accentOnDark()),
+                                     QStringLiteral("Add your music"), _content);
+    addMusic->setObjectName(QStringLiteral("home-add-music"));
+    ThemeRoles::makeTextButton(addMusic, Palette::kAccent);
+    connect(addMusic, &QPushButton::clicked, this, [this] {
+        if (_actions.onAddMusic)
+            _actions.onAddMusic();
+    });
+    column->addWidget(addMusic, 0, Qt::AlignLeft);
+
+    _mixSource = new QWidget(_content);
+    auto* mixSourceColumn = new QVBoxLayout(_mixSource);
+    mixSourceColumn->setContentsMargins(0, 0, 0, 0);
+    mixSourceColumn->setSpacing(kDrawerSpacing);
+    mixSourceColumn->addWidget(homeSubHeader(QStringLiteral("Mix source"), ThemeIcon::musicQueue, _mixSource));
+    _livePool = new HomeLivePoolBody(_actions.livePool, _mixSource);
+    mixSourceColumn->addWidget(_livePool);
+    column->addWidget(_mixSource);
+
+    column->addWidget(homeSubHeader(QStringLiteral("Ready for mashups"), ThemeIcon::stackedCards, _content));
+    _coverage = new HomeCoverageBody(_actions.coverage, _content);
+    column->addWidget(_coverage);
+
+    column->addWidget(homeSubHeader(QStringLiteral("Recent activity"), ThemeIcon::history, _content));
+    _activity = new HomeActivityList(_content);
+    column->addWidget(_activity);
+    if (_hasInputs)
+        applyToContent();
+}
+
 void HomeMoreDrawer::setInputs(const HomeDashboardPageInputs& inputs)
 {
     _panel->setSummary(HomePreparationCopy::drawerSummary(inputs));
-    const bool live = inputs.lifecycle == HomeLifecycle::live;
+    _inputs = inputs;
+    _hasInputs = true;
+    if (_activity)
+        applyToContent();
+}
+
+void HomeMoreDrawer::applyToContent()
+{
+    const bool live = _inputs.lifecycle == HomeLifecycle::live;
     _mixSource->setVisible(live);
     if (live)
-        _livePool->setInputs(inputs);
-    _coverage->setInputs(inputs);
-    _activity->setLines(inputs.activityLines);
+        _livePool->setInputs(_inputs);
+    _coverage->setInputs(_inputs);
+    _activity->setLines(_inputs.activityLines);
 }
 
 void HomeMoreDrawer::setExpanded(bool expanded)
 {
+    if (expanded)
+        ensureContent();
     _panel->setExpanded(expanded);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/home/home_coverage_body.h"
+#include "widgets/home/home_dashboard_page_inputs.h"
 #include "widgets/home/home_live_pool_body.h"
 
 #include <QWidget>
@@ -9,11 +10,12 @@
 
 class HomeActivityList;
 class PipelinePanel;
-struct HomeDashboardPageInputs;
+class QVBoxLayout;
 
 // The home's "More" drawer: a way to add music, the mix source while a mix
 // runs, the song-preparation figures and the recent activity, in a card
-// whose header says in one line how preparing goes.
+// whose header says in one line how preparing goes. What it holds is made
+// when it is first opened: until then only the header follows the inputs.
 class HomeMoreDrawer final : public QWidget {
     Q_OBJECT
 
@@ -33,10 +35,16 @@ public:
     void setExpanded(bool expanded);
 
 private:
-    std::function<void()> _onAddMusic;
+    void ensureContent();
+    void applyToContent();
+
+    Actions _actions;
+    HomeDashboardPageInputs _inputs;
+    bool _hasInputs = false;
+    QWidget* _content;
     PipelinePanel* _panel;
-    QWidget* _mixSource;
-    HomeLivePoolBody* _livePool;
-    HomeCoverageBody* _coverage;
-    HomeActivityList* _activity;
+    QWidget* _mixSource = nullptr;
+    HomeLivePoolBody* _livePool = nullptr;
+    HomeCoverageBody* _coverage = nullptr;
+    HomeActivityList* _activity = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -125,6 +126,33 @@ TEST_F(HomeDashboardPageTest, TheMoreDrawerOpensOnItsHeaderAndKeysItsPartsByName
     press(QStringLiteral("pipeline-panel-header-more"));
     EXPECT_FALSE(page->isMoreExpanded());
     EXPECT_FALSE(shown(QStringLiteral("home-coverage-body")));
+}
+
+TEST_F(HomeDashboardPageTest, TheDrawersContentAndTheFirstRunEntryAreMadeWhenFirstNeededFromTheLatestInputs)
+{
+    HomeDashboardPageInputs in = liveMix();
+    mount(in);
+    EXPECT_EQ(find(QStringLiteral("home-add-music")), nullptr) << "the drawer's content is made when first opened";
+    EXPECT_EQ(find(QStringLiteral("home-firstrun-cta")), nullptr) << "a working library needs no first-run entry";
+
+    in.activityLines = QStringList{QStringLiteral("Given while closed")};
+    in.livePoolNames = QStringList{QStringLiteral("Late")};
+    page->setInputs(in);
+    press(QStringLiteral("pipeline-panel-header-more"));
+    EXPECT_EQ(find(QStringLiteral("activity-0"))->findChild<QLabel*>()->text(), QStringLiteral("Given while closed"));
+    EXPECT_EQ(find(QStringLiteral("activity-1")), nullptr);
+    EXPECT_TRUE(shown(QStringLiteral("home-live-pool-name-Late")));
+
+    in.lifecycle = HomeLifecycle::firstRun;
+    page->setInputs(in);
+    EXPECT_TRUE(shown(QStringLiteral("home-firstrun-cta")));
+    // In its place in the column: between the cards and the drawer.
+    QWidget* entry = find(QStringLiteral("home-firstrun-cta"));
+    QWidget* column = find(QStringLiteral("home-more-drawer"))->parentWidget();
+    while (entry->parentWidget() != column)
+        entry = entry->parentWidget();
+    const QLayout* layout = column->layout();
+    EXPECT_EQ(layout->indexOf(entry) + 1, layout->indexOf(find(QStringLiteral("home-more-drawer"))));
 }
 
 TEST_F(HomeDashboardPageTest, TheLivePoolSaysWhenTheMixDrawsFromEverySong)
