@@ -30,6 +30,7 @@ public:
 
     // The table held; null before the first update.
     [[nodiscard]] const VocalRunTable* table() const { return _table.get(); }
+    // The same table, shared, to say what the row shows.
     [[nodiscard]] const std::shared_ptr<const VocalRunTable>& sharedTable() const { return _table; }
     // The half run `index` is drawn in: the one last given to its key.
     [[nodiscard]] int half(qsizetype index) const { return (*_halves)[std::size_t(_table->lastRunOfKey(index))]; }

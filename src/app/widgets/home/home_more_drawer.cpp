@@ -65,7 +65,7 @@ void HomeMoreDrawer::ensureContent()
     column->addWidget(homeSubHeader(QStringLiteral("Recent activity"), ThemeIcon::history, _content));
     _activity = new HomeActivityList(_content);
     column->addWidget(_activity);
-    if (_hasInputs)
+    if (_inputs)
         applyToContent();
 }
 
@@ -73,19 +73,18 @@ void HomeMoreDrawer::setInputs(const HomeDashboardPageInputs& inputs)
 {
     _panel->setSummary(HomePreparationCopy::drawerSummary(inputs));
     _inputs = inputs;
-    _hasInputs = true;
     if (_activity)
         applyToContent();
 }
 
 void HomeMoreDrawer::applyToContent()
 {
-    const bool live = _inputs.lifecycle == HomeLifecycle::live;
+    const bool live = _inputs->lifecycle == HomeLifecycle::live;
     _mixSource->setVisible(live);
     if (live)
-        _livePool->setInputs(_inputs);
-    _coverage->setInputs(_inputs);
-    _activity->setLines(_inputs.activityLines);
+        _livePool->setInputs(*_inputs);
+    _coverage->setInputs(*_inputs);
+    _activity->setLines(_inputs->activityLines);
 }
 
 void HomeMoreDrawer::setExpanded(bool expanded)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class HomeActivityList;
 class PipelinePanel;
@@ -39,8 +40,7 @@ private:
     void applyToContent();
 
     Actions _actions;
-    HomeDashboardPageInputs _inputs;
-    bool _hasInputs = false;
+    std::optional<HomeDashboardPageInputs> _inputs;  // the latest, for content made later
     QWidget* _content;
     PipelinePanel* _panel;
     QWidget* _mixSource = nullptr;
