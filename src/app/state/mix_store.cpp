@@ -232,17 +232,18 @@ std::shared_ptr<const VocalRunTable> MixStore::vocalRunTable(int laneIndex) cons
     return _vocalRunTables.tableFor(_segments, laneIndex);
 }
 
-void MixStore::adoptTimelineIndexes(const MixTimelineIndexes* indexes)
+MixStore::ReplacedIndexes MixStore::adoptTimelineIndexes(const MixTimelineIndexes* indexes)
 {
+    ReplacedIndexes replaced{_vocalRunTables.release(), _offscreenIndex};
     if (indexes && indexes->isOf(_segments)) {
         _vocalRunTables.adopt(indexes->runTables);
         _chosenRunHalves = indexes->runHalves;
         _offscreenIndex = indexes->offscreen;
-        return;
+        return replaced;
     }
-    _vocalRunTables.clear();
     _chosenRunHalves = {};
     _offscreenIndex.reset();
+    return replaced;
 }
 
 const ChosenRunHalves* MixStore::chosenRunHalves(int laneIndex) const
@@ -281,13 +282,14 @@ void MixStore::updateMixContent(MixContentUpdate update)
     }
     bool listsChanged = false;
     QList<MixSegmentView> lost;
+    std::optional<ReplacedIndexes> lostIndexes;
     if (update.segments) {
         dirty |= hasPendingMarks();
         _marks.clearAll();
         lost = *std::move(update.segments);
         if (lost != _segments) {
             _segments.swap(lost);
-            adoptTimelineIndexes(update.timelineIndexes.get());
+            lostIndexes = adoptTimelineIndexes(update.timelineIndexes.get());
             listsChanged = true;
         }
     }
@@ -320,6 +322,10 @@ void MixStore::updateMixContent(MixContentUpdate update)
         emit contentChanged();
     if (dirty || playbackDirty)
         notifyChanged();
+    // Held until the screens have moved to the new list's indexes, so that
+    // the last of the old ones (and of the old list they hold) goes off this thread too.
+    if (lostIndexes)
+        releaseOffThread(*std::move(lostIndexes));
 }
 
 // Engine state.

@@ -268,9 +268,14 @@ private:
     enum class Concern { connection, playback, content, health, counters };
 
     [[nodiscard]] qint64 nowMs() const;
+    // The timeline's indexes of the list a new one replaced.
+    struct ReplacedIndexes {
+        VocalRunTableCache::Tables runTables;
+        std::optional<OffscreenIndex> offscreen;
+    };
     // Takes the timeline's indexes of the new `_segments` when they were
-    // worked out for that list, else drops the old list's.
-    void adoptTimelineIndexes(const MixTimelineIndexes* indexes);
+    // worked out for that list, else lets the old list's go; hands back the old ones.
+    [[nodiscard]] ReplacedIndexes adoptTimelineIndexes(const MixTimelineIndexes* indexes);
     // Sends the concern's signal, then `changed()`.
     void notify(Concern concern);
     // Assigns and notifies `concern` when the value differs; answers whether it did.

@@ -1,6 +1,7 @@
 #include "utils/timeline/vocal_run_table_cache.h"
 
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -36,4 +37,9 @@ void VocalRunTableCache::adopt(const Tables& tables)
 void VocalRunTableCache::clear()
 {
     _tables = {};
+}
+
+VocalRunTableCache::Tables VocalRunTableCache::release()
+{
+    return std::exchange(_tables, {});
 }

@@ -26,6 +26,8 @@ public:
     void adopt(const Tables& tables);
     // Lets go of the tables (and the list they hold).
     void clear();
+    // Lets go of the tables, handing them over.
+    [[nodiscard]] Tables release();
 
 private:
     std::shared_ptr<VocalRunTexts> _texts;
