@@ -18,13 +18,13 @@
 #include "utils/json_document.h"
 #include "utils/json_writer.h"
 #include "utils/provider_registry.h"
+#include "utils/timeline/vocal_run_halves.h"
+#include "utils/timeline/vocal_run_table_cache.h"
 #include "widgets/mix_page/mix_timeline_stack.h"
 #include "widgets/timeline/end_column.h"
 #include "widgets/timeline/roll_build_inputs.h"
 #include "widgets/timeline/roll_canvas.h"
 #include "widgets/timeline/roll_display_list_builder.h"
-#include "utils/timeline/vocal_run_halves.h"
-#include "utils/timeline/vocal_run_table_cache.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

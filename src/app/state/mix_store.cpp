@@ -248,11 +248,7 @@ MixStore::ReplacedIndexes MixStore::adoptTimelineIndexes(const MixTimelineIndexe
 
 const ChosenRunHalves* MixStore::chosenRunHalves(int laneIndex) const
 {
-    const ChosenRunHalves* chosen = _chosenRunHalves[std::size_t(laneIndex)].get();
-    if (!chosen)
-        return nullptr;
-    const std::shared_ptr<const VocalRunTable> table = chosen->of.lock();
-    return table && table->isOf(_segments) ? chosen : nullptr;
+    return _chosenRunHalves[std::size_t(laneIndex)].get();
 }
 
 const OffscreenIndex& MixStore::offscreenIndex() const

@@ -51,6 +51,7 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
         update.mixName = std::move(name);
     update.currentDownbeat = reader.strictOptionalNumber("current_downbeat");
     const std::optional<simdjson::dom::array> segments = reader.optionalArray("segments");
+    DirectoryRead directory;
     if (readApart) {
         if (segments && readApart->sections) {
             update.segments = readApart->sections.value();
@@ -58,14 +59,13 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
             const DecodeError& failure = readApart->sections.error();
             reader.fail(failure.code, failure.field, failure.detail);
         }
-        update.clipDirectory = readApart->clipDirectory;
-        update.unreadableClipEntry = readApart->unreadableClipEntry;
+        directory = readApart->directory;
     } else {
         const auto readSections = [&reader, &segments, &update] {
             if (segments)
                 update.segments = MixSegmentView::listFromJson(reader, "segments", *segments);
         };
-        const auto readDirectory = [content, &update] { update.readClipDirectory(content); };
+        const auto readDirectory = [content, &directory] { directory = readClipDirectory(content); };
         // A long mix's directory is read beside its sections; a short one's is not worth a thread.
         if (segments && segments->size() >= kSectionsReadBesideDirectory) {
             ParallelRanges::runBoth(readSections, readDirectory);
@@ -74,6 +74,8 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
             readDirectory();
         }
     }
+    update.clipDirectory = std::move(directory.entries);
+    update.unreadableClipEntry = std::move(directory.unreadableEntry);
     if (reader.failed())
         return reader.error();
     update.undoLastAvailable = reader.optionalBool("undo_last_available");
@@ -83,13 +85,15 @@ Expected<MixContentUpdate, DecodeError> MixContentUpdate::fromJson(simdjson::dom
     return update;
 }
 
-void MixContentUpdate::readClipDirectory(simdjson::dom::object content)
+MixContentUpdate::DirectoryRead MixContentUpdate::readClipDirectory(simdjson::dom::object content)
 {
     // With a reader of its own: the sections' reader may take a failure
     // meanwhile, on another thread.
     JsonObjectReader reader(content);
+    DirectoryRead read;
     if (const std::optional<simdjson::dom::object> directory = reader.optionalObject("clip_directory"))
-        clipDirectory = directoryEntries(reader, *directory, unreadableClipEntry);
+        read.entries = directoryEntries(reader, *directory, read.unreadableEntry);
+    return read;
 }
 
 void MixContentUpdate::shareRepeatsOf(const QList<MixSegmentView>& heldSegments,

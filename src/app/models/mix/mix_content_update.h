@@ -34,11 +34,15 @@ struct MixContentUpdate {
 
     // `segments` as read apart from the document that holds it empty.
     using SectionsRead = Expected<QList<MixSegmentView>, DecodeError>;
+    // A `clip_directory` as read: `clipDirectory` and `unreadableClipEntry`.
+    struct DirectoryRead {
+        std::optional<QHash<QString, ClipDirectoryEntry>> entries;
+        std::optional<DecodeError> unreadableEntry;
+    };
     // A long mix's sections read apart, and its directory read beside them.
     struct ReadApart {
         SectionsRead sections;
-        std::optional<QHash<QString, ClipDirectoryEntry>> clipDirectory;
-        std::optional<DecodeError> unreadableClipEntry;
+        DirectoryRead directory;
     };
 
     // Fails for a `current_downbeat` that is no number, and for a `segments`
@@ -48,8 +52,8 @@ struct MixContentUpdate {
     static Expected<MixContentUpdate, DecodeError> fromJson(simdjson::dom::object content,
                                                             const ReadApart* readApart = nullptr);
 
-    // Reads the `clip_directory` of `content` into `clipDirectory` and `unreadableClipEntry`.
-    void readClipDirectory(simdjson::dom::object content);
+    // Reads the `clip_directory` of `content`; safe beside a read of its other members.
+    [[nodiscard]] static DirectoryRead readClipDirectory(simdjson::dom::object content);
 
     // Takes the held lists in place of read ones equal to them: the read
     // copies are freed here, and whoever holds the lists sees the repeat at

@@ -28,8 +28,8 @@ std::any decodeContent(const EngineFrame& frame, const HeldMixLists& held, const
         // The frame keeps the lists the update settled on: a repeat's fresh
         // copies are freed here, not with the frame on the event loop's thread.
         if (readApart && decoded->segments)
-            frame.attachReadApart(MixContentUpdate::ReadApart{*decoded->segments, decoded->clipDirectory,
-                                                              decoded->unreadableClipEntry});
+            frame.attachReadApart(MixContentUpdate::ReadApart{
+                *decoded->segments, {decoded->clipDirectory, decoded->unreadableClipEntry}});
         // A list the store holds already has its indexes.
         if (decoded->segments && !decoded->segments->isSharedWith(lists.segments))
             decoded->timelineIndexes = indexes.build(*decoded->segments, &shown);
@@ -44,16 +44,15 @@ void MixContentDecoding::registerSectionsReader(FrameDecoders& decoders)
     decoders.setArrayReader({"mix_content", "segments"}, [](const JsonArrayElements& elements, JsonArrayPieces& pieces,
                                                             simdjson::dom::object content) -> std::any {
         std::optional<MixContentUpdate::SectionsRead> sections;
-        MixContentUpdate directory;
+        MixContentUpdate::DirectoryRead directory;
         ParallelRanges::runBoth(
             [&sections, &elements, &pieces] {
                 sections = MixSegmentView::listFromElements("segments", elements, pieces);
             },
-            [&directory, content] { directory.readClipDirectory(content); });
+            [&directory, content] { directory = MixContentUpdate::readClipDirectory(content); });
         if (!sections)
             return {};
-        return MixContentUpdate::ReadApart{*std::move(sections), std::move(directory.clipDirectory),
-                                           std::move(directory.unreadableClipEntry)};
+        return MixContentUpdate::ReadApart{*std::move(sections), std::move(directory)};
     });
 }
 

@@ -16,8 +16,7 @@ std::shared_ptr<const ChosenRunHalves> chooseAsTheRowWould(const std::shared_ptr
     VocalRunHalves row;
     if (std::shared_ptr<const VocalRunTable> held = shown.table.lock(); held && shown.halves) {
         chosen->fresh = false;
-        chosen->from = held;
-        chosen->fromHalves = shown.halves;
+        chosen->from = shown.halves;
         row.resume(std::move(held), shown.halves);
     }
     row.update(table);

@@ -32,7 +32,7 @@ bool VocalRunHalves::holdsWhatWasChosenFrom(const ChosenRunHalves& chosen, const
         return false;
     if (chosen.fresh)
         return !_table;
-    return _table && chosen.from.lock() == _table && chosen.fromHalves.lock() == _halves;
+    return _halves && chosen.from.lock() == _halves;
 }
 
 std::vector<int> VocalRunHalves::choose(const VocalRunTable& table) const

@@ -2,7 +2,6 @@
 
 #include "constants/palette.h"
 #include "widgets/home/home_activity_list.h"
-#include "widgets/home/home_dashboard_page_inputs.h"
 #include "widgets/home/home_preparation_copy.h"
 #include "widgets/home/home_sub_header.h"
 #include "widgets/home/pipeline_panel.h"

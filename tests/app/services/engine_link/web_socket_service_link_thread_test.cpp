@@ -192,9 +192,9 @@ TEST_F(LinkThreadTest, ALargeMixReadApartIsTheMixReadWhole)
     ASSERT_TRUE(repeat);
     FrameDecoders::decode(decoders, *repeat);
     const auto* const kept = repeat->readApart<MixContentUpdate::ReadApart>();
-    ASSERT_TRUE(kept != nullptr && kept->sections.ok() && kept->clipDirectory);
+    ASSERT_TRUE(kept != nullptr && kept->sections.ok() && kept->directory.entries);
     EXPECT_EQ(kept->sections.value().constData(), mixStore.segments().constData());
-    EXPECT_TRUE(kept->clipDirectory->isSharedWith(mixStore.clipDirectory()));
+    EXPECT_TRUE(kept->directory.entries->isSharedWith(mixStore.clipDirectory()));
 
     Frame broken = view;
     broken["mix_content"]["segments"][650]["main_vocal_lines"] = "none";
