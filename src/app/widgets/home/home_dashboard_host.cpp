@@ -169,6 +169,10 @@ HomeDashboardHost::HomeDashboardHost(const ProviderRegistry& providers, std::fun
     _themeGestures = TrackedThemeGestures::from(providers);
     _actions = new HomeDashboardActions(HomeDashboardActions::Services::from(providers), std::move(selectTab), this);
 
+    // Cards made ahead of the page taking them wait here, never shown: a card
+    // that shows itself would otherwise appear loose over the page.
+    _unplacedCards = new QWidget(this);
+    _unplacedCards->hide();
     const HomeDashboardFacts facts = readFacts();
     _mixShown = facts.mix;
     _playlistsShown = facts.playlists;
@@ -199,14 +203,8 @@ HomeDashboardHost::HomeDashboardHost(const ProviderRegistry& providers, std::fun
     // with the first reads, after the frame that first shows the tab, each
     // step in a turn of its own.
     afterNextFrame(window(), this, [this] {
-        _cardsDue = CardsDue::currentMix;
-        rebuild();
         afterFirstFrame();
-        // The card's own frame comes first, when it has one to show in.
-        if (_currentMixCard && isVisible())
-            afterNextFrame(window(), this, [this] { addLowerCards(); });
-        else
-            addLowerCards();
+        addCurrentMixCard();
     });
 }
 
@@ -252,11 +250,43 @@ void HomeDashboardHost::onProcessingChangedForPosture()
         startDetached(_stores.posture->refresh(), kHomeLogTag, QStringLiteral("posture refresh"));
 }
 
+// Each card is made on a turn of its own, before the turn in which the page
+// takes it and lays it out: making it and showing it, then the frame that
+// paints it, would otherwise be one long turn.
+void HomeDashboardHost::addCurrentMixCard()
+{
+    makeCurrentMixCard(readFacts());
+    QTimer::singleShot(0, this, [this] {
+        _cardsDue = CardsDue::currentMix;
+        rebuild();
+        // The card's own frame comes first, when it has one to show in.
+        if (_currentMixCard && isVisible())
+            afterNextFrame(window(), this, [this] { addLowerCards(); });
+        else
+            addLowerCards();
+    });
+}
+
 void HomeDashboardHost::addLowerCards()
 {
-    _cardsDue = CardsDue::all;
-    if (_stores.playlists || _stores.guestAccess)
+    if (!_stores.playlists && !_stores.guestAccess) {
+        _cardsDue = CardsDue::all;
+        return;
+    }
+    makeLowerCards();
+    QTimer::singleShot(0, this, [this] {
+        _cardsDue = CardsDue::all;
         rebuild();
+    });
+}
+
+void HomeDashboardHost::makeLowerCards()
+{
+    if (!_playlistShelf && _stores.playlists)
+        _playlistShelf = new HomePlaylistShelfSection(_stores.playlists, [actions = _actions] { actions->openLibrary(); }, _unplacedCards);
+    if (!_guestAccess && _stores.guestAccess)
+        _guestAccess = new GuestAccessSection(SettingsServices::from(_providers), GuestAccessSection::Services::from(_providers),
+                                              GuestAccessSection::kHomeQrSidePx, _unplacedCards);
 }
 
 void HomeDashboardHost::afterFirstFrame()
@@ -322,11 +352,9 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
     const HomeLifecycle lifecycle = HomeDashboardRules::lifecycle(facts);
     const HomeDashboardFacts::Processing& processing = facts.processing;
     _mainLaneShown = facts.playlists.mainLane;
-    if (_cardsDue == CardsDue::all && !_playlistShelf && _stores.playlists)
-        _playlistShelf = new HomePlaylistShelfSection(_stores.playlists, [actions = _actions] { actions->openLibrary(); }, this);
-    if (_cardsDue == CardsDue::all && !_guestAccess && _stores.guestAccess)
-        _guestAccess = new GuestAccessSection(SettingsServices::from(_providers), GuestAccessSection::Services::from(_providers),
-                                              GuestAccessSection::kHomeQrSidePx, this);
+    const bool lowerCardsDue = _cardsDue == CardsDue::all;
+    if (lowerCardsDue)
+        makeLowerCards();
     return HomeDashboardPageInputs{
         .lifecycle = lifecycle,
         .connectionStatus = facts.mix.connectionStatus,
@@ -334,8 +362,8 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
         .updateBanner = updateBanner(facts),
         .resumeCard = resumeCard(facts),
         .currentMixCard = currentMixCard(facts),
-        .playlistShelf = _playlistShelf,
-        .guestAccessSection = _guestAccess,
+        .playlistShelf = lowerCardsDue ? _playlistShelf : nullptr,
+        .guestAccessSection = lowerCardsDue ? _guestAccess : nullptr,
         .entryCard = entryCard(facts, lifecycle),
         .activityLines = HomeDashboardRules::activityLines(facts),
         .livePoolNames = HomeDashboardRules::livePoolNames(facts.playlists),
@@ -367,7 +395,14 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
 
 QWidget* HomeDashboardHost::currentMixCard(const HomeDashboardFacts& facts)
 {
-    if (_cardsDue == CardsDue::none || !_stores.mixStatus)
+    if (_cardsDue == CardsDue::none)
+        return nullptr;
+    return makeCurrentMixCard(facts);
+}
+
+CurrentMixCard* HomeDashboardHost::makeCurrentMixCard(const HomeDashboardFacts& facts)
+{
+    if (!_stores.mixStatus)
         return nullptr;
     CurrentMixCardInputs inputs = cardInputs(facts, _actions->nextDefaultMixNameNow());
     if (_currentMixCard) {
@@ -406,7 +441,7 @@ QWidget* HomeDashboardHost::currentMixCard(const HomeDashboardFacts& facts)
         .onReconnectAudio = [actions] { if (actions) actions->reconnectAudio(); },
     };
     _currentMixCard = new CurrentMixCard(std::move(inputs), views, std::move(cardActions),
-                                         std::make_unique<AnimationFrameTicker>(), _providers.find<TutorialController>(), this);
+                                         std::make_unique<AnimationFrameTicker>(), _providers.find<TutorialController>(), _unplacedCards);
     return _currentMixCard;
 }
 

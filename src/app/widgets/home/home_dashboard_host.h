@@ -85,7 +85,9 @@ private:
     void watchStores();
     void wirePostureRefresh();
     void onProcessingChangedForPosture();
+    void addCurrentMixCard();
     void addLowerCards();
+    void makeLowerCards();
     void afterFirstFrame();
     void maybeLoadPlaylists();
     void rebuildIfMixChanged();
@@ -96,6 +98,8 @@ private:
     [[nodiscard]] HomeDashboardFacts readFacts() const;
     [[nodiscard]] HomeDashboardPageInputs pageInputs(const HomeDashboardFacts& facts);
     [[nodiscard]] QWidget* currentMixCard(const HomeDashboardFacts& facts);
+    // The card, made on first call (not yet on the page) and given the facts after that.
+    CurrentMixCard* makeCurrentMixCard(const HomeDashboardFacts& facts);
     [[nodiscard]] QWidget* resumeCard(const HomeDashboardFacts& facts);
     [[nodiscard]] QWidget* entryCard(const HomeDashboardFacts& facts, HomeLifecycle lifecycle);
     [[nodiscard]] QWidget* updateBanner(const HomeDashboardFacts& facts);
@@ -114,12 +118,14 @@ private:
     // The library's cards come over the tab's first frames, a frame apart:
     // the current mix card after the frame that opens the tab, then the
     // playlist shelf and the guest access section after the card's frame.
+    // Each is made a turn before the page takes it.
     enum class CardsDue { none, currentMix, all };
     CardsDue _cardsDue = CardsDue::none;
     bool _playlistsAsked = false;
     qint64 _lastDoneSeen = 0;
     qint64 _rebuilds = 0;
     QTimer _pendingRebuild;
+    QWidget* _unplacedCards = nullptr;
 
     QPointer<CurrentMixCard> _currentMixCard;
     QPointer<MixGenerationIndicator> _generationIndicator;

@@ -14,6 +14,8 @@
 #include "support/fake_clipboard.h"
 #include "support/task_runner.h"
 #include "widgets/home/home_dashboard_page.h"
+#include "widgets/home_mix/current_mix_card.h"
+#include "widgets/playlists/home_playlist_shelf.h"
 #include "widgets/update_nudge/version_nudge_banner.h"
 
 #include <QLabel>
@@ -133,9 +135,9 @@ TEST_F(HomeDashboardHostTest, PlaybackReportsRebuildNothing)
 {
     mix.setEnginePlaying(true);
     mountHost();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return shown().currentMixCard != nullptr; }));
     const qint64 before = host->rebuildCount();
     QPointer<QWidget> card = shown().currentMixCard;
-    ASSERT_TRUE(card);
     for (int report = 0; report < 40; ++report)
         play(10.0 + report * 0.25, 120);
     letDueTimersFire();
@@ -166,6 +168,26 @@ private:
     HomeDashboardHost*& _host;
 };
 
+// Counts the cards shown anywhere but on the host's page.
+class LooseCardShows final : public QObject {
+public:
+    explicit LooseCardShows(HomeDashboardHost*& host) : _host(host) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !_host)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool isCard = qobject_cast<CurrentMixCard*>(watched) || qobject_cast<HomePlaylistShelfSection*>(watched);
+        if (isCard && !_host->page()->isAncestorOf(widget))
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    HomeDashboardHost*& _host;
+};
+
 TEST_F(HomeDashboardHostTest, TheLibraryCardsJoinThePageOneFrameAfterAnother)
 {
     PlaylistStore playlists{nullptr, {}, nullptr, clock};
@@ -175,6 +197,8 @@ TEST_F(HomeDashboardHostTest, TheLibraryCardsJoinThePageOneFrameAfterAnother)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
     FramesWithoutCards frames(host);
     root.installEventFilter(&frames);
+    LooseCardShows looseShows(host);
+    qApp->installEventFilter(&looseShows);
 
     host = new HomeDashboardHost(providers, {}, {}, root.pageStack());
     root.pageStack()->addWidget(host);
@@ -189,6 +213,9 @@ TEST_F(HomeDashboardHostTest, TheLibraryCardsJoinThePageOneFrameAfterAnother)
     ASSERT_TRUE(TestSupport::waitUntil([this] { return shown().playlistShelf != nullptr; }));
     EXPECT_GE(frames.withCardOnly, 1) << "the current mix card has a frame before the lower cards come";
     EXPECT_TRUE(shown().currentMixCard->isVisibleTo(host));
+    EXPECT_TRUE(shown().playlistShelf->isVisibleTo(host));
+    EXPECT_EQ(looseShows.count, 0) << "a card made ahead of the page shows only once the page holds it";
+    qApp->removeEventFilter(&looseShows);
     root.removeEventFilter(&frames);
     delete host;
     host = nullptr;
