@@ -353,8 +353,6 @@ HomeDashboardPageInputs HomeDashboardHost::pageInputs(const HomeDashboardFacts& 
     const HomeDashboardFacts::Processing& processing = facts.processing;
     _mainLaneShown = facts.playlists.mainLane;
     const bool lowerCardsDue = _cardsDue == CardsDue::all;
-    if (lowerCardsDue)
-        makeLowerCards();
     return HomeDashboardPageInputs{
         .lifecycle = lifecycle,
         .connectionStatus = facts.mix.connectionStatus,
