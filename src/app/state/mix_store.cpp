@@ -8,7 +8,6 @@
 #include "utils/assign_if_changed.h"
 #include "utils/release_off_thread.h"
 #include "utils/text_form.h"
-#include "utils/timeline/mix_timeline_indexes.h"
 
 #include <utility>
 

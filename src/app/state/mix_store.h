@@ -19,7 +19,7 @@
 #include "state/held_mix_lists.h"
 #include "state/overlay_loss_hold.h"
 #include "state/pending_edit_marks.h"
-#include "utils/timeline/chosen_run_halves.h"
+#include "utils/timeline/mix_timeline_indexes.h"
 #include "utils/timeline/offscreen_index.h"
 #include "utils/timeline/shown_run_halves.h"
 #include "utils/timeline/vocal_run_table_cache.h"
@@ -322,7 +322,7 @@ private:
     QList<MixSegmentView> _segments;
     mutable VocalRunTableCache _vocalRunTables;  // of `_segments`
     // Chosen with the tables adopted from the decoder, by lane.
-    std::array<std::shared_ptr<const ChosenRunHalves>, std::tuple_size_v<VocalRunTableCache::Tables>> _chosenRunHalves;
+    MixTimelineIndexes::RunHalves _chosenRunHalves;
     mutable std::optional<OffscreenIndex> _offscreenIndex;  // of `_segments`, once asked for
     QList<PlanIntentView> _planIntents;
     bool _planIntentsHonored = false;

@@ -18,8 +18,11 @@ class ShownRunHalves;
 // worked out where the list is decoded, off the event loop's thread, and the
 // store takes it with the list.
 struct MixTimelineIndexes {
+    // By lane, as the tables.
+    using RunHalves = std::array<std::shared_ptr<const ChosenRunHalves>, std::tuple_size_v<VocalRunTableCache::Tables>>;
+
     VocalRunTableCache::Tables runTables;
-    std::array<std::shared_ptr<const ChosenRunHalves>, std::tuple_size_v<VocalRunTableCache::Tables>> runHalves;
+    RunHalves runHalves;
     OffscreenIndex offscreen;
 
     // Whether these were worked out from `segments` (the same list data).

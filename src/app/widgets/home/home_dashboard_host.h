@@ -38,7 +38,8 @@ class UpdateNudgeStore;
 // `HomeDashboardPage`, which takes each into its list. A live-mix or playlist
 // store notice that changes none of the values the tab shows rebuilds nothing;
 // the notices of one turn rebuild the page once, on a later turn.
-// The library's larger cards join the page on the turn after its first frame.
+// The library's larger cards are made on the turn after its first frame and
+// join the page on the turn after that.
 class HomeDashboardHost final : public QWidget {
     Q_OBJECT
 

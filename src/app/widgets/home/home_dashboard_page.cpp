@@ -135,7 +135,7 @@ void HomeDashboardPage::ensureFirstRunBody()
             if (_actions.onAddMusic)
                 _actions.onAddMusic();
         },
-        _moreDrawer->parentWidget());
+        _column->parentWidget());
     _column->insertWidget(_column->indexOf(_moreDrawer), _firstRun);
 }
 
