@@ -156,8 +156,10 @@ QCoro::Task<> AppStartup::run()
     AppLog::setHostIdentity(hostIdentity);
     // Not awaited: the log takes records at once and prunes old sessions meanwhile.
     startDetached(AppLog::initialize(boot.installClass, boot.installId), kStartupTag, QStringLiteral("opening the log"));
-    // After the log is open, so that a failed identity load is a fatal line of this session.
+    // After the log is open, so that a failed identity load is a fatal line of this
+    // session and a preference too large to keep is named in it.
     boot.reportFailure(false);
+    preferences->logDroppedValues();
     // Not awaited here: the root gate waits for it before it dials the saved address.
     _providers.publishOwned(std::make_unique<OwnIpv4Snapshot>(&NetworkInterfaces::allAddresses)).warm();
 

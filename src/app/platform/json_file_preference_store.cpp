@@ -1,9 +1,11 @@
 #include "platform/json_file_preference_store.h"
 
-#include "platform/debug_console.h"
+#include "platform/preference_json.h"
+#include "utils/app_log.h"
 #include "utils/json_document.h"
 #include "utils/json_object_reader.h"
-#include "utils/json_writer.h"
+#include "utils/json_text_size.h"
+#include "utils/ordered_json_of.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -14,7 +16,11 @@
 #include <simdjson.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace {
+
+const QString kPreferencesTag = QStringLiteral("preferences");
 
 QString writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -76,36 +82,30 @@ void JsonFilePreferenceStore::load()
     }
     for (const auto member : root) {
         const QString key = jsonQString(member.key);
-        const simdjson::dom::element item = member.value;
-        switch (item.type()) {
-        case simdjson::dom::element_type::STRING:
-            _values.insert(key, jsonQString(item.get_string().value_unsafe()));
-            break;
-        case simdjson::dom::element_type::BOOL: _values.insert(key, item.get_bool().value_unsafe()); break;
-        case simdjson::dom::element_type::INT64: _values.insert(key, qint64(item.get_int64().value_unsafe())); break;
-        case simdjson::dom::element_type::DOUBLE: _values.insert(key, item.get_double().value_unsafe()); break;
-        case simdjson::dom::element_type::ARRAY: {
-            QStringList list;
-            bool allText = true;
-            const simdjson::dom::array entries = item.get_array().value_unsafe();
-            for (const simdjson::dom::element entry : entries) {
-                if (!entry.is_string()) {
-                    allText = false;
-                    break;
-                }
-                list.append(jsonQString(entry.get_string().value_unsafe()));
-            }
-            if (allText) {
-                _values.insert(key, list);
-                break;
-            }
-            [[fallthrough]];
-        }
-        default:
-            DebugConsole::print(QStringLiteral("Preferences: ignoring %1, which holds no preference type").arg(key));
-            break;
-        }
+        forget(key);  // of a key written twice, the last value counts
+        if (compactJsonSizeFloor(member.value, kMaxValueBytes) > kMaxValueBytes)
+            _droppedKeys.append(key);
+        else if (std::optional<PreferenceValue> value = preferenceOf(member.value))
+            _values.insert(key, std::move(*value));
+        else
+            _unreadable.insert(key, orderedJsonOf(member.value));
     }
+}
+
+void JsonFilePreferenceStore::forget(const QString& key)
+{
+    _values.remove(key);
+    _unreadable.remove(key);
+}
+
+void JsonFilePreferenceStore::logDroppedValues()
+{
+    for (const QString& key : std::as_const(_droppedKeys)) {
+        AppLog::w(kPreferencesTag, QStringLiteral("dropped the stored preference \"%1\": its value is larger than %2 bytes")
+                                       .arg(key)
+                                       .arg(kMaxValueBytes));
+    }
+    _droppedKeys.clear();
 }
 
 void JsonFilePreferenceStore::retryOpen()
@@ -115,7 +115,9 @@ void JsonFilePreferenceStore::retryOpen()
         return;
     _openError.reset();
     _values.clear();
+    _unreadable.clear();
     load();
+    logDroppedValues();
 }
 
 bool JsonFilePreferenceStore::contains(const QString& key) const
@@ -133,24 +135,12 @@ std::optional<PreferenceValue> JsonFilePreferenceStore::value(const QString& key
 
 QByteArray JsonFilePreferenceStore::serialize() const
 {
+    QStringList keys = _values.keys() + _unreadable.keys();
+    std::sort(keys.begin(), keys.end());
     OrderedJson root = OrderedJson::object();
-    for (auto it = _values.cbegin(); it != _values.cend(); ++it) {
-        const std::string key = it.key().toStdString();
-        std::visit(
-            [&](const auto& held) {
-                using T = std::decay_t<decltype(held)>;
-                if constexpr (std::is_same_v<T, QString>) {
-                    root[key] = held.toStdString();
-                } else if constexpr (std::is_same_v<T, QStringList>) {
-                    OrderedJson list = OrderedJson::array();
-                    for (const QString& entry : held)
-                        list.push_back(entry.toStdString());
-                    root[key] = std::move(list);
-                } else {
-                    root[key] = held;
-                }
-            },
-            it.value());
+    for (const QString& key : std::as_const(keys)) {
+        const auto held = _values.constFind(key);
+        root[key.toStdString()] = held != _values.cend() ? preferenceJson(*held) : *_unreadable.constFind(key).value();
     }
     return QByteArray::fromStdString(root.dump(2, ' ', false, OrderedJson::error_handler_t::replace));
 }
@@ -159,10 +149,9 @@ QCoro::Task<PreferenceWriteResult> JsonFilePreferenceStore::write(QString key, s
 {
     if (_openError)
         co_return PreferenceWriteResult::failure(*_openError);
+    forget(key);
     if (value)
         _values.insert(key, *value);
-    else
-        _values.remove(key);
     // The snapshot is taken now, so the file always holds a state that existed.
     auto error = std::make_shared<QString>();
     QFuture<void> done = _writeQueue.enqueue([error, path = _path, bytes = serialize()] { *error = writeFile(path, bytes); });
