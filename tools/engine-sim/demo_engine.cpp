@@ -244,8 +244,13 @@ void DemoEngine::answerRemix()
             return librarySongId((song + shift) % kMixSongs);
         }));
         _segments = PreparedMember(DemoMix::segmentFrames(_sections));
-        _sim.broadcast({{"event", "mix_view_updated"}, {"mix_content", mixContent()}}, _segments);
+        publishMixView();
     });
+}
+
+void DemoEngine::publishMixView()
+{
+    _sim.broadcast({{"event", "mix_view_updated"}, {"mix_content", mixContent()}}, _segments);
 }
 
 int DemoEngine::sectionAt(double downbeat) const
@@ -262,7 +267,7 @@ void DemoEngine::pulse()
     if (section != _shownSection) {
         // The engine publishes its view of the mix as the playhead moves on.
         _shownSection = section;
-        _sim.broadcast({{"event", "mix_view_updated"}, {"mix_content", mixContent()}}, _segments);
+        publishMixView();
     }
     ++_pulses;
     if (_pulses % kPulsesPerPlaybackReport == 0)

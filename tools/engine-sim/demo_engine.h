@@ -38,6 +38,9 @@ public:
     // same size, its songs moved on by one, pushed as the engine's view of the
     // mix, as a real engine does when an edit changes the mix.
     void answerRemix();
+    // Pushes the engine's view of the mix to every client now, as the engine
+    // does when the playhead enters another section.
+    void publishMixView();
     [[nodiscard]] double playheadDownbeat() const;
     [[nodiscard]] bool playing() const { return _playing; }
     [[nodiscard]] const std::vector<DemoMix::Section>& sections() const { return _sections; }

@@ -102,6 +102,10 @@ void EndColumn::setTutorial(TutorialController* tutorial)
 void EndColumn::refresh()
 {
     const QList<MixSegmentView>& segments = _store.segments();
+    // A reset empties the list before its content signal reaches this column,
+    // and the index of the list before would point past the end of this one.
+    if (!_index.isOf(segments))
+        _index = _store.offscreenIndex();
     const RollViewport& view = _viewport.view();
     const double now = _playhead.value();
     const double h = laneHeight();
