@@ -160,10 +160,19 @@ TEST_P(GuestLeavesTest, LeavingAfterARequestReturnsToTheJoinPage)
     QDialog* confirm = nullptr;
     ASSERT_TRUE(TestSupport::waitUntil([&] { return (confirm = pages.findChild<QDialog*>(GuestLeaveButton::kDialogKey)); }));
     const QPointer<AppShell> guestShell(shell);
+    // What the left shell shows once the session has ended, before it goes.
+    QStringList tabsAfterLeaving;
+    QObject watching;
+    QObject::connect(guests, &GuestSessionStore::changed, &watching, [&] {
+        if (guestShell && guests->phase() == GuestJoinPhase::entry && tabsAfterLeaving.isEmpty())
+            tabsAfterLeaving = guestShell->tabLabels();
+    });
     confirm->findChild<QPushButton*>(GuestLeaveButton::kConfirmKey)->click();
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !guestShell && qobject_cast<JoinFlowPage*>(pages.currentWidget()); }));
     EXPECT_EQ(guests->phase(), GuestJoinPhase::entry);
+    EXPECT_EQ(tabsAfterLeaving.join(u", ").toStdString(), "Live Mix, Requests")
+        << "the reset of the mix does not turn the guest's shell into a host's";
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEitherTab, GuestLeavesTest, ::testing::Values(AppShell::kRequests, AppShell::kLiveMix),
