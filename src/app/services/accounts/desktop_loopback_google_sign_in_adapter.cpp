@@ -125,15 +125,17 @@ QCoro::Task<std::optional<QString>> runBrowserSignIn(DesktopLoopbackGoogleSignIn
     QCoro::Task<void> checking = checkExchangeSurface(settings.httpGet, settings.authBaseUrl);
     co_await checking;
 
+    // The receiver hands on only a redirect that carries this state: a page
+    // or process that did not start this sign-in cannot end or cancel it.
+    const QString state = Pkce::base64Url(settings.random(24));
+    const QString verifier = Pkce::base64Url(settings.random(32));
     Clock& clock = *settings.clock;
-    LoopbackRedirectReceiver receiver(clock);
+    LoopbackRedirectReceiver receiver(clock, state);
     if (const std::optional<QString> failure = receiver.listen())
         throw GoogleSignInUnavailable(QStringLiteral("could not bind a loopback receiver on 127.0.0.1: ") + *failure);
     ReceiverShutdown shutdown(receiver, clock);
 
     const QString redirectUri = QStringLiteral("http://127.0.0.1:%1/").arg(receiver.port());
-    const QString state = Pkce::base64Url(settings.random(24));
-    const QString verifier = Pkce::base64Url(settings.random(32));
 
     const auto browserReturn = std::make_shared<SettleOnce<BrowserReturn>>();
     QObject::connect(&receiver, &LoopbackRedirectReceiver::redirected, &receiver,
@@ -161,14 +163,7 @@ QCoro::Task<std::optional<QString>> runBrowserSignIn(DesktopLoopbackGoogleSignIn
                                                 .arg(redirectUri));
     }
 
-    // The state is checked before anything else the redirect says: a page
-    // that did not start this sign-in must not even be able to cancel it.
     const LoopbackRequestHead& redirect = *end.redirect;
-    if (redirect.parameter(QStringLiteral("state")) != state) {
-        AppLog::w(kSignInLogTag, QStringLiteral("Google sign-in redirect came back with the wrong state; nothing was exchanged"));
-        throw GoogleSignInBrowserFlowFailed(QStringLiteral("the browser came back with the wrong state parameter — aborting "
-                                                           "(possible cross-site request forgery)"));
-    }
     const QString error = redirect.parameter(QStringLiteral("error")).value_or(QString());
     if (error == QStringLiteral("access_denied")) {
         AppLog::i(kSignInLogTag, QStringLiteral("Google sign-in declined in the browser"));

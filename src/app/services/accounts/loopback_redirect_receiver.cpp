@@ -1,5 +1,7 @@
 #include "services/accounts/loopback_redirect_receiver.h"
 
+#include "utils/app_log.h"
+
 #include <QTcpSocket>
 
 namespace {
@@ -26,6 +28,17 @@ QByteArray pageFor(LoopbackRedirectReceiver::Page page)
 
 const QByteArray kWaitingPage = "<!DOCTYPE html><title>Quorbel</title><p>Waiting for Google.</p>";
 
+QByteArray statusLineFor(int status)
+{
+    switch (status) {
+    case 200: return "HTTP/1.1 200 OK\r\n";
+    case 400: return "HTTP/1.1 400 Bad Request\r\n";
+    default: return "HTTP/1.1 404 Not Found\r\n";
+    }
+}
+
+const QString kReceiverLogTag = QStringLiteral("account");
+
 bool isRedirect(const LoopbackRequestHead& head)
 {
     return head.method == "GET" && head.path == QStringLiteral("/")
@@ -34,9 +47,10 @@ bool isRedirect(const LoopbackRequestHead& head)
 
 }  // namespace
 
-LoopbackRedirectReceiver::LoopbackRedirectReceiver(Clock& clock, QObject* parent)
+LoopbackRedirectReceiver::LoopbackRedirectReceiver(Clock& clock, QString state, QObject* parent)
     : QObject(parent)
     , _clock(clock)
+    , _state(std::move(state))
 {
     connect(&_server, &QTcpServer::newConnection, this, &LoopbackRedirectReceiver::acceptConnections);
     connect(&_server, &QTcpServer::acceptError, this, [this] { emit failed(_server.errorString()); });
@@ -78,13 +92,14 @@ void LoopbackRedirectReceiver::close()
 void LoopbackRedirectReceiver::acceptConnections()
 {
     while (QTcpSocket* socket = _server.nextPendingConnection()) {
-        if (_open.size() >= kMaxOpenConnections) {
+        if (_open.size() >= kMaxOpenConnections && !dropOldestIdle()) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
         const QPointer<QTcpSocket> guarded(socket);
         Connection& connection = _open[socket];
+        connection.serial = ++_acceptedCount;
         connection.deadline = _clock.schedule(kHeadTimeoutMs * 1000, [this, guarded] {
             if (guarded && _open.contains(guarded.data())) {
                 _open[guarded.data()].deadline = 0;
@@ -98,6 +113,22 @@ void LoopbackRedirectReceiver::acceptConnections()
         });
         readHead(socket);
     }
+}
+
+bool LoopbackRedirectReceiver::dropOldestIdle()
+{
+    QTcpSocket* oldest = nullptr;
+    quint64 oldestSerial = 0;
+    for (auto it = _open.cbegin(); it != _open.cend(); ++it) {
+        if (!it->held && (!oldest || it->serial < oldestSerial)) {
+            oldest = it.key();
+            oldestSerial = it->serial;
+        }
+    }
+    if (!oldest)
+        return false;
+    drop(oldest);
+    return true;
 }
 
 void LoopbackRedirectReceiver::readHead(QTcpSocket* socket)
@@ -127,6 +158,15 @@ void LoopbackRedirectReceiver::readHead(QTcpSocket* socket)
         answer(socket, 404, kWaitingPage);
         return;
     }
+    if (head->parameter(QStringLiteral("state")) != _state) {
+        if (!_refusalLogged) {
+            _refusalLogged = true;
+            AppLog::w(kReceiverLogTag,
+                      QStringLiteral("a sign-in redirect with the wrong state was refused; still waiting for the browser"));
+        }
+        answer(socket, 400, kWaitingPage);
+        return;
+    }
     if (_redirectPage) {
         answer(socket, 200, pageFor(*_redirectPage));
         return;
@@ -143,8 +183,7 @@ void LoopbackRedirectReceiver::readHead(QTcpSocket* socket)
 void LoopbackRedirectReceiver::answer(QTcpSocket* socket, int status, const QByteArray& page)
 {
     forget(socket);
-    const QByteArray statusLine = status == 200 ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
-    socket->write(statusLine + "content-type: text/html; charset=utf-8\r\ncache-control: no-store\r\n"
+    socket->write(statusLineFor(status) + "content-type: text/html; charset=utf-8\r\ncache-control: no-store\r\n"
                   + "content-length: " + QByteArray::number(page.size()) + "\r\nconnection: close\r\n\r\n" + page);
     socket->flush();
     socket->disconnectFromHost();

@@ -14,11 +14,14 @@
 class QTcpSocket;
 
 // The one-shot HTTP receiver of a browser sign-in, on 127.0.0.1 only. The
-// redirect it waits for is a GET of "/" whose query holds `code` or `error`:
-// its connection is held, without a deadline, until the sign-in knows which
-// page to show. Any other request gets the waiting page with status 404 at
-// once. A connection has a few seconds to send its head, which may not pass
-// 8 KiB, and only a few connections may be open at a time. Request lines
+// redirect it waits for is a GET of "/" whose query holds `code` or `error`
+// and the `state` this sign-in sent: its connection is held, without a
+// deadline, until the sign-in knows which page to show. Any local process can
+// reach the port, so a redirect with another state is answered with status
+// 400 and ignored: it cannot end or cancel the wait. Any other request gets
+// the waiting page with status 404 at once. A connection has a few seconds to
+// send its head, which may not pass 8 KiB; when too many are open, the oldest
+// one that has not sent a redirect is dropped to make room. Request lines
 // carry the authorization code, so nothing of a request is ever logged.
 class LoopbackRedirectReceiver final : public QObject {
     Q_OBJECT
@@ -30,7 +33,7 @@ public:
 
     enum class Page { signedIn, cancelled };
 
-    explicit LoopbackRedirectReceiver(Clock& clock, QObject* parent = nullptr);
+    LoopbackRedirectReceiver(Clock& clock, QString state, QObject* parent = nullptr);
     ~LoopbackRedirectReceiver() override;
 
     // Listens on a port the system picks; answers the reason when it cannot.
@@ -52,17 +55,23 @@ private:
     struct Connection {
         QByteArray head;
         Clock::TimerId deadline = 0;
+        quint64 serial = 0;  // order of acceptance
         bool held = false;
     };
 
     void acceptConnections();
+    // Drops the oldest connection that holds no redirect; answers whether there was one.
+    bool dropOldestIdle();
     void readHead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, int status, const QByteArray& page);
     void forget(QTcpSocket* socket);
     void drop(QTcpSocket* socket);
 
     Clock& _clock;
+    const QString _state;
     QTcpServer _server;
     QHash<QTcpSocket*, Connection> _open;  // connections without an answer yet
     std::optional<Page> _redirectPage;
+    quint64 _acceptedCount = 0;
+    bool _refusalLogged = false;
 };

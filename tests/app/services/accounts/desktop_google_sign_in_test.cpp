@@ -22,8 +22,10 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,8 +102,7 @@ QString failureText(const std::exception_ptr& failure)
     }
 }
 
-const QString kForgery = QStringLiteral(
-    "flow: the browser came back with the wrong state parameter — aborting (possible cross-site request forgery)");
+const QString kWaitingPage = QStringLiteral("<!DOCTYPE html><title>Quorbel</title><p>Waiting for Google.</p>");
 const QString kSignedInLine = QStringLiteral("You&rsquo;re signed in &mdash; you can close this tab and return to Quorbel.");
 const QString kCancelledLine = QStringLiteral("Sign-in cancelled &mdash; you can close this tab and return to Quorbel.");
 
@@ -197,7 +198,7 @@ TEST_F(DesktopGoogleSignInTest, OnlyTheRootRedirectEndsTheWait)
     const BrowserPage waiting = TestBrowser::pageOf(_browser.visit(QStringLiteral("/cb?code=c&state=") + kState));
     EXPECT_EQ(waiting.status, 404);
     EXPECT_EQ(waiting.cacheControl, "no-store");
-    EXPECT_EQ(waiting.body, QStringLiteral("<!DOCTYPE html><title>Quorbel</title><p>Waiting for Google.</p>"));
+    EXPECT_EQ(waiting.body, kWaitingPage);
     EXPECT_FALSE(flow->done);
 
     const QPointer<QNetworkReply> redirect = _browser.visit(QStringLiteral("/?error=access_denied&state=") + kState);
@@ -237,11 +238,59 @@ INSTANTIATE_TEST_SUITE_P(
     Redirects, DesktopGoogleSignInRefusals,
     ::testing::Values(
         RefusedRedirect{"google_error", "state={state}&error=server_error", "flow: Google refused the sign-in: server_error"},
-        RefusedRedirect{"declined_without_state", "error=access_denied", kForgery},
-        RefusedRedirect{"code_with_wrong_state", "state=forged&code=c", kForgery},
         RefusedRedirect{"empty_code", "state={state}&code=&scope=openid",
                         "flow: the browser came back without an authorization code: [code, scope, state]"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Any local process or web page can reach the receiver's port. A redirect
+// without this sign-in's state neither ends nor cancels it: it is refused and
+// the real redirect still signs in.
+TEST_F(DesktopGoogleSignInTest, RedirectsWithAnotherStateAreRefusedAndTheWaitGoesOn)
+{
+    const auto flow = startSignIn();
+    for (const QString& forged : {QStringLiteral("/?state=forged&code=forged-code"), QStringLiteral("/?code=forged-code"),
+                                 QStringLiteral("/?state=forged&error=access_denied"),
+                                 QStringLiteral("/?error=access_denied")}) {
+        SCOPED_TRACE(forged.toStdString());
+        const BrowserPage page = TestBrowser::pageOf(_browser.visit(forged));
+        EXPECT_EQ(page.status, 400);
+        EXPECT_EQ(page.cacheControl, "no-store");
+        EXPECT_EQ(page.body, kWaitingPage);
+        EXPECT_FALSE(flow->done);
+    }
+    EXPECT_TRUE(_log.contains(QStringLiteral("a sign-in redirect with the wrong state was refused")));
+
+    _service.answerNext({200, R"({"id_token":"google-id-token"})"});
+    const QPointer<QNetworkReply> redirect = _browser.visit(QStringLiteral("/?code=real-code&state=") + kState);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return flow->done; }));
+    ASSERT_FALSE(flow->failure) << failureText(flow->failure).toStdString();
+    EXPECT_EQ(flow->result, std::optional<QString>(QStringLiteral("google-id-token")));
+    EXPECT_TRUE(TestBrowser::pageOf(redirect).body.contains(kSignedInLine));
+    ASSERT_EQ(servicePaths(), (QStringList{"/health", "/v1/google/desktop-exchange"}));
+    EXPECT_TRUE(_service.requests().back().body.contains("\"code\":\"real-code\""));
+}
+
+// Connections that never send a request must not lock the browser out: the
+// oldest of them makes room for the newest.
+TEST_F(DesktopGoogleSignInTest, IdleConnectionsMakeRoomForTheBrowser)
+{
+    const auto flow = startSignIn();
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (qsizetype i = 0; i < LoopbackRedirectReceiver::kMaxOpenConnections; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, _browser.port());
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return std::all_of(idle.begin(), idle.end(),
+                           [](const auto& socket) { return socket->state() == QAbstractSocket::ConnectedState; });
+    }));
+
+    _service.answerNext({200, R"({"id_token":"google-id-token"})"});
+    const QPointer<QNetworkReply> redirect = _browser.visit(QStringLiteral("/?code=c&state=") + kState);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return flow->done; }));
+    ASSERT_FALSE(flow->failure) << failureText(flow->failure).toStdString();
+    EXPECT_TRUE(TestBrowser::pageOf(redirect).body.contains(kSignedInLine));
+}
 
 TEST_F(DesktopGoogleSignInTest, AFailedExchangeShowsTheCancelledPage)
 {
