@@ -36,34 +36,53 @@ bool isAnswer(QNetworkReply::NetworkError error, int status)
         || (error == QNetworkReply::ProtocolInvalidOperationError && status == 400);
 }
 
+// How a reply ended: its body as far as it was read, or why it was aborted.
+struct ReplyEnd {
+    QByteArray body;
+    bool timedOut = false;
+    bool oversized = false;
+};
+
 // Waits for the reply to finish, giving each stage its own time limit: the
 // limit starts again once the request is sent and once the head arrives.
-// Answers whether the reply was aborted for taking too long.
-QCoro::Task<bool> finishInStages(QPointer<QNetworkReply> reply, Clock& clock)
+// The body is read as it comes, and the reply aborted once it passes the cap.
+QCoro::Task<ReplyEnd> finishInStages(QPointer<QNetworkReply> reply, Clock& clock)
 {
     struct Watch {
         Clock::TimerId timer = 0;
-        bool timedOut = false;
+        ReplyEnd end;
     };
     const auto watch = std::make_shared<Watch>();
+    const auto collect = [reply, watch] {
+        if (!reply || watch->end.oversized)
+            return;
+        watch->end.body += reply->readAll();
+        if (watch->end.body.size() > HttpAuthTransport::kMaxBodyBytes) {
+            watch->end.oversized = true;
+            watch->end.body.clear();
+            reply->abort();
+        }
+    };
     const auto arm = [reply, watch, &clock] {
         if (watch->timer != 0)
             clock.cancel(watch->timer);
         watch->timer = clock.schedule(HttpAuthTransport::kStageTimeoutMs * 1000, [reply, watch] {
             watch->timer = 0;
             if (reply && reply->isRunning()) {
-                watch->timedOut = true;
+                watch->end.timedOut = true;
                 reply->abort();
             }
         });
     };
     QObject::connect(reply.data(), &QNetworkReply::requestSent, reply.data(), arm);
     QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, reply.data(), arm);
+    QObject::connect(reply.data(), &QNetworkReply::readyRead, reply.data(), collect);
     arm();
     co_await reply.data();
     if (watch->timer != 0)
         clock.cancel(watch->timer);
-    co_return watch->timedOut;
+    collect();
+    co_return std::move(watch->end);
 }
 
 QCoro::Task<AuthResponse> sendAuthRequest(AuthRequest request, Clock* clock)
@@ -91,17 +110,19 @@ QCoro::Task<AuthResponse> sendAuthRequest(AuthRequest request, Clock* clock)
     } else {
         reply = network.get(outgoing);
     }
-    QCoro::Task<bool> finishing = finishInStages(reply, *clock);
-    const bool timedOut = co_await finishing;
-    if (timedOut)
+    QCoro::Task<ReplyEnd> finishing = finishInStages(reply, *clock);
+    const ReplyEnd end = co_await finishing;
+    if (end.timedOut)
         throw noAnswer(QStringLiteral("no answer within %1 s").arg(HttpAuthTransport::kStageTimeoutMs / 1000));
+    if (end.oversized)
+        throw noAnswer(QStringLiteral("the reply body is larger than %1 KiB").arg(HttpAuthTransport::kMaxBodyBytes / 1024));
     if (!reply)
         throw noAnswer(QStringLiteral("the reply was lost"));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || !isAnswer(reply->error(), status.toInt()))
         throw noAnswer(reply->errorString());
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString body = utf8(reply->readAll());
+    QString body = utf8(end.body);
     if (utf8.hasError())
         throw noAnswer(QStringLiteral("the reply body is not UTF-8"));
     co_return AuthResponse{status.toInt(), std::move(body)};

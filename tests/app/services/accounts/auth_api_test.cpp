@@ -242,6 +242,26 @@ TEST(AuthApiTransport, AServiceThatNeverAnswersFailsAfterTheStageLimit)
     }
 }
 
+TEST(AuthApiTransport, ABodyPastTheCapFailsAsNetworkWithoutStatus)
+{
+    LoopbackHttpServer server;
+    for (const bool pastCap : {false, true}) {
+        SCOPED_TRACE(pastCap);
+        QByteArray body = R"({"ok":true})";
+        body += QByteArray(HttpAuthTransport::kMaxBodyBytes - body.size() + (pastCap ? 1 : 0), ' ');
+        server.answerNext({200, body});
+        const std::optional<AuthApiError> error = failureOf(runRevoke, AuthApi(server.baseUrl(), httpAuthTransport()));
+        if (!pastCap) {
+            EXPECT_FALSE(error.has_value()) << error->what();
+            continue;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->error(), QStringLiteral("network"));
+        EXPECT_EQ(error->status(), std::nullopt);
+        EXPECT_EQ(error->detail(), QStringLiteral("the reply body is larger than 64 KiB"));
+    }
+}
+
 TEST(AuthApiTransport, PlainHttpOffThisComputerIsRefusedBeforeSending)
 {
     const std::optional<AuthApiError> error =
