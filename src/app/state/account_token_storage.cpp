@@ -36,16 +36,25 @@ QCoro::Task<void> writePreferences(std::shared_ptr<PreferenceStore> preferences,
 QCoro::Task<void> storeRefreshToken(std::shared_ptr<PreferenceStore> preferences, RefreshTokenVault* vault,
                                     QString token, std::vector<PreferenceWrite> alsoWrite)
 {
+    bool inVault = false;
     try {
-        QCoro::Task<void> writing = vault->write(std::move(token));
+        QCoro::Task<void> writing = vault->write(token);
         co_await writing;
+        inVault = true;
     } catch (const TokenVaultError& error) {
         AppLog::e(kTokenStorageTag,
                   QStringLiteral("could not write the refresh token to ") + vault->name()
                       + QStringLiteral(" — the session lasts until the app quits"),
                   error.toString());
     }
-    alsoWrite.insert(alsoWrite.begin(), {AccountStore::kLegacyRefreshTokenKey, std::nullopt});
+    if (inVault) {
+        alsoWrite.insert(alsoWrite.begin(), {AccountStore::kLegacyRefreshTokenKey, std::nullopt});
+    } else if (preferences->getString(AccountStore::kLegacyRefreshTokenKey)) {
+        // The vault has not yet taken the token an older version left in the
+        // preferences: keep the session's newest token there, so the next
+        // start can still move it instead of holding one the service retired.
+        alsoWrite.insert(alsoWrite.begin(), {AccountStore::kLegacyRefreshTokenKey, std::move(token)});
+    }
     QCoro::Task<void> writing = writePreferences(std::move(preferences), std::move(alsoWrite));
     co_await writing;
 }
@@ -82,8 +91,9 @@ QCoro::Task<void> moveLegacyToken(std::shared_ptr<PreferenceStore> preferences, 
     } catch (const TokenVaultError& error) {
         AppLog::e(kTokenStorageTag,
                   QStringLiteral("could not move the refresh token into ") + vault->name()
-                      + QStringLiteral(" — it lasts for this run only"),
+                      + QStringLiteral(" — it stays where it was until a later start can move it"),
                   error.toString());
+        co_return;
     }
     QCoro::Task<void> writing =
         writePreferences(std::move(preferences), {{AccountStore::kLegacyRefreshTokenKey, std::nullopt}});

@@ -22,7 +22,8 @@ using PreferenceWrite = std::pair<QString, std::optional<PreferenceValue>>;
 // the first failure is raised.
 QCoro::Task<void> writePreferences(std::shared_ptr<PreferenceStore> preferences, std::vector<PreferenceWrite> writes);
 // Puts the token into the vault, drops the legacy preference and writes
-// `alsoWrite`; a vault failure is logged and leaves the token in memory only.
+// `alsoWrite`; a vault failure is logged and leaves the token in memory only,
+// or, while the legacy preference still holds one, in its place there.
 QCoro::Task<void> storeRefreshToken(std::shared_ptr<PreferenceStore> preferences, RefreshTokenVault* vault,
                                     QString token, std::vector<PreferenceWrite> alsoWrite);
 // Drops the legacy preference and the vault copy (a vault failure is only
@@ -30,7 +31,7 @@ QCoro::Task<void> storeRefreshToken(std::shared_ptr<PreferenceStore> preferences
 QCoro::Task<void> removeRefreshToken(std::shared_ptr<PreferenceStore> preferences, RefreshTokenVault* vault,
                                      std::vector<PreferenceWrite> alsoWrite);
 // Moves a token found in the legacy preference into the vault and checks it
-// reads back; the preference is removed whatever the vault did.
+// reads back; the preference is removed only once the vault holds the token.
 QCoro::Task<void> moveLegacyToken(std::shared_ptr<PreferenceStore> preferences, RefreshTokenVault* vault,
                                   QString token);
 }  // namespace AccountTokenStorage

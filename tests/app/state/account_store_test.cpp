@@ -94,6 +94,7 @@ TEST_F(AccountStoreTest, LoadReadsTheSavedStateAndMovesALegacyTokenIntoTheVault)
         std::optional<VaultReadFailure> failure;
         std::optional<QString> vaultToken;
         QString logged;
+        std::optional<QString> legacyLeft = std::nullopt;
     };
     const VaultReadFailure noSealedCopy{QStringLiteral("keychain"), true,
                                         QStringLiteral("no sealed copy for a signed-in account")};
@@ -108,7 +109,7 @@ TEST_F(AccountStoreTest, LoadReadsTheSavedStateAndMovesALegacyTokenIntoTheVault)
              r.vault.writeFailure = TokenVaultError(QStringLiteral("write"), QStringLiteral("vault_error: locked"), false);
          },
          AccountStatus::signedIn, 1, std::nullopt, std::nullopt,
-         QStringLiteral("[error] [account] could not move the refresh token into keychain")},
+         QStringLiteral("[error] [account] could not move the refresh token into keychain"), QStringLiteral("refresh-1")},
         {"host_bound_empty_vault",
          [](AccountStoreRig& r) {
              r.preferences->seed(AccountStore::kUserIdKey, QStringLiteral("user-1"));
@@ -137,7 +138,7 @@ TEST_F(AccountStoreTest, LoadReadsTheSavedStateAndMovesALegacyTokenIntoTheVault)
         EXPECT_EQ(r.store.status(), c.status);
         EXPECT_EQ(r.refreshes(), c.refreshes);
         EXPECT_EQ(r.store.vaultReadFailure(), c.failure);
-        EXPECT_FALSE(r.preferences->contains(AccountStore::kLegacyRefreshTokenKey));
+        EXPECT_EQ(r.preferences->getString(AccountStore::kLegacyRefreshTokenKey), c.legacyLeft);
         if (c.refreshes > 0) {
             ASSERT_TRUE(TestSupport::waitUntil([&] { return r.vault.token == c.vaultToken; }))
                 << "the refreshed token replaces the moved one, unless the vault refuses";
@@ -147,6 +148,35 @@ TEST_F(AccountStoreTest, LoadReadsTheSavedStateAndMovesALegacyTokenIntoTheVault)
             EXPECT_TRUE(caseLog.contains(c.logged)) << caseLog.lines().join(u'\n').toStdString();
         }
     }
+}
+
+// An upgrade on a desktop whose vault refuses the token keeps the sign-in:
+// the token stays in the preferences until a later start can move it.
+TEST_F(AccountStoreTest, ALegacyTokenTheVaultRefusesIsMovedByALaterStart)
+{
+    rig.preferences->seed(AccountStore::kUserIdKey, QStringLiteral("user-1"));
+    rig.preferences->seed(AccountStore::kLegacyRefreshTokenKey, QStringLiteral("legacy-r"));
+    rig.vault.writeFailure = TokenVaultError(QStringLiteral("write"), QStringLiteral("vault_error: locked"), false);
+    rig.answerRefresh(QStringLiteral("access-1"), QStringLiteral("refresh-1"));
+    rig.load();
+    ASSERT_EQ(store.status(), AccountStatus::signedIn);
+
+    rig.vault.writeFailure.reset();
+    rig.answerRefresh(QStringLiteral("access-2"), QStringLiteral("refresh-2"));
+    rig.load();
+
+    EXPECT_EQ(store.status(), AccountStatus::signedIn);
+    EXPECT_EQ(store.vaultReadFailure(), std::nullopt);
+    QList<QByteArray> refreshBodies;
+    for (const RecordedHttpRequest& request : rig.cloud.requests()) {
+        if (request.target == AccountStoreRig::kRefreshPath)
+            refreshBodies.append(request.body);
+    }
+    ASSERT_EQ(refreshBodies.size(), 2);
+    EXPECT_TRUE(refreshBodies[0].contains("legacy-r"));
+    EXPECT_TRUE(refreshBodies[1].contains("refresh-1")) << "the newest token was kept for this start";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rig.vault.token == QStringLiteral("refresh-2"); }));
+    EXPECT_FALSE(rig.preferences->contains(AccountStore::kLegacyRefreshTokenKey));
 }
 
 TEST_F(AccountStoreTest, AnEmptyVaultForASignedInGuestAsksTheFirstRunChoiceUntilContinueAsGuest)
