@@ -141,13 +141,23 @@ QCoro::Task<std::optional<QString>> AccountStore::readVault()
         std::optional<QString> token = co_await reading;
         co_return token;
     } catch (const TokenVaultError& error) {
+        if (!self)
+            co_return std::nullopt;
+        // Where no account was ever signed in, an unreadable vault (a desktop
+        // without a secret service) hides nothing: there is no sign-in to lose.
+        if (!_userId) {
+            AppLog::i(kAccountTag,
+                      QStringLiteral("secure token storage (") + vault->name()
+                          + QStringLiteral(") could not be read; no account was signed in on this device"),
+                      error.toString());
+            co_return std::nullopt;
+        }
         AppLog::e(kAccountTag,
                   QStringLiteral("secure token storage (") + vault->name()
                       + QStringLiteral(") could not be READ — no saved session is available this launch; the sealed "
                                        "copy is kept"),
                   error.toString());
-        if (self)
-            _vaultReadFailure = VaultReadFailure{vault->name(), error.permanent(), error.toString()};
+        _vaultReadFailure = VaultReadFailure{vault->name(), error.permanent(), error.toString()};
     }
     co_return std::nullopt;
 }

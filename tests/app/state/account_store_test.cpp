@@ -96,6 +96,8 @@ TEST_F(AccountStoreTest, LoadReadsTheSavedStateAndMovesALegacyTokenIntoTheVault)
         QString logged;
         std::optional<QString> legacyLeft = std::nullopt;
     };
+    const VaultReadFailure locked{QStringLiteral("keychain"), false,
+                                  QStringLiteral("TokenVaultError(read: vault_error: locked)")};
     const VaultReadFailure noSealedCopy{QStringLiteral("keychain"), true,
                                         QStringLiteral("no sealed copy for a signed-in account")};
     const std::vector<Case> cases{
@@ -126,6 +128,20 @@ TEST_F(AccountStoreTest, LoadReadsTheSavedStateAndMovesALegacyTokenIntoTheVault)
              r.preferences->seed(AccountStore::kGuidKey, AccountStoreRig::kGuid);
          },
          AccountStatus::guest, 0, noSealedCopy, std::nullopt, QString()},
+        {"unreadable_vault_signed_in_guest",
+         [](AccountStoreRig& r) {
+             r.preferences->seed(AccountStore::kUserIdKey, QStringLiteral("user-1"));
+             r.preferences->seed(AccountStore::kGuidKey, AccountStoreRig::kGuid);
+             r.vault.readFailure = TokenVaultError(QStringLiteral("read"), QStringLiteral("vault_error: locked"), false);
+         },
+         AccountStatus::guest, 0, locked, std::nullopt, QStringLiteral("could not be READ")},
+        // Without a stored account there is no sign-in to have lost: no banner.
+        {"unreadable_vault_never_signed_in",
+         [](AccountStoreRig& r) {
+             r.preferences->seed(AccountStore::kGuidKey, AccountStoreRig::kGuid);
+             r.vault.readFailure = TokenVaultError(QStringLiteral("read"), QStringLiteral("vault_error: locked"), false);
+         },
+         AccountStatus::guest, 0, std::nullopt, std::nullopt, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +154,7 @@ TEST_F(AccountStoreTest, LoadReadsTheSavedStateAndMovesALegacyTokenIntoTheVault)
         EXPECT_EQ(r.store.status(), c.status);
         EXPECT_EQ(r.refreshes(), c.refreshes);
         EXPECT_EQ(r.store.vaultReadFailure(), c.failure);
+        EXPECT_EQ(r.store.needsFirstRunChoice(), c.failure.has_value());
         EXPECT_EQ(r.preferences->getString(AccountStore::kLegacyRefreshTokenKey), c.legacyLeft);
         if (c.refreshes > 0) {
             ASSERT_TRUE(TestSupport::waitUntil([&] { return r.vault.token == c.vaultToken; }))
@@ -429,6 +446,7 @@ TEST_F(AccountStoreTest, RetryingAVaultReadRegainsTheSessionOrRecordsThatItIsGon
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AccountStoreRig r;
+        r.preferences->seed(AccountStore::kUserIdKey, QStringLiteral("user-1"));
         r.vault.readFailure = TokenVaultError(QStringLiteral("read"), QStringLiteral("vault_error: locked"), false);
         TestSupport::run(r.store.load(r.preferences));
         ASSERT_TRUE(r.store.vaultReadFailure());

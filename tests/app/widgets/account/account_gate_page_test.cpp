@@ -139,6 +139,7 @@ TEST_F(AccountGatePageTest, TheVaultBannerOffersARetryOnlyWhenItCanHelpAndLeaves
     for (const bool permanent : {false, true}) {
         SCOPED_TRACE(permanent ? "permanent" : "retryable");
         TestSupport::AccountStoreRig vaultRig;
+        vaultRig.preferences->seed(AccountStore::kUserIdKey, QStringLiteral("user-1"));
         vaultRig.vault.readFailure = TokenVaultError(QStringLiteral("read"), QStringLiteral("locked"), permanent);
         vaultRig.load();
         int done = 0;
