@@ -47,14 +47,10 @@ QCoro::Task<void> storeRefreshToken(std::shared_ptr<PreferenceStore> preferences
                       + QStringLiteral(" — the session lasts until the app quits"),
                   error.toString());
     }
-    if (inVault) {
+    // A token an older version left in the preferences goes only once the
+    // vault holds one; a refused token is never written there in its place.
+    if (inVault)
         alsoWrite.insert(alsoWrite.begin(), {AccountStore::kLegacyRefreshTokenKey, std::nullopt});
-    } else if (preferences->getString(AccountStore::kLegacyRefreshTokenKey)) {
-        // The vault has not yet taken the token an older version left in the
-        // preferences: keep the session's newest token there, so the next
-        // start can still move it instead of holding one the service retired.
-        alsoWrite.insert(alsoWrite.begin(), {AccountStore::kLegacyRefreshTokenKey, std::move(token)});
-    }
     QCoro::Task<void> writing = writePreferences(std::move(preferences), std::move(alsoWrite));
     co_await writing;
 }

@@ -22,8 +22,8 @@ using PreferenceWrite = std::pair<QString, std::optional<PreferenceValue>>;
 // the first failure is raised.
 QCoro::Task<void> writePreferences(std::shared_ptr<PreferenceStore> preferences, std::vector<PreferenceWrite> writes);
 // Puts the token into the vault, drops the legacy preference and writes
-// `alsoWrite`; a vault failure is logged and leaves the token in memory only,
-// or, while the legacy preference still holds one, in its place there.
+// `alsoWrite`; a vault failure is logged, leaves the token in memory only and
+// the legacy preference as it was.
 QCoro::Task<void> storeRefreshToken(std::shared_ptr<PreferenceStore> preferences, RefreshTokenVault* vault,
                                     QString token, std::vector<PreferenceWrite> alsoWrite);
 // Drops the legacy preference and the vault copy (a vault failure is only

@@ -111,7 +111,7 @@ TEST_F(AccountStoreTest, LoadReadsTheSavedStateAndMovesALegacyTokenIntoTheVault)
              r.vault.writeFailure = TokenVaultError(QStringLiteral("write"), QStringLiteral("vault_error: locked"), false);
          },
          AccountStatus::signedIn, 1, std::nullopt, std::nullopt,
-         QStringLiteral("[error] [account] could not move the refresh token into keychain"), QStringLiteral("refresh-1")},
+         QStringLiteral("[error] [account] could not move the refresh token into keychain"), QStringLiteral("legacy-r")},
         {"host_bound_empty_vault",
          [](AccountStoreRig& r) {
              r.preferences->seed(AccountStore::kUserIdKey, QStringLiteral("user-1"));
@@ -191,7 +191,7 @@ TEST_F(AccountStoreTest, ALegacyTokenTheVaultRefusesIsMovedByALaterStart)
     }
     ASSERT_EQ(refreshBodies.size(), 2);
     EXPECT_TRUE(refreshBodies[0].contains("legacy-r"));
-    EXPECT_TRUE(refreshBodies[1].contains("refresh-1")) << "the newest token was kept for this start";
+    EXPECT_TRUE(refreshBodies[1].contains("legacy-r")) << "the token stays where the older version left it";
     ASSERT_TRUE(TestSupport::waitUntil([&] { return rig.vault.token == QStringLiteral("refresh-2"); }));
     EXPECT_FALSE(rig.preferences->contains(AccountStore::kLegacyRefreshTokenKey));
 }
