@@ -6,11 +6,15 @@
 #include <QCoroTask>
 #include <QStringList>
 
+#include <optional>
+
 namespace TestSupport {
 
 // A guest session's link that only records each "address:port" it dials in
-// `dialled` (which must outlive it); every registration answers `answer`.
-inline GuestSessionStore::Link recordingGuestLink(QStringList& dialled, RegisterGuestResult answer = {})
+// `dialled` (which must outlive it); every registration answers `answer`, and
+// the engine at the other end carries `engineInstallId`.
+inline GuestSessionStore::Link recordingGuestLink(QStringList& dialled, RegisterGuestResult answer = {},
+                                                  std::optional<QString> engineInstallId = std::nullopt)
 {
     GuestSessionStore::Link link;
     link.connect = [&dialled](QString address, int port) { dialled.append(address + u':' + QString::number(port)); };
@@ -18,6 +22,7 @@ inline GuestSessionStore::Link recordingGuestLink(QStringList& dialled, Register
     link.registerGuest = [answer](RegisterGuestArgs) -> QCoro::Task<RegisterGuestResult> { co_return answer; };
     link.getPairChallenge = [](QString) -> QCoro::Task<QString> { co_return QString(); };
     link.isTimeout = [](const std::exception_ptr&) { return false; };
+    link.engineInstallId = [engineInstallId]() -> QCoro::Task<std::optional<QString>> { co_return engineInstallId; };
     return link;
 }
 

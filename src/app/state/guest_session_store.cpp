@@ -1,5 +1,6 @@
 #include "state/guest_session_store.h"
 
+#include "generated/product_copy.h"
 #include "models/engine/register_guest_result.h"
 #include "platform/clock.h"
 #include "services/accounts/auth_api_error.h"
@@ -117,12 +118,13 @@ void GuestSessionStore::fail(GuestJoinFailure failure, std::optional<QString> me
     notifyChanged();
 }
 
-void GuestSessionStore::endJourneyWith(GuestJoinFailure failure, std::optional<QString> diagnostic)
+void GuestSessionStore::endJourneyWith(GuestJoinFailure failure, std::optional<QString> diagnostic,
+                                       std::optional<QString> message)
 {
     endJourney();
     _endedJourney = _journey;
     dropGuestLink();
-    fail(failure, std::nullopt, std::move(diagnostic));
+    fail(failure, std::move(message), std::move(diagnostic));
     completeJoin();
 }
 
@@ -223,12 +225,12 @@ QCoro::Task<void> GuestSessionStore::submitCode(QString link)
     notifyChanged();
 
     QPointer<GuestSessionStore> self(this);
-    std::optional<DiscoveredJoinHost> found;
+    JoinHostLookup found;
     std::exception_ptr lookupError;
     if (_discovery) {
         try {
-            QCoro::Task<std::optional<DiscoveredJoinHost>> looking =
-                _discovery->findByInstallId(_payload->hostInstallId, kJoinLookupMs);
+            QCoro::Task<JoinHostLookup> looking =
+                _discovery->findJoinHost(_payload->hostInstallId, kJoinLookupMs, answeredBefore());
             found = co_await looking;
         } catch (...) {
             lookupError = std::current_exception();
@@ -240,13 +242,21 @@ QCoro::Task<void> GuestSessionStore::submitCode(QString link)
         fail(GuestJoinFailure::network, std::nullopt, exceptionText(lookupError));
         co_return;
     }
-    if (!found) {
+    if (!found.rivals.empty()) {
+        QStringList addresses;
+        for (const DiscoveredJoinHost& rival : found.rivals)
+            addresses.append(rival.addressAndPort());
+        fail(GuestJoinFailure::hostNotFound, ProductCopy::joinHostClaimedTwice(addresses.join(QStringLiteral(", "))),
+             std::nullopt);
+        co_return;
+    }
+    if (!found.host) {
         fail(GuestJoinFailure::hostNotFound, std::nullopt, std::nullopt);
         co_return;
     }
     if (_phase != GuestJoinPhase::discovering)
         co_return;
-    _host = *found;
+    _host = *found.host;
     QCoro::Task<void> dialling = prepareAndDial(_payload->hostInstallId, journey);
     co_await dialling;
 }
@@ -448,8 +458,8 @@ QCoro::Task<void> GuestSessionStore::dial(DiscoveredJoinHost host)
     switchGuestMode(true);
     const auto completion = std::make_shared<SettleOnce<bool>>();
     _pendingDial = completion;
-    if (_hostIdentity)
-        _hostIdentity->learn(host.addressAndPort(), host.installId);
+    // The address is learned only once the engine there confirmed the id
+    // (`confirmHost`): an advertisement alone vouches for nothing.
     _link.connect(host.address, host.port);
     if (_albumArt)
         _albumArt->configure(host.address);
@@ -470,6 +480,55 @@ void GuestSessionStore::onHandshakeWindowClosed(const std::shared_ptr<SettleOnce
     AppLog::w(kGuestTag, QStringLiteral("the handshake window closed with no registration — ending this attempt: dropping the "
                                    "socket, and any answer still in flight is answering for a journey that is over"));
     endJourneyWith(GuestJoinFailure::network, std::nullopt);
+}
+
+HostDiscoveryService::AnsweredBefore GuestSessionStore::answeredBefore() const
+{
+    HostIdentity* const identity = _hostIdentity;
+    return [identity](const DiscoveredJoinHost& host) {
+        return identity && identity->lastLearnedIdFor(host.addressAndPort()) == host.installId;
+    };
+}
+
+struct GuestSessionStore::HostCheck {
+    bool confirmed = false;
+    std::exception_ptr error;  // the engine could not be asked
+};
+
+QCoro::Task<GuestSessionStore::HostCheck> GuestSessionStore::confirmHost(qint64 journey)
+{
+    const QString expected = _payload ? _payload->hostInstallId : QString();
+    const QString address = _host ? _host->addressAndPort() : QString();
+    if (expected.isEmpty()) {
+        // A join that names no host (a launch join) has nothing to compare.
+        _hostConfirmed = true;
+        co_return HostCheck{true, nullptr};
+    }
+    QPointer<GuestSessionStore> self(this);
+    std::optional<QString> answered;
+    try {
+        if (_link.engineInstallId) {
+            QCoro::Task<std::optional<QString>> asking = _link.engineInstallId();
+            answered = co_await asking;
+        }
+    } catch (...) {
+        co_return HostCheck{false, std::current_exception()};
+    }
+    if (!self || !self->isCurrent(journey))
+        co_return HostCheck{};
+    if (answered && answered->trimmed() == expected) {
+        self->_hostConfirmed = true;
+        if (self->_hostIdentity)
+            self->_hostIdentity->learn(address, expected);
+        co_return HostCheck{true, nullptr};
+    }
+    const QString diagnostic = QStringLiteral("the engine at ") + address
+                               + (answered ? QStringLiteral(" answered as ") + *answered
+                                           : QStringLiteral(" named no host install id"))
+                               + QStringLiteral(", not as the link's host ") + expected
+                               + QStringLiteral(" — registering nothing and dropping the socket");
+    self->endJourneyWith(GuestJoinFailure::hostNotFound, diagnostic, ProductCopy::joinHostNotConfirmed(address));
+    co_return HostCheck{};
 }
 
 struct GuestSessionStore::PairingAttempt {
@@ -651,6 +710,7 @@ QCoro::Task<GuestSessionStore::Presented> GuestSessionStore::presentCaught(Guest
 
 QCoro::Task<void> GuestSessionStore::handleSocketConnected()
 {
+    _hostConfirmed = false;
     if (!_payload || _phase == GuestJoinPhase::idle)
         co_return;
     if (_phase == GuestJoinPhase::failed && _failure && isHostRemoteFailure(*_failure)) {
@@ -674,6 +734,23 @@ QCoro::Task<void> GuestSessionStore::handleSocketConnected()
     notifyChanged();
 
     QPointer<GuestSessionStore> self(this);
+    QCoro::Task<HostCheck> checking = confirmHost(journey);
+    const HostCheck check = co_await checking;
+    if (!self || journey != self->_journey)
+        co_return;
+    if (check.error) {
+        AppLog::w(kGuestTag, QStringLiteral("could not ask the engine which host it is — registering nothing on this socket"),
+                  exceptionText(check.error));
+        if (!_pendingDial) {
+            _phase = previous;
+            notifyChanged();
+        } else {
+            endJourneyWith(GuestJoinFailure::network, exceptionText(check.error));
+        }
+        co_return;
+    }
+    if (!check.confirmed)
+        co_return;
     QCoro::Task<Presented> presenting = presentCaught(identity, journey);
     const Presented presented = co_await presenting;
     if (!self)
@@ -738,6 +815,7 @@ QCoro::Task<void> GuestSessionStore::handleSocketConnected()
 
 void GuestSessionStore::handleSocketClosed(std::optional<int> code, std::optional<QString> reason)
 {
+    _hostConfirmed = false;
     if (_phase == GuestJoinPhase::idle || code != kGuestAccessRevokedClose)
         return;
     AppLog::i(kGuestTag, QStringLiteral("host revoked guest access (close ") + QString::number(*code) + QStringLiteral(")"),
@@ -800,6 +878,11 @@ QCoro::Task<bool> GuestSessionStore::reregister(QString why, bool afterAccountRe
     const GuestIdentity identity = currentIdentity();
     if (accountSwitchedUnderSession(identity)) {
         endAfterAccountSwitch();
+        co_return false;
+    }
+    if (!_hostConfirmed) {
+        AppLog::w(kGuestTag, QStringLiteral("re-registration held back: the engine on this socket has not confirmed it is "
+                                            "the link's host"));
         co_return false;
     }
     const qint64 journey = _journey;

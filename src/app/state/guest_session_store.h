@@ -74,6 +74,9 @@ public:
         std::function<QCoro::Task<QString>(QString pairingId)> getPairChallenge;
         // Whether what a registration threw is the request timing out.
         std::function<bool(const std::exception_ptr&)> isTimeout;
+        // The install id the engine across the open socket stamps on its
+        // frames; none when it stamps none; fails when the request failed.
+        std::function<QCoro::Task<std::optional<QString>>()> engineInstallId;
     };
 
     // The close code with which a host revokes guest access.
@@ -155,7 +158,8 @@ private:
         "after an unregistered_connection refusal (the worker was replaced under the front door)");
 
     void endJourney();
-    void endJourneyWith(GuestJoinFailure failure, std::optional<QString> diagnostic);
+    void endJourneyWith(GuestJoinFailure failure, std::optional<QString> diagnostic,
+                        std::optional<QString> message = std::nullopt);
     void fail(GuestJoinFailure failure, std::optional<QString> message, std::optional<QString> diagnostic);
     void tearDown(GuestJoinPhase phase);
     void clearFailure();
@@ -178,6 +182,12 @@ private:
     [[nodiscard]] std::shared_ptr<PairingKeyPair> makeKeyPair() const;
     [[nodiscard]] bool isCurrent(qint64 journey) const { return journey == _journey; }
     void completeJoin();
+    // Whether a found host's address already answered with the id it advertises.
+    [[nodiscard]] HostDiscoveryService::AnsweredBefore answeredBefore() const;
+    struct HostCheck;
+    // Asks the engine across a fresh socket which install id it carries and
+    // compares it with the link's; a mismatch ends the journey.
+    QCoro::Task<HostCheck> confirmHost(qint64 journey);
     void onHandshakeWindowClosed(const std::shared_ptr<SettleOnce<bool>>& dial);
 
     // Sends the registration of this journey; throws what the request threw.
@@ -234,6 +244,9 @@ private:
     bool _openAccessGrant = false;
     std::optional<ConnectionClass> _connectionClass;
     std::optional<QString> _presentedAccount;
+    // The engine on the current socket carries the link's install id; nothing
+    // is registered on a socket before it did.
+    bool _hostConfirmed = false;
     qint64 _journey = 0;
     std::optional<qint64> _endedJourney;
     std::shared_ptr<SettleOnce<bool>> _pendingDial;

@@ -32,6 +32,8 @@ const QString kRegister = QStringLiteral("register_guest");
 const QString kHostInstallId = QStringLiteral("0f3c2a7e-5b1d-4c8e-9a6f-2d4b8e1c7a90");
 const Frame kGuestClass = {{"status", "success"}, {"connection_class", "guest"}};
 const Frame kUnregistered = {{"status", "error"}, {"error", "unregistered_connection"}};
+const QString kEngineState = QStringLiteral("get_engine_state");
+const Frame kEngineStateAnswer = {{"status", "success"}, {"state", {{"is_playing", false}}}};
 
 // The store wired to the link as start-up wires it, with the root gate's
 // part played here: every finished hand-shake is handed to the store.
@@ -42,6 +44,8 @@ protected:
         EngineLinkFixture::SetUp();
         mixStore.setNeedsLibraryOnboarding(false);
         answerHeartbeats();
+        sim.setHostInstallId(kHostInstallId);
+        sim.reply(kEngineState, kEngineStateAnswer);
         QObject::connect(&service, &WebSocketService::socketClosed, &session, &GuestSessionStore::handleSocketClosed);
         QObject::connect(&service, &WebSocketService::handshakeFinished, &session,
                          [this] { TestSupport::start(session.handleSocketConnected()); });
@@ -88,11 +92,11 @@ TEST_F(GuestSessionStoreTest, ADirectJoinDialsInGuestModeRegistersAndLeavesOffTh
     EXPECT_EQ(session.phase(), GuestJoinPhase::connecting);
     EXPECT_TRUE(service.guestMode()) << "on from the moment the store dials";
     EXPECT_EQ(session.host()->addressAndPort(), QStringLiteral("127.0.0.1:") + QString::number(sim.port()));
-    EXPECT_EQ(hostIdentity.lastLearnedIdFor(session.host()->addressAndPort()), kHostInstallId);
     EXPECT_EQ(art.baseUrl(), QStringLiteral("http://127.0.0.1:6790"));
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return joining->done; }));
     EXPECT_EQ(session.phase(), GuestJoinPhase::joined);
+    EXPECT_EQ(hostIdentity.lastLearnedIdFor(session.host()->addressAndPort()), kHostInstallId);
     EXPECT_TRUE(service.guestMode());
     EXPECT_EQ(session.connectionClass(), ConnectionClass::guest);
     EXPECT_EQ(mixStore.connectionClass(), ConnectionClass::guest);
@@ -309,6 +313,7 @@ protected:
         GuestSessionStore::Wiring wiring;
         wiring.identity = [this] { return identity; };
         wiring.browsers = browsers.factory();
+        wiring.hostIdentity = &hostIdentity;
         wiring.lanHostProof = [this](QString, QString) -> QCoro::Task<QString> {
             ++proofsAsked;
             if (proofError)
@@ -321,6 +326,7 @@ protected:
 
     AppLogCapture log;
     VirtualClock clock;
+    HostIdentity hostIdentity{clock};
     FakeServiceBrowsers browsers;
     GuestIdentity identity{QStringLiteral("guest-1"), std::nullopt};
     std::exception_ptr proofError;
@@ -385,6 +391,7 @@ TEST_F(GuestJourneyStartTest, AHostFoundAfterRetryIsIgnored)
     EXPECT_FALSE(session.payload().has_value());
 
     browsers.latest()->announce(QStringLiteral("Studio"));
+    clock.advanceMs(HostDiscoveryService::kRivalWindowMs);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return joining->done; }));
     EXPECT_EQ(session.phase(), GuestJoinPhase::entry);
     EXPECT_FALSE(session.host().has_value());
@@ -399,6 +406,64 @@ TEST_F(GuestJourneyStartTest, ALinkWhoseHostNeverAnswersFailsWithHostNotFound)
     EXPECT_EQ(session.failure(), GuestJoinFailure::hostNotFound);
     EXPECT_TRUE(dialled.isEmpty());
 }
+
+struct LanClaimCase {
+    const char* name;
+    QStringList claimants;  // "address:port" of each service advertising the link's install id, in order
+    std::optional<QString> answeredBefore;  // the address that already answered with the id
+    QStringList dialled;
+    std::optional<QString> message;
+};
+
+class GuestLanClaims : public GuestJourneyStartTest, public ::testing::WithParamInterface<LanClaimCase> {};
+
+TEST_P(GuestLanClaims, DialOnlyTheHostTheLinkNamesWithoutDoubt)
+{
+    const LanClaimCase& row = GetParam();
+    if (row.answeredBefore)
+        hostIdentity.learn(*row.answeredBefore, kHostInstallId);
+    for (int i = 0; i < row.claimants.size(); ++i) {
+        const QStringList addressAndPort = row.claimants[i].split(u':');
+        const QString name = QStringLiteral("Engine %1").arg(i);
+        browsers.resolutions[name] = FakeServiceBrowsers::resolved(
+            name, {addressAndPort[0]}, addressAndPort[1].toInt(), {{"install_id", kHostInstallId}});
+    }
+    const auto joining = TestSupport::start(session.submitCode(link));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return browsers.starts() == 1; }));
+    for (int i = 0; i < row.claimants.size(); ++i)
+        browsers.latest()->announce(QStringLiteral("Engine %1").arg(i));
+    clock.advanceMs(GuestSessionStore::kJoinLookupMs);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialled.isEmpty() || session.phase() == GuestJoinPhase::failed; }));
+
+    EXPECT_EQ(dialled, row.dialled);
+    EXPECT_EQ(session.failureMessage(), row.message);
+    if (row.message) {
+        EXPECT_EQ(session.failure(), GuestJoinFailure::hostNotFound);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guests, GuestLanClaims,
+    ::testing::Values(
+        LanClaimCase{"one_newcomer", {QStringLiteral("192.168.1.9:6789")}, std::nullopt, {QStringLiteral("192.168.1.9:6789")},
+                     std::nullopt},
+        LanClaimCase{"one_host_under_two_names",
+                     {QStringLiteral("192.168.1.9:6789"), QStringLiteral("192.168.1.9:6789")},
+                     std::nullopt,
+                     {QStringLiteral("192.168.1.9:6789")},
+                     std::nullopt},
+        LanClaimCase{"two_newcomers",
+                     {QStringLiteral("192.168.1.9:6789"), QStringLiteral("192.168.1.23:6789")},
+                     std::nullopt,
+                     {},
+                     QStringLiteral("More than one computer on this network says it's this host (192.168.1.9:6789, "
+                                    "192.168.1.23:6789). Ask the host for its address and type it in.")},
+        LanClaimCase{"the_host_that_answered_before_after_a_newcomer",
+                     {QStringLiteral("192.168.1.23:6789"), QStringLiteral("192.168.1.9:6789")},
+                     QStringLiteral("192.168.1.9:6789"),
+                     {QStringLiteral("192.168.1.9:6789")},
+                     std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ProofCase {
     const char* name;
@@ -605,6 +670,53 @@ TEST_F(GuestHostRemoteTest, SwitchingAccountsEndsAMatchedSessionAndRejoinPresent
     EXPECT_EQ(remote.phase(), GuestJoinPhase::joined);
     EXPECT_EQ(registration(registrations() - 1).value("account_sub", std::string()), "acct-2");
 }
+
+struct EngineIdCase {
+    const char* name;
+    std::optional<QString> engineInstallId;  // what the engine stamps on its frames
+    Frame stateAnswer;                       // how it answers the read of its state
+    bool registers;
+};
+
+class GuestEngineIdentity : public GuestHostRemoteTest, public ::testing::WithParamInterface<EngineIdCase> {};
+
+TEST_P(GuestEngineIdentity, OnlyTheLinksHostReceivesTheRegistrationAndTheAccountProof)
+{
+    const EngineIdCase& row = GetParam();
+    sim.setHostInstallId(row.engineInstallId);
+    sim.reply(kEngineState, row.stateAnswer);
+    QObject::connect(&service, &WebSocketService::handshakeFinished, &remote,
+                     [this] { TestSupport::start(remote.handleSocketConnected()); });
+    sim.reply(kRegister, {{"status", "success"}, {"connection_class", "host"}, {"host_match", "matched"}});
+    join();
+    const QString address = QStringLiteral("127.0.0.1:") + QString::number(sim.port());
+
+    if (row.registers) {
+        EXPECT_EQ(remote.phase(), GuestJoinPhase::joined);
+        ASSERT_EQ(registrations(), 1U);
+        EXPECT_EQ(registration(0).value("host_proof", std::string()), "proof-1");
+        EXPECT_EQ(hostIdentity.lastLearnedIdFor(address), kHostInstallId);
+        return;
+    }
+    EXPECT_EQ(remote.phase(), GuestJoinPhase::failed);
+    EXPECT_EQ(remote.failure(), GuestJoinFailure::hostNotFound);
+    EXPECT_EQ(remote.failureMessage(), QStringLiteral("The computer at ") + address
+                                           + QStringLiteral(" didn't confirm it's the host this link is for, so nothing "
+                                                            "was sent to it."));
+    EXPECT_EQ(registrations(), 0U) << "neither the join secret nor the account proof went out";
+    EXPECT_FALSE(service.guestMode());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return sim.clients().empty(); })) << "the socket is dropped";
+    EXPECT_NE(hostIdentity.lastLearnedIdFor(address), kHostInstallId) << "the address is not taken for the link's host";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guests, GuestEngineIdentity,
+    ::testing::Values(
+        EngineIdCase{"the_links_host", kHostInstallId, kEngineStateAnswer, true},
+        EngineIdCase{"the_links_host_refusing_an_unregistered_read", kHostInstallId, kUnregistered, true},
+        EngineIdCase{"another_host", QStringLiteral("5a1d9e30-7c2b-4f8a-b6e4-0d3c9f2a1b87"), kEngineStateAnswer, false},
+        EngineIdCase{"an_engine_that_names_no_host", std::nullopt, kUnregistered, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GuestSessionStoreTest, ASignedOutDeviceIsLabelledAGuest)
 {

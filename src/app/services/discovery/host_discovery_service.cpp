@@ -6,6 +6,30 @@
 #include "utils/settle_once.h"
 
 #include <QCoroTask>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+JoinHostLookup lookupOf(const std::vector<DiscoveredJoinHost>& claimants)
+{
+    if (claimants.size() == 1)
+        return JoinHostLookup{claimants.front(), {}};
+    if (claimants.empty())
+        return {};
+    QStringList addresses;
+    for (const DiscoveredJoinHost& claimant : claimants)
+        addresses.append(claimant.addressAndPort());
+    AppLog::w(kMdnsLogTag,
+              QStringLiteral("join: ") + QString::number(claimants.size())
+                  + QStringLiteral(" addresses advertise install id ") + claimants.front().installId
+                  + QStringLiteral(" and none answered with it before — dialling none of them"),
+              addresses.join(QStringLiteral(", ")));
+    return JoinHostLookup{std::nullopt, claimants};
+}
+
+}  // namespace
 
 HostDiscoveryService::HostDiscoveryService(ServiceBrowserFactory factory, Clock& clock)
     : _factory(std::move(factory))
@@ -36,4 +60,47 @@ QCoro::Task<std::optional<DiscoveredJoinHost>> HostDiscoveryService::findByInsta
     QObject::connect(watching, &JoinHostWatch::closed, watching, [answer] { answer->settle(std::nullopt); });
     watching->listen();
     co_return co_await answer->wait();
+}
+
+QCoro::Task<JoinHostLookup> HostDiscoveryService::findJoinHost(QString installId, qint64 timeoutMs,
+                                                               AnsweredBefore answeredBefore) const
+{
+    const QString wanted = installId.trimmed();
+    if (wanted.isEmpty()) {
+        AppLog::w(kMdnsLogTag, QStringLiteral("join lookup asked for a blank install id"));
+        co_return JoinHostLookup{};
+    }
+    const std::unique_ptr<JoinHostWatch> hostWatch = watch(wanted, timeoutMs);
+    JoinHostWatch* const watching = hostWatch.get();
+    auto answer = std::make_shared<SettleOnce<JoinHostLookup>>();
+    auto claimants = std::make_shared<std::vector<DiscoveredJoinHost>>();
+    // Settles once with what was claimed so far; the browse then stops.
+    const auto decide = [answer, claimants, watching] {
+        if (!answer->isSettled())
+            answer->settle(lookupOf(*claimants));
+        watching->cancel();
+    };
+    Clock& clock = _clock;
+    Clock::TimerId rivalWindow = 0;
+    QObject::connect(watching, &JoinHostWatch::hostFound, watching,
+                     [&answeredBefore, &clock, &rivalWindow, answer, claimants, watching, decide](const DiscoveredJoinHost& host) {
+                         if (answeredBefore && answeredBefore(host)) {
+                             answer->settle(JoinHostLookup{host, {}});
+                             watching->cancel();
+                             return;
+                         }
+                         const bool sameAddress = std::any_of(claimants->begin(), claimants->end(), [&host](const auto& seen) {
+                             return seen.addressAndPort() == host.addressAndPort();
+                         });
+                         if (sameAddress)
+                             return;
+                         claimants->push_back(host);
+                         if (rivalWindow == 0)
+                             rivalWindow = clock.schedule(kRivalWindowMs * 1000, decide);
+                     });
+    QObject::connect(watching, &JoinHostWatch::closed, watching, decide);
+    watching->listen();
+    JoinHostLookup found = co_await answer->wait();
+    clock.cancel(rivalWindow);
+    co_return found;
 }

@@ -64,6 +64,13 @@ QCoro::Task<QString> GuestRequests::getPairChallenge(QString pairingId)
     throw StateError(QStringLiteral("get_pair_challenge did not return a challenge: ") + reason);
 }
 
+QCoro::Task<std::optional<QString>> GuestRequests::engineInstallId()
+{
+    OrderedJson frame{{"action", "get_engine_state"}};
+    const EngineFrame reply = co_await _link.sendRequest(std::move(frame));
+    co_return reply.nonEmptyText("host_install_id");
+}
+
 QCoro::Task<EngineFrame> GuestRequests::getRequestPageState()
 {
     OrderedJson frame{{"action", "get_request_page_state"}, {"accept_chunked", true}};

@@ -37,6 +37,9 @@ public:
     QCoro::Task<RegisterGuestResult> registerGuest(RegisterGuestArgs args);
     // The challenge nonce; throws `StateError` when the engine gave none.
     QCoro::Task<QString> getPairChallenge(QString pairingId);
+    // The install id the engine stamps on its answer to a state read, whether
+    // it answers or refuses the read; none when it stamps none.
+    QCoro::Task<std::optional<QString>> engineInstallId();
     QCoro::Task<EngineFrame> getRequestPageState();
     QCoro::Task<QStringList> getRequests(QString collection);
     QCoro::Task<CollectionState> getCollectionState(QString collection);

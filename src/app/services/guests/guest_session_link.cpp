@@ -20,6 +20,12 @@ QCoro::Task<QString> pairChallengeOn(WebSocketService* link, QString pairingId)
     co_return co_await requests.getPairChallenge(std::move(pairingId));
 }
 
+QCoro::Task<std::optional<QString>> engineInstallIdOn(WebSocketService* link)
+{
+    GuestRequests requests(*link);
+    co_return co_await requests.engineInstallId();
+}
+
 bool isRequestTimeout(const std::exception_ptr& error)
 {
     try {
@@ -40,6 +46,7 @@ GuestSessionStore::Link guestSessionLinkOf(WebSocketService& link)
     wired.disconnect = [&link] { link.disconnect(); };
     wired.registerGuest = [&link](RegisterGuestArgs args) { return registerGuestOn(&link, std::move(args)); };
     wired.getPairChallenge = [&link](QString pairingId) { return pairChallengeOn(&link, std::move(pairingId)); };
+    wired.engineInstallId = [&link] { return engineInstallIdOn(&link); };
     wired.isTimeout = isRequestTimeout;
     return wired;
 }

@@ -88,7 +88,7 @@ protected:
     GuestIdentity identity{QStringLiteral("guest-1"), std::nullopt};
     QStringList dialled;
     int leaves = 0;
-    GuestSessionStore session{wiring(), TestSupport::recordingGuestLink(dialled, acceptedAsGuest()), clock};
+    GuestSessionStore session{wiring(), TestSupport::recordingGuestLink(dialled, acceptedAsGuest(), kJoinHost), clock};
     std::unique_ptr<JoinFlowPage> page;
     const QString joinLink = buildJoinPayload(kJoinHost, QStringLiteral("s3cret"));
 };

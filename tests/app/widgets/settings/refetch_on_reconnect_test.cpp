@@ -100,7 +100,8 @@ TEST_F(RefetchOnReconnectTest, AJoinUnderWayHoldsTheReadUntilTheSessionSettles)
                                 .disconnect = [] {},
                                 .registerGuest = [](RegisterGuestArgs) -> QCoro::Task<RegisterGuestResult> { co_return {}; },
                                 .getPairChallenge = {},
-                                .isTimeout = [](const std::exception_ptr&) { return false; }},
+                                .isTimeout = [](const std::exception_ptr&) { return false; },
+                                .engineInstallId = {}},
         clock);
     sim.reply(QStringLiteral("get_master_gain"), kRefused);
     SettingsServices withGuests = services();
