@@ -190,9 +190,11 @@ void EngineDialer::finishHostHandshake()
 void EngineDialer::sendHostColdOpenBurst()
 {
     _requests.send(LinkFrames::foregroundPresence());
-    _requests.send(OrderedJson{{"action", "get_mix_content"}, {"accept_chunked", true}});
+    // The engine answers in the order it is asked and the shell is built on
+    // the capabilities: asked first, they never wait behind a long mix.
     _requests.send(LinkFrames::engineCapabilities());
     emit coldOpenSent();
+    _requests.send(OrderedJson{{"action", "get_mix_content"}, {"accept_chunked", true}});
     _requests.send(OrderedJson{{"action", "get_playlist_clip_counts"}});
     _requests.send(OrderedJson{{"action", "get_audio_health"}});
 }

@@ -125,11 +125,13 @@ TEST_P(EngineHoldTest, HeldHandshakeRefusesUntilReleasedThenSendsTheColdOpenBurs
         "host handshake released; 2 frame(s) were held back and 1 incoming frame(s) were ignored")));
 
     ASSERT_TRUE(waitForReceived(6));
-    EXPECT_EQ(receivedActionNames(), (std::vector<std::string>{"note_presence", "get_mix_content", "get_engine_capabilities",
+    // The capabilities go out before the mix: an engine answers in turn, and
+    // the shell waits for the capabilities, never for a long mix.
+    EXPECT_EQ(receivedActionNames(), (std::vector<std::string>{"note_presence", "get_engine_capabilities", "get_mix_content",
                                                                "get_playlist_clip_counts", "get_audio_health",
                                                                "get_update_check"}));
     EXPECT_EQ(sim.received()[0].frame.dump(), R"({"action":"note_presence","foreground":true,"request_id":"f1","client_seq":0})");
-    EXPECT_EQ(sim.received()[1].frame["accept_chunked"], true);
+    EXPECT_EQ(sim.received()[2].frame["accept_chunked"], true);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return nudge.result().has_value(); }));
     EXPECT_EQ(hostIdentity.lastLearnedIdFor(service.url()), kInstallId);
 }
