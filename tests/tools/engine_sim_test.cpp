@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -299,6 +300,40 @@ TEST_F(EngineSimTest, HeldRepliesGoOutLateWhenReleased)
     EXPECT_EQ(client->frames()[1]["request_id"], "a2");
     EXPECT_EQ(sim.releaseHeld(QStringLiteral("set_theme"), {{"status", "success"}}), 0);
 }
+
+struct MixReplyOrderCase {
+    const char* name;
+    bool deferred;
+    std::vector<std::string> replyOrder;  // request ids
+};
+
+class DemoEngineReplyOrderTest : public EngineSimTest, public ::testing::WithParamInterface<MixReplyOrderCase> {};
+
+// Like an engine, the demo engine answers in the order it is asked, a long mix
+// included; deferred, the mix reply follows the answers asked with it.
+TEST_P(DemoEngineReplyOrderTest, TheMixReplyTakesItsTurn)
+{
+    DemoEngine demo(sim);
+    if (GetParam().deferred)
+        demo.deferMixReplies();
+    std::vector<std::string> replies;
+    sim.setSentTap([&replies](const QString& text) {
+        const Frame frame = Frame::parse(text.toStdString());
+        if (frame.contains("request_id") && !frame.contains("event"))
+            replies.push_back(frame["request_id"].get<std::string>());
+    });
+
+    client->send(request("get_mix_content", "c1", 0));
+    client->send(request("get_engine_capabilities", "c2", 1));
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return replies.size() >= 2; }));
+    EXPECT_EQ(replies, GetParam().replyOrder);
+}
+
+INSTANTIATE_TEST_SUITE_P(MixReply, DemoEngineReplyOrderTest,
+                         ::testing::Values(MixReplyOrderCase{"in_order", false, {"c1", "c2"}},
+                                           MixReplyOrderCase{"deferred", true, {"c2", "c1"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineSimTest, TheDemoEngineAcknowledgesGesturesAndMovesItsPlayhead)
 {

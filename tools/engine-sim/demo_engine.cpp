@@ -72,15 +72,11 @@ DemoEngine::DemoEngine(EngineSim& sim, int sectionCount)
     answer(QStringLiteral("get_mix_status"), &DemoEngine::mixStatusReply);
     answer(QStringLiteral("get_boot_state"), &DemoEngine::bootStateReply);
     _sim.handle(QStringLiteral("get_mix_content"), [this](int client, const Frame& request) {
-        // The engine writes a mix reply off its loop, so the small answers to
-        // the requests that came with it go out first.
-        QTimer::singleShot(0, &_pulse, [this, client, request] {
-            // Sent in pieces when the client accepts them, as the engine does for large mixes.
-            if (request.value("accept_chunked", false) == true)
-                _sim.sendChunked(client, EngineSim::requestIdOf(request), mixContentReply(), 2, _segments);
-            else
-                _sim.sendReply(client, request, mixContentReply(), _segments);
-        });
+        if (!_mixReplyDeferred) {
+            sendMixContent(client, request);
+            return;
+        }
+        QTimer::singleShot(0, &_pulse, [this, client, request] { sendMixContent(client, request); });
     });
     answerGestures();
     answerAlternatives();
@@ -125,6 +121,15 @@ DemoEngine::DemoEngine(EngineSim& sim, int sectionCount)
     _shownSection = sectionAt(playheadDownbeat());
     connect(&_pulse, &QTimer::timeout, this, &DemoEngine::pulse);
     _pulse.start(kPulseMs);
+}
+
+void DemoEngine::sendMixContent(int client, const Frame& request)
+{
+    // Sent in pieces when the client accepts them, as the engine does for large mixes.
+    if (request.value("accept_chunked", false) == true)
+        _sim.sendChunked(client, EngineSim::requestIdOf(request), mixContentReply(), 2, _segments);
+    else
+        _sim.sendReply(client, request, mixContentReply(), _segments);
 }
 
 // Other vocals for a part: a few library songs, the next section of the same

@@ -38,6 +38,10 @@ public:
     // same size, its songs moved on by one, pushed as the engine's view of the
     // mix, as a real engine does when an edit changes the mix.
     void answerRemix();
+    // Writes each mix reply a turn after its request came, as an engine that
+    // builds it off its loop would: the answers to requests sent after it go
+    // out first. By default every request is answered in the order it came.
+    void deferMixReplies() { _mixReplyDeferred = true; }
     // Pushes the engine's view of the mix to every client now, as the engine
     // does when the playhead enters another section.
     void publishMixView();
@@ -51,6 +55,7 @@ private:
     void answerGestures();
     void answerAlternatives();
     void answerGuests();
+    void sendMixContent(int client, const Frame& request);
     void setPlaying(bool playing);
     void seek(double downbeat);
     void pulse();
@@ -70,6 +75,7 @@ private:
     std::vector<DemoMix::Section> _sections;
     PreparedMember _segments;
     int _remixes = 0;
+    bool _mixReplyDeferred = false;
     Frame _directory;
     double _totalDownbeats = 0;
     bool _playing = true;

@@ -44,6 +44,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption remixOption(
         QStringLiteral("remix-action"),
         QStringLiteral("Answer \"demo_remix\" with a new demo mix of the same size, for measuring content changes."));
+    const QCommandLineOption deferMixReplyOption(
+        QStringLiteral("defer-mix-reply"),
+        QStringLiteral("Write each mix reply a turn after its request, so answers to later requests go out first\n"
+                       "(by default every request is answered in the order it came)."));
     const QCommandLineOption scenarioOption(
         QStringLiteral("scenario"),
         QStringLiteral("\"demo\" (default): a returning host with a playing mix; \"first-run\": a library that needs\n"
@@ -54,6 +58,7 @@ int main(int argc, char* argv[])
     parser.addOption(portOption);
     parser.addOption(mixSectionsOption);
     parser.addOption(remixOption);
+    parser.addOption(deferMixReplyOption);
     parser.addOption(artPortOption);
     parser.addOption(installIdOption);
     parser.addOption(librarySizeOption);
@@ -95,6 +100,8 @@ int main(int argc, char* argv[])
     DemoEngine demo(sim, mixSections);
     if (parser.isSet(remixOption))
         demo.answerRemix();
+    if (parser.isSet(deferMixReplyOption))
+        demo.deferMixReplies();
     LibraryQueryResponder library(librarySize);
     library.serve(sim);
     LibraryStateResponder libraryState(librarySize);
