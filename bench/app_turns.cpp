@@ -258,6 +258,8 @@ int measureOne(TimedApplication& app, int sections)
 {
     QTextStream err(stderr);
     const quint16 port = freePort();
+    // It answers in the order it is asked, as an engine does: the shell's first
+    // paint waits for every reply the cold open asks for ahead of the capabilities.
     QProcess engine;
     engine.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     engine.start(QStringLiteral(APP_TURNS_ENGINE_SIM),
