@@ -2,6 +2,7 @@
 
 #include "constants/build_settings.h"
 #include "main/app_error_hooks.h"
+#include "main/app_log_flush_triggers.h"
 #include "main/app_menu_channel.h"
 #include "main/publish_support_services.h"
 #include "platform/background_pool.h"
@@ -255,4 +256,5 @@ void AppStartup::startLogUpload(PreferenceStore& preferences, AccountStore& acco
             return target->send(std::move(request));
         }));
     sync.start();
+    new AppLogFlushTriggers(_window, sync, &sync);
 }

@@ -9,6 +9,7 @@
 #include "utils/utc_timestamp.h"
 
 #include <QCoroFuture>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QtConcurrentRun>
@@ -76,7 +77,42 @@ void AppLogSync::start()
 void AppLogSync::didChangeAppLifecycleState(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended)
-        startFlush(true);
+        pause();
+}
+
+void AppLogSync::pause()
+{
+    startFlush(true);
+}
+
+void AppLogSync::flushBeforeQuit(qint64 maxWaitMs)
+{
+    const qint64 deadlineUs = _clock.monotonicUs() + maxWaitMs * 1000;
+    // A flush in flight took only what was written when it began.
+    if (!waitForFlush(deadlineUs))
+        return;
+    startFlush(true);
+    waitForFlush(deadlineUs);
+}
+
+bool AppLogSync::waitForFlush(qint64 deadlineUs)
+{
+    if (!_flushInFlight)
+        return true;
+    const qint64 leftUs = deadlineUs - _clock.monotonicUs();
+    if (leftUs <= 0)
+        return false;
+    QEventLoop loop;
+    bool timedOut = false;
+    ScheduledTimer deadline(_clock);
+    deadline.start((leftUs + 999) / 1000, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    connect(this, &AppLogSync::flushEnded, &loop, &QEventLoop::quit);
+    if (_flushInFlight)
+        loop.exec();
+    return !timedOut && !_flushInFlight;
 }
 
 void AppLogSync::onErrorRecorded()
@@ -128,6 +164,7 @@ QCoro::Task<> AppLogSync::flush(bool force)
         }
     }
     _flushInFlight = false;
+    emit flushEnded();
 }
 
 QCoro::Task<std::optional<AppLogPendingBatch>> AppLogSync::buildBatch()

@@ -37,6 +37,7 @@ public:
     static constexpr int kMaxBatchRecords = 500;
     static constexpr qint64 kMaxBatchBytes = 262144;  // 256 KiB
     static constexpr int kMaxBatchesPerFlush = 8;
+    static constexpr qint64 kQuitFlushWaitMs = 5000;
 
     // Installs the error hook of the application log; `sinks` defaults to the log's pending sinks.
     explicit AppLogSync(SendFunction send, Clock& clock = Clock::system(), SinkSource sinks = {},
@@ -46,10 +47,21 @@ public:
     void start();
     // A hidden or suspended application flushes at once, started or not.
     void didChangeAppLifecycleState(Qt::ApplicationState state);
+    // The application was put out of sight (its window hidden or minimised): flush at once.
+    void pause();
+    // At quit: lets a flush in flight end, then flushes what is left, running
+    // the event loop for at most `maxWaitMs` in all.
+    void flushBeforeQuit(qint64 maxWaitMs = kQuitFlushWaitMs);
 
     [[nodiscard]] bool isFlushing() const { return _flushInFlight; }
 
+signals:
+    void flushEnded();
+
 private:
+    // Runs the event loop until the flush in flight ends; false when the deadline passed first.
+    bool waitForFlush(qint64 deadlineUs);
+
     void installErrorHook();
     void onErrorRecorded();
     void startFlush(bool force);

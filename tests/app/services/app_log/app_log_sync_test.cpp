@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,30 @@ TEST_F(AppLogSyncUploadTest, AnErrorBurstFlushesOnce3SecondsAfterItsFirstRecord)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !sync.isFlushing(); }));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(summariesOf(sent[0]), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST_F(AppLogSyncUploadTest, QuitShipsTheLastRecordsButWaitsOnlySoLong)
+{
+    sync.start();
+    AppLog::i(QStringLiteral("test"), QStringLiteral("last words"));
+    sync.flushBeforeQuit();
+    ASSERT_EQ(server.requests().size(), 1u) << "sent before the call returns";
+    EXPECT_EQ(postedSummaries(0).back(), "last words");
+
+    server.answerNext({200, R"({"ok":true})", true});
+    AppLog::i(QStringLiteral("test"), QStringLiteral("never answered"));
+    // Time runs on once the log service holds the request it will not answer.
+    QTimer service;
+    QObject::connect(&service, &QTimer::timeout, [&] {
+        if (server.requests().size() == 2) {
+            service.stop();
+            clock.advanceMs(AppLogSync::kQuitFlushWaitMs);
+        }
+    });
+    service.start(0);
+    sync.flushBeforeQuit();
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_TRUE(sync.isFlushing()) << "quit went on without the answer";
 }
 
 TEST_F(AppLogSyncUploadTest, AnEarlierAccountsFileGoesFirstAndIsRetiredWithoutPosting)
