@@ -1,5 +1,7 @@
 #include "platform/debug_console.h"
 
+#include "platform/console_throttle.h"
+
 #include <cstdio>
 
 namespace {
@@ -18,9 +20,12 @@ void DebugConsole::print(const QString& line)
         sink(line);
         return;
     }
-    const QByteArray bytes = line.toUtf8();
-    std::fprintf(stderr, "%s\n", bytes.constData());
-    std::fflush(stderr);
+    static ConsoleThrottle throttle(Clock::system(), [](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        std::fprintf(stderr, "%s\n", bytes.constData());
+        std::fflush(stderr);
+    });
+    throttle.print(line);
 }
 
 DebugConsole::Sink DebugConsole::setSink(Sink sink)

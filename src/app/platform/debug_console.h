@@ -5,8 +5,9 @@
 #include <functional>
 
 // The developer's console: trouble inside the log, the install identity and
-// the engine identity goes here and only here. Standard error by default;
-// tests install their own sink.
+// the engine identity goes here and only here. Standard error by default,
+// where long bursts are thinned out (`ConsoleThrottle`); tests install their
+// own sink, which sees every line.
 namespace DebugConsole {
 using Sink = std::function<void(const QString& line)>;
 
