@@ -162,7 +162,12 @@ void DjControlsPanel::collapse()
         return;
     _pointerDown.reset();
     qApp->removeEventFilter(this);
-    clearFocus();
+    // The focus goes back to what the panel floats over, so the page's keys still reach it.
+    QWidget* const focus = QApplication::focusWidget();
+    if (parentWidget() && (focus == this || isAncestorOf(focus)))
+        parentWidget()->setFocus(Qt::OtherFocusReason);
+    else
+        clearFocus();
     _expanded = false;
     delete _panel;
     _badge->show();

@@ -88,7 +88,9 @@ bool MixPageKeys::eventFilter(QObject* watched, QEvent* event)
 
 void MixPageKeys::keepFocus(QWidget* old, QWidget* now)
 {
-    if (!old || !onPage(old) || old == &_page || old->isVisible())
+    // Only a control that no longer takes the focus (hidden, or disabled while
+    // its request runs) hands it on by itself.
+    if (!old || !onPage(old) || old == &_page || (old->isVisible() && old->isEnabled()))
         return;
     if (now && (onPage(now) || now->window() != _page.window()))
         return;

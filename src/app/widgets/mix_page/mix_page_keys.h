@@ -8,9 +8,9 @@ class QWidget;
 
 // The mix page's keys wherever the focus sits on the page: the space bar
 // plays or pauses and Escape closes the DJ panel, unless a text field holds
-// the focus. A click that hides the control holding the focus (the panel's
-// switches rebuild) leaves the focus on the page, not on the next tab stop
-// of the window.
+// the focus. A control holding the focus that hides or turns disabled under
+// a click (the panel's switches wait for the engine's answer) leaves the
+// focus on the page, not on the next tab stop of the window.
 class MixPageKeys final : public QObject {
     Q_OBJECT
 
