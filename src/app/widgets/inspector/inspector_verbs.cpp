@@ -121,9 +121,10 @@ QCoro::Task<> InspectorVerbs::switchBody(qint64 compsegIndex, qint64 originalInd
         mix->clearSwitchPending();
     if (!self)
         co_return;
-    // Only what the engine said when it refused goes behind the details.
-    const QString fallback = QStringLiteral("Couldn't switch songs. Try again.");
-    sayRefusal(result.error().isRefusal() ? EditRefusalCopy::editRefusal(result.error(), fallback) : EditRefusal(fallback));
+    if (result.error().isRefusal())
+        sayRefusal(EditRefusalCopy::editRefusal(result.error(), QStringLiteral("Couldn't switch songs. Try again.")));
+    else
+        sayFailure(result.error(), QStringLiteral("switch that song"));
 }
 
 void InspectorVerbs::regenerate(qint64 compsegIndex)

@@ -418,6 +418,18 @@ INSTANTIATE_TEST_SUITE_P(Answers, MixInspectorSwitch,
                                            SwitchAnswer{"refused", "error", false, "Couldn't switch songs. Try again."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MixInspectorTest, ASwitchThatCannotBeSentSaysWhy)
+{
+    SelectedRollObject selected = part(0);
+    selected.kind = RollObjectKind::secondaryMain;
+    selected.original = 1;
+    show(selected);
+    click(QStringLiteral("inspector_switch_main"));
+    ASSERT_TRUE(waitUntil([this] { return !slot.runningVerb().has_value(); }));
+    EXPECT_FALSE(mixStore.switchPendingCompseg().has_value());
+    EXPECT_EQ(textOf(QStringLiteral("inspector_notice")), QStringLiteral("Not connected to the host. Couldn't switch that song."));
+}
+
 TEST_F(MixInspectorTest, ARegenerateAnswerOtherThanComputingIsARefusal)
 {
     connectToSim();
