@@ -31,6 +31,15 @@ QCoro::Task<EngineResult<void>> EditReply::doneOf(QCoro::Task<EngineFrame> reque
     co_return {};
 }
 
+EngineResult<void> EditReply::doneIn(const EngineResult<EngineFrame>& reply, Done done)
+{
+    if (!reply)
+        return reply.error();
+    if (!isDone(*reply, done))
+        return editRefusalOf(*reply);
+    return {};
+}
+
 EngineFailure EditReply::editRefusalOf(const EngineFrame& reply)
 {
     return EditRefusalCopy::editFailure(jsonElementOf(reply.object()));

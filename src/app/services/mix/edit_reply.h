@@ -22,6 +22,8 @@ enum class Done { completed, completedOrSuccess };
 // The same for an edit that answers nothing else.
 [[nodiscard]] QCoro::Task<EngineResult<void>> doneOf(QCoro::Task<EngineFrame> request, Done done);
 [[nodiscard]] bool isDone(const EngineFrame& reply, Done done);
+// Reads a reply taken whatever its status: done, or the refusal or the failure.
+[[nodiscard]] EngineResult<void> doneIn(const EngineResult<EngineFrame>& reply, Done done);
 
 // The answer to a switch of a part's main song: done when it was bound or
 // suggested; the engine ignoring it or answering an error is its refusal.

@@ -5,6 +5,7 @@
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/edit_reply.h"
 #include "services/mix/roll_edit_request.h"
+#include "services/timeline/segmentref_requests.h"
 #include "state/regenerate_store.h"
 #include "utils/app_log.h"
 #include "utils/json_element_of.h"
@@ -20,6 +21,8 @@ std::string utf8(const QString& text)
 {
     return text.toStdString();
 }
+
+const QString kVocalKind = QStringLiteral("vocal");
 
 }  // namespace
 
@@ -165,49 +168,42 @@ QCoro::Task<EngineResult<void>> MixEditRequests::requestExtendVocalRect(VocalRec
     return sendEdit(rectFrame("extend_vocal_rect", rect), kLongTimeout);
 }
 
+EngineRequest MixEditRequests::loggedRequest()
+{
+    return [this](OrderedJson frame, std::chrono::milliseconds timeout) { return send(std::move(frame), timeout); };
+}
+
 QCoro::Task<EngineResult<QList<SegmentrefAlternative>>> MixEditRequests::sendGetSegmentrefAlternatives(qint64 compsegIndex, std::optional<QString> segrefId)
 {
-    OrderedJson frame{{"action", "get_segmentref_alternatives"}};
-    frame["compseg_index"] = compsegIndex;
-    frame["segmentref_kind"] = "vocal";
-    frame["top_n"] = kAlternativesTopN;
-    if (segrefId)
-        frame["segref_id"] = utf8(*segrefId);
-    frame["segmentref_index"] = 0;
-    const EngineResult<EngineFrame> reply =
-        co_await EditReply::of(send(std::move(frame), kAlternativesTimeout), EditReply::Done::completed);
-    if (!reply)
-        co_return reply.error();
-    co_return EditReply::decoded(SegmentrefAlternative::listFromReply(jsonElementOf(reply->object())));
+    SegmentrefRequests::AlternativesQuery query;
+    query.compsegIndex = compsegIndex;
+    query.segmentrefKind = kVocalKind;
+    query.segmentrefIndex = 0;
+    query.segrefId = std::move(segrefId);
+    query.topN = kAlternativesTopN;
+    co_return co_await SegmentrefRequests::alternatives(loggedRequest(), std::move(query));
 }
 
 QCoro::Task<EngineResult<bool>> MixEditRequests::sendSwapSegmentref(VocalSwap swap)
 {
-    OrderedJson frame{{"action", "swap_segmentref"}};
-    frame["compseg_index"] = swap.compsegIndex;
-    frame["segmentref_kind"] = "vocal";
-    frame["new_clip_id"] = utf8(swap.newClipId);
-    if (swap.segrefId)
-        frame["segref_id"] = utf8(*swap.segrefId);
-    if (swap.newUseAlternate)
-        frame["new_use_alternate"] = *swap.newUseAlternate;
-    if (swap.newAlignment)
-        frame["new_alignment"] = utf8(*swap.newAlignment);
-    frame["current_segmentref_index"] = 0;
-    if (swap.newSegmentIndex)
-        frame["new_segment_index"] = *swap.newSegmentIndex;
-    const EngineResult<EngineFrame> reply =
-        co_await EditReply::of(send(std::move(frame), kShortTimeout), EditReply::Done::completedOrSuccess);
-    if (!reply)
-        co_return reply.error();
+    SegmentrefRequests::Swap request;
+    request.compsegIndex = swap.compsegIndex;
+    request.segmentrefKind = kVocalKind;
+    request.newClipId = std::move(swap.newClipId);
+    request.segrefId = std::move(swap.segrefId);
+    request.newUseAlternate = swap.newUseAlternate;
+    request.newAlignment = std::move(swap.newAlignment);
+    request.currentSegmentrefIndex = 0;
+    request.newSegmentIndex = swap.newSegmentIndex;
+    const EngineResult<EngineFrame> reply = co_await SegmentrefRequests::swap(loggedRequest(), std::move(request));
+    if (const EngineResult<void> done = EditReply::doneIn(reply, EditReply::Done::completedOrSuccess); !done)
+        co_return done.error();
     co_return EditReply::isDone(*reply, EditReply::Done::completed);
 }
 
 QCoro::Task<EngineResult<void>> MixEditRequests::sendRestoreVocalSegment(qint64 compsegIndex, QString clipId, qint64 segmentIndex)
 {
-    OrderedJson frame{{"action", "restore_vocal_segment"}};
-    frame["compseg_index"] = compsegIndex;
-    frame["clip_id"] = utf8(clipId);
-    frame["segment_index"] = segmentIndex;
-    return sendEdit(std::move(frame), kShortTimeout);
+    const EngineResult<EngineFrame> reply = co_await SegmentrefRequests::restoreVocalSegment(
+        loggedRequest(), std::move(clipId), compsegIndex, segmentIndex);
+    co_return EditReply::doneIn(reply, EditReply::Done::completedOrSuccess);
 }

@@ -31,7 +31,6 @@ public:
 
     static constexpr std::chrono::milliseconds kShortTimeout{10'000};
     static constexpr std::chrono::milliseconds kLongTimeout{120'000};
-    static constexpr std::chrono::milliseconds kAlternativesTimeout{30'000};
     static constexpr int kAlternativesTopN = 20;
 
     // A vocal run as the rect edits name it.
@@ -80,6 +79,8 @@ public:
     QCoro::Task<EngineResult<void>> sendRestoreVocalSegment(qint64 compsegIndex, QString clipId, qint64 segmentIndex);
 
 private:
+    // Sends as `send` does, for the requests built elsewhere.
+    [[nodiscard]] EngineRequest loggedRequest();
     [[nodiscard]] OrderedJson rectFrame(const char* action, const VocalRect& rect);
     QCoro::Task<EngineFrame> send(OrderedJson frame, std::chrono::milliseconds timeout);
     QCoro::Task<EngineResult<void>> sendEdit(OrderedJson frame, std::chrono::milliseconds timeout);

@@ -28,18 +28,6 @@ bool TimelineRequests::isConnected() const
     return _link.isConnected();
 }
 
-QCoro::Task<EngineResult<MixOverview>> TimelineRequests::sendGetMixOverview()
-{
-    OrderedJson frame{{"action", "get_mix_overview"}, {"accept_chunked", true}};
-    const EngineResult<EngineFrame> reply = co_await successOf(_link.sendRequest(std::move(frame), kLongTimeout));
-    if (!reply)
-        co_return reply.error();
-    std::optional<MixOverview> overview = MixOverview::fromReply(reply->object());
-    if (!overview)
-        co_return EngineFailure::malformed(QStringLiteral("compsegs"));
-    co_return std::move(*overview);
-}
-
 EngineResult<void> TimelineRequests::sendGetMixContent()
 {
     if (_link.send(OrderedJson{{"action", "get_mix_content"}, {"accept_chunked", true}}))
@@ -70,40 +58,22 @@ QCoro::Task<EngineResult<void>> TimelineRequests::sendSetCompsegSelectedVocals(q
     co_return co_await doneOf(_link.sendRequest(std::move(frame)));
 }
 
+EngineRequest TimelineRequests::linkRequest() const
+{
+    return [&link = _link](OrderedJson frame, std::chrono::milliseconds timeout) {
+        return link.sendRequest(std::move(frame), timeout);
+    };
+}
+
 QCoro::Task<EngineResult<QList<SegmentrefAlternative>>> TimelineRequests::sendGetSegmentrefAlternatives(AlternativesQuery query)
 {
-    OrderedJson frame{{"action", "get_segmentref_alternatives"},
-                      {"compseg_index", query.compsegIndex},
-                      {"segmentref_kind", JsonWriter::utf8(query.segmentrefKind)},
-                      {"top_n", query.topN}};
-    if (query.segrefId)
-        frame["segref_id"] = JsonWriter::utf8(*query.segrefId);
-    if (query.segmentrefIndex)
-        frame["segmentref_index"] = *query.segmentrefIndex;
-    const EngineResult<EngineFrame> reply =
-        co_await EditReply::of(_link.sendRequest(std::move(frame), kAlternativesTimeout), EditReply::Done::completed);
-    if (!reply)
-        co_return reply.error();
-    co_return EditReply::decoded(SegmentrefAlternative::listFromReply(jsonElementOf(reply->object())));
+    co_return co_await SegmentrefRequests::alternatives(linkRequest(), std::move(query));
 }
 
 QCoro::Task<EngineResult<void>> TimelineRequests::sendSwapSegmentref(Swap swap)
 {
-    OrderedJson frame{{"action", "swap_segmentref"},
-                      {"compseg_index", swap.compsegIndex},
-                      {"segmentref_kind", JsonWriter::utf8(swap.segmentrefKind)},
-                      {"new_clip_id", JsonWriter::utf8(swap.newClipId)}};
-    if (swap.segrefId)
-        frame["segref_id"] = JsonWriter::utf8(*swap.segrefId);
-    if (swap.newUseAlternate)
-        frame["new_use_alternate"] = *swap.newUseAlternate;
-    if (swap.newAlignment)
-        frame["new_alignment"] = JsonWriter::utf8(*swap.newAlignment);
-    if (swap.currentSegmentrefIndex)
-        frame["current_segmentref_index"] = *swap.currentSegmentrefIndex;
-    if (swap.newSegmentIndex)
-        frame["new_segment_index"] = *swap.newSegmentIndex;
-    co_return co_await EditReply::doneOf(_link.sendRequest(std::move(frame)), EditReply::Done::completed);
+    const EngineResult<EngineFrame> reply = co_await SegmentrefRequests::swap(linkRequest(), std::move(swap));
+    co_return EditReply::doneIn(reply, EditReply::Done::completed);
 }
 
 QCoro::Task<EngineResult<void>> TimelineRequests::sendRejectVocalSegment(QString clipId, qint64 compsegIndex,
@@ -116,8 +86,9 @@ QCoro::Task<EngineResult<void>> TimelineRequests::sendRejectVocalSegment(QString
 QCoro::Task<EngineResult<void>> TimelineRequests::sendRestoreVocalSegment(QString clipId, qint64 compsegIndex,
                                                                           qint64 segmentIndex)
 {
-    OrderedJson frame = vocalSegmentFrame("restore_vocal_segment", clipId, compsegIndex, segmentIndex);
-    co_return co_await EditReply::doneOf(_link.sendRequest(std::move(frame)), EditReply::Done::completed);
+    const EngineResult<EngineFrame> reply =
+        co_await SegmentrefRequests::restoreVocalSegment(linkRequest(), std::move(clipId), compsegIndex, segmentIndex);
+    co_return EditReply::doneIn(reply, EditReply::Done::completed);
 }
 
 QCoro::Task<EngineResult<UndoLastEditResult>> TimelineRequests::requestUndoLastEdit()

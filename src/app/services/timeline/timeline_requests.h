@@ -1,8 +1,8 @@
 #pragma once
 
-#include "models/mix/mix_overview.h"
 #include "models/mix/segmentref_alternative.h"
 #include "models/mix/undo_last_edit_result.h"
+#include "services/timeline/segmentref_requests.h"
 #include "utils/engine_failure.h"
 #include "utils/json_writer.h"
 
@@ -15,41 +15,21 @@
 
 class WebSocketService;
 
-// Reads and edits of the mix timeline. The two large reads ask for chunked
-// replies. The edits answer when the engine applied them ("completed"); any
+// Reads and edits of the mix timeline. The mix content read asks for a
+// chunked reply. The edits answer when the engine applied them ("completed"); any
 // other reply is the edit refused (see `EditRefusalCopy::editFailure`).
 class TimelineRequests final {
 public:
     static constexpr std::chrono::milliseconds kLongTimeout{120'000};
-    static constexpr std::chrono::milliseconds kAlternativesTimeout{30'000};
-    static constexpr int kDefaultTopN = 10;
 
-    struct AlternativesQuery {
-        qint64 compsegIndex = 0;
-        QString segmentrefKind;
-        std::optional<qint64> segmentrefIndex{};
-        std::optional<QString> segrefId{};
-        int topN = kDefaultTopN;
-    };
-
-    struct Swap {
-        qint64 compsegIndex = 0;
-        QString segmentrefKind;
-        QString newClipId;
-        std::optional<QString> segrefId{};
-        std::optional<bool> newUseAlternate{};
-        std::optional<QString> newAlignment{};
-        std::optional<qint64> currentSegmentrefIndex{};
-        std::optional<qint64> newSegmentIndex{};
-    };
+    using AlternativesQuery = SegmentrefRequests::AlternativesQuery;
+    using Swap = SegmentrefRequests::Swap;
 
     explicit TimelineRequests(WebSocketService& link) : _link(link) {}
 
     // Whether the link is up now.
     [[nodiscard]] bool isConnected() const;
 
-    // A "success" reply's overview.
-    QCoro::Task<EngineResult<MixOverview>> sendGetMixOverview();
     // Frames: the replies are routed by their shape; done when sent, else not connected.
     EngineResult<void> sendGetMixContent();
     EngineResult<void> sendGetEngineState();
@@ -66,5 +46,7 @@ public:
     QCoro::Task<EngineResult<UndoLastEditResult>> requestUndoLastEdit();
 
 private:
+    [[nodiscard]] EngineRequest linkRequest() const;
+
     WebSocketService& _link;
 };

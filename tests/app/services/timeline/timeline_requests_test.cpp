@@ -51,8 +51,6 @@ TEST_F(TimelineRequestsTest, EachRequestSendsItsMembersInOrder)
         Frame expected;
     };
     const Case cases[] = {
-        {"overview", [&] { return finished(timeline.sendGetMixOverview()); },
-         {{"action", "get_mix_overview"}, {"accept_chunked", true}}},
         {"extend", [&] { return finished(timeline.sendExtendMixForward(2)); }, {{"action", "extend_mix_forward"}, {"n_segments", 2}}},
         {"selected vocals", [&] { return finished(timeline.sendSetCompsegSelectedVocals(3, {1, 4})); },
          {{"action", "set_compseg_selected_vocals"}, {"compseg_index", 3}, {"mash_indices", {1, 4}}}},
@@ -75,6 +73,8 @@ TEST_F(TimelineRequestsTest, EachRequestSendsItsMembersInOrder)
           {"new_alignment", "bar"}, {"new_segment_index", 6}}},
         {"reject", [&] { return finished(timeline.sendRejectVocalSegment(QStringLiteral("c1"), 2, 5)); },
          {{"action", "reject_vocal_segment"}, {"compseg_index", 2}, {"clip_id", "c1"}, {"segment_index", 5}}},
+        {"restore", [&] { return finished(timeline.sendRestoreVocalSegment(QStringLiteral("c1"), 2, 5)); },
+         {{"action", "restore_vocal_segment"}, {"compseg_index", 2}, {"clip_id", "c1"}, {"segment_index", 5}}},
         {"undo", [&] { return finished(timeline.requestUndoLastEdit()); }, {{"action", "undo_last_edit"}}},
     };
     for (const Case& row : cases) {
