@@ -21,10 +21,10 @@
 #include "widgets/alternatives/eligible_pool_dialog.h"
 #include "utils/provider_registry.h"
 #include "widgets/home_mix/mix_source_card.h"
-#include "widgets/elided_label.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/first_song_row_anchors.h"
 #include "widgets/library/plain_label.h"
+#include "widgets/library/playlists_group_header.h"
 #include "widgets/library/row_control_anchor.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/mix_launcher/start_with_mix_controls.h"
@@ -199,21 +199,7 @@ void LibraryCurationPage::build()
     _playlistsSection = new QWidget(scroll);
     auto* section = new QVBoxLayout(_playlistsSection);
     _playlistsColumn = section;
-    // The group header: its title and, beside it, the subtitle cut short to the room left.
-    auto* groupHeader = new QHBoxLayout;
-    groupHeader->setSpacing(8);
-    QLabel* header = plainLabel(QStringLiteral("Playlists"), QString(), _playlistsSection);
-    QFont headerFont = header->font();
-    headerFont.setBold(true);
-    header->setFont(headerFont);
-    groupHeader->addWidget(header);
-    const QString subtitleText = QStringLiteral("Choose playlists in Mix source to set what the mix can play.");
-    auto* subtitle = new ElidedLabel(subtitleText, _playlistsSection);
-    subtitle->setObjectName(QStringLiteral("library_curation_pool_group_subtitle"));
-    subtitle->setToolTip(subtitleText);
-    ThemeRoles::setTextColor(subtitle, Palette::kSecondaryText);
-    groupHeader->addWidget(subtitle, 1);
-    section->addLayout(groupHeader);
+    section->addWidget(new PlaylistsGroupHeader(_playlistsSection));
     _poolEntry = pool;
     if (_services.playlistStore)
         setPlaylistsDensity(false);
@@ -247,6 +233,8 @@ void LibraryCurationPage::build()
         section->addWidget(placeholder(QStringLiteral("Playlist tools"), QStringLiteral("library_curation_manage_bar_slot"), _playlistsSection));
     }
     QLabel* yours = plainLabel(QStringLiteral("Your playlists"), QString(), _playlistsSection);
+    QFont headerFont = yours->font();
+    headerFont.setBold(true);
     yours->setFont(headerFont);
     section->addWidget(yours);
     if (_services.playlistStore) {

@@ -13,6 +13,8 @@ inline constexpr int kSmallPx = 11;
 [[nodiscard]] QFont appFont();
 // The same family at another size.
 [[nodiscard]] QFont appFont(int pixelSize);
+// How much larger than the body size `font` sets its text: 1 at the body size.
+[[nodiscard]] double textScaleOf(const QFont& font);
 // The fixed-pitch font of technical text (codes, logs) at the caption size.
 [[nodiscard]] QFont monospaceFont();
 // Opens and shapes with every size and weight above, so the first page that

@@ -18,10 +18,12 @@
 #include "widgets/library/browse_chip_row.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/playlist_access.h"
+#include "widgets/library/playlists_group_header.h"
 #include "widgets/library/song_list_view.h"
 #include "services/mix/mix_launch_services.h"
 #include "widgets/overlay/overlay_dialog.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/theme/type_scale.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
@@ -408,6 +411,28 @@ TEST_F(LibraryCurationPageTest, MixMyMusicLeadsTheWholeLibraryAndGoesWhileAPlayl
     page->closePlaylist();
     settle();
     EXPECT_TRUE(button->isVisible());
+}
+
+TEST_F(LibraryCurationPageTest, ThePlaylistsHeaderStacksItsSubtitleFromTextScale1Point3)
+{
+    auto* title = find<QLabel>(PlaylistsGroupHeader::kTitleKey);
+    auto* subtitle = find<QLabel>(PlaylistsGroupHeader::kSubtitleKey);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(subtitle, nullptr);
+    struct Case {
+        const char* name;
+        double scale;
+        bool stacked;
+    };
+    for (const Case& c : {Case{"body size", 1.0, false}, Case{"just below", 1.25, false}, Case{"at 1.3", 1.3, true},
+                          Case{"larger", 1.6, true}, Case{"back to body size", 1.0, false}}) {
+        SCOPED_TRACE(c.name);
+        page->setFont(TypeScale::appFont(int(std::ceil(TypeScale::kBodyPx * c.scale))));
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            return (subtitle->geometry().top() > title->geometry().top()) == c.stacked;
+        }));
+        EXPECT_EQ(subtitle->geometry().left() > title->geometry().right(), !c.stacked);
+    }
 }
 
 }  // namespace
