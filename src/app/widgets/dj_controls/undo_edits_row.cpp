@@ -4,9 +4,11 @@
 #include "services/mix/dj_control_requests.h"
 #include "state/mix_store.h"
 #include "widgets/dj_controls/undo_last_edit.h"
+#include "widgets/theme/theme_icon.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,7 +22,7 @@ UndoEditsRow::UndoEditsRow(DjControlRequests* requests, MixStore* mix, QWidget* 
               return mix ? mix->isConnected() : requests && requests->isConnected();
           },
           this))
-    , _button(new QPushButton(QStringLiteral("↶ Undo last edit"), this))
+    , _button(new QPushButton(themeIcon(ThemeIcon::undo, QColor(Qt::white)), QStringLiteral("Undo last edit"), this))
     , _hint(new QLabel(QStringLiteral("Nothing to undo. Swipe a vocal to edit."), this))
 {
     auto* column = new QVBoxLayout(this);

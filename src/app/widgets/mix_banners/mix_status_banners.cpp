@@ -99,11 +99,11 @@ void MixStatusBanners::refresh()
     _engine->setVisible(connected && places.engineShown);
     if (_engine->isVisibleTo(_stack)) {
         if (inputs.engineHealth == QStringLiteral("restarting"))
-            _engine->setContent(ThemeIcon::hourglass, Palette::kWarning, QStringLiteral("Audio engine restarting…"), 1);
+            _engine->setContent(ThemeIcon::sync, Palette::kWarning, QStringLiteral("Audio engine restarting…"), 1);
         else if (inputs.engineHealth == QStringLiteral("degraded"))
             _engine->setContent(ThemeIcon::warning, Palette::kFailure, QStringLiteral("Audio engine unavailable"), 1);
         else
-            _engine->setContent(ThemeIcon::error, Palette::kFailure, QStringLiteral("No audio output device"), 1);
+            _engine->setContent(ThemeIcon::volumeOff, Palette::kFailure, QStringLiteral("No audio output device"), 1);
         _engine->placeAt(MixBannerPlaces::kFirstTop, width);
     }
 
@@ -130,7 +130,7 @@ void MixStatusBanners::refresh()
         if (limit->atEnd)
             text = host ? QStringLiteral("This mix is at its length limit.")
                         : QStringLiteral("This mix is at its length limit. The host can start a new one.");
-        _mixLimit->setContent(limit->atEnd ? ThemeIcon::close : ThemeIcon::warning, Palette::kAccent, text, 3);
+        _mixLimit->setContent(limit->atEnd ? ThemeIcon::stop : ThemeIcon::warning, Palette::kAccent, text, 3);
         _newMixLink->setVisible(host);
         _mixLimit->placeAt(places.mixLimitTop, width);
     }

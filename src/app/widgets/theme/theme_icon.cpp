@@ -487,6 +487,26 @@ void drawGlyph(QPainter& painter, ThemeIcon icon, const QColor& color)
         strokeLines(painter, color, {{12, 4}, {12, 19}});
         strokeLines(painter, color, {{6, 13}, {12, 19}, {18, 13}});
         return;
+    case ThemeIcon::sync:
+        // Two arcs chasing each other round a circle, each with its arrowhead.
+        outline(painter, color);
+        painter.drawArc(QRectF(5, 5, 14, 14), 20 * 16, 140 * 16);
+        painter.drawArc(QRectF(5, 5, 14, 14), 200 * 16, 140 * 16);
+        fill(painter, color, polygon({{4.5, 8}, {9.5, 10.5}, {4, 13}}));
+        fill(painter, color, polygon({{19.5, 16}, {14.5, 13.5}, {20, 11}}));
+        return;
+    case ThemeIcon::volumeOff:
+        // A speaker with a cross where its sound would be.
+        fill(painter, color, polygon({{3, 9}, {7, 9}, {12, 4}, {12, 20}, {7, 15}, {3, 15}}));
+        strokeLines(painter, color, {{15, 9}, {21, 15}});
+        strokeLines(painter, color, {{21, 9}, {15, 15}});
+        return;
+    case ThemeIcon::stop: {
+        QPainterPath square;
+        square.addRoundedRect(QRectF(6, 6, 12, 12), 1.5, 1.5);
+        fill(painter, color, square);
+        return;
+    }
     }
 }
 

@@ -62,6 +62,9 @@ enum class ThemeIcon {
     add,
     playlistAdd,
     arrowDown,
+    sync,
+    volumeOff,
+    stop,
 };
 
 [[nodiscard]] QIcon themeIcon(ThemeIcon icon, const QColor& color);

@@ -10,8 +10,11 @@
 #include "support/parsed_json.h"
 #include "widgets/dj_controls/jump_to_downbeat.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/theme/theme_icon.h"
 
 #include <QCheckBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -367,6 +370,9 @@ TEST_F(DjControlsPanelTest, UndoIsOfferedOnlyWhenAvailableAndWordsTheEnginesAnsw
     connectToSim();
     panel->expand();
     auto* undo = find<QPushButton>(QStringLiteral("dj-undo-edits"));
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo last edit")) << "the icon says undo, not a character";
+    EXPECT_EQ(undo->icon().pixmap(QSize(16, 16)).toImage(),
+              themeIcon(ThemeIcon::undo, QColor(Qt::white)).pixmap(QSize(16, 16)).toImage());
     EXPECT_FALSE(undo->isEnabled());
     auto hint = [&] {
         for (QLabel* label : page.findChildren<QLabel*>())

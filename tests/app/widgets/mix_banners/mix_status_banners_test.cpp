@@ -9,6 +9,7 @@
 #include "models/mix/mix_limit_read_warnings.h"
 #include "widgets/mix_banners/mix_banner_places.h"
 #include "widgets/theme/app_theme.h"
+#include "widgets/theme/theme_icon_view.h"
 #include "widgets/theme/type_scale.h"
 
 #include <QApplication>
@@ -209,6 +210,40 @@ TEST_F(MixStatusBannersTest, TheBannersStackAtTheirFixedTopsAndWaitForTheConnect
     EXPECT_FALSE(banner(MixStatusBanners::kEngineKey));
     EXPECT_EQ(banner(MixStatusBanners::kCapabilityKey)->y(), 44);
     EXPECT_EQ(banner(MixStatusBanners::kMixLimitKey)->y(), 120);
+}
+
+TEST_F(MixStatusBannersTest, EachConditionShowsItsOwnIcon)
+{
+    mixStore.setWsStatus(MixStore::kStatusConnected);
+    struct Case {
+        const char* name;
+        QString health;
+        bool audioOutputDegraded;
+        bool atEnd;
+        ThemeIcon engineIcon;
+        ThemeIcon mixLimitIcon;
+    };
+    const Case cases[] = {
+        {"restarting_engine_and_mix_near_its_limit", QStringLiteral("restarting"), false, false, ThemeIcon::sync,
+         ThemeIcon::warning},
+        {"unavailable_engine_and_mix_at_its_limit", QStringLiteral("degraded"), false, true, ThemeIcon::warning,
+         ThemeIcon::stop},
+        {"no_output_device", MixStore::kHealthy, true, true, ThemeIcon::volumeOff, ThemeIcon::stop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mixStore.setEngineHealth(c.health);
+        mixStore.setAudioOutputDegraded(c.audioOutputDegraded);
+        setMixLimit(c.atEnd ? R"({"limit":40,"compseg_count":40,"last_index":39,"near_limit":true,"at_end":true})"
+                            : R"({"limit":40,"compseg_count":38,"last_index":37,"near_limit":true,"at_end":false})");
+        const auto iconOf = [this](const QString& key) -> std::optional<ThemeIcon> {
+            QWidget* widget = banner(key);
+            const ThemeIconView* icon = widget ? widget->findChild<ThemeIconView*>() : nullptr;
+            return icon ? std::optional(icon->icon()) : std::nullopt;
+        };
+        EXPECT_EQ(iconOf(MixStatusBanners::kEngineKey), c.engineIcon);
+        EXPECT_EQ(iconOf(MixStatusBanners::kMixLimitKey), c.mixLimitIcon);
+    }
 }
 
 TEST_F(MixStatusBannersTest, TheMixLimitBannerWordsTheLimitByRoleAndTheHostsLinkGoesHome)
