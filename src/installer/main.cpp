@@ -12,5 +12,5 @@ int main(int argc, char** argv)
         std::fputs(script.failure.c_str(), stderr);
         return 2;
     }
-    return runScript(script.path, argc - 1, argv + 1);
+    return runScript(script.path, script.descriptor, argc - 1, argv + 1);
 }

@@ -24,16 +24,20 @@ int statusOf(int waitStatus)
 
 }  // namespace
 
-int runScript(const std::string& script, int count, char* const* arguments)
+int runScript(const std::string& script, int descriptor, int count, char* const* arguments)
 {
     std::vector<char*> argv;
+    std::string command;
     try {
-        argv.reserve(std::size_t(count) + 3);
+        argv.reserve(std::size_t(count) + 5);
+        command = ". /dev/fd/" + std::to_string(descriptor);
     } catch (const std::bad_alloc&) {
         std::fputs("Quorbel: out of memory starting the installer.\n", stderr);
         return kLauncherFailed;
     }
     argv.push_back(const_cast<char*>(kShell));
+    argv.push_back(const_cast<char*>("-c"));
+    argv.push_back(command.data());
     argv.push_back(const_cast<char*>(script.c_str()));
     for (int index = 0; index < count; ++index)
         argv.push_back(arguments[index]);
@@ -52,6 +56,7 @@ int runScript(const std::string& script, int count, char* const* arguments)
         std::fflush(stderr);
         _exit(kLauncherFailed);
     }
+    close(descriptor);
 
     int waitStatus = 0;
     while (waitpid(child, &waitStatus, 0) < 0) {

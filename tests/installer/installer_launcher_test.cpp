@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 const QString kScriptName = QStringLiteral("install-quorbel-launcher.sh");
@@ -61,11 +64,19 @@ private:
     QString _contents;
 };
 
+// A launcher that has not ended by then hangs: it is killed and the run fails.
+constexpr int kHangCutoffMs = 60000;
+
 LauncherRun runLauncher(const QString& program, const QStringList& arguments = {})
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(kHangCutoffMs)) {
+        process.kill();
+        process.waitForFinished(-1);
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
@@ -136,6 +147,60 @@ TEST(InstallerLauncher, FailsWithTheStepItCouldNotTake)
                   QStringLiteral("Quorbel: the installer's path is too long to use (") + bundle.contents() + QStringLiteral(").\n"));
     }
 }
+
+struct ForeignScriptCase {
+    const char* name;
+    // Puts something other than the bundle's own script file in its place;
+    // `outside` is a folder outside the bundle holding a recording script.
+    std::function<void(const FakeBundle&, const QString& outside)> plant;
+    // The start of the launcher's error line, after the script's path.
+    const char* failure;
+};
+
+class ForeignScript : public ::testing::TestWithParam<ForeignScriptCase> {};
+
+TEST_P(ForeignScript, IsRefusedWithoutRunningAnything)
+{
+    const FakeBundle bundle;
+    const QTemporaryDir outside;
+    QFile stub(outside.path() + QLatin1Char('/') + kScriptName);
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(kRecordingStub);
+    stub.close();
+    GetParam().plant(bundle, outside.path());
+
+    const LauncherRun run = runLauncher(bundle.launcherPath());
+
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.standardError.startsWith(QStringLiteral("Quorbel: this app bundle") + QString::fromUtf8(GetParam().failure)
+                                             + bundle.scriptPath() + QStringLiteral(")")))
+        << run.standardError.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(outside.path() + QStringLiteral("/called-with")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bundles, ForeignScript,
+    ::testing::Values(
+        ForeignScriptCase{"script_links_out",
+                          [](const FakeBundle& bundle, const QString& outside) {
+                              QFile::link(outside + QLatin1Char('/') + kScriptName, bundle.scriptPath());
+                          },
+                          " is missing its installer script ("},
+        ForeignScriptCase{"resources_link_out",
+                          [](const FakeBundle& bundle, const QString& outside) {
+                              QDir(bundle.contents() + QStringLiteral("/Resources")).removeRecursively();
+                              QFile::link(outside, bundle.contents() + QStringLiteral("/Resources"));
+                          },
+                          " is missing its installer script ("},
+        ForeignScriptCase{"fifo_in_its_place",
+                          [](const FakeBundle& bundle, const QString&) {
+                              ASSERT_EQ(mkfifo(QFile::encodeName(bundle.scriptPath()).constData(), 0600), 0);
+                          },
+                          "'s installer script is not a regular file ("},
+        ForeignScriptCase{"folder_in_its_place",
+                          [](const FakeBundle& bundle, const QString&) { QDir().mkpath(bundle.scriptPath()); },
+                          "'s installer script is not a regular file ("}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InstallerLauncher, OneFolderBelowTheRootIsNotABundle)
 {
