@@ -39,14 +39,15 @@ const QString kGuestAccessTag = QStringLiteral("guest-access");
 constexpr int kGuestIconPx = 20;
 constexpr int kGuestSpinnerPx = 16;
 
-// Replaces the QR code in `slot` with one of `payload`, or removes it for an empty one.
-void showQrIn(QWidget* slot, const QString& key, const QString& payload, int side)
+// Replaces the QR code in `slot` with one of `payload`, or removes it for an
+// empty one; a link too long for a code can be copied to `clipboard`.
+void showQrIn(QWidget* slot, const QString& key, const QString& payload, int side, Clipboard* clipboard = nullptr)
 {
     if (auto* old = slot->findChild<PayloadQr*>(key, Qt::FindDirectChildrenOnly))
         delete old;
     if (payload.isEmpty())
         return;
-    auto* qr = new PayloadQr(payload, side, slot);
+    auto* qr = new PayloadQr(payload, side, slot, clipboard);
     qr->setObjectName(key);
     slot->layout()->addWidget(qr);
     qr->show();  // at once, not on the layout's next turn
@@ -308,7 +309,7 @@ void GuestAccessSection::renderJoinQr()
     if (link == _shownJoinLink)
         return;
     _shownJoinLink = link;
-    showQrIn(_joinQrSlot, kJoinQrKey, link, _qrSidePx);
+    showQrIn(_joinQrSlot, kJoinQrKey, link, _qrSidePx, _guests.clipboard);
 }
 
 std::optional<QString> GuestAccessSection::wifiPayload() const

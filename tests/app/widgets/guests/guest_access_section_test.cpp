@@ -161,6 +161,38 @@ TEST_F(GuestAccessSectionTest, TheWifiCodeFollowsTheFieldsAndIsSavedOnlyWhenAnEd
         EXPECT_NE(value, PreferenceValue(QStringLiteral("pw")));
 }
 
+TEST_F(GuestAccessSectionTest, CodesTooLongForAQrCodeSaySoAndTheLinkCanBeCopied)
+{
+    Frame longSecret = kGuestsAllowed;
+    longSecret["join_secret"] = std::string(5000, 's');
+    sim.reply(QStringLiteral("get_guest_access_state"), longSecret);
+    mountSection();
+
+    ASSERT_TRUE(shown(GuestAccessSection::kJoinQrKey));
+    auto* joinQr = child<PayloadQr>(GuestAccessSection::kJoinQrKey);
+    auto* sentence = joinQr->findChild<QLabel*>(PayloadQr::kTooLongKey);
+    ASSERT_NE(sentence, nullptr) << "no blank square in place of the code";
+    EXPECT_TRUE(sentence->isVisible());
+    EXPECT_EQ(sentence->text(), QStringLiteral("Too long for a QR code. Copy the link instead."));
+    auto* copy = joinQr->findChild<QPushButton*>(PayloadQr::kCopyKey);
+    ASSERT_NE(copy, nullptr);
+    copy->click();
+    EXPECT_EQ(clipboard.texts, QStringList{*store.joinPayload()});
+    EXPECT_EQ(copy->text(), QStringLiteral("Copied"));
+
+    child<QPushButton>(GuestAccessSection::kWifiToggleKey)->click();
+    child<QLineEdit>(GuestAccessSection::kSsidFieldKey)->setText(QStringLiteral("Cafe"));
+    child<QLineEdit>(GuestAccessSection::kPasswordFieldKey)->setText(QString(3000, u'p'));
+    ASSERT_TRUE(shown(GuestAccessSection::kWifiQrKey));
+    auto* wifiQr = child<PayloadQr>(GuestAccessSection::kWifiQrKey);
+    ASSERT_NE(wifiQr->findChild<QLabel*>(PayloadQr::kTooLongKey), nullptr);
+    EXPECT_EQ(wifiQr->findChild<QLabel*>(PayloadQr::kTooLongKey)->text(), QStringLiteral("Too long for a QR code."));
+    EXPECT_EQ(wifiQr->findChild<QPushButton*>(PayloadQr::kCopyKey), nullptr) << "a Wi-Fi code is no link to copy";
+
+    child<QLineEdit>(GuestAccessSection::kPasswordFieldKey)->setText(QStringLiteral("pw"));
+    EXPECT_EQ(child<PayloadQr>(GuestAccessSection::kWifiQrKey)->findChild<QLabel*>(PayloadQr::kTooLongKey), nullptr);
+}
+
 TEST_F(GuestAccessSectionTest, UseCurrentWifiFillsTheFieldsOrSaysWhyNot)
 {
     struct Case {
