@@ -1,5 +1,6 @@
 #include "utils/reply_failure.h"
 
+#include "utils/engine_excerpt.h"
 #include "utils/failure_copy.h"
 #include "utils/json_value_text.h"
 
@@ -13,15 +14,15 @@ std::optional<QString> replyText(const std::optional<simdjson::dom::element>& re
 {
     if (!reply)
         return std::nullopt;
-    return trimmedOrNone(jsonMemberText(*reply, key));
+    return trimmedOrNone(EngineExcerpt::member(*reply, key));
 }
 
 }  // namespace
 
 ReplyFailure::ReplyFailure(std::optional<QString> code, std::optional<QString> status, std::optional<QString> detail)
-    : _code(std::move(code))
-    , _status(std::move(status))
-    , _detail(std::move(detail))
+    : _code(EngineExcerpt::of(code))
+    , _status(EngineExcerpt::of(status))
+    , _detail(EngineExcerpt::of(detail))
 {
 }
 

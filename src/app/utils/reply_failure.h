@@ -7,7 +7,7 @@
 #include <optional>
 
 // What the engine said when it refused a reply: its code, status and
-// message. A field is absent rather than empty.
+// message, each cut short (EngineExcerpt). A field is absent rather than empty.
 class ReplyFailure final {
 public:
     ReplyFailure(std::optional<QString> code, std::optional<QString> status, std::optional<QString> detail);

@@ -1,5 +1,6 @@
 #include "utils/reply_failure.h"
 
+#include "utils/engine_excerpt.h"
 #include "utils/json_document.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,22 @@ TEST(ReplyFailureTest, ReadsCodeStatusAndDetailFromAnyValueType)
         EXPECT_EQ(failure.detail(), text(c.detail));
         EXPECT_EQ(failure.details(), QString::fromUtf8(c.details));
     }
+}
+
+TEST(ReplyFailureTest, EngineTextsOfMegabytesAreCutBeforeTheyReachTheDetails)
+{
+    const std::string huge(3 << 20, 'm');
+    const JsonDocument document =
+        JsonDocument::parse(R"({"code":")" + huge + R"(","status":")" + huge + R"(","message":")" + huge + R"("})");
+    ASSERT_TRUE(document.ok());
+    const ReplyFailure failure = ReplyFailure::fromReply(document.root());
+    const QString cut = QString(EngineExcerpt::kMaxChars, u'm') + EngineExcerpt::kCutMarker;
+    EXPECT_EQ(failure.code(), cut);
+    EXPECT_EQ(failure.detail(), cut);
+    EXPECT_EQ(failure.details(), QStringLiteral("code: ") + cut + QStringLiteral("\nstatus: ") + cut + u'\n' + cut);
+
+    const ReplyFailure made(std::nullopt, std::nullopt, QString(3 << 20, u'd'));
+    EXPECT_EQ(made.detail(), QString(EngineExcerpt::kMaxChars, u'd') + EngineExcerpt::kCutMarker);
 }
 
 TEST(ReplyFailureTest, NoReplyGivesAnEmptyRecord)

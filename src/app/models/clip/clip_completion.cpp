@@ -1,5 +1,6 @@
 #include "models/clip/clip_completion.h"
 
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_or_null.h"
 #include "utils/json_string_list.h"
@@ -176,7 +177,7 @@ std::optional<ClipCompletion> ClipCompletion::fromWire(std::optional<element> va
         return errorState(QStringLiteral("the host sent a completion record that is not an object"));
     const JsonObjectReader completion(value->get_object().value_unsafe());
     if (completion.has("error"))
-        return errorState(jsonValueText(*completion.field("error")));
+        return errorState(EngineExcerpt::of(*completion.field("error")));
     return decodeRecord(completion);
 }
 

@@ -1,5 +1,6 @@
 #include "models/engine/acs_window_state.h"
 
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
 #include "utils/text_form.h"
 
@@ -26,8 +27,9 @@ std::optional<AcsWindowState> AcsWindowState::fromPush(simdjson::dom::object pus
 
 QString AcsWindowState::toString() const
 {
-    return QStringLiteral("AcsWindowState(") + context + QStringLiteral(", degraded: ") + TextForm::of(degraded)
-        + QStringLiteral(", cause: ") + TextForm::of(cause) + QStringLiteral(", window: ") + TextForm::of(window)
+    return QStringLiteral("AcsWindowState(") + EngineExcerpt::of(context) + QStringLiteral(", degraded: ") + TextForm::of(degraded)
+        + QStringLiteral(", cause: ") + TextForm::of(EngineExcerpt::of(cause)) + QStringLiteral(", window: ")
+        + TextForm::of(EngineExcerpt::of(window))
         + QStringLiteral(", seeded: ") + TextForm::of(seeded) + QStringLiteral(", poolSize: ") + TextForm::of(poolSize)
         + QStringLiteral(", windowTarget: ") + TextForm::of(windowTarget) + QStringLiteral(", poolExhausted: ")
         + TextForm::of(poolExhausted) + QStringLiteral(")");

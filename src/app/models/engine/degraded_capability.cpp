@@ -1,7 +1,7 @@
 #include "models/engine/degraded_capability.h"
 
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
 
 #include <simdjson.h>
 
@@ -16,11 +16,11 @@ DegradedCapability DegradedCapability::fromJson(simdjson::dom::element entry)
                     reader.optionalString("error").value_or(QStringLiteral("no error text reported"))};
     }
     return {QStringLiteral("unknown"), QString(),
-            QStringLiteral("malformed degraded_capabilities entry: ") + jsonValueText(entry)};
+            QStringLiteral("malformed degraded_capabilities entry: ") + EngineExcerpt::of(entry)};
 }
 
 QString DegradedCapability::toString() const
 {
-    return QStringLiteral("DegradedCapability(") + capability + QStringLiteral(" via ") + module + QStringLiteral(": ")
-        + error + QStringLiteral(")");
+    return QStringLiteral("DegradedCapability(") + EngineExcerpt::of(capability) + QStringLiteral(" via ")
+        + EngineExcerpt::of(module) + QStringLiteral(": ") + EngineExcerpt::of(error) + QStringLiteral(")");
 }

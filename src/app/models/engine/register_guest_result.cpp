@@ -1,9 +1,9 @@
 #include "models/engine/register_guest_result.h"
 
+#include "utils/engine_excerpt.h"
 #include "utils/argument_error.h"
 #include "utils/json_element_of.h"
 #include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
 #include "utils/ordered_json_of.h"
 
 #include <cmath>
@@ -23,7 +23,7 @@ std::optional<simdjson::dom::element> fieldOf(simdjson::dom::object reply, std::
 std::optional<QString> textOf(simdjson::dom::object reply, std::string_view key)
 {
     const std::optional<simdjson::dom::element> value = fieldOf(reply, key);
-    return value ? std::optional<QString>(jsonValueText(*value)) : std::nullopt;
+    return value ? std::optional<QString>(EngineExcerpt::of(*value)) : std::nullopt;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "models/library/processing_manifest.h"
 
+#include "utils/engine_excerpt.h"
 #include "utils/json_element_of.h"
 #include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
 #include "utils/ordered_json_of.h"
 
 #include <nlohmann/json.hpp>
@@ -54,7 +54,7 @@ ProcessingManifest ProcessingManifest::fromJson(simdjson::dom::object json)
             manifest.gaveUp = gaveUp;
         } else {
             const std::optional<simdjson::dom::element> value = reader.field("gave_up");
-            manifest.invalidGaveUp = value ? jsonValueText(*value) : QStringLiteral("null");
+            manifest.invalidGaveUp = value ? EngineExcerpt::of(*value) : QStringLiteral("null");
         }
     }
     if (reader.contains("phase") && reader.contains("phase_index") && reader.contains("phase_total"))

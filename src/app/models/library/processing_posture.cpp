@@ -1,9 +1,9 @@
 #include "models/library/processing_posture.h"
 
 #include "models/library/posture_wire_exception.h"
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
-#include "utils/json_value_text.h"
 
 #include <QStringList>
 #include <simdjson.h>
@@ -13,7 +13,7 @@ namespace {
 QString shown(simdjson::dom::element value)
 {
     const std::string_view type = JsonTypeNames::of(value);
-    return QString::fromLatin1(type.data(), qsizetype(type.size())) + QStringLiteral(": ") + jsonValueText(value);
+    return QString::fromLatin1(type.data(), qsizetype(type.size())) + QStringLiteral(": ") + EngineExcerpt::of(value);
 }
 
 QString keyText(std::string_view key)
@@ -63,7 +63,7 @@ ProcessingPosture ProcessingPosture::fromWire(simdjson::dom::object reply)
         for (const std::string_view key : {std::string_view("message"), std::string_view("code"), std::string_view("error")}) {
             const std::optional<simdjson::dom::element> value = reader.field(key);
             if (value && !value->is_null()) {
-                reason = jsonValueText(*value);
+                reason = EngineExcerpt::of(*value);
                 break;
             }
         }
@@ -76,7 +76,7 @@ ProcessingPosture ProcessingPosture::fromWire(simdjson::dom::object reply)
     if (!kPostures.contains(posture.posture)) {
         const std::optional<simdjson::dom::element> value = reader.field("posture");
         throw PostureWireException(QStringLiteral("posture is missing or unrecognised (got ")
-                                   + (value ? jsonValueText(*value) : QStringLiteral("null"))
+                                   + (value ? EngineExcerpt::of(*value) : QStringLiteral("null"))
                                    + QStringLiteral(") — this client renders a different sentence per posture and has none for that"));
     }
     posture.pinMainOnly = requiredBool(reader, "pin_main_only");

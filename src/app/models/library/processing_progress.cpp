@@ -1,7 +1,7 @@
 #include "models/library/processing_progress.h"
 
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
 
 #include <simdjson.h>
 
@@ -10,7 +10,7 @@ namespace {
 QString progressMemberText(const JsonObjectReader& reader, std::string_view key)
 {
     const std::optional<simdjson::dom::element> value = reader.field(key);
-    return value ? jsonValueText(*value) : QStringLiteral("null");
+    return value ? EngineExcerpt::of(*value) : QStringLiteral("null");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "models/library/readiness_count.h"
 
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
 
 #include <simdjson.h>
 
@@ -13,5 +13,5 @@ Expected<qint64, FormatError> readinessCountOf(simdjson::dom::object readiness, 
     const std::optional<simdjson::dom::element> value = reader.field(key);
     return FormatError(QStringLiteral("get_readiness `readiness.") + QString::fromUtf8(key.data(), qsizetype(key.size()))
                        + QStringLiteral("` missing or not an int (got ")
-                       + (value ? jsonValueText(*value) : QStringLiteral("null")) + QStringLiteral(")"));
+                       + (value ? EngineExcerpt::of(*value) : QStringLiteral("null")) + QStringLiteral(")"));
 }

@@ -1,8 +1,8 @@
 #include "models/library/readiness_rollup.h"
 
 #include "models/library/readiness_count.h"
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
 
 #include <simdjson.h>
 
@@ -14,7 +14,7 @@ Expected<ReadinessRollup, FormatError> ReadinessRollup::fromReply(simdjson::dom:
     if (envelope.optionalString("status") != QStringLiteral("success")) {
         const std::optional<simdjson::dom::element> status = envelope.field("status");
         return FormatError(QStringLiteral("get_readiness reply not success (status=")
-                           + (status ? jsonValueText(*status) : QStringLiteral("null"))
+                           + (status ? EngineExcerpt::of(*status) : QStringLiteral("null"))
                            + QStringLiteral("); refusing to read a readiness rollup from a non-success envelope"));
     }
     const std::optional<simdjson::dom::object> readiness = envelope.optionalObject("readiness");

@@ -1,9 +1,9 @@
 #include "models/onboarding/library_resume_report.h"
 
 #include "models/onboarding/scan_wire_reads.h"
+#include "utils/engine_excerpt.h"
 #include "utils/app_log.h"
 #include "utils/json_type_names.h"
-#include "utils/json_value_text.h"
 
 #include <limits>
 
@@ -30,7 +30,7 @@ LibraryResumeState resumeFrom(std::optional<simdjson::dom::element> value, std::
         return {};
     AppLog::w(QStringLiteral("scan"), QStringLiteral("resume: ") + source
                                           + QStringLiteral(" reported a pending resume with an uncountable pending value (")
-                                          + (value ? jsonValueText(*value) : QStringLiteral("null"))
+                                          + (value ? EngineExcerpt::of(*value) : QStringLiteral("null"))
                                           + QStringLiteral(") — rendering \"unknown\""));
     return {true, std::nullopt, std::move(directory)};
 }

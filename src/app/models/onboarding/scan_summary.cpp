@@ -1,6 +1,7 @@
 #include "models/onboarding/scan_summary.h"
 
 #include "models/onboarding/scan_wire_reads.h"
+#include "utils/engine_excerpt.h"
 #include "utils/json_value_text.h"
 
 namespace {
@@ -18,7 +19,7 @@ QList<ScanFileFailure> summaryFailuresOf(simdjson::dom::object summary, std::str
             continue;
         const Object object = entry.get_object().value_unsafe();
         const std::optional<simdjson::dom::element> error = valueOf(object, "error");
-        failures.append({itemLabelOf(object), error ? jsonValueText(*error) : QStringLiteral("?"),
+        failures.append({itemLabelOf(object), error ? EngineExcerpt::of(*error) : QStringLiteral("?"),
                          nonEmptyTextOf(object, "fault"), nonEmptyTextOf(object, "remedy")});
     }
     return failures;

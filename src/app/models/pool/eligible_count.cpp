@@ -1,5 +1,6 @@
 #include "models/pool/eligible_count.h"
 
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
 #include "utils/json_value_text.h"
@@ -47,6 +48,6 @@ Expected<std::optional<qint64>, PoolWireException> readEligibleCount(simdjson::d
         return std::optional<qint64>(*whole);
     return PoolWireException(QStringLiteral("eligible.") + jsonQString(key)
                              + QStringLiteral(" is not an integer or null (got ")
-                             + jsonQString(JsonTypeNames::of(value)) + QStringLiteral(": ") + jsonValueText(value)
+                             + jsonQString(JsonTypeNames::of(value)) + QStringLiteral(": ") + EngineExcerpt::of(value)
                              + QStringLiteral(")"));
 }

@@ -32,7 +32,7 @@ HostResult<DeviceSigninSnapshot> EngineDeviceSignin::snapshotOf(const EngineFram
         deviceSigninStateNamed(signin->text("state").value_or(QString()));
     if (!state)
         return malformedSignin(QStringLiteral("unknown device_signin state ")
-                               + signin->memberText("state").value_or(QStringLiteral("null")));
+                               + signin->memberShown("state"));
     DeviceSigninSnapshot snapshot;
     snapshot.state = *state;
     if (const std::optional<qint64> seconds = signin->integer("expires_in"); seconds && *seconds >= 1)

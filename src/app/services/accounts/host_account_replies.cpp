@@ -50,7 +50,7 @@ HostSessionError HostAccountReplies::refusalOf(const EngineFrame& reply)
     HostSessionError refusal;
     std::optional<QString> code = reply.member("code") ? reply.text("code") : reply.text("error");
     refusal.code = code && !code->isEmpty() ? *code : QStringLiteral("unknown");
-    refusal.message = reply.memberText("message");
+    refusal.message = reply.memberExcerpt("message");
     refusal.state = stateOf(reply);
     refusal.appFamilyRevoked = reply.isTrue("app_family_revoked");
     return refusal;

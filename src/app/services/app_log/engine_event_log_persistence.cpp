@@ -2,9 +2,9 @@
 
 #include "platform/background_pool.h"
 #include "platform/main_thread_console.h"
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_type_names.h"
-#include "utils/json_value_text.h"
 #include "utils/json_writer.h"
 #include "utils/log_file.h"
 #include "utils/utc_timestamp.h"
@@ -47,7 +47,7 @@ void writeEvent(const EventWrite& write)
 // How a field of a skipped line is named in its notice.
 QString describe(const std::optional<simdjson::dom::element>& value)
 {
-    return value ? jsonValueText(*value) : QStringLiteral("null");
+    return value ? EngineExcerpt::of(*value) : QStringLiteral("null");
 }
 
 QString typeOf(const std::optional<simdjson::dom::element>& value)

@@ -80,7 +80,7 @@ QCoro::Task<QSet<QString>> BootStateHydrator::hydrateFromBootState()
 QSet<QString> BootStateHydrator::applyBootState(const EngineFrame& reply)
 {
     if (reply.text("status") != QStringLiteral("success")) {
-        AppLog::i(kLinkLogTag, QStringLiteral("get_boot_state status=") + reply.memberText("status").value_or(QStringLiteral("null"))
+        AppLog::i(kLinkLogTag, QStringLiteral("get_boot_state status=") + reply.memberShown("status")
                             + QStringLiteral(" — full individual cold-open fallback"));
         return {};
     }

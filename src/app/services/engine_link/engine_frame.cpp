@@ -1,6 +1,7 @@
 #include "services/engine_link/engine_frame.h"
 
 #include "utils/json_object_reader.h"
+#include "utils/engine_excerpt.h"
 #include "utils/json_value_text.h"
 
 #include <simdjson.h>
@@ -66,6 +67,19 @@ std::optional<QString> EngineFrame::memberText(std::string_view key) const
     if (!value || value->is_null())
         return std::nullopt;
     return jsonValueText(*value);
+}
+
+std::optional<QString> EngineFrame::memberExcerpt(std::string_view key) const
+{
+    const std::optional<simdjson::dom::element> value = member(key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    return EngineExcerpt::of(*value);
+}
+
+QString EngineFrame::memberShown(std::string_view key) const
+{
+    return memberExcerpt(key).value_or(QStringLiteral("null"));
 }
 
 std::optional<QString> EngineFrame::nonEmptyText(std::string_view key) const

@@ -33,6 +33,10 @@ public:
     // The text form of any member that is present and not null: a string as
     // it is, any other value as its JSON text.
     [[nodiscard]] std::optional<QString> memberText(std::string_view key) const;
+    // The same cut short for a log line or a sentence (EngineExcerpt).
+    [[nodiscard]] std::optional<QString> memberExcerpt(std::string_view key) const;
+    // The same, "null" when the member is missing or null.
+    [[nodiscard]] QString memberShown(std::string_view key) const;
     // A JSON string member that is not empty; none otherwise.
     [[nodiscard]] std::optional<QString> nonEmptyText(std::string_view key) const;
     // A member that is a JSON integer (not a real); none otherwise.

@@ -5,6 +5,7 @@
 #include "services/engine_link/engine_inbound.h"
 #include "services/engine_link/link_log_tag.h"
 #include "utils/app_log.h"
+#include "utils/engine_excerpt.h"
 
 #include <QStringList>
 #include <simdjson.h>
@@ -42,7 +43,7 @@ bool EngineHealth::applyWorkerHealth(const EngineFrame& frame)
     }
     const qint64 count = _inbound.countDroppedMessage();
     AppLog::w(kLinkLogTag, QStringLiteral("worker_health_changed for ") + mixWorker + QStringLiteral(" carried a non-string worker_health=")
-                        + frame.memberText("worker_health").value_or(QStringLiteral("null")) + droppedText(count));
+                        + frame.memberShown("worker_health") + droppedText(count));
     return true;
 }
 
@@ -52,7 +53,7 @@ bool EngineHealth::applyAcsDegraded(const EngineFrame& frame)
     if (!state) {
         const qint64 count = _inbound.countDroppedMessage();
         AppLog::w(kLinkLogTag, QStringLiteral("acs_degraded carried no readable `degraded` flag (degraded=")
-                            + frame.memberText("degraded").value_or(QStringLiteral("null")) + QStringLiteral(")")
+                            + frame.memberShown("degraded") + QStringLiteral(")")
                             + droppedText(count));
         return true;
     }
@@ -60,7 +61,7 @@ bool EngineHealth::applyAcsDegraded(const EngineFrame& frame)
     if (state->degraded)
         AppLog::i(kLinkLogTag, QStringLiteral("ACS window collapsed"), state->toString());
     else
-        AppLog::i(kLinkLogTag, QStringLiteral("ACS window recovered"), state->context);
+        AppLog::i(kLinkLogTag, QStringLiteral("ACS window recovered"), EngineExcerpt::of(state->context));
     return true;
 }
 

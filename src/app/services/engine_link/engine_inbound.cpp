@@ -194,7 +194,7 @@ void EngineInbound::handleFrame(const EngineFrame& frame, bool held)
     HandshakeHold& hold = _state.hold();
     if (held) {
         if (hold.countIgnoredFrame()) {
-            const QString name = frame.memberText("action").value_or(frame.memberText("event").value_or(QStringLiteral("null")));
+            const QString name = frame.memberExcerpt("action").value_or(frame.memberShown("event"));
             AppLog::i(kLinkLogTag, QStringLiteral("ignoring frames from the engine until the build check passes (first: ") + name
                                 + QStringLiteral(")"));
         }
@@ -296,7 +296,7 @@ void EngineInbound::beginChunkedReply(const EngineFrame& frame)
     if (!total || *total <= 0) {
         const qint64 count = countDropped();
         AppLog::w(kLinkLogTag, QStringLiteral("chunked header for ") + id + QStringLiteral(" has invalid total_chunks=")
-                            + frame.memberText("total_chunks").value_or(QStringLiteral("null")) + countText(count));
+                            + frame.memberShown("total_chunks") + countText(count));
         return;
     }
     if (*total > ChunkAssembler::kMaxChunks) {
@@ -323,7 +323,7 @@ void EngineInbound::appendChunk(const QString& id, const EngineFrame& frame)
     if (!seq || !assembly->acceptsSeq(*seq) || !data) {
         const qint64 count = countDropped();
         AppLog::w(kLinkLogTag, QStringLiteral("malformed chunk (rid=") + id + QStringLiteral(" seq=")
-                            + frame.memberText("seq").value_or(QStringLiteral("null")) + QStringLiteral(")") + countText(count));
+                            + frame.memberShown("seq") + QStringLiteral(")") + countText(count));
         return;
     }
     if (assembly->bytesWith(*seq, qint64(data->size())) > ChunkAssembler::kMaxBytes) {

@@ -165,7 +165,7 @@ QCoro::Task<EngineFrame> EngineRequests::sendWithBusyRetry(OrderedJson frame, st
         if (reply.text("status") != kProcessing || !reply.memberText("retry_hint") || !self)
             co_return reply;
 
-        std::optional<QString> heldBy = reply.memberText("held_by");
+        std::optional<QString> heldBy = reply.memberExcerpt("held_by");
         if (!heldBy)
             heldBy = lastHeldBy;
         const qint64 waitMs = busyWaitMs(reply);
@@ -251,9 +251,9 @@ void EngineRequests::throwIfRequestRefused(const EngineFrame& reply, const QStri
 {
     if (reply.text("status") == QStringLiteral("success"))
         return;
-    const std::optional<QString> message = reply.memberText("message");
+    const std::optional<QString> message = reply.memberExcerpt("message");
     if (message && !message->isEmpty())
         throw RequestRefusedException(*message);
     throw RequestRefusedException(action + QStringLiteral(" refused for \"") + subject + QStringLiteral("\" (status: ")
-                                  + reply.memberText("status").value_or(QStringLiteral("unknown")) + QStringLiteral(")"));
+                                  + reply.memberExcerpt("status").value_or(QStringLiteral("unknown")) + QStringLiteral(")"));
 }

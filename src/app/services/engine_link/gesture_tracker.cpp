@@ -241,7 +241,7 @@ bool GestureTracker::acknowledge(const QString& id, const EngineFrame& reply)
     }
 
     if (isBusyStatus(status)) {
-        const QString heldBy = reply.memberText("held_by").value_or(QStringLiteral("null"));
+        const QString heldBy = reply.memberShown("held_by");
         if (pending->busyRetryable() && pending->busyRetries < kMaxBusyRetries
             && nowMs() - pending->firstSentAtMs < kBusyRetryWindowMs) {
             qint64 delay = kBusyDefaultDelayMs;
@@ -273,8 +273,8 @@ bool GestureTracker::acknowledge(const QString& id, const EngineFrame& reply)
                           QStringLiteral("age_ms=") + num(nowMs() - pending->firstSentAtMs)
                               + QStringLiteral(" reason=busy attempts=") + num(pending->busyRetries)
                               + QStringLiteral(" status=") + status + QStringLiteral(" outcome=gave-up:busy"));
-        reportOutcome(*pending, ActionAckOutcome::lost, reply.memberText("code"));
-        giveUp(*pending, QStringLiteral("busy"), reply.memberText("held_by"), false);
+        reportOutcome(*pending, ActionAckOutcome::lost, reply.memberExcerpt("code"));
+        giveUp(*pending, QStringLiteral("busy"), reply.memberExcerpt("held_by"), false);
         clearPending(id);
         return true;
     }

@@ -60,7 +60,7 @@ QCoro::Task<QString> GuestRequests::getPairChallenge(QString pairingId)
         if (std::optional<QString> nonce = reply.nonEmptyText("nonce"))
             co_return *nonce;
     }
-    const QString reason = reply.memberText("code").value_or(reply.memberText("status").value_or(QStringLiteral("null")));
+    const QString reason = reply.memberExcerpt("code").value_or(reply.memberShown("status"));
     throw StateError(QStringLiteral("get_pair_challenge did not return a challenge: ") + reason);
 }
 

@@ -42,11 +42,11 @@ QCoro::Task<RequestPageState> loadRequestPage(GuestRequests* requests)
         co_return RequestPageState::fromReply(reply.object());
     if (isUnknownAction(reply)) {
         AppLog::i(QStringLiteral("requests"), QStringLiteral("get_request_page_state unavailable on this server (")
-                                                  + reply.memberText("message").value_or(QStringLiteral("null"))
+                                                  + reply.memberShown("message")
                                                   + QStringLiteral(") — falling back to the legacy four-call load"));
         co_return co_await loadLegacyRequestPage(requests);
     }
-    const QString why = reply.memberText("message").value_or(reply.memberText("status").value_or(QStringLiteral("null")));
+    const QString why = reply.memberExcerpt("message").value_or(reply.memberShown("status"));
     throw std::runtime_error((QStringLiteral("get_request_page_state failed: ") + why).toStdString());
 }
 

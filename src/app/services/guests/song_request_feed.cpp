@@ -8,15 +8,6 @@
 
 #include <simdjson.h>
 
-namespace {
-
-QString requestMemberShown(const EngineFrame& frame, std::string_view key)
-{
-    return frame.memberText(key).value_or(QStringLiteral("null"));
-}
-
-}  // namespace
-
 SongRequestFeed::SongRequestFeed(WebSocketService& link, RequestStore* store, QObject* parent)
     : QObject(parent)
 {
@@ -46,13 +37,13 @@ void SongRequestFeed::readRequestEvent(const EngineFrame& frame)
             fulfilledAt = value->get_double().value();
         if (!fulfilledAt && frame.memberText("fulfilled_at"))
             throw FormatError(QStringLiteral("request_event `fulfilled_at` is not a number (got ")
-                              + requestMemberShown(frame, "fulfilled_at") + QStringLiteral(")"));
+                              + frame.memberShown("fulfilled_at") + QStringLiteral(")"));
         emit requestFulfilled(*collection, *clipId, fulfilledAt);
     } else if (type == QStringLiteral("playing")) {
         emit requestStateChanged();
     } else {
-        AppLog::w(kLinkLogTag, QStringLiteral("dropping unparseable request_event push (event_type=") + requestMemberShown(frame, "event_type")
-                            + QStringLiteral(", collection=") + requestMemberShown(frame, "collection") + QStringLiteral(", clip_id=")
-                            + requestMemberShown(frame, "clip_id") + QStringLiteral(")"));
+        AppLog::w(kLinkLogTag, QStringLiteral("dropping unparseable request_event push (event_type=") + frame.memberShown("event_type")
+                            + QStringLiteral(", collection=") + frame.memberShown("collection") + QStringLiteral(", clip_id=")
+                            + frame.memberShown("clip_id") + QStringLiteral(")"));
     }
 }

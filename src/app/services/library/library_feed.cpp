@@ -1,6 +1,7 @@
 #include "services/library/library_feed.h"
 #include "models/library/clip_mix_readiness.h"
 #include "models/library/readiness_rollup.h"
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
 
 #include "services/engine_link/engine_frame.h"
@@ -16,7 +17,6 @@
 #include "state/scan_library_store.h"
 #include "utils/json_object_reader.h"
 #include "utils/json_element_of.h"
-#include "utils/json_value_text.h"
 #include <simdjson.h>
 #include <QCoroTask>
 
@@ -36,7 +36,7 @@ std::optional<QString> refusalText(const EngineFrame& reply)
 QString manifestMemberText(const JsonObjectReader& reader, std::string_view key)
 {
     const std::optional<simdjson::dom::element> value = reader.field(key);
-    return value ? jsonValueText(*value) : QStringLiteral("null");
+    return value ? EngineExcerpt::of(*value) : QStringLiteral("null");
 }
 
 bool isManifestReply(const JsonObjectReader& reader)
@@ -54,7 +54,7 @@ QString notAManifest(const JsonObjectReader& reader)
     const std::optional<simdjson::dom::element> message = reader.field("message");
     return QStringLiteral("{\"status\": ") + manifestMemberText(reader, "status") + QStringLiteral(", \"code\": ")
            + manifestMemberText(reader, "code") + QStringLiteral(", \"message\": ")
-           + (message && !message->is_null() ? jsonValueText(*message) : manifestMemberText(reader, "reason"))
+           + (message && !message->is_null() ? EngineExcerpt::of(*message) : manifestMemberText(reader, "reason"))
            + QStringLiteral("}");
 }
 
@@ -84,7 +84,7 @@ QCoro::Task<EngineResult<void>> LibraryFeed::sendGetLibraryWithFeatures()
     if (!isSuccessReply(*reply)) {
         if (self && self->_stores.library)
             self->_stores.library->recordLoadFailure(QStringLiteral("server returned status ")
-                                                     + reply->memberText("status").value_or(QStringLiteral("null")));
+                                                     + reply->memberShown("status"));
         co_return refusalOf(*reply);
     }
     if (!self)
@@ -132,7 +132,7 @@ QCoro::Task<EngineResult<TranscribeReply>> LibraryFeed::requestTranscribeClip(QS
         const std::optional<QString> text = refusalText(*reply);
         store.recordError(clipId, text ? *text
                                        : QStringLiteral("transcribe_clip returned status=")
-                                            + reply->memberText("status").value_or(QStringLiteral("(missing)")));
+                                            + reply->memberExcerpt("status").value_or(QStringLiteral("(missing)")));
     } else if (answer->kind == TranscribeReply::Kind::computing) {
         if (answer->progressEventId)
             store.recordComputingReply(clipId, *answer->progressEventId);

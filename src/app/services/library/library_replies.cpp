@@ -33,7 +33,7 @@ QStringList replyTextEntries(const EngineFrame& reply, std::string_view key)
 std::optional<QString> firstMemberText(const EngineFrame& reply, std::initializer_list<std::string_view> keys)
 {
     for (const std::string_view key : keys) {
-        if (std::optional<QString> text = reply.memberText(key))
+        if (std::optional<QString> text = reply.memberExcerpt(key))
             return text;
     }
     return std::nullopt;
@@ -46,9 +46,9 @@ CloudReanalysisRow cloudRowOf(simdjson::dom::object object)
     decoded.clipId = row.text("clip_id");
     decoded.status = row.text("status");
     decoded.code = row.text("code");
-    decoded.statusText = row.memberText("status");
-    decoded.codeText = row.memberText("code");
-    decoded.reasonText = row.memberText("reason");
+    decoded.statusText = row.memberExcerpt("status");
+    decoded.codeText = row.memberExcerpt("code");
+    decoded.reasonText = row.memberExcerpt("reason");
     decoded.eligible = row.isTrue("eligible");
     decoded.alreadyPending = row.isTrue("already_pending");
     if (const std::optional<simdjson::dom::element> bytes = row.member("upload_bytes"); bytes && bytes->is_number())
@@ -68,11 +68,11 @@ EngineResult<ProcessNowStarted> processNowStarted(const EngineFrame& reply)
 {
     const QString status = reply.text("status").value_or(QString());
     if (status == QLatin1String("refused")) {
-        const std::optional<QString> reason = reply.memberText("reason");
+        const std::optional<QString> reason = reply.memberExcerpt("reason");
         return EngineFailure::refused(ReplyFailure(std::nullopt, status, reason), reason.value_or(QString()));
     }
     if (status != QLatin1String("started")) {
-        const QString message = reply.memberText("message").value_or(status);
+        const QString message = reply.memberExcerpt("message").value_or(status);
         return EngineFailure::refused(ReplyFailure(std::nullopt, status, message), message);
     }
     return ProcessNowStarted{replyTextEntries(reply, "already_running"), replyTextEntries(reply, "accepted"),
@@ -171,7 +171,7 @@ EngineResult<TranscribeReply> transcribeReply(const EngineFrame& reply)
     ReplyFailure failure = replyFailureOf(reply);
     if (!reply.member("message") && reply.member("error_message"))
         failure = ReplyFailure(failure.code(), failure.status(),
-                               FailureCopy::joinDetails({reply.memberText("error_message"), reply.memberText("detail")}));
+                               FailureCopy::joinDetails({reply.memberExcerpt("error_message"), reply.memberExcerpt("detail")}));
     const QString reason = firstMemberText(reply, {"message", "error_message", "status"}).value_or(QStringLiteral("no reason"));
     return EngineFailure::refused(std::move(failure), reason);
 }

@@ -2,6 +2,7 @@
 
 #include "services/engine_link/engine_frame.h"
 #include "services/library/query_reply_rows.h"
+#include "utils/engine_excerpt.h"
 #include "utils/json_object_reader.h"
 
 #include <simdjson.h>
@@ -74,16 +75,16 @@ EngineFailure queryRefusalOf(const EngineFrame& reply, const std::optional<QStri
 {
     const bool ignored = status == QLatin1String("ignored");
     const QString code = ignored ? QStringLiteral("ignored")
-                                 : reply.memberText("code").value_or(QStringLiteral("unexpected_status"));
-    const QString message = reply.text("message").value_or(QString()).trimmed();
+                                 : reply.memberExcerpt("code").value_or(QStringLiteral("unexpected_status"));
+    const QString message = EngineExcerpt::of(reply.text("message").value_or(QString())).trimmed();
     QString sentence = message;
     if (sentence.isEmpty()) {
         sentence = ignored ? QStringLiteral("the host ignored the library query for this role (")
-                                 + reply.memberText("role").value_or(QStringLiteral("unknown")) + u')'
+                                 + reply.memberExcerpt("role").value_or(QStringLiteral("unknown")) + u')'
                            : QStringLiteral("the host replied \"")
-                                 + reply.memberText("status").value_or(QStringLiteral("nothing")) + u'"';
+                                 + reply.memberExcerpt("status").value_or(QStringLiteral("nothing")) + u'"';
     }
-    ReplyFailure refusal(code, reply.memberText("status"), message.isEmpty() ? std::nullopt : std::optional(message));
+    ReplyFailure refusal(code, reply.memberExcerpt("status"), message.isEmpty() ? std::nullopt : std::optional(message));
     return EngineFailure::refused(std::move(refusal), sentence).withSentence(sentence);
 }
 

@@ -5,11 +5,6 @@
 #include "services/engine_link/web_socket_service.h"
 #include "utils/app_log.h"
 
-QString pushMemberShown(const EngineFrame& frame, std::string_view key)
-{
-    return frame.memberText(key).value_or(QStringLiteral("null"));
-}
-
 void warnDroppedPush(WebSocketService& link, const QString& text, const QString& consequence)
 {
     const qint64 count = link.countDroppedMessage();

@@ -7,9 +7,6 @@
 class EngineFrame;
 class WebSocketService;
 
-// A member of a push as the warnings quote it: its text, or "null" when absent.
-[[nodiscard]] QString pushMemberShown(const EngineFrame& frame, std::string_view key);
-
 // Logs a part of a push that could not be read, with what became of it, and
 // counts it as dropped on the link.
 void warnDroppedPush(WebSocketService& link, const QString& text, const QString& consequence);

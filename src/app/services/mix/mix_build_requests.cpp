@@ -84,8 +84,8 @@ QCoro::Task<EngineResult<MixStartReply>> MixBuildRequests::launch(std::optional<
 std::optional<QString> MixBuildRequests::refusalSentence(const EngineFrame& reply)
 {
     AppLog::w(QStringLiteral("mix"),
-              QStringLiteral("mix start refused: code=") + reply.memberText("error").value_or(QStringLiteral("null")),
-              reply.memberText("message").value_or(QStringLiteral("null")));
+              QStringLiteral("mix start refused: code=") + reply.memberShown("error"),
+              reply.memberShown("message"));
     if (reply.text("status") == QStringLiteral("warming"))
         return QStringLiteral("Quorbel is still getting ready. Wait a moment, then try again.");
     return FailureCopy::mixStartRefusalSentence(reply.text("error"), reply.integer("ready"), reply.integer("required"));

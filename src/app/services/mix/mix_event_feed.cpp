@@ -79,8 +79,8 @@ void MixEventFeed::applyTransition(const EngineFrame& frame)
     if (applied)
         return;
     const qint64 count = _link.countUnhandledPush();
-    AppLog::w(kLinkLogTag, QStringLiteral("transition_event this build cannot apply (event_type=") + pushMemberShown(frame, "event_type")
-                        + QStringLiteral(", transition_id=") + pushMemberShown(frame, "transition_id")
+    AppLog::w(kLinkLogTag, QStringLiteral("transition_event this build cannot apply (event_type=") + frame.memberShown("event_type")
+                        + QStringLiteral(", transition_id=") + frame.memberShown("transition_id")
                         + QStringLiteral(") (unhandledPushCount=") + QString::number(count) + QStringLiteral(")"));
 }
 
@@ -96,7 +96,7 @@ void MixEventFeed::applyAudioDropout(const EngineFrame& frame)
 {
     const std::optional<QString> kind = frame.text("kind");
     if (!kind) {
-        warnDroppedPush(_link, QStringLiteral("audio_dropout carried a non-string kind=") + pushMemberShown(frame, "kind"),
+        warnDroppedPush(_link, QStringLiteral("audio_dropout carried a non-string kind=") + frame.memberShown("kind"),
                         QStringLiteral("dropped"));
         return;
     }
@@ -118,15 +118,15 @@ void MixEventFeed::recordOverlayLoss(const EngineFrame& frame)
         return;
     const std::optional<EngineFrame> loss = frame.memberFrame("overlay_loss");
     if (!loss) {
-        warnDroppedPush(_link, QStringLiteral("generation_backpressure carried a non-map overlay_loss=") + pushMemberShown(frame, "overlay_loss"),
+        warnDroppedPush(_link, QStringLiteral("generation_backpressure carried a non-map overlay_loss=") + frame.memberShown("overlay_loss"),
                         QStringLiteral("overlay loss dropped"));
         return;
     }
     const std::optional<qint64> newCount = pushCountOf(*loss, "new");
     const std::optional<qint64> total = pushCountOf(*loss, "total");
     if (!newCount || !total) {
-        warnDroppedPush(_link, QStringLiteral("generation_backpressure carried an unreadable overlay_loss new=") + pushMemberShown(*loss, "new")
-                            + QStringLiteral(" total=") + pushMemberShown(*loss, "total"),
+        warnDroppedPush(_link, QStringLiteral("generation_backpressure carried an unreadable overlay_loss new=") + loss->memberShown("new")
+                            + QStringLiteral(" total=") + loss->memberShown("total"),
                         QStringLiteral("overlay loss dropped"));
         return;
     }
@@ -139,7 +139,7 @@ void MixEventFeed::applyBackpressure(const EngineFrame& frame)
     recordOverlayLoss(frame);
     const std::optional<QString> state = frame.text("state");
     if (!state) {
-        warnDroppedPush(_link, QStringLiteral("generation_backpressure carried a non-string state=") + pushMemberShown(frame, "state"),
+        warnDroppedPush(_link, QStringLiteral("generation_backpressure carried a non-string state=") + frame.memberShown("state"),
                         QStringLiteral("dropped"));
         return;
     }
@@ -153,7 +153,7 @@ void MixEventFeed::applyBackpressure(const EngineFrame& frame)
         }
         report.sheds = std::move(flags);
     } else if (frame.member("sheds")) {
-        warnDroppedPush(_link, QStringLiteral("generation_backpressure carried a non-map sheds=") + pushMemberShown(frame, "sheds"),
+        warnDroppedPush(_link, QStringLiteral("generation_backpressure carried a non-map sheds=") + frame.memberShown("sheds"),
                         QStringLiteral("shed flags dropped"));
     }
     if (const std::optional<EngineFrame> fillShed = frame.memberFrame("fill_shed")) {
@@ -164,7 +164,7 @@ void MixEventFeed::applyBackpressure(const EngineFrame& frame)
     if (const std::optional<EngineFrame> famine = frame.memberFrame("famine")) {
         report.famineActive = famine->reader().optionalBool("active");
     } else if (frame.member("famine")) {
-        warnDroppedPush(_link, QStringLiteral("generation_backpressure carried a non-map famine=") + pushMemberShown(frame, "famine"),
+        warnDroppedPush(_link, QStringLiteral("generation_backpressure carried a non-map famine=") + frame.memberShown("famine"),
                         QStringLiteral("famine state dropped"));
     }
     if (const std::optional<EngineFrame> stall = frame.memberFrame("backbone_stall")) {
@@ -183,7 +183,7 @@ void MixEventFeed::applyBackpressure(const EngineFrame& frame)
         }
     } else if (frame.member("backbone_stall")) {
         warnDroppedPush(_link, QStringLiteral("generation_backpressure carried a non-map backbone_stall=")
-                            + pushMemberShown(frame, "backbone_stall"),
+                            + frame.memberShown("backbone_stall"),
                         QStringLiteral("main-lane stall dropped"));
     }
     if (_store)

@@ -34,7 +34,7 @@ QCoro::Task<Expected<QList<double>, QString>> loadBlockStarts(EngineRequest requ
     const std::optional<QString> status = reply->text("status");
     if (status != QStringLiteral("success") && status != QStringLiteral("completed")) {
         co_return reply->text("message").value_or(QStringLiteral("mix overview read answered ")
-                                                  + reply->memberText("status").value_or(QStringLiteral("null"))
+                                                  + reply->memberShown("status")
                                                   + QStringLiteral(" with no message"));
     }
     const std::optional<simdjson::dom::array> compsegs = reply->reader().optionalArray("compsegs");

@@ -7,11 +7,11 @@
 #include "services/mix/dropped_push.h"
 #include "state/eligible_pool_store.h"
 #include "state/mix_status_store.h"
+#include "utils/engine_excerpt.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
 #include "utils/format_error.h"
 #include "utils/json_element_of.h"
-#include "utils/json_value_text.h"
 
 #include <QCoroTask>
 #include <simdjson.h>
@@ -37,7 +37,7 @@ void MixStatusFeed::applyPoolChanged(const EngineFrame& frame)
 {
     const std::optional<QString> collection = frame.text("collection");
     if (collection != QStringLiteral("main") && collection != QStringLiteral("vocals")) {
-        warnDroppedPush(_link, QStringLiteral("pool_changed for unknown collection=") + pushMemberShown(frame, "collection"),
+        warnDroppedPush(_link, QStringLiteral("pool_changed for unknown collection=") + frame.memberShown("collection"),
                         QStringLiteral("dropped"));
         return;
     }
@@ -56,7 +56,7 @@ void MixStatusFeed::applyActivationChanged(const EngineFrame& frame)
         return;
     Expected<ActivationProgress, DecodeError> next = activationChangeFromJson(jsonElementOf(frame.object()));
     if (!next) {
-        AppLog::w(QStringLiteral("mix-status"), QStringLiteral("activation_changed with no phase — ignored (data=") + jsonValueText(jsonElementOf(frame.object()))
+        AppLog::w(QStringLiteral("mix-status"), QStringLiteral("activation_changed with no phase — ignored (data=") + EngineExcerpt::of(jsonElementOf(frame.object()))
                                                     + QStringLiteral(")"));
         return;
     }

@@ -112,8 +112,8 @@ void MixStoreFeed::applyCapabilities(const EngineFrame& frame)
         resume.total = frame.integer("library_total");
         if (resume.paused) {
             AppLog::i(QStringLiteral("library"), QStringLiteral("library preparation paused"),
-                      QStringLiteral("code=") + frame.memberText("library_paused_code").value_or(QStringLiteral("null"))
-                          + QStringLiteral(" reason=") + frame.memberText("library_paused_reason").value_or(QStringLiteral("null")));
+                      QStringLiteral("code=") + frame.memberShown("library_paused_code")
+                          + QStringLiteral(" reason=") + frame.memberShown("library_paused_reason"));
         }
         _store->setLibraryResume(std::move(resume));
     }

@@ -10,9 +10,9 @@
 #include "state/mix_library_store.h"
 #include "state/mix_overview_store.h"
 #include "state/mix_store.h"
+#include "utils/engine_excerpt.h"
 #include "utils/detached_task.h"
 #include "utils/json_element_of.h"
-#include "utils/json_value_text.h"
 
 #include <QCoroTask>
 #include <simdjson.h>
@@ -70,7 +70,7 @@ void MixViewFeed::applySelectedVocals(const EngineFrame& frame)
         _stores.overview->onSelectedVocalsApplied(applied.value());
     } else if (applied.error().field == "compseg_index") {
         _stores.overview->markBehindTheMix(QStringLiteral("selected_vocals_applied: missing or non-int compseg_index in payload (")
-                                           + jsonValueText(json) + QStringLiteral(")"));
+                                           + EngineExcerpt::of(json) + QStringLiteral(")"));
     } else {
         _stores.overview->markBehindTheMix(
             QStringLiteral("selected_vocals_applied: missing or non-list mash_indices_applied in payload for ")

@@ -56,9 +56,9 @@ void QueuedDropsFeed::recordEvent(const EngineFrame& frame)
     Expected<std::optional<QueuedDropEvent>, DecodeError> decoded =
         QueuedDropEvent::fromJson(jsonElementOf(frame.object()), QDateTime::currentDateTime());
     if (!decoded || !*decoded) {
-        AppLog::w(kLinkLogTag, QStringLiteral("dropping unparseable queued_drop_event push (event_type=") + pushMemberShown(frame, "event_type")
-                            + QStringLiteral(", drop_id=") + pushMemberShown(frame, "drop_id") + QStringLiteral(", reason=")
-                            + pushMemberShown(frame, "reason") + QStringLiteral(")"));
+        AppLog::w(kLinkLogTag, QStringLiteral("dropping unparseable queued_drop_event push (event_type=") + frame.memberShown("event_type")
+                            + QStringLiteral(", drop_id=") + frame.memberShown("drop_id") + QStringLiteral(", reason=")
+                            + frame.memberShown("reason") + QStringLiteral(")"));
         return;
     }
     const QueuedDropEvent event = **decoded;

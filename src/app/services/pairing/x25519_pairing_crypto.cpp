@@ -1,6 +1,7 @@
 #include "services/pairing/x25519_pairing_crypto.h"
 
 #include "constants/build_settings.h"
+#include "utils/engine_excerpt.h"
 #include "utils/json_document.h"
 
 #include <simdjson.h>
@@ -107,9 +108,9 @@ public:
         if (alg.error() || alg.is_null())
             return sealError(QStringLiteral("unknown pairing seal algorithm: null"));
         if (alg.get_string().get(algText))
-            return sealError(QStringLiteral("unknown pairing seal algorithm: ") + QString::fromStdString(simdjson::to_string(alg.value_unsafe())));
+            return sealError(QStringLiteral("unknown pairing seal algorithm: ") + EngineExcerpt::of(alg.value_unsafe()));
         if (algText != X25519PairingCrypto::kAlgorithm)
-            return sealError(QStringLiteral("unknown pairing seal algorithm: ") + QString::fromUtf8(algText.data(), qsizetype(algText.size())));
+            return sealError(QStringLiteral("unknown pairing seal algorithm: ") + EngineExcerpt::ofUtf8(algText));
 
         QByteArray parts[3];
         const char* names[] = {"epk", "nonce", "ciphertext"};

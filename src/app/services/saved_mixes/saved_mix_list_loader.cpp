@@ -2,12 +2,12 @@
 
 #include "services/saved_mixes/mix_library_log_tag.h"
 #include "services/engine_link/engine_frame.h"
+#include "utils/engine_excerpt.h"
 #include "utils/app_log.h"
 #include "utils/exception_text.h"
 #include "utils/failure_copy.h"
 #include "utils/json_element_of.h"
 #include "utils/json_object_reader.h"
-#include "utils/json_value_text.h"
 
 #include <QStringList>
 
@@ -45,7 +45,7 @@ std::optional<QList<SavedMix>> savedMixesOf(const EngineFrame& reply)
         if (std::optional<SavedMix> mix = SavedMix::fromJson(entry))
             mixes.append(*std::move(mix));
         else
-            AppLog::w(kMixLibraryTag, QStringLiteral("list_mixes entry skipped (malformed)"), jsonValueText(entry));
+            AppLog::w(kMixLibraryTag, QStringLiteral("list_mixes entry skipped (malformed)"), EngineExcerpt::of(entry));
     }
     return mixes;
 }

@@ -6,6 +6,7 @@
 #include "models/mix/queued_drop_list.h"
 #include "services/engine_link/web_socket_service.h"
 #include "state/queued_drops_store.h"
+#include "utils/engine_excerpt.h"
 #include "utils/app_log.h"
 #include "utils/json_object_reader.h"
 #include <simdjson.h>
@@ -123,9 +124,9 @@ QCoro::Task<EngineResult<SetlistExport>> SavedMixRequests::requestExportSetlist(
     if (!reply.ok())
         co_return reply.error();
     if (!isSuccessReply(*reply)) {
-        QString details = QStringLiteral("status: ") + reply->memberText("status").value_or(QStringLiteral("(none)"));
+        QString details = QStringLiteral("status: ") + reply->memberExcerpt("status").value_or(QStringLiteral("(none)"));
         if (const std::optional<QString> message = reply->text("message"))
-            details += u'\n' + *message;
+            details += u'\n' + EngineExcerpt::of(*message);
         co_return EngineFailure::refused(refusalOf(*reply).refusal().value(), details);
     }
     auto setlist = SetlistExport::fromJson(reply->object());

@@ -6,6 +6,7 @@
 #include "state/account_store.h"
 #include "utils/app_log.h"
 #include "utils/detached_task.h"
+#include "utils/engine_excerpt.h"
 #include "widgets/payload_qr.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
@@ -254,7 +255,7 @@ void DeviceSigninPanel::render()
     _pending->setVisible(pending);
     if (pending) {
         static const QRegularExpression kScheme(QStringLiteral("^https?://"));
-        _hint->setText(ProductCopy::deviceSigninScanHint(_snapshot->verificationUri.value_or(QString()).remove(kScheme)));
+        _hint->setText(ProductCopy::deviceSigninScanHint(EngineExcerpt::of(_snapshot->verificationUri.value_or(QString())).remove(kScheme)));
         const QString payload = _snapshot->verificationUriComplete.value_or(QString());
         if (!_qr || _qr->payload() != payload) {
             delete _qr;

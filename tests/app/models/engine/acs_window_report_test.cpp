@@ -1,4 +1,5 @@
 #include "models/engine/acs_window_report.h"
+#include "utils/engine_excerpt.h"
 #include "utils/json_document.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,18 @@ TEST(AcsWindowReportTest, PushDecodesOnlyWithABooleanDegraded)
     ASSERT_TRUE(state);
     EXPECT_EQ(state->toString(), QStringLiteral("AcsWindowState((unnamed window), degraded: true, cause: zero_residents, "
                                                 "window: null, seeded: null, poolSize: 12, windowTarget: null, poolExhausted: null)"));
+}
+
+TEST(AcsWindowReportTest, TextFormCutsTheEnginesLongTexts)
+{
+    const std::string huge(3 << 20, 'c');
+    const auto state = stateOf(R"({"degraded":true,"context":")" + huge + R"(","cause":")" + huge + R"(","window":")" + huge + R"("})");
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->context.size(), qsizetype(huge.size())) << "the window's key stays whole";
+    const QString cut = QString(EngineExcerpt::kMaxChars, u'c') + EngineExcerpt::kCutMarker;
+    EXPECT_EQ(state->toString(), QStringLiteral("AcsWindowState(") + cut + QStringLiteral(", degraded: true, cause: ") + cut
+                                     + QStringLiteral(", window: ") + cut
+                                     + QStringLiteral(", seeded: null, poolSize: null, windowTarget: null, poolExhausted: null)"));
 }
 
 TEST(AcsWindowReportTest, AppliedStatesKeepTheirPlaceAndClearedOnesLeave)

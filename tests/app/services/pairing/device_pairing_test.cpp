@@ -8,6 +8,7 @@
 #include "support/fake_secure_store.h"
 #include "support/memory_preference_store.h"
 #include "support/task_runner.h"
+#include "utils/engine_excerpt.h"
 
 #include <QRandomGenerator>
 
@@ -167,6 +168,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "the opened pairing carried no id/secret pair"},
         EnvelopeCase{"not_json", [](const PairingKeyPair&) { return QByteArray("{"); }, "malformed pairing seal envelope: "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PairingCrypto, AnAlgorithmOfMegabytesIsCutInTheRefusal)
+{
+    const std::unique_ptr<PairingKeyPair> pair = X25519PairingCrypto::newKeyPair();
+    const QString cut = QString(EngineExcerpt::kMaxChars, u'x') + EngineExcerpt::kCutMarker;
+    const struct {
+        const char* name;
+        nlohmann::ordered_json alg;
+        QString shown;
+    } cases[] = {
+        {"text", std::string(3 << 20, 'x'), cut},
+        {"array", nlohmann::ordered_json::array({std::string(3 << 20, 'x')}), QStringLiteral("[\"") + cut.mid(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::ordered_json envelope = sealedJson(*pair);
+        envelope["alg"] = c.alg;
+        const auto opened = pair->open(envelopeText(envelope));
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().message, QStringLiteral("unknown pairing seal algorithm: ") + c.shown);
+    }
+}
 
 class PairingStoreTest : public ::testing::Test {
 protected:
