@@ -5,6 +5,8 @@
 #include "shot_session.h"
 #include "shot_steps.h"
 #include "widgets/home/home_dashboard_page.h"
+#include "widgets/settings/content_filter_section.h"
+#include "widgets/settings/this_pc_address_section.h"
 #include "widgets/theme/theme_roles.h"
 #include "widgets/theme/type_scale.h"
 
@@ -112,5 +114,15 @@ bool takeHomePageShots(ShotSession& session)
         return ShotSteps::fail("the home page's settings did not open");
     ShotSession::settle();
     saved &= session.save(QStringLiteral("home-page-settings-open"));
+
+    // Closed and opened again: a new panel that reads every row afresh.
+    press(*live, QStringLiteral("home-settings-header"));
+    press(*live, QStringLiteral("home-settings-header"));
+    if (!ShotSession::waitUntil([&] {
+            const auto* rows = live->findChild<ContentFilterSection*>();
+            return rows && rows->loaded() && live->findChild<QWidget*>(ThisPcAddressSection::kAddressKey);
+        }))
+        return ShotSteps::fail("the home page's settings did not load when opened again");
+    saved &= session.save(QStringLiteral("home-page-settings-reopened"));
     return saved;
 }

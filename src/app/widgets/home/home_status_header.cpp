@@ -93,6 +93,10 @@ void HomeStatusHeader::setExpanded(bool expanded)
     if (expanded && !_panel) {
         _panel = new SettingsPanel(_settings, _onSave, _panelSlot);
         _panelSlot->layout()->addWidget(_panel);
+    } else if (!expanded && _panel) {
+        // A commit still writing finishes its write and then finds the panel gone.
+        delete _panel;
+        _panel = nullptr;
     }
     _panelSlot->setVisible(expanded);
     _gear->setColor(expanded ? ThemeRoles::accentOnDark().rgba() : Palette::kSecondaryText);

@@ -14,9 +14,9 @@ class ThemeIconView;
 
 // The home's first card: a row that opens and closes the settings in place
 // (a status dot, the product's name over the status line, a gear and a
-// chevron), and below it, while open, the settings panel. The panel is made
-// the first time it opens and kept from then on, so what was typed in it
-// survives closing it.
+// chevron), and below it, while open, the settings panel. Each opening makes
+// a new panel and closing discards it, so every opening reads the saved
+// address, this computer's addresses and the engine's settings afresh.
 class HomeStatusHeader final : public QWidget {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ public:
 
     void setStatus(const QString& connectionStatus, const QString& statusLine);
     void setExpanded(bool expanded);
-    // None until the header was first opened.
+    // None while the header is closed.
     [[nodiscard]] SettingsPanel* settingsPanel() const { return _panel; }
 
 protected:

@@ -95,6 +95,12 @@ SettingsPanel::SettingsPanel(SettingsServices services, Save onSave, QWidget* pa
     startDetached(loadSettings(), kSettingsTag, QStringLiteral("reading the saved engine address"));
 }
 
+SettingsPanel::~SettingsPanel()
+{
+    // The field loses its focus as it goes; that is no commit.
+    _field->removeEventFilter(this);
+}
+
 void SettingsPanel::placeSections()
 {
     QLayout* column = layout();

@@ -33,6 +33,7 @@ public:
         QStringLiteral("That kind of address doesn't work here. Use one like 192.168.1.5:6789.");
 
     SettingsPanel(SettingsServices services, Save onSave, QWidget* parent = nullptr);
+    ~SettingsPanel() override;
 
     [[nodiscard]] const QString& savedAddress() const { return _savedAddress; }
     [[nodiscard]] ThisPcAddressSection* thisPcAddress() const { return _thisPc; }

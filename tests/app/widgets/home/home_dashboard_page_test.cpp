@@ -4,10 +4,12 @@
 #include "support/task_runner.h"
 #include "widgets/home/round_dot.h"
 #include "widgets/settings/settings_panel.h"
+#include "widgets/settings/this_pc_address_section.h"
 #include "widgets/theme/theme_icon_view.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -169,7 +171,7 @@ TEST_F(HomeDashboardPageTest, TheLivePoolSaysWhenTheMixDrawsFromEverySong)
     EXPECT_TRUE(shown(QStringLiteral("home-live-pool-next-admission-note")));
 }
 
-TEST_F(HomeDashboardPageTest, TheStatusHeaderOpensTheSettingsPanelAndKeepsItAcrossTogglesAndRebuilds)
+TEST_F(HomeDashboardPageTest, TheStatusHeaderOpensTheSettingsPanelKeepsItAcrossRebuildsAndDiscardsItOnClosing)
 {
     HomeDashboardPageInputs in = liveMix();
     in.connectionStatus = QStringLiteral("reconnecting");
@@ -203,9 +205,39 @@ TEST_F(HomeDashboardPageTest, TheStatusHeaderOpensTheSettingsPanelAndKeepsItAcro
     press(QStringLiteral("home-settings-header"));
     EXPECT_FALSE(shown(QStringLiteral("home-settings-panel")));
     EXPECT_EQ(gear->color(), closedGear);
+    EXPECT_TRUE(panel.isNull()) << "closing discards the panel";
+    EXPECT_TRUE(saved.isEmpty()) << "what was typed and never committed is not saved on closing";
     press(QStringLiteral("home-settings-header"));
-    EXPECT_EQ(page->findChild<SettingsPanel*>(), panel.data()) << "the same panel comes back";
-    EXPECT_EQ(panel->findChild<QLineEdit*>(SettingsPanel::kFieldKey)->text(), QStringLiteral("192.168.1.9:6789"));
+    auto* reopened = page->findChild<SettingsPanel*>();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->findChild<QLineEdit*>(SettingsPanel::kFieldKey)->text(), QStringLiteral("localhost:6789"));
+}
+
+TEST_F(HomeDashboardPageTest, EachOpeningOfTheSettingsReadsTheSavedAddressAndFindsThisComputersAddressesAgain)
+{
+    mount(liveMix());
+    const auto open = [this] {
+        press(QStringLiteral("home-settings-header"));
+        SettingsPanel* panel = page->findChild<SettingsPanel*>();
+        EXPECT_TRUE(panel && TestSupport::waitUntil([panel] { return panel->thisPcAddress()->detected(); }));
+        return panel;
+    };
+    const auto field = [this] { return find<QLineEdit>(SettingsPanel::kFieldKey)->text(); };
+
+    ASSERT_NE(open(), nullptr);
+    EXPECT_TRUE(shown(QStringLiteral("this-pc-address-none"))) << "no network yet";
+    EXPECT_EQ(field(), QStringLiteral("localhost:6789"));
+    press(QStringLiteral("home-settings-header"));
+
+    // Meanwhile this computer joined a network and the engine moved.
+    interfaces = {InterfaceAddress{QStringLiteral("wlan0"), QHostAddress(QStringLiteral("192.168.1.30"))}};
+    preferences.seed(QStringLiteral("quorbel_server_address"), QStringLiteral("10.0.0.7:7000"));
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return field() == QStringLiteral("10.0.0.7:7000"); }));
+    EXPECT_FALSE(shown(QStringLiteral("this-pc-address-none")));
+    ASSERT_NE(find<QLabel>(QStringLiteral("this-pc-address")), nullptr);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("this-pc-address"))->text(), QStringLiteral("192.168.1.30:7000"));
+    EXPECT_TRUE(saved.isEmpty());
 }
 
 TEST_F(HomeDashboardPageTest, ACardGivenAgainStaysAndAReplacedOrWithdrawnCardIsDeleted)

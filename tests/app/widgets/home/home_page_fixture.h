@@ -32,7 +32,7 @@ protected:
         SettingsServices settings;
         settings.preferences = &preferences;
         settings.clock = &clock;
-        settings.interfaces = [] { return QList<InterfaceAddress>{}; };
+        settings.interfaces = [this] { return interfaces; };
         page = std::make_unique<HomeDashboardPage>(std::move(inputs), std::move(actions), settings);
         page->resize(size);
         page->show();
@@ -59,6 +59,8 @@ protected:
     }
 
     MemoryPreferenceStore preferences;
+    // This computer's interfaces, as each opening of the settings finds them.
+    QList<InterfaceAddress> interfaces;
     VirtualClock clock;
     std::unique_ptr<HomeDashboardPage> page;
     QStringList saved;
