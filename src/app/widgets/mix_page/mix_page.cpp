@@ -39,7 +39,7 @@ const QString kMixTag = QStringLiteral("mix");
 
 }  // namespace
 
-MixPage::MixPage(const ProviderRegistry& providers, PlayheadController& playhead, LaneTap onLaneTap,
+MixPage::MixPage(const ProviderRegistry& providers, PlayheadController* playhead, LaneTap onLaneTap,
                  SelectTab onSelectTab, QWidget* parent)
     : QWidget(parent)
     , _providers(providers)
@@ -58,11 +58,11 @@ MixPage::MixPage(const ProviderRegistry& providers, PlayheadController& playhead
     MixSurveyStore* survey = _stores.survey();
     (void)_stores.actionSlot();
     (void)_stores.regenerate();
-    if (!_store)
+    if (!_store || !playhead)
         return;
 
-    _stack = new MixTimelineStack(providers, *_store, _stores, playhead.shownDownbeat(), _onLaneTap, _onSelectTab, this);
-    _ruler = new RollRulerBar(*_store, viewport, playhead.shownDownbeat(), survey, this);
+    _stack = new MixTimelineStack(providers, *_store, _stores, playhead->shownDownbeat(), _onLaneTap, _onSelectTab, this);
+    _ruler = new RollRulerBar(*_store, viewport, playhead->shownDownbeat(), survey, this);
     _rail = new QWidget(this);
     _rail->setObjectName(kRailKey);
     ThemeRoles::setBackground(_rail, Palette::kSurface);

@@ -36,7 +36,8 @@ public:
     static inline const QString kVanishedUnlabelledMessage = QStringLiteral("That selection is no longer in the mix");
     static constexpr qint64 kVanishedSelectionMs = 3'000;
 
-    MixPage(const ProviderRegistry& providers, PlayheadController& playhead, LaneTap onLaneTap, SelectTab onSelectTab,
+    // Without a live-mix store (and so without `playhead`) the page shows no mix.
+    MixPage(const ProviderRegistry& providers, PlayheadController* playhead, LaneTap onLaneTap, SelectTab onSelectTab,
             QWidget* parent = nullptr);
     ~MixPage() override;
 

@@ -179,7 +179,6 @@ void AppShell::rebuild()
         _labels.append(tab.label);
         items.append({tab.key, tab.icon, tab.label});
     }
-    dropPagesNotIn(_labels);
     int shown = _selected;
     if (shown < 0 || shown >= tabs.size()) {
         shown = 0;
@@ -193,6 +192,13 @@ void AppShell::rebuild()
         }
     }
     const ShellTabPage& tab = tabs[shown];
+    // The stack's pages go while a tab outside it shows.
+    QStringList kept;
+    for (const ShellTabPage& each : tabs) {
+        if (tab.inStack || !each.inStack)
+            kept.append(each.label);
+    }
+    dropPagesNotIn(kept);
     reportActiveSurface(tab.surface);
     showPage(tab);
     if (MixPage* mix = mixPage())

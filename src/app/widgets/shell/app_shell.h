@@ -23,9 +23,11 @@ struct ShellTabPage;
 // The tabbed frame shown once a usable engine connection exists: the pages
 // of this device's role with a bottom navigation bar, the one playhead of
 // the application, and the toasts and the tip flyout above every page.
-// Each tab's page is built the first time its tab shows and then kept in the
-// page stack, so its scroll positions, open panels and selection are where
-// the user left them; a role change lets go of the pages the role lacks.
+// Each tab's page is built the first time its tab shows. Home and Library
+// keep theirs, so scroll positions, open panels and selection are where the
+// user left them; Live Mix and Requests keep theirs while the user moves
+// between the two and start afresh after a visit to Home or Library. A role
+// change lets go of the pages the role lacks.
 class AppShell final : public QWidget {
     Q_OBJECT
 

@@ -7,28 +7,25 @@
 #include "widgets/mix_page/mix_page.h"
 #include "widgets/requests/request_page.h"
 #include "widgets/shell/app_shell.h"
-#include "widgets/shell/unbuilt_page.h"
 
 namespace ShellTabPages {
 
 const QList<ShellTabPage>& all()
 {
     static const QList<ShellTabPage> pages{
-        {AppShell::kHome, QStringLiteral("nav-tab-home"), ThemeIcon::home, QStringLiteral("home"), true,
+        {AppShell::kHome, QStringLiteral("nav-tab-home"), ThemeIcon::home, QStringLiteral("home"), true, false,
          [](const ShellTabContext& context, QWidget* parent) -> QWidget* {
              return new HomeDashboardHost(context.providers, context.selectTab, context.settingsSave, parent);
          }},
-        {AppShell::kLiveMix, QStringLiteral("nav-tab-mix"), ThemeIcon::musicNote, QStringLiteral("piano_roll"), false,
+        {AppShell::kLiveMix, QStringLiteral("nav-tab-mix"), ThemeIcon::musicNote, QStringLiteral("piano_roll"), false, true,
          [](const ShellTabContext& context, QWidget* parent) -> QWidget* {
-             if (!context.playhead)
-                 return new UnbuiltPage(QStringLiteral("mix-page"), QStringLiteral("Live Mix"), parent);
-             return new MixPage(context.providers, *context.playhead, context.laneTap, context.selectTab, parent);
+             return new MixPage(context.providers, context.playhead, context.laneTap, context.selectTab, parent);
          }},
-        {AppShell::kLibrary, QStringLiteral("nav-tab-library"), ThemeIcon::musicLibrary, QStringLiteral("browse"), true,
+        {AppShell::kLibrary, QStringLiteral("nav-tab-library"), ThemeIcon::musicLibrary, QStringLiteral("browse"), true, false,
          [](const ShellTabContext& context, QWidget* parent) -> QWidget* {
              return new LibraryCurationPage(context.providers, parent);
          }},
-        {AppShell::kRequests, QStringLiteral("nav-tab-requests"), ThemeIcon::musicQueue, AppShell::kRequests, false,
+        {AppShell::kRequests, QStringLiteral("nav-tab-requests"), ThemeIcon::musicQueue, AppShell::kRequests, false, true,
          [](const ShellTabContext& context, QWidget* parent) -> QWidget* {
              return new RequestPage(context.providers, parent);
          }},

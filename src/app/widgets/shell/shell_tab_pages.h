@@ -24,13 +24,17 @@ struct ShellTabContext {
 
 // One tab of the shell: its page id (also the label on the bar), the key of
 // its bar item, its icon, the tips surface it reports, and the builder of
-// its page. A page is built the first time its tab shows and then kept.
+// its page. A page is built the first time its tab shows. A page of the
+// shell's stack keeps its state while the user moves between stack tabs and
+// is let go while a tab outside the stack shows, so a return starts it
+// afresh; any other page is kept once built.
 struct ShellTabPage {
     QString label;
     QString key;
     ThemeIcon icon;
     QString surface;
     bool hostOnly = false;
+    bool inStack = false;
     std::function<QWidget*(const ShellTabContext& context, QWidget* parent)> build;
 };
 

@@ -35,7 +35,7 @@ protected:
     MixPage* makePage(bool active = true)
     {
         playhead = std::make_unique<PlayheadController>(mix);
-        MixPage* page = mount(new MixPage(providers, *playhead, [](const QString&) {}, [](const QString&) {}));
+        MixPage* page = mount(new MixPage(providers, playhead.get(), [](const QString&) {}, [](const QString&) {}));
         page->setActiveTab(active);
         return page;
     }

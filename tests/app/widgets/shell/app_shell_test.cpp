@@ -11,11 +11,14 @@
 #include "support/synthetic_library_engine.h"
 #include "support/task_runner.h"
 #include "tutorial/tutorial_controller.h"
+#include "state/roll_viewport_store.h"
+#include "utils/timeline/roll_viewport.h"
 #include "widgets/library/browse_surface.h"
 #include "widgets/library/library_curation_page.h"
 #include "widgets/library/playlist_access.h"
 #include "widgets/library/song_list_view.h"
 #include "widgets/mix_page/mix_page.h"
+#include "widgets/requests/request_page.h"
 
 #include <QPointer>
 #include <QScrollBar>
@@ -147,33 +150,53 @@ TEST_F(AppShellTest, ARoleChangeKeepsTheIndexAndBringsAnIndexOutOfRangeBackAfter
     EXPECT_EQ(shell->shownLabel(), QStringLiteral("Requests")) << "the index is kept as a number, not by label";
 }
 
-TEST_F(AppShellTest, EachPageIsBuiltOnceAndKeptWhileAnotherTabShows)
+TEST_F(AppShellTest, LiveMixAndRequestsKeepTheirStateBetweenThemAndStartAfreshAfterHomeOrLibrary)
 {
     AppShell* shell = makeShell();
-    shell->selectTabByLabel(QStringLiteral("Live Mix"));
-    QPointer<MixPage> first = shell->mixPage();
-    ASSERT_NE(first, nullptr);
+    const auto zoomedOutMix = [shell] {
+        shell->selectTabByLabel(AppShell::kLiveMix);
+        MixPage* page = shell->mixPage();
+        EXPECT_NE(page, nullptr);
+        if (page)
+            page->stores().viewport().setView(RollViewport(0.5, false, 40));
+        return QPointer<MixPage>(page);
+    };
+    const auto isFresh = [](MixPage* page) {
+        return page && page->stores().viewport().view().isFollowMode() && page->stores().viewport().view().zoom() == 1;
+    };
+
+    QPointer<MixPage> first = zoomedOutMix();
+    ASSERT_TRUE(first);
     EXPECT_TRUE(first->isActiveTab());
-
-    shell->selectTabByLabel(QStringLiteral("Requests"));
-    EXPECT_EQ(shell->mixPage(), first.data());
+    shell->selectTabByLabel(AppShell::kRequests);
+    QPointer<RequestPage> requests = shell->requestPage();
+    ASSERT_TRUE(requests);
     EXPECT_FALSE(first->isActiveTab());
-    shell->selectTabByLabel(QStringLiteral("Live Mix"));
+    shell->selectTabByLabel(AppShell::kLiveMix);
     EXPECT_EQ(shell->mixPage(), first.data());
+    EXPECT_FALSE(isFresh(first)) << "Requests and back keeps the zoomed-out view";
 
-    shell->selectTabByLabel(QStringLiteral("Home"));
+    for (const QString& away : {AppShell::kHome, AppShell::kLibrary}) {
+        SCOPED_TRACE(away.toStdString());
+        QPointer<MixPage> before = zoomedOutMix();
+        QPointer<RequestPage> requestsBefore = shell->requestPage();
+        shell->selectTabByLabel(away);
+        EXPECT_TRUE(before.isNull()) << "the mix page goes while " << away.toStdString() << " shows";
+        EXPECT_TRUE(requestsBefore.isNull());
+        shell->selectTabByLabel(AppShell::kLiveMix);
+        EXPECT_TRUE(isFresh(shell->mixPage())) << "a fresh mix page follows at zoom 1";
+        EXPECT_TRUE(shell->mixPage()->isActiveTab());
+    }
+
+    shell->selectTabByLabel(AppShell::kHome);
     QPointer<QWidget> home = shell->shownPage();
-    EXPECT_EQ(shell->mixPage(), first.data()) << "the mix page stays while Home shows";
-    EXPECT_FALSE(first->isActiveTab());
-    shell->selectTabByLabel(QStringLiteral("Live Mix"));
-    EXPECT_EQ(shell->mixPage(), first.data());
-    EXPECT_TRUE(first->isActiveTab());
-    shell->selectTabByLabel(QStringLiteral("Home"));
-    EXPECT_EQ(shell->shownPage(), home.data());
+    shell->selectTabByLabel(AppShell::kLiveMix);
+    shell->selectTabByLabel(AppShell::kHome);
+    EXPECT_EQ(shell->shownPage(), home.data()) << "Home keeps its page";
 
     mix.setConnectionClass(ConnectionClass::guest);
     EXPECT_TRUE(home.isNull()) << "a guest has no Home tab, so its page goes";
-    EXPECT_EQ(shell->mixPage(), first.data());
+    EXPECT_TRUE(isFresh(shell->mixPage())) << "the guest's first tab is Live Mix";
 }
 
 TEST_F(AppShellTest, OnlyABarPressOnRequestsAsksForAFreshLoadAndUnknownLabelsChangeNothing)
