@@ -2,6 +2,8 @@
 
 #include "constants/palette.h"
 #include "widgets/overlay/overlay_host.h"
+#include "widgets/root/alpha_migration_notice.h"
+#include "widgets/root/orientation_policy.h"
 #include "widgets/theme/theme_roles.h"
 
 #include <QStackedWidget>
@@ -16,7 +18,8 @@ AppRootView::AppRootView(QWidget* parent, Clock& clock)
     _pages->setObjectName(kPageStackName);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(_pages);
+    // The desktop has no preferred orientations to set: the policy only classifies the window.
+    column->addWidget(new OrientationPolicy(new AlphaMigrationNotice(_pages, false), {}, this));
     // Made after the stack, so it lies over it.
     _overlay = new OverlayHost(this, clock);
 }

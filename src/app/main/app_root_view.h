@@ -10,8 +10,9 @@
 class OverlayHost;
 class QStackedWidget;
 
-// The application's top-level view in the host window: the page stack, and
-// over it the layer of snack bars, banners and dialogs that every page uses.
+// The application's top-level view in the host window: the page stack inside
+// the orientation policy and the alpha migration notice, and over it the
+// layer of snack bars, banners and dialogs that every page uses.
 class AppRootView final : public QWidget, public PagePusher {
     Q_OBJECT
 
