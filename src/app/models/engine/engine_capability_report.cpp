@@ -11,15 +11,6 @@ namespace {
 const QString kStemSeparation = QStringLiteral("stem_separation");
 const QString kSpeechToText = QStringLiteral("speech_to_text");
 
-QString labelOf(const QString& capability)
-{
-    if (capability == kStemSeparation)
-        return QStringLiteral("stem separation");
-    if (capability == kSpeechToText)
-        return QStringLiteral("lyrics transcription");
-    return QString(capability).replace(QLatin1Char('_'), QLatin1Char(' '));
-}
-
 }  // namespace
 
 std::optional<EngineCapabilityReport> EngineCapabilityReport::fromCapabilitiesReply(simdjson::dom::object reply)
@@ -42,24 +33,6 @@ std::optional<EngineCapabilityReport> EngineCapabilityReport::fromCapabilitiesRe
     report.phase = probe.value_or(kUnknownPhase);
     report.separationPlacement = std::move(placement);
     return report;
-}
-
-QString EngineCapabilityReport::degradedSummary() const
-{
-    QStringList labels;
-    for (const DegradedCapability& entry : degraded) {
-        const QString label = labelOf(entry.capability);
-        if (!labels.contains(label))
-            labels.append(label);
-    }
-    QString summary;
-    if (labels.size() == 1)
-        summary = labels.first();
-    else if (labels.size() > 1)
-        summary = labels.mid(0, labels.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + labels.last();
-    if (!summary.isEmpty())
-        summary[0] = summary[0].toUpper();
-    return summary;
 }
 
 QString EngineCapabilityReport::degradedBannerText() const

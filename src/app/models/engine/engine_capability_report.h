@@ -26,8 +26,6 @@ struct EngineCapabilityReport {
     [[nodiscard]] bool probeComplete() const { return phase == kCompletePhase; }
     // A probe that has not completed never reports degradation.
     [[nodiscard]] bool reportsDegradation() const { return probeComplete() && !degraded.empty(); }
-    // "Lyrics transcription, stem separation and gpu driver".
-    [[nodiscard]] QString degradedSummary() const;
     [[nodiscard]] QString degradedBannerText() const;
     [[nodiscard]] QString toString() const;
 

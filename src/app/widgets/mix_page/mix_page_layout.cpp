@@ -1,5 +1,7 @@
 #include "widgets/mix_page/mix_page_layout.h"
 
+#include "constants/lane_layout.h"
+
 #include <algorithm>
 
 namespace MixPageLayout {
@@ -7,7 +9,7 @@ namespace MixPageLayout {
 int sheetHeight(int told, int windowHeight, bool expanded)
 {
     const int wanted = expanded ? int(kSheetExpandedShare * windowHeight) : kSheetCollapsedHeight;
-    return std::min(wanted, std::max(0, told - kTimelineKeepsPx));
+    return int(usableChromeHeight(told, wanted));
 }
 
 Parts place(QSize page, QSize window, bool selected, bool manualView, bool sheetExpanded)

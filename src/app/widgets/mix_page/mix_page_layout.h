@@ -11,7 +11,6 @@ inline constexpr int kWideWindowPx = 1280;
 inline constexpr int kRailWidth = 360;
 inline constexpr int kRulerHeight = 28;
 inline constexpr int kSheetCollapsedHeight = 108;
-inline constexpr int kTimelineKeepsPx = 240;
 inline constexpr double kSheetExpandedShare = 0.45;
 
 struct Parts {

@@ -59,23 +59,20 @@ TEST(EngineCapabilityReportTest, OnlyACompleteProbeReportsDegradation)
 struct WordingCase {
     const char* name;
     std::vector<const char*> capabilities;
-    const char* summary;
     const char* banner;
 };
 
-TEST(EngineCapabilityReportTest, SummaryAndBannerWordTheDegradedCapabilities)
+TEST(EngineCapabilityReportTest, TheBannerWordsTheDistinctDegradedCapabilities)
 {
     const char* const general = "Some parts of Quorbel aren't working on this computer. Install Quorbel again to repair it.";
     const WordingCase cases[] = {
-        {"none", {}, "", general},
-        {"stems_twice", {"stem_separation", "stem_separation"}, "Stem separation",
+        {"none", {}, general},
+        {"stems_twice", {"stem_separation", "stem_separation"},
          "Preparing songs for mashups isn't working on this computer. Install Quorbel again to repair it."},
-        {"lyrics", {"speech_to_text"}, "Lyrics transcription",
+        {"lyrics", {"speech_to_text"},
          "Getting lyrics isn't working on this computer. Install Quorbel again to repair it."},
-        {"stems_and_lyrics", {"stem_separation", "speech_to_text"}, "Stem separation and lyrics transcription",
-         general},
-        {"three", {"speech_to_text", "stem_separation", "gpu_driver"}, "Lyrics transcription, stem separation and gpu driver",
-         general},
+        {"stems_and_lyrics", {"stem_separation", "speech_to_text"}, general},
+        {"three", {"speech_to_text", "stem_separation", "gpu_driver"}, general},
     };
     for (const WordingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,7 +80,6 @@ TEST(EngineCapabilityReportTest, SummaryAndBannerWordTheDegradedCapabilities)
         report.phase = QStringLiteral("complete");
         for (const char* capability : c.capabilities)
             report.degraded.push_back({QString::fromUtf8(capability), QString(), QStringLiteral("e")});
-        EXPECT_EQ(report.degradedSummary(), QString::fromUtf8(c.summary));
         EXPECT_EQ(report.degradedBannerText(), QString::fromUtf8(c.banner));
     }
 }
