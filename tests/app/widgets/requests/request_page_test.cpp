@@ -53,7 +53,7 @@ TEST_F(RequestPageTest, RequestChangesWhileTheTabIsHiddenOnlyMarkTheListsStaleUn
     ASSERT_TRUE(TestSupport::waitUntil([&] { return store.hasLoaded(); }));
 
     homeTab->click();
-    EXPECT_FALSE(shell.requestPage()->isAttached());
+    EXPECT_EQ(shell.requestPage(), nullptr) << "the request page goes while Home shows";
     push({{"event", "request_state_changed"}});
     settle();
     EXPECT_TRUE(store.isStale());
