@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -173,27 +174,28 @@ void DemoEngine::answerAlternatives()
 
 void DemoEngine::answerGestures()
 {
-    _sim.handle(QStringLiteral("transport_play"), [this](int client, const Frame& request) {
-        _sim.sendReply(client, request, FrameFields::success());
-        setPlaying(true);
-    });
-    _sim.handle(QStringLiteral("transport_pause"), [this](int client, const Frame& request) {
-        _sim.sendReply(client, request, FrameFields::success());
-        setPlaying(false);
-    });
-    _sim.handle(QStringLiteral("transport_seek_downbeat"), [this](int client, const Frame& request) {
-        _sim.sendReply(client, request, FrameFields::success());
-        seek(request.value("downbeat", 0.0));
-    });
-    _sim.handle(QStringLiteral("set_active_lane"), [this](int client, const Frame& request) {
+    // The acknowledgement goes out before the change's own pushes, or after
+    // the change when it carries the playback report.
+    const auto gesture = [this](const char* action, std::function<void(const Frame& request)> apply) {
+        _sim.handle(QString::fromLatin1(action), [this, apply = std::move(apply)](int client, const Frame& request) {
+            if (_acksCarryPlayback) {
+                apply(request);
+                _sim.sendReply(client, request, playbackReply());
+                return;
+            }
+            _sim.sendReply(client, request, FrameFields::success());
+            apply(request);
+        });
+    };
+    gesture("transport_play", [this](const Frame&) { setPlaying(true); });
+    gesture("transport_pause", [this](const Frame&) { setPlaying(false); });
+    gesture("transport_seek_downbeat", [this](const Frame& request) { seek(request.value("downbeat", 0.0)); });
+    gesture("set_active_lane", [this](const Frame& request) {
         _activeLane = QString::fromStdString(request.value("lane", std::string("main")));
-        _sim.sendReply(client, request, FrameFields::success());
         _sim.broadcast({{"playback", playbackState()}});
     });
-    _sim.handle(QStringLiteral("transport_seek_relative"), [this](int client, const Frame& request) {
-        _sim.sendReply(client, request, FrameFields::success());
-        seek(playheadDownbeat() + request.value("offset_downbeats", 0.0));
-    });
+    gesture("transport_seek_relative",
+            [this](const Frame& request) { seek(playheadDownbeat() + request.value("offset_downbeats", 0.0)); });
     for (const char* action : {"extend_vocal_rect", "dismiss_vocal_rect"}) {
         _sim.handle(QString::fromLatin1(action), [this](int client, const Frame& request) {
             _edits.push_back(request.value("action", std::string()) == "extend_vocal_rect" ? "extend" : "dismiss");

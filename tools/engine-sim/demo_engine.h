@@ -45,6 +45,10 @@ public:
     // Pushes the engine's view of the mix to every client now, as the engine
     // does when the playhead enters another section.
     void publishMixView();
+    // Acknowledges the transport and lane gestures with the playback report
+    // as it stands after them, as some engine builds do, in place of a bare
+    // "success".
+    void setAcksCarryPlayback(bool carry) { _acksCarryPlayback = carry; }
     [[nodiscard]] double playheadDownbeat() const;
     [[nodiscard]] bool playing() const { return _playing; }
     [[nodiscard]] const std::vector<DemoMix::Section>& sections() const { return _sections; }
@@ -79,6 +83,7 @@ private:
     Frame _directory;
     double _totalDownbeats = 0;
     bool _playing = true;
+    bool _acksCarryPlayback = false;
     double _anchorDownbeat = 0;
     QElapsedTimer _sinceAnchor;
     QString _activeLane = QStringLiteral("main");

@@ -48,6 +48,9 @@ int main(int argc, char* argv[])
         QStringLiteral("defer-mix-reply"),
         QStringLiteral("Write each mix reply a turn after its request, so answers to later requests go out first\n"
                        "(by default every request is answered in the order it came)."));
+    const QCommandLineOption acksCarryPlaybackOption(
+        QStringLiteral("acks-carry-playback"),
+        QStringLiteral("Acknowledge the transport and lane gestures with the playback report in place of a bare \"success\"."));
     const QCommandLineOption scenarioOption(
         QStringLiteral("scenario"),
         QStringLiteral("\"demo\" (default): a returning host with a playing mix; \"first-run\": a library that needs\n"
@@ -59,6 +62,7 @@ int main(int argc, char* argv[])
     parser.addOption(mixSectionsOption);
     parser.addOption(remixOption);
     parser.addOption(deferMixReplyOption);
+    parser.addOption(acksCarryPlaybackOption);
     parser.addOption(artPortOption);
     parser.addOption(installIdOption);
     parser.addOption(librarySizeOption);
@@ -102,6 +106,7 @@ int main(int argc, char* argv[])
         demo.answerRemix();
     if (parser.isSet(deferMixReplyOption))
         demo.deferMixReplies();
+    demo.setAcksCarryPlayback(parser.isSet(acksCarryPlaybackOption));
     LibraryQueryResponder library(librarySize);
     library.serve(sim);
     LibraryStateResponder libraryState(librarySize);

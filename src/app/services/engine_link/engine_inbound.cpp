@@ -212,6 +212,8 @@ void EngineInbound::handleFrame(const EngineFrame& frame, bool held)
     if (!frame.isTrue("chunked") && !frame.isText("chunk_of"))
         replyId = frame.nonEmptyText("request_id");
     const PendingRequestTable::Completer waiting = replyId ? _pending.find(*replyId) : nullptr;
+    const std::optional<GestureAckSink::PendingGesture> gesture =
+        replyId && _gestureAcks ? _gestureAcks->pendingGesture(*replyId) : std::nullopt;
 
     std::exception_ptr routingError;
     try {
@@ -237,9 +239,25 @@ void EngineInbound::handleFrame(const EngineFrame& frame, bool held)
                                            "reporting a half-applied frame as a clean reply"),
                       OrderedJson{{"request_id", JsonWriter::utf8(*replyId)}, {"error", JsonWriter::utf8(error)}});
         }
+    } else if (gesture) {
+        backstopGestureAck(*replyId, *gesture, frame);
     }
     if (routingError)
         std::rethrow_exception(routingError);
+}
+
+void EngineInbound::backstopGestureAck(const QString& id, const GestureAckSink::PendingGesture& before,
+                                       const EngineFrame& frame)
+{
+    // A reply shape or an event took the frame, so the reply matching never
+    // handed it to the gesture it answers, which would then age out as lost.
+    const std::optional<GestureAckSink::PendingGesture> now = _gestureAcks->pendingGesture(id);
+    if (!now || now->revision != before.revision)
+        return;
+    AppLog::d(kLinkLogTag, QStringLiteral("ack BACKSTOP: request_id=") + id + QStringLiteral(" (action=") + now->action
+                        + QStringLiteral(") was claimed by a shape/event branch that did not clear its pending ack — "
+                                         "acking it here rather than letting it age out as a lost tap"));
+    _gestureAcks->acknowledge(id, frame);
 }
 
 void EngineInbound::routeMessage(const EngineFrame& frame)
@@ -267,8 +285,9 @@ void EngineInbound::routeMessage(const EngineFrame& frame)
         matchReply(frame);
         return;
     }
+    // A push that names a waiting request or gesture answers it; the backstops resolve it.
     const std::optional<QString> id = frame.nonEmptyText("request_id");
-    if (!id || !_pending.contains(*id)) {
+    if (!id || (!_pending.contains(*id) && !(_gestureAcks && _gestureAcks->pendingGesture(*id)))) {
         ++_unhandledPushCount;
         AppLog::d(kLinkLogTag, QStringLiteral("unhandled server push event=") + *event + QStringLiteral(" (unhandledPushCount=")
                             + QString::number(_unhandledPushCount) + QStringLiteral(")"));

@@ -6,6 +6,7 @@
 #include "services/engine_link/engine_receive_marks.h"
 #include "services/engine_link/engine_subscriptions.h"
 #include "services/engine_link/frame_decoders.h"
+#include "services/engine_link/gesture_ack_sink.h"
 #include "services/engine_link/inbound_arrival_queue.h"
 
 #include <QObject>
@@ -15,7 +16,6 @@
 #include <optional>
 
 class Clock;
-class GestureAckSink;
 class LinkState;
 class PendingRequestTable;
 struct LinkArrival;
@@ -24,11 +24,12 @@ struct LinkArrival;
 // it or to the handlers subscribed for its event or reply shape. It decodes
 // frames, reassembles chunked replies, keeps the engine's receive marks and
 // counts what it drops; a request that a handler took the reply of without
-// completing it is completed here all the same. A large frame is parsed on
-// a worker thread and routed whole once parsed; the frames that came after
-// it wait for it, so frames are always routed in the order they came. The
-// socket's own frames come parsed from the link's thread; the replies they
-// complete by chunks are joined and parsed on the worker.
+// completing it is completed here all the same, and a gesture whose
+// acknowledgement a handler took is acknowledged here. A large frame is
+// parsed on a worker thread and routed whole once parsed; the frames that
+// came after it wait for it, so frames are always routed in the order they
+// came. The socket's own frames come parsed from the link's thread; the
+// replies they complete by chunks are joined and parsed on the worker.
 class EngineInbound final : public QObject {
     Q_OBJECT
 
@@ -94,6 +95,8 @@ private:
     void routeText(const QString& text, bool held, const FrameParseWorker::Parsed& parsed);
     void routeJoinedReply(const QString& id, const Expected<EngineFrame, DecodeError>& whole);
     void handleFrame(const EngineFrame& frame, bool held);
+    // Hands `frame` to the gesture it names when routing left that gesture pending.
+    void backstopGestureAck(const QString& id, const GestureAckSink::PendingGesture& before, const EngineFrame& frame);
     void dropInboundFrame(const QString& error, const QString& snippet);
     void routeMessage(const EngineFrame& frame);
     void beginChunkedReply(const EngineFrame& frame);

@@ -56,6 +56,7 @@ struct GestureTracker::Pending {
     bool redelivered = false;
     int hostHoldExtensions = 0;
     qint64 hostHoldMark = -1;
+    quint64 revision = 0;
     ScheduledTimer timer;
 
     // A gesture numbered for this socket that may not be replayed is not resent after busy either.
@@ -169,6 +170,14 @@ GestureTracker::PendingPtr GestureTracker::find(const QString& id) const
 
 bool GestureTracker::hasPendingAck(const QString& id) const { return !id.isEmpty() && find(id) != nullptr; }
 
+std::optional<GestureAckSink::PendingGesture> GestureTracker::pendingGesture(const QString& id) const
+{
+    const PendingPtr pending = id.isEmpty() ? nullptr : find(id);
+    if (!pending)
+        return std::nullopt;
+    return PendingGesture{pending->action, pending->revision};
+}
+
 void GestureTracker::registerPending(const QString& id, const OrderedJson& frame, bool replayable,
                                      OutcomeCallback onOutcome)
 {
@@ -197,6 +206,7 @@ void GestureTracker::registerPending(const QString& id, const OrderedJson& frame
     pending->replayable = replayable;
     pending->clientSeq = _requests.framer().lastClientSeq();
     pending->onOutcome = std::move(onOutcome);
+    pending->revision = ++_lastRevision;
     startDeadline(id, pending, kAckDeadlineMs);
     _pending.emplace_back(id, std::move(pending));
 }
@@ -226,6 +236,7 @@ bool GestureTracker::acknowledge(const QString& id, const EngineFrame& reply)
     const PendingPtr pending = find(id);
     if (!pending)
         return false;
+    pending->revision = ++_lastRevision;
     const QString status = reply.text("status").value_or(QString());
     const qint64 rtt = nowMs() - pending->sentAtMs;
     const QString& action = pending->action;

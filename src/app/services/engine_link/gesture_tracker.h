@@ -74,6 +74,7 @@ public:
 
     void drainReplayQueue() override;
     bool acknowledge(const QString& id, const EngineFrame& reply) override;
+    [[nodiscard]] std::optional<PendingGesture> pendingGesture(const QString& id) const override;
     [[nodiscard]] bool hasPendingAck(const QString& id) const;
 
     // The socket's state was torn down: after a drop nobody asked for, each
@@ -137,6 +138,7 @@ private:
     std::vector<std::pair<QString, PendingPtr>> _pending;  // oldest first
     std::vector<PendingPtr> _outbox;                       // oldest first
     qint64 _replayGeneration = 0;
+    quint64 _lastRevision = 0;
     QHash<QString, qint64> _replayGroupGeneration;
     int _gestureSeq = 0;
     int _tapAckEventCount = 0;

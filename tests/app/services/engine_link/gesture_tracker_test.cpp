@@ -1,5 +1,7 @@
 #include "services/engine_link/gesture_tracker.h"
 
+#include "demo_engine.h"
+
 #include "services/mix/gesture_notice_feed.h"
 #include "state/engine_event_log_store.h"
 #include "support/engine_link_fixture.h"
@@ -320,6 +322,44 @@ TEST_F(GestureTrackerTest, TelemetryStopsAfterFiftyEventsWithOneSuppressionEvent
     EXPECT_EQ(suppression.detail(),
               QStringLiteral("reached per-session cap (50); further actionLate/actionUnacked events not recorded — the "
                              "unackedActionCount/supersededActionCount counters still track every occurrence"));
+}
+
+// An acknowledgement that a reply shape or an event takes on its way in
+// still resolves its gesture, once, and never shows as a lost tap.
+TEST_F(GestureTrackerTest, AnAckTakenByAReplyShapeOrAnEventStillResolvesItsGesture)
+{
+    DemoEngine demo(sim);
+    demo.setAcksCarryPlayback(true);
+    QObject owner;
+    service.subscriptions().subscribe(QStringLiteral("theme_applied"), &owner, [](const EngineFrame&) { return true; });
+    struct Case {
+        const char* name;
+        const char* action;
+        Frame reply;  // none: the demo engine's own acknowledgement
+    };
+    const Case cases[] = {
+        {"reply_with_playback", "transport_pause", Frame()},
+        {"reply_with_engine_state", "set_theme", Frame{{"status", "success"}, {"state", {{"is_playing", true}}}}},
+        {"reply_with_clip_counts", "set_theme", Frame{{"status", "success"}, {"counts", {{"Warm-up", 3}}}}},
+        {"event_a_feed_takes", "set_theme", Frame{{"event", "theme_applied"}, {"status", "success"}}},
+        {"event_no_one_takes", "set_theme", Frame{{"event", "theme_echo"}, {"status", "success"}}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString action = QString::fromLatin1(row.action);
+        if (!row.reply.is_null())
+            sim.replyOnce(action, row.reply);
+        const std::size_t sentBefore = sentCount(row.action);
+        Outcomes outcome;
+        ASSERT_TRUE(gestures().sendTracked(Frame{{"action", row.action}}, true, outcome.callback()));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !outcome.seen.empty(); }));
+        advance(GestureTracker::kAckDeadlineMs);
+        EXPECT_EQ(outcome.seen, std::vector<ActionAckOutcome>{ActionAckOutcome::applied});
+        EXPECT_EQ(gestures().pendingCount(), 0);
+        EXPECT_EQ(sentCount(row.action), sentBefore + 1) << "an applied gesture is not replayed";
+        EXPECT_EQ(service.wireLossCounters().unacked, 0);
+        EXPECT_EQ(service.unhandledPushCount(), 0) << "an event that answers a gesture is no unhandled push";
+    }
 }
 
 }  // namespace
