@@ -57,7 +57,8 @@ void publishEngineLink(ProviderRegistry& providers, Clock& clock, HostIdentity& 
     providers.publishOwned(std::make_unique<GestureNoticeFeed>(link, &mix, stores.mixStatus, stores.events));
     providers.publishOwned(
         std::make_unique<EngineEventLogBinder>(link, *stores.events, std::make_shared<EngineEventLogPersistence>()));
-    providers.publishOwned(std::make_unique<BootStateHydrator>(link, stores.readiness, &poller, stores.playlists));
+    providers.publishOwned(
+        std::make_unique<BootStateHydrator>(link, stores.readiness, &poller, stores.playlists, stores.queuedDrops));
     providers.publishOwned(std::make_unique<UpdateNudgeRefresher>(link, *stores.updateNudge));
 
     // The engine's pushes, each feature's from its own feed.

@@ -7,6 +7,8 @@
 #include "services/playlists/playlists_reply.h"
 #include "services/engine_link/web_socket_service.h"
 #include "services/mix/mix_status_poller.h"
+#include "models/mix/queued_drop_list.h"
+#include "state/queued_drops_store.h"
 #include "state/library/playlist_store.h"
 #include "state/readiness_store.h"
 #include "utils/app_log.h"
@@ -36,21 +38,24 @@ std::optional<EngineFrame> readyBand(const EngineFrame& bands, std::string_view 
 }
 
 // The queued drops count whatever their status, once the list is there and not pending.
-bool queuedDropsBandUsable(const EngineFrame& bands)
+std::optional<EngineFrame> queuedDropsBand(const EngineFrame& bands)
 {
-    const std::optional<EngineFrame> band = bands.memberFrame("queued_drops");
-    return band && !band->isTrue("pending") && band->reader().optionalArray("queued_drops").has_value();
+    std::optional<EngineFrame> band = bands.memberFrame("queued_drops");
+    if (!band || band->isTrue("pending") || !band->reader().optionalArray("queued_drops"))
+        return std::nullopt;
+    return band;
 }
 
 }  // namespace
 
 BootStateHydrator::BootStateHydrator(WebSocketService& link, ReadinessStore* readiness, MixStatusPoller* mixStatus,
-                                     PlaylistStore* playlists, QObject* parent)
+                                     PlaylistStore* playlists, QueuedDropsStore* queuedDrops, QObject* parent)
     : QObject(parent)
     , _link(link)
     , _readiness(readiness)
     , _mixStatus(mixStatus)
     , _playlists(playlists)
+    , _queuedDrops(queuedDrops)
 {
 }
 
@@ -120,8 +125,12 @@ QSet<QString> BootStateHydrator::applyBootState(const EngineFrame& reply)
                 _mixStatus->applyBand(*band);
         });
     }
-    if (queuedDropsBandUsable(bands))
-        hydrated.insert(kQueuedDrops);
+    if (const std::optional<EngineFrame> band = queuedDropsBand(bands)) {
+        apply(kQueuedDrops, [&] {
+            if (_queuedDrops)
+                _queuedDrops->replaceDrops(queuedDropsFromJson(band->member("queued_drops")));
+        });
+    }
     // The playback band goes the way of any playback answer; it is never reported.
     if (const std::optional<EngineFrame> band = readyBand(bands, "playback"); band && band->memberFrame("playback")) {
         try {

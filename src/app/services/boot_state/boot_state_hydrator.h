@@ -12,6 +12,7 @@
 
 class MixStatusPoller;
 class PlaylistStore;
+class QueuedDropsStore;
 class ReadinessStore;
 class WebSocketService;
 
@@ -25,7 +26,8 @@ public:
     static constexpr std::chrono::milliseconds kTimeout{12'000};
 
     BootStateHydrator(WebSocketService& link, ReadinessStore* readiness, MixStatusPoller* mixStatus,
-                      PlaylistStore* playlists = nullptr, QObject* parent = nullptr);
+                      PlaylistStore* playlists = nullptr, QueuedDropsStore* queuedDrops = nullptr,
+                      QObject* parent = nullptr);
 
     QCoro::Task<EngineFrame> requestBootState();
     // The slots filled, a subset of "readiness", "mix_status", "queued_drops"
@@ -40,4 +42,5 @@ private:
     QPointer<ReadinessStore> _readiness;
     QPointer<MixStatusPoller> _mixStatus;
     QPointer<PlaylistStore> _playlists;
+    QPointer<QueuedDropsStore> _queuedDrops;
 };

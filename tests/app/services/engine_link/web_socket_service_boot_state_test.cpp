@@ -2,6 +2,7 @@
 #include "services/mix/mix_status_poller.h"
 #include "state/library/playlist_store.h"
 #include "state/mix_status_store.h"
+#include "state/queued_drops_store.h"
 #include "state/readiness_store.h"
 #include "support/engine_link_fixture.h"
 #include "support/task_runner.h"
@@ -29,7 +30,15 @@ Frame bands()
 {
     return {{"readiness", readinessBand()},
             {"mix_status", {{"status", "success"}, {"audio", {{"stream_dead", true}}}}},
-            {"queued_drops", {{"status", "error"}, {"queued_drops", Frame::array()}, {"clip_directory", Frame::object()}}},
+            {"queued_drops",
+             {{"status", "error"},
+              {"queued_drops", Frame::array({{{"drop_id", "d1"},
+                                              {"clip_id", "c1"},
+                                              {"lane", "main"},
+                                              {"anchor", "next_phrase_end"},
+                                              {"queued_at_ts_utc", "2026-01-01T00:00:00Z"}}})},
+              {"clip_directory", {{"c1", {{"title", "Golden Hour"}}}}},
+              {"identity_warming", false}}},
             {"playback", {{"status", "success"}, {"playback", {{"current_downbeat", 12.5}}}}}};
 }
 
@@ -96,7 +105,8 @@ protected:
     ReadinessStore readiness;
     MixStatusPoller poller{service, mixStatus, &mixStore};
     PlaylistStore playlists{nullptr, {}, nullptr, clock};
-    BootStateHydrator hydrator{service, &readiness, &poller, &playlists};
+    QueuedDropsStore queuedDrops;
+    BootStateHydrator hydrator{service, &readiness, &poller, &playlists, &queuedDrops};
 };
 
 struct BootCase {
@@ -121,6 +131,8 @@ TEST_P(EngineBootStateCaseTest, AnswersTheSlotsItFilled)
     EXPECT_EQ(mixStatus.hasStatus(), GetParam().filled.contains(QStringLiteral("mix_status")));
     EXPECT_EQ(mixStore.audioStreamDead(), GetParam().filled.contains(QStringLiteral("mix_status")));
     EXPECT_EQ(playlists.loaded(), GetParam().filled.contains(QStringLiteral("playlists")));
+    EXPECT_EQ(queuedDrops.drops() == QList<QueuedDrop>{QueuedDrop{QStringLiteral("d1")}},
+              GetParam().filled.contains(QStringLiteral("queued_drops")));
     if (GetParam().logLine) {
         EXPECT_TRUE(log.contains(QString::fromUtf8(GetParam().logLine)));
     }
