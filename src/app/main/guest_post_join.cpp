@@ -24,6 +24,9 @@ QCoro::Task<void> afterGuestJoin(PostJoinParts parts)
     if (!parts.session)
         co_return;
     if (parts.session->connectionClass() == ConnectionClass::host) {
+        // A guest hand-shake sends no cold-open burst; a host remote needs the host's.
+        if (parts.link)
+            parts.link->sendHostColdOpenBurst();
         if (parts.gate) {
             QCoro::Task<void> hydrating = parts.gate->hydrateHostSurface();
             co_await hydrating;

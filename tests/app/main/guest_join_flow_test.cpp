@@ -1,21 +1,12 @@
 #include "demo_engine.h"
 #include "engine_sim.h"
-#include "main/publish_engine_link.h"
-#include "main/publish_guest_session.h"
-#include "main/publish_root_gate.h"
 #include "main/root_gate_view.h"
-#include "platform/virtual_clock.h"
-#include "services/discovery/host_identity.h"
-#include "services/engine_link/web_socket_service.h"
 #include "services/guests/join_link.h"
 #include "song_request_responder.h"
 #include "state/guest_session_store.h"
 #include "state/mix_store.h"
-#include "support/account_store_rig.h"
-#include "support/app_log_capture.h"
-#include "support/memory_preference_store.h"
+#include "support/guest_app_rig.h"
 #include "support/task_runner.h"
-#include "utils/provider_registry.h"
 #include "widgets/guests/guest_leave_button.h"
 #include "widgets/guests/join_flow_page.h"
 #include "widgets/requests/clip_list_model.h"
@@ -49,30 +40,10 @@ protected:
         ASSERT_TRUE(sim.listen());
         sim.setHostInstallId(kDemoInstall);
         songRequests.serve(sim);
-        preferences->seed(QStringLiteral("quorbel_server_address"), QStringLiteral("127.0.0.1:9"));
-        accounts.load();
-        TestSupport::run(accounts.store.continueAsGuest());
-
-        providers.publish(&hostIdentity);
-        publishEngineLink(providers, clock, hostIdentity);
-        providers.publish<AccountStore>(&accounts.store);
-        publishGuestSession(providers, clock, {});
-        publishRootGate(providers, clock, preferences);
-        guests = providers.find<GuestSessionStore>();
         ASSERT_NE(guests, nullptr);
         pages.resize(800, 900);
         pages.show();
         view = std::make_unique<RootGateView>(providers, pages);
-    }
-
-    void TearDown() override
-    {
-        if (guests)
-            guests->leave();
-        if (auto* link = providers.find<WebSocketService>())
-            link->disconnect();
-        providers.clear();
-        view.reset();
     }
 
     // Types the demo's join link and the engine's address on the join page,
@@ -98,13 +69,9 @@ protected:
     EngineSim sim;
     DemoEngine demo{sim};
     SongRequestResponder songRequests{30};
-    AppLogCapture log;
-    VirtualClock clock;
-    HostIdentity hostIdentity{clock};
-    std::shared_ptr<MemoryPreferenceStore> preferences = std::make_shared<MemoryPreferenceStore>();
-    TestSupport::AccountStoreRig accounts;
-    ProviderRegistry providers;
-    GuestSessionStore* guests = nullptr;
+    TestSupport::GuestAppRig app;
+    ProviderRegistry& providers = app.providers;
+    GuestSessionStore* const guests = app.guests;
     QStackedWidget pages;
     std::unique_ptr<RootGateView> view;
 };
@@ -118,8 +85,8 @@ TEST_F(GuestJoinFlowTest, ALinkAtATypedAddressJoinsTheDemoEngineAndOpensTheGuest
     const auto registrations = sim.receivedActions(QStringLiteral("register_guest"));
     ASSERT_EQ(registrations.size(), 1U);
     EXPECT_EQ(registrations.front().value("guid", std::string()), TestSupport::AccountStoreRig::kGuid.toStdString());
-    EXPECT_TRUE(log.contains(QStringLiteral("joining at a TYPED host address")));
-    EXPECT_FALSE(log.contains(DemoEngine::kJoinSecret)) << "the join secret is never logged";
+    EXPECT_TRUE(app.log.contains(QStringLiteral("joining at a TYPED host address")));
+    EXPECT_FALSE(app.log.contains(DemoEngine::kJoinSecret)) << "the join secret is never logged";
 }
 
 // A guest who requested a song leaves from the tab it names: the session
