@@ -44,7 +44,7 @@ protected:
         auto* home = new QPushButton(QStringLiteral("Home"), &root);
         home->setFocusPolicy(Qt::StrongFocus);
         QObject::connect(home, &QPushButton::clicked, home, [this] { ++homeClicks; });
-        page = new MixPage(providers, *playhead, [](const QString&) {}, [](const QString&) {});
+        page = new MixPage(providers, playhead.get(), [](const QString&) {}, [](const QString&) {});
         root.pageStack()->addWidget(page);
         root.pageStack()->setCurrentWidget(page);
         page->setActiveTab(true);
