@@ -22,6 +22,7 @@
 #include "state/readiness_store.h"
 #include "state/scan_library_store.h"
 #include "support/engine_link_fixture.h"
+#include "support/mix_concern_spies.h"
 #include "support/task_runner.h"
 
 #include <QSignalSpy>
@@ -57,7 +58,7 @@ protected:
     // counted and logged as `logged`, leaving the stores as they were.
     void expectDroppedLeavingTheStores(const EngineSim::Frame& frame, const char* logged)
     {
-        QSignalSpy mixChanged(&mixStore, &MixStore::changed);
+        const TestSupport::MixConcernSpies mixConcerns(mixStore);
         QSignalSpy readinessChanged(&readiness, &ReadinessStore::changed);
         QSignalSpy fulfilled(&songRequests, &SongRequestFeed::requestFulfilled);
 
@@ -65,7 +66,7 @@ protected:
 
         EXPECT_EQ(service.droppedMessageCount(), 1);
         EXPECT_TRUE(log.contains(QString::fromUtf8(logged)));
-        EXPECT_EQ(mixChanged.count(), 0);
+        EXPECT_EQ(mixConcerns.counts(), TestSupport::MixConcernSpies::kNone);
         EXPECT_EQ(readinessChanged.count(), 0);
         EXPECT_FALSE(readiness.hydrated());
         EXPECT_EQ(fulfilled.count(), 0);

@@ -59,7 +59,7 @@ RootGate::RootGate(WebSocketService& link, MixStore& mix, HostIdentity& hostIden
     , _clocks(clock)
 {
     QObject::connect(&_clocks, &RootGateClocks::changed, this, &RootGate::changed);
-    QObject::connect(&_mix, &MixStore::changed, this, &RootGate::onMixChanged);
+    QObject::connect(&_mix, &MixStore::connectionChanged, this, &RootGate::onConnectionChanged);
     QObject::connect(&_link, &WebSocketService::addressChanged, this,
                      [this](const QString& address) { _clocks.adoptSupersededAddress(address); });
     QObject::connect(&_link, &WebSocketService::addressConfirmed, this, [this](const QString& address) {
@@ -186,7 +186,7 @@ void RootGate::watchArrival(ArrivalStore* arrival, AccountStore* account)
     _account = account;
 }
 
-void RootGate::onMixChanged()
+void RootGate::onConnectionChanged()
 {
     const QString status = _mix.wsStatus();
     if (status == MixStore::kStatusConnected)

@@ -111,7 +111,7 @@ signals:
     void pairedWithHost(const QString& text);
 
 private:
-    void onMixChanged();
+    void onConnectionChanged();
     void noteHostReached();
     [[nodiscard]] bool engineBuildCheckApplies(bool logSkip) const;
     QCoro::Task<bool> engineBuildAllowsDriving();

@@ -114,7 +114,7 @@ RootGateView::RootGateView(const ProviderRegistry& providers, QStackedWidget& pa
     if (_gate)
         connect(_gate, &RootGate::changed, this, &RootGateView::choose);
     if (_mix)
-        connect(_mix, &MixStore::changed, this, &RootGateView::choose);
+        connect(_mix, &MixStore::connectionChanged, this, &RootGateView::choose);
     if (_account)
         connect(_account, &AccountStore::changed, this, &RootGateView::choose);
     if (_arrival)

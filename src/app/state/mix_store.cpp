@@ -28,7 +28,7 @@ MixStore::MixStore(QObject* parent)
 }
 
 MixStore::MixStore(Clock& clock, QObject* parent)
-    : ChangeNotifier(parent)
+    : QObject(parent)
     , _clock(clock)
     , _overlayLoss(clock, [this] { notify(Concern::counters); })
     , _activeLaneId(LaneIds::kMain)
@@ -62,7 +62,6 @@ void MixStore::notify(Concern concern)
         emit countersChanged();
         break;
     }
-    notifyChanged();
 }
 
 template <typename T, typename U>
@@ -149,7 +148,6 @@ void MixStore::resetEventState()
     emit contentChanged();
     emit healthChanged();
     emit countersChanged();
-    notifyChanged();
 }
 
 void MixStore::dispose()
@@ -315,8 +313,6 @@ void MixStore::updateMixContent(MixContentUpdate update)
         emit playbackChanged();
     if (dirty)
         emit contentChanged();
-    if (dirty || playbackDirty)
-        notifyChanged();
     // Held until the screens have moved to the new list's indexes, so that
     // the last of the old ones (and of the old list they hold) goes off this thread too.
     if (lostIndexes)

@@ -14,7 +14,6 @@
 #include "models/mix/playback_report.h"
 #include "models/mix/plan_intent_view.h"
 #include "models/mix/vocal_edit_kind.h"
-#include "state/change_notifier.h"
 #include "state/generation_backpressure.h"
 #include "state/held_mix_lists.h"
 #include "state/overlay_loss_hold.h"
@@ -27,6 +26,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -49,13 +49,12 @@ class Clock;
 // live transition and mashup state), `contentChanged` (the mix's sections,
 // name, intents, clip directory, undo offer, mix limit and the pending edit
 // marks), `healthChanged` (engine and audio health) and `countersChanged`
-// (the counters, advisories and tap outcomes). `changed()` follows every one
-// of them, for readers of several concerns. A playback report never sends
-// `contentChanged`.
+// (the counters, advisories and tap outcomes). A reader of several concerns
+// listens to each of them. A playback report never sends `contentChanged`.
 //
 // A lane id that is none of the three lanes raises `ArgumentError` before
 // anything changes.
-class MixStore final : public ChangeNotifier {
+class MixStore final : public QObject {
     Q_OBJECT
 
 public:
@@ -276,7 +275,6 @@ private:
     // Takes the timeline's indexes of the new `_segments` when they were
     // worked out for that list, else lets the old list's go; hands back the old ones.
     [[nodiscard]] ReplacedIndexes adoptTimelineIndexes(const MixTimelineIndexes* indexes);
-    // Sends the concern's signal, then `changed()`.
     void notify(Concern concern);
     // Assigns and notifies `concern` when the value differs; answers whether it did.
     template <typename T, typename U>

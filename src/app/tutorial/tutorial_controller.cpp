@@ -48,7 +48,10 @@ TutorialController::TutorialController(Sources sources, Clock& clock, QObject* p
         if (source)
             _listeners << connect(source, &ChangeNotifier::changed, this, &TutorialController::evaluate);
     };
-    _listeners << connect(_sources.mix, &ChangeNotifier::changed, this, &TutorialController::onMixChanged);
+    // The red register, the amber advisory and the triggers read every concern of the mix.
+    for (const auto concern : {&MixStore::connectionChanged, &MixStore::playbackChanged, &MixStore::contentChanged,
+                               &MixStore::healthChanged, &MixStore::countersChanged})
+        _listeners << connect(_sources.mix, concern, this, &TutorialController::onMixChanged);
     evaluateOn(_sources.mixStatus);
     evaluateOn(_sources.playlists);
     evaluateOn(_sources.engineCapabilities);

@@ -2,6 +2,7 @@
 
 #include "platform/virtual_clock.h"
 #include "services/mix/mix_store_feed.h"
+#include "support/mix_concern_spies.h"
 #include "support/parsed_json.h"
 #include "utils/argument_error.h"
 #include "utils/format_error.h"
@@ -10,12 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <functional>
-#include <memory>
 
 namespace {
 
+using TestSupport::MixConcernSpies;
 using TestSupport::ParsedJson;
 
 TEST(MixStoreTest, StartsDisconnected)
@@ -28,7 +28,7 @@ TEST(MixStoreTest, StartsDisconnected)
 TEST(MixStoreTest, SetWsStatusNotifiesOnEveryCallAlsoWhenUnchanged)
 {
     MixStore store;
-    QSignalSpy changed(&store, &MixStore::changed);
+    QSignalSpy changed(&store, &MixStore::connectionChanged);
     store.setWsStatus(QStringLiteral("connected"));
     store.setWsStatus(QStringLiteral("connected"));
     EXPECT_EQ(changed.count(), 2);
@@ -106,7 +106,7 @@ TEST_F(MixStoreClockTest, APauseFreezesThePlayheadUntilTheEngineRunsTwoDownbeats
 TEST_F(MixStoreClockTest, AnEngineStateReportEndsThePauseAndNotifiesThoughPlayingDidNotChange)
 {
     store.markPauseRequested();
-    QSignalSpy changed(&store, &MixStore::changed);
+    QSignalSpy changed(&store, &MixStore::playbackChanged);
     store.setEnginePlaying(false);
     EXPECT_FALSE(store.pauseRequested());
     EXPECT_EQ(changed.count(), 1);
@@ -117,7 +117,7 @@ TEST_F(MixStoreClockTest, AnEngineStateReportEndsThePauseAndNotifiesThoughPlayin
 TEST_F(MixStoreClockTest, AnUnknownLaneIsRefusedBeforeAnythingChanges)
 {
     const QString message = QStringLiteral("unknown lane — expected one of line, section, main");
-    QSignalSpy changed(&store, &MixStore::changed);
+    const MixConcernSpies concerns(store);
     try {
         store.setActiveLaneOptimistic(QStringLiteral("Main"));
         FAIL() << "a lane in the wrong case was taken";
@@ -131,7 +131,7 @@ TEST_F(MixStoreClockTest, AnUnknownLaneIsRefusedBeforeAnythingChanges)
     } catch (const ArgumentError& error) {
         EXPECT_EQ(error.message(), message);
     }
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(concerns.counts(), MixConcernSpies::kNone);
     EXPECT_EQ(store.activeLaneId(), QStringLiteral("main"));
     EXPECT_EQ(store.currentDownbeat(), 0);
     EXPECT_EQ(store.laneHoldUntilMs(), 0);
@@ -139,16 +139,16 @@ TEST_F(MixStoreClockTest, AnUnknownLaneIsRefusedBeforeAnythingChanges)
 
 TEST_F(MixStoreClockTest, AMistypedTempoLeavesTheWholeReportUnapplied)
 {
-    QSignalSpy changed(&store, &MixStore::changed);
+    const MixConcernSpies concerns(store);
     EXPECT_THROW(report(R"({"current_downbeat":9,"bpm":"fast"})"), FormatError);
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(concerns.counts(), MixConcernSpies::kNone);
     EXPECT_FALSE(store.positionKnown());
     EXPECT_EQ(store.reportedAtMs(), 0);
 }
 
 TEST_F(MixStoreClockTest, OverlayLossSumsNewReportsHoldsFortyFiveSecondsAndIgnoresRepeats)
 {
-    QSignalSpy changed(&store, &MixStore::changed);
+    QSignalSpy changed(&store, &MixStore::countersChanged);
     store.recordOverlayLoss(2, 2);
     store.recordOverlayLoss(2, 2);
     EXPECT_EQ(changed.count(), 1);
@@ -179,7 +179,7 @@ TEST_F(MixStoreClockTest, MalformedContentLeavesTheStoreAsItWasAndTellsNobody)
 {
     content(R"({"mix_name":"Friday","segments":[],"undo_last_available":false})");
     store.setSwitchPending(4);
-    QSignalSpy changed(&store, &MixStore::changed);
+    const MixConcernSpies concerns(store);
 
     const std::string_view malformed[] = {
         R"({"mix_name":"Saturday","undo_last_available":true,"segments":[7]})",
@@ -192,7 +192,7 @@ TEST_F(MixStoreClockTest, MalformedContentLeavesTheStoreAsItWasAndTellsNobody)
         EXPECT_FALSE(store.undoLastAvailable());
         EXPECT_EQ(store.switchPendingCompseg(), 4);
     }
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(concerns.counts(), MixConcernSpies::kNone);
 }
 
 TEST_F(MixStoreClockTest, ContentWithSegmentsEndsThePendingMarksContentWithoutKeepsThem)
@@ -203,7 +203,7 @@ TEST_F(MixStoreClockTest, ContentWithSegmentsEndsThePendingMarksContentWithoutKe
     EXPECT_EQ(store.switchPendingCompseg(), 2);
     EXPECT_EQ(store.pendingVocalEditsForLane(QStringLiteral("section")).size(), 1);
 
-    QSignalSpy changed(&store, &MixStore::changed);
+    QSignalSpy changed(&store, &MixStore::contentChanged);
     content(R"({"segments":[]})");
     EXPECT_EQ(store.switchPendingCompseg(), std::nullopt);
     EXPECT_TRUE(store.pendingVocalEdits().isEmpty());
@@ -221,7 +221,7 @@ TEST_F(MixStoreClockTest, PendingMarksEndByThemselvesAfterTheirHold)
                              Case{"advance", VocalEditKind::advance, 15'000}}) {
         SCOPED_TRACE(mark.name);
         store.setVocalEditPending(QStringLiteral("line"), QStringLiteral("r"), mark.kind);
-        QSignalSpy changed(&store, &MixStore::changed);
+        QSignalSpy changed(&store, &MixStore::contentChanged);
         clock.advanceMs(mark.holdMs - 1);
         EXPECT_EQ(store.pendingVocalEditsForLane(QStringLiteral("line")).value(QStringLiteral("r")), mark.kind);
         clock.advanceMs(1);
@@ -238,9 +238,9 @@ TEST_F(MixStoreClockTest, ResetKeepsEveryCounterSoNoNoticeFiresAgain)
     store.setWsStatus(MixStore::kStatusConnected);
     report(R"({"current_downbeat":30,"bpm":128})");
 
-    QSignalSpy changed(&store, &MixStore::changed);
+    const MixConcernSpies concerns(store);
     store.resetEventState();
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(concerns.counts(), (MixConcernSpies::Counts{1, 1, 1, 1, 1}));
     EXPECT_EQ(store.wsStatus(), MixStore::kStatusDisconnected);
     EXPECT_EQ(store.bpm(), 120);
     EXPECT_FALSE(store.positionKnown());
@@ -250,36 +250,12 @@ TEST_F(MixStoreClockTest, ResetKeepsEveryCounterSoNoNoticeFiresAgain)
     EXPECT_EQ(store.backpressure().backboneStallCount(), 1);
 }
 
-// One spy per concern signal, in the order connection, playback, content, health, counters.
-class ConcernSpies {
-public:
-    explicit ConcernSpies(const MixStore& store)
-        : _spies{std::make_unique<QSignalSpy>(&store, &MixStore::connectionChanged),
-                 std::make_unique<QSignalSpy>(&store, &MixStore::playbackChanged),
-                 std::make_unique<QSignalSpy>(&store, &MixStore::contentChanged),
-                 std::make_unique<QSignalSpy>(&store, &MixStore::healthChanged),
-                 std::make_unique<QSignalSpy>(&store, &MixStore::countersChanged)}
-    {
-    }
-
-    [[nodiscard]] std::array<int, 5> counts() const
-    {
-        std::array<int, 5> counts{};
-        for (std::size_t i = 0; i < counts.size(); ++i)
-            counts[i] = int(_spies[i]->count());
-        return counts;
-    }
-
-private:
-    std::array<std::unique_ptr<QSignalSpy>, 5> _spies;
-};
-
 TEST_F(MixStoreClockTest, EachChangeNotifiesItsOwnConcernOnceAndTheSameValueAgainNothing)
 {
     struct Case {
         const char* name;
         std::function<void(MixStore&)> apply;
-        std::array<int, 5> counts;
+        MixConcernSpies::Counts counts;
     };
     const Case cases[] = {
         {"role", [](MixStore& s) { s.setConnectionClass(ConnectionClass::guest); }, {1, 0, 0, 0, 0}},
@@ -303,12 +279,10 @@ TEST_F(MixStoreClockTest, EachChangeNotifiesItsOwnConcernOnceAndTheSameValueAgai
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         MixStore fresh(clock);
-        const ConcernSpies concerns(fresh);
-        QSignalSpy changed(&fresh, &MixStore::changed);
+        const MixConcernSpies concerns(fresh);
         row.apply(fresh);
         row.apply(fresh);
         EXPECT_EQ(concerns.counts(), row.counts);
-        EXPECT_EQ(changed.count(), 1);
     }
 }
 
@@ -323,16 +297,16 @@ TEST_F(MixStoreClockTest, ANewDirectoryReplacesTheOneHeldAndTheLinksCopyFollows)
 TEST_F(MixStoreClockTest, APlaybackReportNotifiesPlaybackEveryTimeAndNeverContent)
 {
     content(R"({"segments":[],"current_downbeat":2})");
-    const ConcernSpies concerns(store);
+    const MixConcernSpies concerns(store);
     report(R"({"current_downbeat":3,"active_lane_id":"section","bpm":126})");
     report(R"({"current_downbeat":3,"active_lane_id":"section","bpm":126})");
-    EXPECT_EQ(concerns.counts(), (std::array<int, 5>{0, 2, 0, 0, 0}));
+    EXPECT_EQ(concerns.counts(), (MixConcernSpies::Counts{0, 2, 0, 0, 0}));
 }
 
 TEST(MixStoreBackpressureTest, CountsEachOnsetOnceAndAReasonAloneIsNewsWithoutACount)
 {
     MixStore store;
-    QSignalSpy changed(&store, &MixStore::changed);
+    QSignalSpy changed(&store, &MixStore::countersChanged);
     const GenerationBackpressureReport distress{.stallActive = true,
                                                 .stallReason = QStringLiteral("forced_exit_no_candidate"),
                                                 .sheds = QHash<QString, bool>{{QStringLiteral("secondary_mains"), true}},
@@ -367,9 +341,9 @@ TEST(MixStoreTransitionTest, AStateReportStillShowingACompletedTransitionIsIgnor
     ASSERT_TRUE(a && b);
     store.applyTransitionStarted(*b);
 
-    QSignalSpy changed(&store, &MixStore::changed);
+    const MixConcernSpies concerns(store);
     store.applyTransitionCompleted(*a);
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(concerns.counts(), MixConcernSpies::kNone);
     EXPECT_EQ(store.liveTransition()->transitionId, QStringLiteral("B"));
 
     store.applyEngineStateTransition(a);

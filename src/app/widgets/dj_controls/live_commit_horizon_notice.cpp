@@ -13,8 +13,10 @@ LiveCommitHorizonNotice::LiveCommitHorizonNotice(MixStore* mix, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(_notice);
-    if (_mix)
-        connect(_mix, &MixStore::changed, this, &LiveCommitHorizonNotice::refresh);
+    if (_mix) {
+        connect(_mix, &MixStore::playbackChanged, this, &LiveCommitHorizonNotice::refresh);
+        connect(_mix, &MixStore::contentChanged, this, &LiveCommitHorizonNotice::refresh);
+    }
     refresh();
 }
 

@@ -105,7 +105,7 @@ TargetBpmControl::TargetBpmControl(DjControlRequests* requests, MixStore* mix, Q
         onToggle(on);
     });
     if (_mix)
-        connect(_mix, &MixStore::changed, this, &TargetBpmControl::refresh);
+        connect(_mix, &MixStore::playbackChanged, this, &TargetBpmControl::refresh);
 
     refresh();
     startDetached(load(), kTargetBpmTag, QStringLiteral("get_target_bpm"));

@@ -35,7 +35,7 @@ UndoEditsRow::UndoEditsRow(DjControlRequests* requests, MixStore* mix, QWidget* 
     connect(_button, &QPushButton::clicked, _undo, &UndoLastEdit::run);
     connect(_undo, &UndoLastEdit::busyChanged, this, &UndoEditsRow::refresh);
     if (_mix)
-        connect(_mix, &MixStore::changed, this, &UndoEditsRow::refresh);
+        connect(_mix, &MixStore::contentChanged, this, &UndoEditsRow::refresh);
     refresh();
 }
 

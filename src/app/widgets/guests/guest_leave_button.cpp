@@ -66,7 +66,7 @@ GuestLeaveButton::GuestLeaveButton(const ProviderRegistry& providers, QWidget* p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     if (_mix)
-        connect(_mix, &MixStore::changed, this, &GuestLeaveButton::refresh);
+        connect(_mix, &MixStore::connectionChanged, this, &GuestLeaveButton::refresh);
     if (_session)
         connect(_session, &GuestSessionStore::changed, this, &GuestLeaveButton::refresh);
     refresh();

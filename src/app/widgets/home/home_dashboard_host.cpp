@@ -224,8 +224,12 @@ void HomeDashboardHost::watchStores()
     watch(_stores.updateNudge);
     // The default name of the next new mix follows the saved mixes.
     watch(_stores.mixLibrary);
-    if (_stores.mix)
-        connect(_stores.mix, &ChangeNotifier::changed, this, &HomeDashboardHost::rebuildIfMixChanged);
+    // The mix facts the page shows come from every concern of the live mix.
+    if (_stores.mix) {
+        for (const auto concern : {&MixStore::connectionChanged, &MixStore::playbackChanged, &MixStore::contentChanged,
+                                   &MixStore::healthChanged, &MixStore::countersChanged})
+            connect(_stores.mix, concern, this, &HomeDashboardHost::rebuildIfMixChanged);
+    }
     if (_stores.playlists)
         connect(_stores.playlists, &ChangeNotifier::changed, this, &HomeDashboardHost::rebuildIfPlaylistsChanged);
 }

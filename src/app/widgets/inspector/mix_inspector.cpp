@@ -107,7 +107,8 @@ MixInspector::MixInspector(Stores stores, bool asRail, QWidget* parent)
     layout->addWidget(_scroll);
     ThemeRoles::setBackground(this, Palette::kSurface);
 
-    connect(_mix, &MixStore::changed, this, &MixInspector::onMixChanged);
+    connect(_mix, &MixStore::contentChanged, this, &MixInspector::onMixChanged);
+    connect(_mix, &MixStore::playbackChanged, this, &MixInspector::onMixChanged);
     connect(_slot, &InspectorActionSlot::changed, this, &MixInspector::rebuild);
     if (_regenerate)
         connect(_regenerate, &RegenerateStore::changed, this, &MixInspector::rebuild);

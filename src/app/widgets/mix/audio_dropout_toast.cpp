@@ -12,7 +12,7 @@ AudioDropoutToast::AudioDropoutToast(MixStore* store, QWidget* parent)
 void AudioDropoutToast::setStore(MixStore* store)
 {
     _store = store;
-    subscribe(store);
+    subscribe(store, &MixStore::countersChanged);
     if (store)
         rememberCounts();
 }

@@ -12,7 +12,10 @@ GpuInstallDefectToast::GpuInstallDefectToast(MixStore* store, QWidget* parent)
 void GpuInstallDefectToast::setStore(MixStore* store)
 {
     _store = store;
-    watch(store);
+    // The defect is health; the other concerns are the later notifications
+    // that retry a defect no messenger was there to show.
+    watch(store, &MixStore::healthChanged, &MixStore::connectionChanged, &MixStore::playbackChanged,
+          &MixStore::contentChanged, &MixStore::countersChanged);
 }
 
 std::optional<QString> GpuInstallDefectToast::signature() const

@@ -12,7 +12,7 @@ MixRestoreNoticeToast::MixRestoreNoticeToast(MixStatusStore* store, QWidget* par
 void MixRestoreNoticeToast::setStore(MixStatusStore* store)
 {
     _store = store;
-    watch(store);
+    watch(store, &MixStatusStore::changed);
 }
 
 std::optional<QString> MixRestoreNoticeToast::signature() const

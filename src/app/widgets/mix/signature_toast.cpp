@@ -19,11 +19,9 @@ QSet<QString>& SignatureToast::alertedSignatures(const QString& kind)
     return byKind[kind];
 }
 
-void SignatureToast::watch(ChangeNotifier* store)
+void SignatureToast::lookSoon()
 {
-    subscribe(store);
-    if (store)
-        QMetaObject::invokeMethod(this, &SignatureToast::onStoreChanged, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &SignatureToast::onStoreChanged, Qt::QueuedConnection);
 }
 
 void SignatureToast::onStoreChanged()

@@ -23,8 +23,14 @@ protected:
     // signatures shown, for the whole process.
     SignatureToast(QString snackBarKey, QWidget* parent);
 
-    // Listens to `store` and looks once on the next turn of the event loop.
-    void watch(ChangeNotifier* store);
+    // Listens to these signals of `store` and looks once on the next turn of the event loop.
+    template <typename Store, typename... Signals>
+    void watch(Store* store, Signals... notifications)
+    {
+        subscribe(store, notifications...);
+        if (store)
+            lookSoon();
+    }
 
     // The signature of the condition held now, none when there is none.
     [[nodiscard]] virtual std::optional<QString> signature() const = 0;
@@ -33,6 +39,7 @@ protected:
     void onStoreChanged() override;
 
 private:
+    void lookSoon();
     [[nodiscard]] static QSet<QString>& alertedSignatures(const QString& kind);
 
     QSet<QString>& _alerted;

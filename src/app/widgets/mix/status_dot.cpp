@@ -48,7 +48,7 @@ StatusDot::StatusDot(MixStore& mixStore, std::unique_ptr<FrameTicker> ticker, QW
     setObjectName(QStringLiteral("status_dot"));
     setFixedSize(kDiameterPx, kDiameterPx);
     move(kInsetPx, kInsetPx);
-    connect(&_mixStore, &MixStore::changed, this, &StatusDot::onStoreChanged);
+    connect(&_mixStore, &MixStore::connectionChanged, this, &StatusDot::onStoreChanged);
     onStoreChanged();
 }
 

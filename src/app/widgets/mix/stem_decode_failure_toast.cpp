@@ -14,7 +14,7 @@ StemDecodeFailureToast::StemDecodeFailureToast(MixStore* store, SupportServices*
 void StemDecodeFailureToast::setStore(MixStore* store)
 {
     _store = store;
-    subscribe(store);
+    subscribe(store, &MixStore::countersChanged);
     if (store)
         _seenTotal = store->stemDecodeFailureTotal();
 }

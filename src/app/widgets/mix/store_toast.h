@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QMetaObject>
 #include <QWidget>
 
-class ChangeNotifier;
+#include <utility>
+
 class OverlayHost;
 
 // A notice that draws nothing of its own: it listens to one store and shows
@@ -16,14 +18,22 @@ public:
     explicit StoreToast(QWidget* parent);
 
 protected:
-    // Listens to `store` from now on, and to nothing else; null listens to nothing.
-    void subscribe(ChangeNotifier* store);
+    // Listens to these signals of `store` from now on, and to nothing else; null listens to nothing.
+    template <typename Store, typename... Signals>
+    void subscribe(Store* store, Signals... notifications)
+    {
+        for (const QMetaObject::Connection& subscription : std::as_const(_subscriptions))
+            disconnect(subscription);
+        _subscriptions.clear();
+        if (store)
+            (_subscriptions.append(connect(store, notifications, this, [this] { onStoreChanged(); })), ...);
+    }
     // The overlay host above this notice, or null.
     [[nodiscard]] OverlayHost* messenger() const;
 
-    // Each notification of the store subscribed to.
+    // Each notification of a signal subscribed to.
     virtual void onStoreChanged() = 0;
 
 private:
-    QMetaObject::Connection _subscription;
+    QList<QMetaObject::Connection> _subscriptions;
 };

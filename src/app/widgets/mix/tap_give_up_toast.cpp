@@ -16,7 +16,7 @@ TapGiveUpToast::TapGiveUpToast(MixStore* store, SupportServices* services, QWidg
 void TapGiveUpToast::setStore(MixStore* store)
 {
     _store = store;
-    subscribe(store);
+    subscribe(store, &MixStore::countersChanged);
     if (store)
         _seen = currentCounts();
 }

@@ -56,8 +56,10 @@ MixStatusBanners::MixStatusBanners(Sources sources, QWidget* stack)
     connect(_restartButton, &QPushButton::clicked, _restart, &WorkerRestart::restart);
     connect(_newMixLink, &QPushButton::clicked, this, &MixStatusBanners::goStartANewMix);
     connect(_restart, &WorkerRestart::changed, this, &MixStatusBanners::refresh);
-    if (_sources.mix)
-        connect(_sources.mix, &MixStore::changed, this, &MixStatusBanners::refresh);
+    if (_sources.mix) {
+        for (const auto concern : {&MixStore::connectionChanged, &MixStore::healthChanged, &MixStore::contentChanged})
+            connect(_sources.mix, concern, this, &MixStatusBanners::refresh);
+    }
     if (_sources.startup)
         connect(_sources.startup, &ChangeNotifier::changed, this, &MixStatusBanners::refresh);
     if (_sources.capabilities)

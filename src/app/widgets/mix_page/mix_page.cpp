@@ -88,7 +88,8 @@ MixPage::MixPage(const ProviderRegistry& providers, PlayheadController* playhead
         relayout();
         refreshSurveyAfterFrame(false);
     });
-    connect(_store, &MixStore::changed, this, &MixPage::onStoreChanged);
+    connect(_store, &MixStore::connectionChanged, this, &MixPage::onStoreChanged);
+    connect(_store, &MixStore::contentChanged, this, &MixPage::onStoreChanged);
     _host = isHost();
     applyRole();
     _lastSegments = _store->segments().constData();

@@ -51,7 +51,8 @@ PlaybackReadout::PlaybackReadout(const ProviderRegistry& providers, MixStore& st
     _transport = new TransportButton(store, TransportGestures::from(providers), this);
     _undo = new UndoPendingEditsButton(providers, this);
     arrange(false);
-    connect(&store, &MixStore::changed, this, &PlaybackReadout::refresh);
+    for (const auto concern : {&MixStore::connectionChanged, &MixStore::playbackChanged, &MixStore::contentChanged})
+        connect(&store, concern, this, &PlaybackReadout::refresh);
     refresh();
 }
 

@@ -23,7 +23,8 @@ TransportButton::TransportButton(MixStore& store, TransportGestures transport, Q
     setFixedSize(kButtonPx, kButtonPx);
     setIconSize(QSize(kIconPx, kIconPx));
     connect(this, &QToolButton::clicked, this, &TransportButton::onPressed);
-    connect(&store, &MixStore::changed, this, &TransportButton::refresh);
+    connect(&store, &MixStore::playbackChanged, this, &TransportButton::refresh);
+    connect(&store, &MixStore::contentChanged, this, &TransportButton::refresh);
     refresh();
 }
 

@@ -16,10 +16,11 @@ NowPlayingBanner::NowPlayingBanner(MixStore* mix, AlbumArtImages* art, QWidget* 
     setObjectName(kKey);
     _row->setContentsMargins(12, 8, 0, 8);
     _row->setSpacing(8);
-    if (_mix)
-        connect(_mix, &MixStore::changed, this, &NowPlayingBanner::refresh);
-    if (_mix)
+    if (_mix) {
+        connect(_mix, &MixStore::contentChanged, this, &NowPlayingBanner::refresh);
+        connect(_mix, &MixStore::playbackChanged, this, &NowPlayingBanner::refresh);
         _shown = NowPlaying::from(_mix->segments(), _mix->currentDownbeat());
+    }
     rebuild();
 }
 

@@ -185,7 +185,7 @@ OverlayDialog* openMixSwitcher(QWidget* context, Services services)
     };
     QObject::connect(services.mixes, &MixLibraryStore::changed, dialog, update);
     if (services.mix)
-        QObject::connect(services.mix, &MixStore::changed, dialog, update);
+        QObject::connect(services.mix, &MixStore::contentChanged, dialog, update);
     return dialog;
 }
 

@@ -81,7 +81,7 @@ AppShell::AppShell(const ProviderRegistry& providers, std::optional<QString> ini
     connect(_bar, &ShellNavBar::tapped, this, &AppShell::tapTab);
     connect(this, &AppShell::requestsRefreshAsked, this, [this] { ShellTabPages::refreshRequestsOnOpen(_providers); });
     if (_store) {
-        connect(_store, &MixStore::changed, this, [this] {
+        connect(_store, &MixStore::connectionChanged, this, [this] {
             // A shell taken off screen, on its way out, follows no role: the
             // reset that ends a guest's session would build a host's pages into it.
             if (!isHidden() && isHost() != _host)

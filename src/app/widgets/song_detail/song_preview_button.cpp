@@ -74,7 +74,7 @@ SongPreviewButton::SongPreviewButton(SongDetailServices services, QString clipId
     if (_services.mixStatus)
         connect(_services.mixStatus, &MixStatusStore::changed, this, &SongPreviewButton::onMixStatusChanged);
     if (_services.mix)
-        connect(_services.mix, &MixStore::changed, this, &SongPreviewButton::render);
+        connect(_services.mix, &MixStore::connectionChanged, this, &SongPreviewButton::render);
     render();
 }
 

@@ -18,7 +18,7 @@ CrashReportOffer::CrashReportOffer(SupportServices& services, OverlayHost& messe
     , _services(services)
     , _messenger(&messenger)
 {
-    connect(&services.mixStore(), &MixStore::changed, this, &CrashReportOffer::check);
+    connect(&services.mixStore(), &MixStore::connectionChanged, this, &CrashReportOffer::check);
     QMetaObject::invokeMethod(this, &CrashReportOffer::check, Qt::QueuedConnection);
 }
 

@@ -46,7 +46,7 @@ SupportRow::SupportRow(SupportServices& services, const Look& look, QWidget* par
         if (!_busy && canPress())
             press();
     });
-    connect(&services.mixStore(), &MixStore::changed, this, &SupportRow::refresh);
+    connect(&services.mixStore(), &MixStore::connectionChanged, this, &SupportRow::refresh);
 }
 
 bool SupportRow::shouldShow() const

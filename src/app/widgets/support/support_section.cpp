@@ -46,7 +46,7 @@ SupportSection::SupportSection(SupportServices& services, QWidget* parent, Saved
     column->addWidget(_feedback);
     column->addStretch(1);
 
-    connect(&services.mixStore(), &MixStore::changed, this, &SupportSection::refresh);
+    connect(&services.mixStore(), &MixStore::connectionChanged, this, &SupportSection::refresh);
     refresh();
 }
 

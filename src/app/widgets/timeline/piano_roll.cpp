@@ -146,7 +146,8 @@ PianoRoll::PianoRoll(PianoRollInputs inputs, QWidget* parent)
     }
 
     connect(_viewport, &RollViewportStore::changed, this, &PianoRoll::refresh);
-    connect(&_store, &MixStore::changed, this, &PianoRoll::refresh);
+    for (const auto concern : {&MixStore::connectionChanged, &MixStore::playbackChanged, &MixStore::contentChanged})
+        connect(&_store, concern, this, &PianoRoll::refresh);
     if (_selection)
         connect(_selection, &RollSelection::changed, this, &PianoRoll::refresh);
     refresh();

@@ -32,7 +32,7 @@ using EngineConnectionTest = EngineLinkFixture;
 TEST_F(EngineConnectionTest, StatusGoesReconnectingThenConnectedAndTheHandshakeRepublishesNoRetryChange)
 {
     QStringList statuses;
-    QObject::connect(&mixStore, &MixStore::changed, [&] { statuses.append(mixStore.wsStatus()); });
+    QObject::connect(&mixStore, &MixStore::connectionChanged, [&] { statuses.append(mixStore.wsStatus()); });
     QSignalSpy retryChanged(&service.connectRetry(), &ChangeNotifier::changed);
 
     connectToSim();

@@ -83,7 +83,7 @@ TEST_F(EngineLivenessTest, AnEngineThatRestartsIsRejoinedOnItsOwn)
     connectToSim();
     ASSERT_TRUE(waitForReceived(5));  // the first cold-open burst
     QStringList statuses{mixStore.wsStatus()};
-    QObject::connect(&mixStore, &MixStore::changed, [&] {
+    QObject::connect(&mixStore, &MixStore::connectionChanged, [&] {
         if (statuses.last() != mixStore.wsStatus())
             statuses.append(mixStore.wsStatus());
     });

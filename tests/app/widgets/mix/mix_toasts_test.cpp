@@ -200,7 +200,7 @@ TEST_F(MixToastsTest, WithoutAMessengerCounterToastsConsumeAndSignatureToastsRet
 
     tap->setParent(page.get());
     gpu->setParent(page.get());
-    mixStore.setConnectionClass(ConnectionClass::guest);  // any notification
+    mixStore.recordStemDecodeFailure(1);  // a later notification, of the counters the tap toast follows
     EXPECT_EQ(currentKey(), GpuInstallDefectToast::kSnackBarKey);
     EXPECT_EQ(overlay->queuedSnackBarCount(), 0);  // the give-up stayed consumed
 }
