@@ -59,7 +59,12 @@ RootGate::RootGate(WebSocketService& link, MixStore& mix, HostIdentity& hostIden
     , _clocks(clock)
 {
     QObject::connect(&_clocks, &RootGateClocks::changed, this, &RootGate::changed);
-    QObject::connect(&_mix, &MixStore::connectionChanged, this, &RootGate::onConnectionChanged);
+    // Every notification of the mix store steps the gate, not only a change of
+    // connection: the host-reached check also reads the arrival and account
+    // stores, which may settle between two connection changes.
+    for (const auto concern : {&MixStore::connectionChanged, &MixStore::playbackChanged, &MixStore::contentChanged,
+                               &MixStore::healthChanged, &MixStore::countersChanged})
+        QObject::connect(&_mix, concern, this, &RootGate::onConnectionChanged);
     QObject::connect(&_link, &WebSocketService::addressChanged, this,
                      [this](const QString& address) { _clocks.adoptSupersededAddress(address); });
     QObject::connect(&_link, &WebSocketService::addressConfirmed, this, [this](const QString& address) {
