@@ -30,7 +30,7 @@ class GuestPostJoinTest : public ::testing::TestWithParam<PostJoinCase> {};
 // The actions of the step's opening requests that the engine received after the registration, in order.
 std::vector<std::string> opening(const EngineSim& sim)
 {
-    static const std::vector<std::string> kOpening = {"get_mix_content",  "get_engine_capabilities",
+    static const std::vector<std::string> kOpening = {"get_engine_capabilities", "get_mix_content",
                                                       "get_playlist_clip_counts", "get_audio_health",
                                                       "get_engine_state", "get_boot_state"};
     std::vector<std::string> actions;
@@ -53,6 +53,8 @@ TEST_P(GuestPostJoinTest, AsksWhatItsConnectionClassNeeds)
     EngineSim sim;
     ASSERT_TRUE(sim.listen());
     sim.setHostInstallId(kInstall);
+    // The join first reads the engine's state to see the link's host answer.
+    sim.reply(QStringLiteral("get_engine_state"), Frame{{"status", "success"}, {"state", {{"is_playing", false}}}});
     sim.reply(QStringLiteral("register_guest"), Frame{{"status", "success"}, {"connection_class", GetParam().connectionClass}});
     TestSupport::GuestAppRig app;
     GuestSessionStore* const guests = app.guests;
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PostJoinCase{"host_remote",
                      "host",
-                     {"get_mix_content", "get_engine_capabilities", "get_playlist_clip_counts", "get_audio_health",
+                     {"get_engine_capabilities", "get_mix_content", "get_playlist_clip_counts", "get_audio_health",
                       "get_boot_state"},
                      "get_boot_state"},
         PostJoinCase{"guest", "guest", {"get_engine_state"}, "get_request_page_state"}),
