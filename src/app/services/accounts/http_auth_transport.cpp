@@ -36,6 +36,10 @@ bool isAnswer(QNetworkReply::NetworkError error, int status)
         || (error == QNetworkReply::ProtocolInvalidOperationError && status == 400);
 }
 
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
 // How a reply ended: its body as far as it was read, or why it was aborted.
 struct ReplyEnd {
     QByteArray body;
@@ -101,14 +105,17 @@ QCoro::Task<AuthResponse> sendAuthRequest(AuthRequest request, Clock* clock)
     if (request.bearerToken)
         outgoing.setRawHeader("authorization", "Bearer " + request.bearerToken->toUtf8());
 
-    // Its own manager for each request: destroying it at the end closes the connection.
-    QNetworkAccessManager network;
+    // Its own manager for each request: destroying it at the end closes the
+    // connection. An abort (time limit, oversized body) resumes this coroutine
+    // from inside the reply's own call, so the manager and its reply go on the
+    // next turn of the loop, never while that call is still on the stack.
+    const std::unique_ptr<QNetworkAccessManager, DeleteLater> network(new QNetworkAccessManager);
     QPointer<QNetworkReply> reply;
     if (request.method == kPostMethod) {
         outgoing.setRawHeader("content-type", "application/json; charset=utf-8");
-        reply = network.post(outgoing, JsonWriter::compactBytes(request.body));
+        reply = network->post(outgoing, JsonWriter::compactBytes(request.body));
     } else {
-        reply = network.get(outgoing);
+        reply = network->get(outgoing);
     }
     QCoro::Task<ReplyEnd> finishing = finishInStages(reply, *clock);
     const ReplyEnd end = co_await finishing;
