@@ -42,8 +42,9 @@ namespace {
 
 using TestSupport::waitUntil;
 
-// The application-wide stores in the order start-up makes and publishes
-// them (the guest-access and paired-devices stores are not part of this build).
+// The application-wide stores in the order start-up makes and publishes them
+// (the guest-access and paired-devices stores come earlier, with the link's
+// own stores, and are left out here).
 const std::vector<std::type_index> kStoreOrder{
     typeid(MixStore),          typeid(RequestStore),         typeid(PlaylistStore),
     typeid(QueuedDropsStore),  typeid(EngineEventLogStore),  typeid(LibraryFilterStore),
