@@ -1,6 +1,7 @@
 #include "utils/engine_excerpt.h"
 
 #include "utils/json_value_text.h"
+#include "utils/json_present_member.h"
 #include "utils/utf8_text.h"
 
 #include <simdjson.h>
@@ -55,12 +56,8 @@ QString of(simdjson::dom::element value)
 
 std::optional<QString> member(simdjson::dom::element object, std::string_view key)
 {
-    if (!object.is_object())
-        return std::nullopt;
-    simdjson::dom::element value;
-    if (object.get_object().value_unsafe().at_key(key).get(value) != simdjson::SUCCESS || value.is_null())
-        return std::nullopt;
-    return of(value);
+    const std::optional<simdjson::dom::element> value = jsonPresentMember(object, key);
+    return value ? std::optional<QString>(of(*value)) : std::nullopt;
 }
 
 QString memberOrNull(simdjson::dom::element object, std::string_view key)

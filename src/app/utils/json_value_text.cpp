@@ -1,6 +1,7 @@
 #include "utils/json_value_text.h"
 
 #include "utils/json_object_reader.h"
+#include "utils/json_present_member.h"
 #include "utils/real_text.h"
 
 #include <simdjson.h>
@@ -50,12 +51,8 @@ std::optional<QStringList> jsonMemberTexts(const JsonObjectReader& reader, std::
 
 std::optional<QString> jsonMemberText(simdjson::dom::element object, std::string_view key)
 {
-    if (!object.is_object())
-        return std::nullopt;
-    simdjson::dom::element member;
-    if (object.get_object().value_unsafe().at_key(key).get(member) != simdjson::SUCCESS || member.is_null())
-        return std::nullopt;
-    return jsonValueText(member);
+    const std::optional<simdjson::dom::element> member = jsonPresentMember(object, key);
+    return member ? std::optional<QString>(jsonValueText(*member)) : std::nullopt;
 }
 
 QString jsonMemberTextOrNull(simdjson::dom::element object, std::string_view key)
